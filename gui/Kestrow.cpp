@@ -1,0 +1,129 @@
+#include "Kestrow.h"
+
+namespace {
+const char* const MakerName = "Morvalen";
+const char* const MakerUrl = "https://morvalen.example/kestrow";
+} // namespace
+
+Kestrow::Kestrow(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                 const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style)
+{
+    SetSizeHints(wxSize(520, -1), wxDefaultSize);
+
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(CreatePathRow(), 0, wxEXPAND | wxTOP, 5);
+    outer->Add(CreateListRow(), 1, wxEXPAND, 5);
+    outer->Add(CreateCommandRow(), 0, wxEXPAND, 5);
+
+    SetSizer(outer);
+    Layout();
+    Fit();
+
+    m_timer.SetOwner(this, wxID_ANY);
+    m_timer.Start(1000);
+
+    Centre(wxBOTH);
+    RouteEvents(true);
+}
+
+Kestrow::~Kestrow()
+{
+    RouteEvents(false);
+}
+
+wxBoxSizer* Kestrow::CreatePathRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+
+    m_staticPath = new wxStaticText(this, wxID_ANY, "Path");
+    m_staticPath->Wrap(-1);
+    row->Add(m_staticPath, 0, wxALL, 5);
+
+    m_comboPath = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 nullptr, wxTE_PROCESS_ENTER);
+    row->Add(m_comboPath, 1, wxLEFT | wxBOTTOM, 5);
+
+    m_buttonBrowse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(24, -1));
+    row->Add(m_buttonBrowse, 0, 0, 5);
+
+    row->Add(20, 0, 0, wxEXPAND, 5);
+
+    m_buttonSettings = new wxButton(this, wxID_ANY, "Settings");
+    row->Add(m_buttonSettings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    return row;
+}
+
+wxBoxSizer* Kestrow::CreateListRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
+    m_listFiles = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
+    row->Add(m_listFiles, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    return row;
+}
+
+wxBoxSizer* Kestrow::CreateCommandRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+
+    m_hyperlink =
+        new wxHyperlinkCtrl(this, wxID_ANY, MakerName, MakerUrl, wxDefaultPosition, wxDefaultSize,
+                            wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
+    buttons->Add(m_hyperlink, 0, wxALL, 5);
+    buttons->Add(0, 0, 1, wxEXPAND, 5);
+
+    m_buttonCheckIn =
+        CreateCommandButton("Check In", "Checks in the file, and optionally unlocks it.");
+    m_buttonCheckOut = CreateCommandButton("Check Out", "Checks out the file, and locks it.");
+    m_buttonCompare = CreateCommandButton(
+        "Compare", "Shows the changes in the working file relative to the repository.");
+    m_buttonHistory = CreateCommandButton("History", "Show the change log of the file.");
+    m_buttonTags = CreateCommandButton("Tags", "List tag names.\n"
+                                               "Add a tag for the current version of all files.\n"
+                                               "Roll back the files to the version of a tag.");
+    for (wxButton* button :
+         {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory, m_buttonTags})
+        buttons->Add(button, 0, wxALL, 5);
+
+    row->Add(buttons, 0, wxEXPAND, 5);
+    return row;
+}
+
+wxButton* Kestrow::CreateCommandButton(const wxString& label, const wxString& tooltip)
+{
+    wxButton* button = new wxButton(this, wxID_ANY, label);
+    button->SetToolTip(tooltip);
+    return button;
+}
+
+namespace {
+// Binds or unbinds one handler, so that connecting and disconnecting share
+// one list of routes.
+template <typename EventTag, typename Handler>
+void Route(bool connect, wxEvtHandler* source, const EventTag& type, Handler handler, Kestrow* sink)
+{
+    if (connect)
+        source->Bind(type, handler, sink);
+    else
+        source->Unbind(type, handler, sink);
+}
+} // namespace
+
+void Kestrow::RouteEvents(bool connect)
+{
+    Route(connect, this, wxEVT_CLOSE_WINDOW, &Kestrow::OnCloseWindow, this);
+    Route(connect, m_comboPath, wxEVT_COMBOBOX, &Kestrow::OnRecentPath, this);
+    Route(connect, m_comboPath, wxEVT_TEXT_ENTER, &Kestrow::OnPathEntered, this);
+    Route(connect, m_buttonBrowse, wxEVT_BUTTON, &Kestrow::OnBrowse, this);
+    Route(connect, m_buttonSettings, wxEVT_BUTTON, &Kestrow::OnSettings, this);
+    Route(connect, m_listFiles, wxEVT_LIST_ITEM_SELECTED, &Kestrow::OnFileSelected, this);
+    Route(connect, m_listFiles, wxEVT_LIST_ITEM_DESELECTED, &Kestrow::OnFileSelected, this);
+    Route(connect, m_buttonCheckIn, wxEVT_BUTTON, &Kestrow::OnCheckIn, this);
+    Route(connect, m_buttonCheckOut, wxEVT_BUTTON, &Kestrow::OnCheckOut, this);
+    Route(connect, m_buttonCompare, wxEVT_BUTTON, &Kestrow::OnCompare, this);
+    Route(connect, m_buttonHistory, wxEVT_BUTTON, &Kestrow::OnHistory, this);
+    Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
+    Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
+}

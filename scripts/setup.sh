@@ -1,0 +1,53 @@
+# Shared set-up for scripts/run, scripts/test and scripts/screenshot: makes
+# sure the Debian packages Kestrow needs are installed, then configures and
+# builds the project in build/. Sourced, not run.
+
+KESTROW_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KESTROW_BUILD="$KESTROW_ROOT/build"
+
+KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libbsd-dev googletest
+                  libgtest-dev libbenchmark-dev rcs xvfb xauth)
+
+kestrow_missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
+            printf '%s\n' "$pkg"
+        fi
+    done
+}
+
+# Installs whatever of the given packages is missing: directly as root,
+# through sudo when that is available, otherwise says what to run and stops.
+kestrow_install_packages() {
+    local missing
+    mapfile -t missing < <(kestrow_missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local apt=(apt-get install -y --no-install-recommends "${missing[@]}")
+    echo "Installing missing packages: ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+            DEBIAN_FRONTEND=noninteractive "${apt[@]}"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo apt-get update -q && sudo DEBIAN_FRONTEND=noninteractive "${apt[@]}"
+    else
+        echo "Kestrow needs these Debian packages: ${missing[*]}" >&2
+        echo "Install them as root with: apt-get install ${missing[*]}" >&2
+        return 1
+    fi || {
+        echo "Installing the packages failed; run: apt-get install ${missing[*]}" >&2
+        return 1
+    }
+}
+
+# Configures build/ once, then builds incrementally. Extra arguments go to the
+# first configuration.
+kestrow_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$KESTROW_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}

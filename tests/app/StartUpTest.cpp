@@ -1,0 +1,43 @@
+#include "GuiTest.h"
+#include "KestrowFrame.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+using StartUpTest = GuiTest;
+
+TEST_F(StartUpTest, CreatesConfigurationDirectoryNamedAfterProgramUnderHome)
+{
+    const wxString expected = wxString(m_home) + "/." + wxTheApp->GetAppName();
+    ASSERT_FALSE(wxDirExists(expected));
+
+    ASSERT_TRUE(App().OnInit());
+
+    EXPECT_EQ(theApp, &App());
+    EXPECT_EQ(App().m_userDataDir, expected);
+    EXPECT_TRUE(wxDirExists(expected));
+    EXPECT_EQ(App().m_programDir, wxPathOnly(wxStandardPaths::Get().GetExecutablePath()));
+    EXPECT_FALSE(App().m_programDir.EndsWith("/"));
+}
+
+TEST_F(StartUpTest, OpensOneShownMainWindow)
+{
+    ASSERT_TRUE(App().OnInit());
+
+    ASSERT_EQ(wxTopLevelWindows.GetCount(), 1u);
+    wxWindow* window = wxTopLevelWindows.GetFirst()->GetData();
+    EXPECT_NE(dynamic_cast<KestrowFrame*>(window), nullptr);
+    EXPECT_TRUE(window->IsShown());
+}
+
+TEST_F(StartUpTest, KeepsAnExistingConfigurationDirectory)
+{
+    const wxString dir = wxString(m_home) + "/." + wxTheApp->GetAppName();
+    ASSERT_TRUE(wxMkdir(dir));
+    WriteFile((dir + "/kept").utf8_string(), "kept");
+
+    ASSERT_TRUE(App().OnInit());
+
+    EXPECT_EQ(ReadFile((dir + "/kept").utf8_string()), "kept");
+}

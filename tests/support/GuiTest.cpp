@@ -1,0 +1,41 @@
+#include "GuiTest.h"
+
+#include <wx/app.h>
+#include <wx/window.h>
+
+void GuiTest::SetUp()
+{
+    TempDirTest::SetUp();
+    theApp = static_cast<KestrowApp*>(wxTheApp);
+    App().m_programDir = m_root;
+    App().m_rcsDir.clear();
+    App().m_diffTool.clear();
+    App().m_diffOrder = false;
+    App().m_useRcsSubdir = true;
+    App().m_recentDirs.clear();
+    App().m_tempFiles.clear();
+}
+
+void GuiTest::TearDown()
+{
+    Flush();
+    DestroyTopLevelWindows();
+    TempDirTest::TearDown();
+}
+
+void GuiTest::Flush()
+{
+    for (int round = 0; round < 5; ++round) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+void DestroyTopLevelWindows()
+{
+    while (!wxTopLevelWindows.empty()) {
+        wxWindow* window = wxTopLevelWindows.GetFirst()->GetData();
+        delete window;
+    }
+}

@@ -1,0 +1,49 @@
+#ifndef KESTROW_TESTS_TESTENVIRONMENT_H
+#define KESTROW_TESTS_TESTENVIRONMENT_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The user every test runs as, and the one that holds "someone else's" locks.
+extern const char* const TestUser;
+extern const char* const OtherUser;
+
+// A fresh directory of its own for every test, with HOME, TEMP, TMPDIR, USER
+// and LOGNAME pointing into it or at the test user, so that no test touches
+// the real home or temporary directory. Removed again after the test.
+class TempDirTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Absolute path of a name inside the test's directory.
+    std::string Path(const std::string& name) const { return m_root + "/" + name; }
+
+    std::string m_root;
+    std::string m_home;
+    std::string m_temp;
+};
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct ToolResult
+{
+    int status = -1;    // exit status, or -1 when the program could not run
+    std::string output; // standard output and standard error together
+};
+
+// Runs a program with an argument vector (no shell), empty standard input and
+// the given variables added to the environment, and waits for it.
+ToolResult RunProgram(const std::vector<std::string>& argv, const Environment& env = {});
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+void AppendToFile(const std::string& path, const std::string& content);
+bool PathExists(const std::string& path);
+void MakeDirectory(const std::string& path);
+
+#endif
