@@ -1,0 +1,546 @@
+#define _GNU_SOURCE
+#include "archive_header.h"
+
+#include "murmur3.h"
+
+#include <bsd/string.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+/* Archives up to this size are read with one read; larger ones are mapped,
+   so that the history behind the head revision's text is never paged in. */
+#define READ_WHOLE_LIMIT (64 * 1024)
+#define FILE_CHUNK_SIZE (32 * 1024)
+#define EXPAND_MODE_SIZE 100
+#define USER_NAME_BUFFER_SIZE 1024
+
+/* The archive's bytes, from one read or one mapping. */
+typedef struct Archive
+{
+    const char* begin;
+    const char* end;
+    char* heapCopy;
+    void* mapping;
+    size_t mappingLength;
+} Archive;
+
+/* ---- Scanning a byte span ------------------------------------------------ */
+
+static int is_blank(char c)
+{
+    return (unsigned char)c >= 0x01 && (unsigned char)c <= 0x20;
+}
+
+static const char* skip_blanks(const char* p, const char* end)
+{
+    while (p < end && is_blank(*p))
+        ++p;
+    return p;
+}
+
+static const char* line_end(const char* p, const char* end)
+{
+    const char* lf = memchr(p, '\n', (size_t)(end - p));
+    return lf ? lf : end;
+}
+
+static const char* next_line(const char* p, const char* end)
+{
+    const char* lf = line_end(p, end);
+    return lf < end ? lf + 1 : end;
+}
+
+/* The first position at or after p holding one of the two bytes, or end. */
+static const char* find_either(const char* p, const char* end, char a, char b)
+{
+    while (p < end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
+static int begins_with(const char* p, const char* end, const char* word)
+{
+    const size_t length = strlen(word);
+    return (size_t)(end - p) >= length && memcmp(p, word, length) == 0;
+}
+
+static int span_equals(const char* p, const char* end, const char* text, size_t length)
+{
+    return (size_t)(end - p) == length && memcmp(p, text, length) == 0;
+}
+
+/* The first line at or after p that begins with word, or end. */
+static const char* find_line_beginning_with(const char* p, const char* end, const char* word)
+{
+    for (; p < end; p = next_line(p, end))
+        if (begins_with(p, end, word))
+            return p;
+    return end;
+}
+
+/* Copies the span into a buffer of size bytes, cut to fit, NUL-terminated. */
+static void copy_span(char* buffer, size_t size, const char* p, const char* end)
+{
+    size_t length = (size_t)(end - p);
+    if (length >= size)
+        length = size - 1;
+    memcpy(buffer, p, length);
+    buffer[length] = '\0';
+}
+
+static const char* trim_trailing_blanks(const char* begin, const char* end)
+{
+    while (end > begin && is_blank(end[-1]))
+        --end;
+    return end;
+}
+
+/* ---- @-delimited strings -------------------------------------------------- */
+
+/*
+ * Walks the @-string that starts at the first non-blank byte at or after p,
+ * handing each piece of its unescaped text to sink (when given). Returns the
+ * position after the closing @, or NULL when there is no complete string.
+ */
+typedef void (*TextSink)(void* context, const char* piece, size_t length);
+
+static const char* walk_at_string(const char* p, const char* end, TextSink sink, void* context)
+{
+    p = skip_blanks(p, end);
+    if (p >= end || *p != '@')
+        return NULL;
+    ++p;
+    for (;;) {
+        const char* at = memchr(p, '@', (size_t)(end - p));
+        if (!at)
+            return NULL;
+        const int doubled = at + 1 < end && at[1] == '@';
+        if (sink)
+            sink(context, p, (size_t)(at - p) + (doubled ? 1 : 0));
+        if (!doubled)
+            return at + 1;
+        p = at + 2;
+    }
+}
+
+typedef struct BoundedText
+{
+    char* buffer;
+    size_t size;
+    size_t length;
+} BoundedText;
+
+static void append_bounded(void* context, const char* piece, size_t length)
+{
+    BoundedText* text = context;
+    const size_t room = text->size - 1 - text->length;
+    if (length > room)
+        length = room;
+    memcpy(text->buffer + text->length, piece, length);
+    text->length += length;
+    text->buffer[text->length] = '\0';
+}
+
+static void append_to_hash(void* context, const char* piece, size_t length)
+{
+    murmur3_update(context, piece, length);
+}
+
+/* ---- The header's parts --------------------------------------------------- */
+
+/* Reads "head <rev>;" and returns the line after it, or NULL when the text
+   does not begin with the keyword. */
+static const char* read_head(const char* p, const char* end, ArchiveHeader* header)
+{
+    p = skip_blanks(p, end);
+    if (!begins_with(p, end, "head"))
+        return NULL;
+    const char* lineEnd = line_end(p, end);
+    const char* value = skip_blanks(p + 4, lineEnd);
+    const char* valueEnd = find_either(value, lineEnd, ';', ';');
+    copy_span(header->head, sizeof header->head, value, trim_trailing_blanks(value, valueEnd));
+    return next_line(p, end);
+}
+
+/* One "name:revision" entry of a symbols or locks list. */
+typedef struct ListEntry
+{
+    const char* name;
+    const char* nameEnd;
+    const char* revision;
+    const char* revisionEnd;
+} ListEntry;
+
+/*
+ * Parses the entry at p and returns the position of the next entry, or of
+ * the list's closing ';'. Entries are separated by line breaks (and blanks),
+ * as the RCS tools write them. Returns NULL when the text ends first.
+ */
+static const char* read_list_entry(const char* p, const char* end, ListEntry* entry)
+{
+    entry->name = p;
+    entry->nameEnd = find_either(p, line_end(p, end), ':', ';');
+    const char* q = entry->nameEnd;
+    if (q < end && *q == ':')
+        q = skip_blanks(q + 1, end);
+    entry->revision = q;
+    entry->revisionEnd = find_either(q, end, ';', '\n');
+    p = entry->revisionEnd;
+    if (p >= end)
+        return NULL;
+    if (*p == '\n')
+        p = skip_blanks(p, end);
+    return p < end ? p : NULL;
+}
+
+/* Reads the symbols list; returns the line after its closing ';', or NULL. */
+static const char* read_symbols(const char* p, const char* end, ArchiveHeader* header)
+{
+    p = find_line_beginning_with(p, end, "symbols");
+    if (p >= end)
+        return NULL;
+    p = skip_blanks(p + 7, end);
+    while (p && p < end && *p != ';') {
+        ListEntry entry;
+        p = read_list_entry(p, end, &entry);
+        if (header->symbolCount < header->symbolCapacity) {
+            SymbolEntry* symbol = &header->symbols[header->symbolCount++];
+            copy_span(symbol->name, sizeof symbol->name, entry.name, entry.nameEnd);
+            copy_span(symbol->revision, sizeof symbol->revision, entry.revision,
+                      entry.revisionEnd);
+        }
+    }
+    return p && p < end ? next_line(p, end) : NULL;
+}
+
+/* Reads the locks list up to the head revision's lock; returns the line
+   after the one the scan stopped on, or NULL. */
+static const char* read_locks(const char* p, const char* end, ArchiveHeader* header)
+{
+    p = find_line_beginning_with(p, end, "locks");
+    if (p >= end)
+        return NULL;
+    p = skip_blanks(p + 5, end);
+    const size_t headLength = strlen(header->head);
+    while (p && p < end && *p != ';') {
+        ListEntry entry;
+        const char* stop = p;
+        p = read_list_entry(p, end, &entry);
+        const size_t userLength = (size_t)(entry.nameEnd - entry.name);
+        if ((size_t)(entry.revisionEnd - entry.revision) == headLength &&
+            strncasecmp(entry.revision, header->head, headLength) == 0 && userLength > 0 &&
+            userLength < sizeof header->lockHolder) {
+            copy_span(header->lockHolder, sizeof header->lockHolder, entry.name,
+                      entry.nameEnd);
+            return next_line(stop, end);
+        }
+    }
+    return p && p < end ? next_line(p, end) : NULL;
+}
+
+/*
+ * Walks the lines after the locks up to the head revision's text: notes the
+ * expansion mode, passes the head's log, and hashes the head's text with @@
+ * read as @. Returns 0 when no head text was found.
+ */
+static int read_head_text(const char* p, const char* end, const char* head, char* expandMode,
+                          Murmur3* hash)
+{
+    const size_t headLength = strlen(head);
+    int previousWasHead = 0;
+    int headLogPassed = 0;
+    while (p < end) {
+        const char* lineEnd = line_end(p, end);
+        const char* after = next_line(p, end);
+        if (begins_with(p, lineEnd, "expand")) {
+            BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
+            expandMode[0] = '\0';
+            walk_at_string(p + 6, lineEnd, append_bounded, &mode);
+        } else if (span_equals(p, lineEnd, "desc", 4) ||
+                   (previousWasHead && span_equals(p, lineEnd, "log", 3))) {
+            /* Descriptions and logs may hold any line; step over them whole. */
+            headLogPassed |= previousWasHead;
+            const char* stringEnd = walk_at_string(lineEnd, end, NULL, NULL);
+            if (!stringEnd)
+                return 0;
+            after = next_line(stringEnd, end);
+        } else if (headLogPassed && span_equals(p, lineEnd, "text", 4)) {
+            return walk_at_string(lineEnd, end, append_to_hash, hash) != NULL;
+        }
+        previousWasHead = span_equals(p, lineEnd, head, headLength);
+        p = after;
+    }
+    return 0;
+}
+
+/* ---- Files ---------------------------------------------------------------- */
+
+static void release_archive(Archive* archive)
+{
+    free(archive->heapCopy);
+    if (archive->mapping)
+        munmap(archive->mapping, archive->mappingLength);
+}
+
+static int read_all(int fd, char* buffer, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = read(fd, buffer + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0;
+        done += (size_t)n;
+    }
+    return 1;
+}
+
+static int open_archive(const char* path, Archive* archive)
+{
+    memset(archive, 0, sizeof *archive);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ARCHIVE_CANNOT_OPEN;
+    struct stat st;
+    int result = ARCHIVE_OK;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = ARCHIVE_CANNOT_OPEN;
+    } else if (st.st_size == 0) {
+        archive->begin = archive->end = "";
+    } else if (st.st_size <= READ_WHOLE_LIMIT) {
+        archive->heapCopy = malloc((size_t)st.st_size);
+        if (!archive->heapCopy)
+            result = ARCHIVE_OUT_OF_MEMORY;
+        else if (!read_all(fd, archive->heapCopy, (size_t)st.st_size))
+            result = ARCHIVE_CANNOT_OPEN;
+        archive->begin = archive->heapCopy;
+        archive->end = archive->heapCopy + st.st_size;
+    } else {
+        archive->mappingLength = (size_t)st.st_size;
+        archive->mapping = mmap(NULL, archive->mappingLength, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (archive->mapping == MAP_FAILED) {
+            archive->mapping = NULL;
+            result = errno == ENOMEM ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_CANNOT_OPEN;
+        } else {
+            archive->begin = archive->mapping;
+            archive->end = archive->begin + archive->mappingLength;
+        }
+    }
+    close(fd);
+    if (result != ARCHIVE_OK)
+        release_archive(archive);
+    return result;
+}
+
+typedef enum
+{
+    WORKING_FILE_ABSENT,
+    WORKING_FILE_EQUAL,
+    WORKING_FILE_DIFFERENT,
+    WORKING_FILE_UNREADABLE
+} WorkingFileComparison;
+
+/* Compares the working file with the head text's length and hash. Files of
+   another length differ without being read. */
+static WorkingFileComparison compare_working_file(const char* path, size_t headLength,
+                                                  uint32_t headHash)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? WORKING_FILE_ABSENT
+                                                   : WORKING_FILE_UNREADABLE;
+    /* Non-blocking, so that a FIFO in the working file's place cannot hang
+       the listing; anything but a regular file cannot be compared. */
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return WORKING_FILE_UNREADABLE;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return WORKING_FILE_UNREADABLE;
+    }
+    if ((size_t)st.st_size != headLength) {
+        close(fd);
+        return WORKING_FILE_DIFFERENT;
+    }
+    Murmur3 hash;
+    murmur3_begin(&hash, 0);
+    char chunk[FILE_CHUNK_SIZE];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return WORKING_FILE_UNREADABLE;
+        }
+        murmur3_update(&hash, chunk, (size_t)n);
+    }
+    close(fd);
+    return hash.totalLength == headLength && murmur3_finish(&hash) == headHash
+               ? WORKING_FILE_EQUAL
+               : WORKING_FILE_DIFFERENT;
+}
+
+/* ---- Paths and the current user ------------------------------------------- */
+
+/* Splits the working file's path into directory (with its trailing '/', or
+   empty) and name, after dropping a ",v" suffix and an RCS directory. */
+static int working_file_of(const char* path, char* dir, size_t dirSize, char* name,
+                           size_t nameSize)
+{
+    char work[PATH_MAX];
+    if (strlcpy(work, path, sizeof work) >= sizeof work)
+        return 0;
+    const size_t length = strlen(work);
+    const int isArchive = length >= 2 && strcmp(work + length - 2, ",v") == 0;
+    if (isArchive)
+        work[length - 2] = '\0';
+
+    char* slash = strrchr(work, '/');
+    if (strlcpy(name, slash ? slash + 1 : work, nameSize) >= nameSize)
+        return 0;
+    if (!slash) {
+        dir[0] = '\0';
+        return 1;
+    }
+    slash[1] = '\0';
+    if (isArchive) {
+        /* An archive's path: the working file lies beside its RCS directory. */
+        char* dirName = slash;
+        while (dirName > work && dirName[-1] != '/')
+            --dirName;
+        if (slash - dirName == 3 && strncasecmp(dirName, "RCS", 3) == 0)
+            *dirName = '\0';
+    }
+    return strlcpy(dir, work, dirSize) < dirSize;
+}
+
+static int path_exists(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+/* Builds dir + middle + name + suffix; 0 when it does not fit. */
+static int join_path(char* out, size_t size, const char* dir, const char* middle,
+                     const char* name, const char* suffix)
+{
+    return strlcpy(out, dir, size) < size && strlcat(out, middle, size) < size &&
+           strlcat(out, name, size) < size && strlcat(out, suffix, size) < size;
+}
+
+static int find_archive(const char* dir, const char* name, char* archive, size_t size)
+{
+    return (join_path(archive, size, dir, "RCS/", name, ",v") && path_exists(archive)) ||
+           (join_path(archive, size, dir, "RCS/", name, "") && path_exists(archive)) ||
+           (join_path(archive, size, dir, "", name, ",v") && path_exists(archive));
+}
+
+/* Compares the lock holder with the current user, found as the RCS tools
+   find the caller. */
+static int is_current_user(const char* holder)
+{
+    const char* variables[] = {"USERNAME", "USER", "LOGNAME"};
+    for (size_t i = 0; i < sizeof variables / sizeof variables[0]; ++i) {
+        const char* value = getenv(variables[i]);
+        if (value && *value)
+            return strcasecmp(holder, value) == 0;
+    }
+    struct passwd entry;
+    struct passwd* found = NULL;
+    char buffer[USER_NAME_BUFFER_SIZE];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return 0;
+    return strcasecmp(holder, found->pw_name) == 0;
+}
+
+/* ---- The reader ------------------------------------------------------------ */
+
+static void clear_header(ArchiveHeader* header)
+{
+    header->head[0] = '\0';
+    header->lockHolder[0] = '\0';
+    header->symbolCount = 0;
+    header->status = 0;
+}
+
+static uint32_t lock_flags(const ArchiveHeader* header)
+{
+    if (!header->lockHolder[0])
+        return 0;
+    return is_current_user(header->lockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
+                                               : STATUS_LOCKED_BY_SOMEONE_ELSE;
+}
+
+/* Parses the archive's header and head text and sets the status flags. */
+static int read_archive(const Archive* archive, const char* workingPath, ArchiveHeader* header)
+{
+    const char* end = archive->end;
+    const char* p = read_head(archive->begin, end, header);
+    if (!p)
+        return ARCHIVE_NOT_RCS;
+    if (!header->head[0]) {
+        /* Created without a revision yet: the first check-in is still to come. */
+        header->status = STATUS_NOT_VERSIONED;
+        return ARCHIVE_OK;
+    }
+    if (header->symbolCapacity > 0 && !(p = read_symbols(p, end, header)))
+        return ARCHIVE_INCOMPLETE;
+    if (!(p = read_locks(p, end, header)))
+        return ARCHIVE_INCOMPLETE;
+
+    char expandMode[EXPAND_MODE_SIZE] = "";
+    Murmur3 headHash;
+    murmur3_begin(&headHash, 0);
+    if (!read_head_text(p, end, header->head, expandMode, &headHash))
+        return ARCHIVE_INCOMPLETE;
+
+    const uint32_t locks = lock_flags(header);
+    switch (compare_working_file(workingPath, headHash.totalLength, murmur3_finish(&headHash))) {
+    case WORKING_FILE_UNREADABLE:
+        return ARCHIVE_WORKING_FILE_UNREADABLE;
+    case WORKING_FILE_ABSENT:
+        header->status = STATUS_MISSING;
+        break;
+    case WORKING_FILE_EQUAL:
+        header->status = STATUS_UNMODIFIED;
+        break;
+    case WORKING_FILE_DIFFERENT:
+        header->status = locks == STATUS_LOCKED_BY_CURRENT_USER ? STATUS_LOCALLY_CHANGED
+                                                                : STATUS_UPDATED_ON_SERVER;
+        break;
+    }
+    header->status |= locks;
+    if (strcmp(expandMode, "b") == 0)
+        header->status |= STATUS_BINARY;
+    return ARCHIVE_OK;
+}
+
+int ReadArchiveHeader(const char* path, ArchiveHeader* header)
+{
+    clear_header(header);
+    char dir[PATH_MAX], name[PATH_MAX], archivePath[PATH_MAX], workingPath[PATH_MAX];
+    if (!path || !*path || !working_file_of(path, dir, sizeof dir, name, sizeof name) ||
+        !find_archive(dir, name, archivePath, sizeof archivePath) ||
+        !join_path(workingPath, sizeof workingPath, dir, "", name, "")) {
+        header->status = STATUS_NOT_VERSIONED;
+        return ARCHIVE_OK;
+    }
+
+    Archive archive;
+    const int opened = open_archive(archivePath, &archive);
+    if (opened != ARCHIVE_OK)
+        return opened;
+    const int result = read_archive(&archive, workingPath, header);
+    release_archive(&archive);
+    return result;
+}

@@ -1,0 +1,87 @@
+#ifndef KESTROW_RCS_ARCHIVE_HEADER_H
+#define KESTROW_RCS_ARCHIVE_HEADER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status flags: one word describing a working file's revision-control state. */
+enum
+{
+    STATUS_NOT_VERSIONED = 0x01,          /* no archive, or one without any revision */
+    STATUS_MISSING = 0x02,                /* the archive exists, the working file not */
+    STATUS_UNMODIFIED = 0x04,             /* the working file equals the head revision */
+    STATUS_LOCALLY_CHANGED = 0x08,        /* differs, and the current user holds the lock */
+    STATUS_UPDATED_ON_SERVER = 0x10,      /* differs, and the current user holds no lock */
+    STATUS_BINARY = 0x20,                 /* keyword-expansion mode is exactly "b" */
+    STATUS_LOCKED_BY_CURRENT_USER = 0x40, /* the head revision's lock is the user's */
+    STATUS_LOCKED_BY_SOMEONE_ELSE = 0x80  /* the head revision is locked by another user */
+};
+
+/* Result codes of ReadArchiveHeader. */
+enum
+{
+    ARCHIVE_OK = 0,                  /* also when there is no archive (not versioned) */
+    ARCHIVE_OUT_OF_MEMORY = 1,
+    ARCHIVE_CANNOT_OPEN = 2,         /* the archive exists but cannot be opened or read */
+    ARCHIVE_NOT_RCS = 3,             /* the archive does not begin with the keyword head */
+    ARCHIVE_INCOMPLETE = 4,          /* no symbols (when wanted), no locks, or no head text */
+    ARCHIVE_WORKING_FILE_UNREADABLE = 5
+};
+
+#define ARCHIVE_HEAD_SIZE 30
+#define ARCHIVE_LOCK_HOLDER_SIZE 50
+#define SYMBOL_NAME_SIZE 50
+#define SYMBOL_REVISION_SIZE 20
+
+/* One symbolic name of an archive; both texts are NUL-terminated and cut to
+   fit their arrays. */
+typedef struct SymbolEntry
+{
+    char name[SYMBOL_NAME_SIZE];
+    char revision[SYMBOL_REVISION_SIZE];
+} SymbolEntry;
+
+/*
+ * What ReadArchiveHeader found. The caller sets symbols and symbolCapacity
+ * (the number of entries it wants, 0 for none: the symbols are then not read
+ * and may be absent); the reader fills everything else.
+ */
+typedef struct ArchiveHeader
+{
+    char head[ARCHIVE_HEAD_SIZE];               /* head revision, "" when unknown */
+    char lockHolder[ARCHIVE_LOCK_HOLDER_SIZE];  /* holder of the head's lock, "" when none */
+    SymbolEntry* symbols;                       /* caller's array of symbolCapacity entries */
+    size_t symbolCapacity;
+    size_t symbolCount;                         /* entries filled, in file order */
+    uint32_t status;                            /* STATUS_* flags */
+} ArchiveHeader;
+
+/*
+ * Finds the RCS archive of a working file, reads its head revision, symbolic
+ * names, head lock and keyword-expansion mode, and compares the head
+ * revision's text with the working file.
+ *
+ * path names the working file or its archive ("dir/RCS/name,v",
+ * "dir/name,v"); any length up to PATH_MAX. The archive is looked for as
+ * dir/RCS/name,v, dir/RCS/name, dir/name,v, in that order. The current user
+ * is USERNAME, USER or LOGNAME from the environment (the first that is set and
+ * non-empty), else the login name of the process's user.
+ *
+ * Returns an ARCHIVE_* code. With ARCHIVE_OK, header->status holds exactly one
+ * of NOT_VERSIONED (then alone), MISSING, UNMODIFIED, LOCALLY_CHANGED or
+ * UPDATED_ON_SERVER, plus BINARY and one lock bit where they apply. On any
+ * other result the fields hold what was read before the failure. Only the
+ * archive's header and the head revision's text are read, never the rest of
+ * its history. Nothing stays allocated after the call.
+ */
+int ReadArchiveHeader(const char* path, ArchiveHeader* header);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,390 @@
+#include "RcsFiles.h"
+#include "TestEnvironment.h"
+#include "archive_header.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Reading
+{
+    int result = -1;
+    ArchiveHeader header{};
+    std::vector<SymbolEntry> symbols;
+};
+
+Reading Read(const std::string& path, size_t wantedSymbols = 1000)
+{
+    Reading r;
+    r.symbols.resize(wantedSymbols);
+    r.header.symbols = r.symbols.data();
+    r.header.symbolCapacity = wantedSymbols;
+    r.result = ReadArchiveHeader(path.c_str(), &r.header);
+    return r;
+}
+
+class ArchiveHeaderTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_work = Path("work");
+    }
+
+    std::string File(const std::string& name) const { return m_work + "/" + name; }
+
+    std::string m_work;
+};
+
+struct StateCase
+{
+    FileState state;
+    uint32_t status;
+    const char* head;
+    const char* lockHolder;
+};
+
+const StateCase stateCases[] = {
+    {FileState::Unmodified, STATUS_UNMODIFIED, "1.1", ""},
+    {FileState::LockedUnchanged, STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER, "1.1",
+     TestUser},
+    {FileState::LockedChanged, STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER, "1.1",
+     TestUser},
+    {FileState::LockedByOther, STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE, "1.1",
+     OtherUser},
+    {FileState::ChangedUnlocked, STATUS_UPDATED_ON_SERVER, "1.1", ""},
+    {FileState::Missing, STATUS_MISSING, "1.1", ""},
+    {FileState::NotVersioned, STATUS_NOT_VERSIONED, "", ""},
+    {FileState::Binary, STATUS_UNMODIFIED | STATUS_BINARY, "1.1", ""},
+};
+
+std::string StateName(FileState state)
+{
+    return "state " + std::to_string(static_cast<int>(state));
+}
+
+void ExpectReading(const Reading& r, const StateCase& c)
+{
+    EXPECT_EQ(r.result, ARCHIVE_OK);
+    EXPECT_EQ(r.header.status, c.status);
+    EXPECT_STREQ(r.header.head, c.head);
+    EXPECT_STREQ(r.header.lockHolder, c.lockHolder);
+}
+
+class ArchiveStateTest : public ArchiveHeaderTest,
+                         public ::testing::WithParamInterface<ArchivePlace>
+{
+};
+
+} // namespace
+
+TEST_P(ArchiveStateTest, EveryStateFromWorkingPathAndFromArchivePath)
+{
+    std::vector<RcsFile> files;
+    for (const StateCase& c : stateCases)
+        files.push_back({"file" + std::to_string(files.size()) + ".txt", c.state});
+    MakeRcsFiles(m_work, files, GetParam());
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(StateName(files[i].state));
+        ExpectReading(Read(File(files[i].name)), stateCases[i]);
+        if (files[i].state == FileState::NotVersioned)
+            continue;
+        const std::string archive = GetParam() == ArchivePlace::RcsSubdirectory
+                                        ? m_work + "/RCS/" + files[i].name + ",v"
+                                        : File(files[i].name) + ",v";
+        ExpectReading(Read(archive), stateCases[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlaces, ArchiveStateTest,
+                         ::testing::Values(ArchivePlace::RcsSubdirectory,
+                                           ArchivePlace::BesideFile));
+
+TEST_F(ArchiveHeaderTest, ArchiveInRcsSubdirectoryWinsOverOneBesideTheFile)
+{
+    MakeRcsFiles(Path("beside"), {{"main.c", FileState::Unmodified, "old\n"}},
+                 ArchivePlace::BesideFile);
+    MakeRcsFiles(m_work, {{"main.c", FileState::LockedUnchanged, "new\n"}});
+    WriteFile(File("main.c,v"), ReadFile(Path("beside/main.c,v")));
+
+    const Reading r = Read(File("main.c"));
+
+    EXPECT_EQ(r.header.status, STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER);
+    EXPECT_STREQ(r.header.lockHolder, TestUser);
+}
+
+TEST_F(ArchiveHeaderTest, LockOnAnOlderRevisionIsIgnored)
+{
+    MakeRcsFiles(m_work, {{"main.c", FileState::LockedChanged}});
+    RunRcs({"ci", "-q", "-u", "-mSecond", File("main.c")}, TestUser);
+    RunRcs({"rcs", "-q", "-l1.1", File("main.c")}, OtherUser);
+
+    const Reading r = Read(File("main.c"));
+
+    EXPECT_EQ(r.result, ARCHIVE_OK);
+    EXPECT_STREQ(r.header.head, "1.2");
+    EXPECT_STREQ(r.header.lockHolder, "");
+    EXPECT_EQ(r.header.status, STATUS_UNMODIFIED);
+}
+
+TEST_F(ArchiveHeaderTest, HeadTextIsReadWithDoubledAtSignsAsOne)
+{
+    MakeRcsFiles(m_work, {{"mail.txt", FileState::Unmodified, "write to me@example.org @@ @\n"},
+                          {"at.txt", FileState::Unmodified, "@"},
+                          {"empty.txt", FileState::Unmodified, ""}});
+    ASSERT_NE(ReadFile(m_work + "/RCS/mail.txt,v").find("me@@example.org @@@@ @@"),
+              std::string::npos);
+
+    for (const char* name : {"mail.txt", "at.txt", "empty.txt"})
+        EXPECT_EQ(Read(File(name)).header.status, STATUS_UNMODIFIED) << name;
+
+    chmod(File("at.txt").c_str(), 0644);
+    WriteFile(File("at.txt"), "@@");
+    EXPECT_EQ(Read(File("at.txt")).header.status, STATUS_UPDATED_ON_SERVER);
+}
+
+TEST_F(ArchiveHeaderTest, BinaryFileWithNulBytesComparesWhole)
+{
+    const std::string content("GIF\0\0\x01\n@\0end", 12);
+    MakeRcsFiles(m_work, {{"image.gif", FileState::Binary, content}});
+
+    EXPECT_EQ(Read(File("image.gif")).header.status, STATUS_UNMODIFIED | STATUS_BINARY);
+
+    chmod(File("image.gif").c_str(), 0644);
+    std::string changed = content;
+    changed[11] = 'x'; // after the NUL bytes
+    WriteFile(File("image.gif"), changed);
+    EXPECT_EQ(Read(File("image.gif")).header.status, STATUS_UPDATED_ON_SERVER | STATUS_BINARY);
+}
+
+TEST_F(ArchiveHeaderTest, ExpansionModeOtherThanBinaryIsNotBinary)
+{
+    MakeRcsFiles(m_work, {{"a.txt", FileState::Unmodified}});
+    RunRcs({"rcs", "-q", "-kkv", File("a.txt")}, TestUser);
+
+    EXPECT_EQ(Read(File("a.txt")).header.status, STATUS_UNMODIFIED);
+}
+
+TEST_F(ArchiveHeaderTest, SymbolsAreReturnedInFileOrderUpToTheWantedCount)
+{
+    MakeRcsFiles(m_work, {{"main.c", FileState::Unmodified}});
+    const std::string longName(60, 'T');
+    std::vector<std::string> command = {"rcs", "-q", "-n" + longName + ":1.1"};
+    for (int i = 0; i < 1100; ++i)
+        command.push_back("-nTAG_" + std::to_string(i) + ":1.1");
+    command.push_back(File("main.c"));
+    RunRcs(command, TestUser);
+
+    const Reading all = Read(File("main.c"));
+    ASSERT_EQ(all.result, ARCHIVE_OK);
+    ASSERT_EQ(all.header.symbolCount, 1000u);
+    // The RCS tools put the newest name first.
+    EXPECT_STREQ(all.symbols[0].name, "TAG_1099");
+    EXPECT_STREQ(all.symbols[0].revision, "1.1");
+    EXPECT_STREQ(all.symbols[999].name, "TAG_100");
+    EXPECT_EQ(all.header.status, STATUS_UNMODIFIED);
+
+    const Reading two = Read(File("main.c"), 2);
+    EXPECT_EQ(two.header.symbolCount, 2u);
+    EXPECT_STREQ(two.symbols[1].name, "TAG_1098");
+
+    const Reading none = Read(File("main.c"), 0);
+    EXPECT_EQ(none.header.symbolCount, 0u);
+    EXPECT_EQ(none.header.status, STATUS_UNMODIFIED);
+
+    const Reading full = Read(File("main.c"), 2000);
+    ASSERT_EQ(full.header.symbolCount, 1101u);
+    EXPECT_EQ(std::string(full.symbols[1100].name), longName.substr(0, 49));
+}
+
+TEST_F(ArchiveHeaderTest, DamagedArchivesGiveTheirResultCodes)
+{
+    MakeRcsFiles(m_work, {{"good.c", FileState::LockedUnchanged, "body\n"}});
+    const std::string good = ReadFile(m_work + "/RCS/good.c,v");
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct
+    {
+        const char* name;
+        std::string archive;
+        int result;
+        size_t wantedSymbols;
+    } cases[] = {
+        {"not an archive", "just some text\n", ARCHIVE_NOT_RCS, 1000},
+        {"empty archive", "", ARCHIVE_NOT_RCS, 1000},
+        {"no symbols", replaced("symbols", "symbolz"), ARCHIVE_INCOMPLETE, 1000},
+        {"no symbols, none wanted", replaced("symbols", "symbolz"), ARCHIVE_OK, 0},
+        {"no locks", replaced("locks", "lockz"), ARCHIVE_INCOMPLETE, 1000},
+        {"no head text", good.substr(0, good.rfind("text\n")), ARCHIVE_INCOMPLETE, 1000},
+        {"unterminated head text", good.substr(0, good.rfind("@")), ARCHIVE_INCOMPLETE, 1000},
+        {"head line without line feed", "head\t1.1;", ARCHIVE_INCOMPLETE, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDirectory(m_work + "/RCS");
+        WriteFile(m_work + "/RCS/case.c,v", c.archive);
+        WriteFile(File("case.c"), "body\n");
+        EXPECT_EQ(Read(File("case.c"), c.wantedSymbols).result, c.result);
+    }
+}
+
+TEST_F(ArchiveHeaderTest, UnreadableArchiveOrWorkingFile)
+{
+    MakeRcsFiles(m_work, {{"dir.c", FileState::Unmodified}, {"fifo.c", FileState::Unmodified}});
+    unlink(File("dir.c").c_str());
+    MakeDirectory(File("dir.c"));
+    unlink(File("fifo.c").c_str());
+    ASSERT_EQ(mkfifo(File("fifo.c").c_str(), 0644), 0);
+    MakeDirectory(m_work + "/RCS/archive-is-dir.c,v");
+
+    EXPECT_EQ(Read(File("dir.c")).result, ARCHIVE_WORKING_FILE_UNREADABLE);
+    EXPECT_EQ(Read(File("fifo.c")).result, ARCHIVE_WORKING_FILE_UNREADABLE);
+    EXPECT_EQ(Read(File("archive-is-dir.c")).result, ARCHIVE_CANNOT_OPEN);
+}
+
+TEST_F(ArchiveHeaderTest, ArchiveWithoutRevisionIsNotVersioned)
+{
+    MakeDirectory(m_work + "/RCS");
+    WriteFile(File("new.c"), "text\n");
+    RunRcs({"rcs", "-q", "-i", "-t-New file", File("new.c")}, TestUser);
+
+    const Reading r = Read(File("new.c"));
+
+    EXPECT_EQ(r.result, ARCHIVE_OK);
+    EXPECT_EQ(r.header.status, STATUS_NOT_VERSIONED);
+    EXPECT_STREQ(r.header.head, "");
+}
+
+TEST_F(ArchiveHeaderTest, LongAndUtf8PathsWorkLikeShortOnes)
+{
+    std::string deep = m_work;
+    while (deep.size() < 320)
+        deep += "/a-directory-name-of-some-length";
+    const std::string name = "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 notes.txt";
+    MakeRcsFiles(deep, {{name, FileState::LockedChanged}});
+
+    const Reading r = Read(deep + "/" + name);
+
+    EXPECT_EQ(r.result, ARCHIVE_OK);
+    EXPECT_EQ(r.header.status, STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+    EXPECT_EQ(Read(deep + "/RCS/" + name + ",v").header.status, r.header.status);
+}
+
+TEST_F(ArchiveHeaderTest, PathBeyondTheSystemLimitIsNotVersioned)
+{
+    const std::string tooLong = m_work + "/" + std::string(5000, 'x');
+    const Reading r = Read(tooLong);
+    EXPECT_EQ(r.result, ARCHIVE_OK);
+    EXPECT_EQ(r.header.status, STATUS_NOT_VERSIONED);
+}
+
+TEST_F(ArchiveHeaderTest, CurrentUserComesFromUsernameUserLognameOrTheAccount)
+{
+    struct passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string accountName = account->pw_name;
+    MakeRcsFiles(m_work, {{"mine.c", FileState::Unmodified}});
+    RunRcs({"co", "-q", "-f", "-l", File("mine.c")}, accountName);
+
+    const struct
+    {
+        const char* username;
+        const char* user;
+        const char* logname;
+        uint32_t lock;
+    } cases[] = {
+        {accountName.c_str(), "someone", "someone", STATUS_LOCKED_BY_CURRENT_USER},
+        {nullptr, accountName.c_str(), "someone", STATUS_LOCKED_BY_CURRENT_USER},
+        {"", accountName.c_str(), "someone", STATUS_LOCKED_BY_CURRENT_USER},
+        {nullptr, nullptr, accountName.c_str(), STATUS_LOCKED_BY_CURRENT_USER},
+        {nullptr, nullptr, nullptr, STATUS_LOCKED_BY_CURRENT_USER},
+        {nullptr, "someone", accountName.c_str(), STATUS_LOCKED_BY_SOMEONE_ELSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.username ? c.username : "-") + " " +
+                     (c.user ? c.user : "-") + " " + (c.logname ? c.logname : "-"));
+        auto set = [](const char* name, const char* value) {
+            value ? setenv(name, value, 1) : unsetenv(name);
+        };
+        set("USERNAME", c.username);
+        set("USER", c.user);
+        set("LOGNAME", c.logname);
+        EXPECT_EQ(Read(File("mine.c")).header.status, STATUS_UNMODIFIED | c.lock);
+    }
+}
+
+TEST_F(ArchiveHeaderTest, LockHolderMatchesTheUserInAnyLetterCase)
+{
+    MakeRcsFiles(m_work, {{"main.c", FileState::LockedChanged}});
+    std::string upper = TestUser;
+    for (char& ch : upper)
+        ch = static_cast<char>(toupper(ch));
+    setenv("USER", upper.c_str(), 1);
+
+    EXPECT_EQ(Read(File("main.c")).header.status,
+              STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+}
+
+// Truncated and mutated real archives: any byte sequence gives a result
+// code and well-formed fields, never a crash (the sanitizer build checks the
+// memory accesses).
+TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
+{
+    MakeRcsFiles(m_work, {{"a.c", FileState::LockedByOther, "one\ntwo @ three\n"},
+                          {"b.bin", FileState::Binary, std::string("\0@\n@@", 5)}});
+    RunRcs({"rcs", "-q", "-nREL_1:1.1", "-nREL_2:1.1", File("a.c")}, TestUser);
+    const std::vector<std::string> originals = {ReadFile(m_work + "/RCS/a.c,v"),
+                                                ReadFile(m_work + "/RCS/b.bin,v")};
+    const std::string target = m_work + "/RCS/fuzz.c,v";
+    WriteFile(File("fuzz.c"), "one\ntwo @ three\n");
+
+    auto check = [&](const std::string& archive) {
+        WriteFile(target, archive);
+        const Reading r = Read(File("fuzz.c"), 4);
+        ASSERT_GE(r.result, ARCHIVE_OK);
+        ASSERT_LE(r.result, ARCHIVE_WORKING_FILE_UNREADABLE);
+        ASSERT_LT(strnlen(r.header.head, sizeof r.header.head), sizeof r.header.head);
+        ASSERT_LT(strnlen(r.header.lockHolder, sizeof r.header.lockHolder),
+                  sizeof r.header.lockHolder);
+        ASSERT_LE(r.header.symbolCount, 4u);
+    };
+
+    std::mt19937 random(20261217);
+    const char interesting[] = {'@', ';', ':', '\n', '\0', ' ', 'x', '1', '.'};
+    for (const std::string& original : originals) {
+        for (size_t length = 0; length <= original.size(); ++length)
+            check(original.substr(0, length));
+        for (int round = 0; round < 3000; ++round) {
+            std::string mutated = original;
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = random() % mutated.size();
+                switch (random() % 3) {
+                case 0:
+                    mutated[at] = interesting[random() % sizeof interesting];
+                    break;
+                case 1:
+                    mutated.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    mutated.insert(at, 1, interesting[random() % sizeof interesting]);
+                }
+                if (mutated.empty())
+                    mutated = "h";
+            }
+            check(mutated);
+        }
+    }
+}
