@@ -1,6 +1,7 @@
 #include "KestrowApp.h"
 
 #include "KestrowFrame.h"
+#include "rcsfuncs.h"
 
 #include <wx/filename.h>
 #include <wx/fs_arc.h>
@@ -10,7 +11,10 @@
 
 KestrowApp* theApp = nullptr;
 
-KestrowApp::~KestrowApp() = default;
+KestrowApp::~KestrowApp()
+{
+    RemoveTemporaryDirectory();
+}
 
 bool KestrowApp::OnInit()
 {

@@ -11,25 +11,27 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-/* Archives up to this size are read with one read; larger ones are mapped,
-   so that the history behind the head revision's text is never paged in. */
-#define READ_WHOLE_LIMIT (64 * 1024)
+/* The archive is read from its start in growing pieces until the head
+   revision's text is complete, so that the history behind it is never read. */
+#define FIRST_READ_SIZE (16 * 1024)
+#define READ_GROWTH 2
 #define FILE_CHUNK_SIZE (32 * 1024)
 #define EXPAND_MODE_SIZE 100
 #define USER_NAME_BUFFER_SIZE 1024
 
-/* The archive's bytes, from one read or one mapping. */
+/* The part of the archive read so far. */
 typedef struct Archive
 {
-    const char* begin;
-    const char* end;
-    char* heapCopy;
-    void* mapping;
-    size_t mappingLength;
+    int fd;
+    char* data;
+    size_t loaded;
+    size_t size; /* the file's size when it was opened */
+    /* Where the search for the description resumes after a piece that ended
+       inside the list of revisions: the bytes before it were searched. */
+    size_t descSearchFrom;
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -84,6 +86,44 @@ static const char* find_line_beginning_with(const char* p, const char* end, cons
         if (begins_with(p, end, word))
             return p;
     return end;
+}
+
+/* Whether the line at p is exactly word. */
+static int begins_with_line(const char* p, const char* end, const char* word)
+{
+    return span_equals(p, line_end(p, end), word, strlen(word));
+}
+
+/* The start of the first line at or after p that is exactly word, or NULL.
+   p must follow a line feed. Looks for the word's first byte with memchr, far
+   faster than a general substring search on the list of revisions. */
+static const char* find_line(const char* p, const char* end, const char* word)
+{
+    const size_t length = strlen(word);
+    for (const char* q = p; q < end; ++q) {
+        q = memchr(q, word[0], (size_t)(end - q));
+        if (!q)
+            return NULL;
+        if (q[-1] == '\n' && (size_t)(end - q) > length && memcmp(q, word, length) == 0 &&
+            q[length] == '\n')
+            return q;
+    }
+    return NULL;
+}
+
+/*
+ * The "desc" line after the list of revisions, or NULL. The list holds no
+ * @-strings, so the description's string is normally the first @ after p;
+ * when it is not, the lines are searched.
+ */
+static const char* find_description(const char* p, const char* end)
+{
+    const char* at = memchr(p, '@', (size_t)(end - p));
+    if (!at)
+        return NULL;
+    if (at - p >= 6 && at[-1] == '\n' && memcmp(at - 6, "\ndesc", 5) == 0)
+        return at - 5;
+    return find_line(p, end, "desc");
 }
 
 /* Copies the span into a buffer of size bytes, cut to fit, NUL-terminated. */
@@ -214,8 +254,7 @@ static const char* read_symbols(const char* p, const char* end, ArchiveHeader* h
         if (header->symbolCount < header->symbolCapacity) {
             SymbolEntry* symbol = &header->symbols[header->symbolCount++];
             copy_span(symbol->name, sizeof symbol->name, entry.name, entry.nameEnd);
-            copy_span(symbol->revision, sizeof symbol->revision, entry.revision,
-                      entry.revisionEnd);
+            copy_span(symbol->revision, sizeof symbol->revision, entry.revision, entry.revisionEnd);
         }
     }
     return p && p < end ? next_line(p, end) : NULL;
@@ -238,8 +277,7 @@ static const char* read_locks(const char* p, const char* end, ArchiveHeader* hea
         if ((size_t)(entry.revisionEnd - entry.revision) == headLength &&
             strncasecmp(entry.revision, header->head, headLength) == 0 && userLength > 0 &&
             userLength < sizeof header->lockHolder) {
-            copy_span(header->lockHolder, sizeof header->lockHolder, entry.name,
-                      entry.nameEnd);
+            copy_span(header->lockHolder, sizeof header->lockHolder, entry.name, entry.nameEnd);
             return next_line(stop, end);
         }
     }
@@ -251,9 +289,10 @@ static const char* read_locks(const char* p, const char* end, ArchiveHeader* hea
  * expansion mode, passes the head's log, and hashes the head's text with @@
  * read as @. Returns 0 when no head text was found.
  */
-static int read_head_text(const char* p, const char* end, const char* head, char* expandMode,
+static int read_head_text(const char* p, Archive* archive, const char* head, char* expandMode,
                           Murmur3* hash)
 {
+    const char* end = archive->data + archive->loaded;
     const size_t headLength = strlen(head);
     int previousWasHead = 0;
     int headLogPassed = 0;
@@ -276,6 +315,20 @@ static int read_head_text(const char* p, const char* end, const char* head, char
             return walk_at_string(lineEnd, end, append_to_hash, hash) != NULL;
         }
         previousWasHead = span_equals(p, lineEnd, head, headLength);
+        if (previousWasHead && !headLogPassed && !begins_with_line(after, end, "log")) {
+            /* The head opens the list of revisions, whose entries hold none
+               of the lines looked for: go straight to the description. */
+            const char* from = archive->data + archive->descSearchFrom;
+            const char* desc = find_description(from > after ? from : after, end);
+            if (!desc && archive->loaded < archive->size) {
+                archive->descSearchFrom = archive->loaded > 5 ? archive->loaded - 5 : 0;
+                return 0;
+            }
+            if (desc) {
+                previousWasHead = 0;
+                after = desc;
+            }
+        }
         p = after;
     }
     return 0;
@@ -285,9 +338,8 @@ static int read_head_text(const char* p, const char* end, const char* head, char
 
 static void release_archive(Archive* archive)
 {
-    free(archive->heapCopy);
-    if (archive->mapping)
-        munmap(archive->mapping, archive->mappingLength);
+    free(archive->data);
+    close(archive->fd);
 }
 
 static int read_all(int fd, char* buffer, size_t length)
@@ -304,41 +356,33 @@ static int read_all(int fd, char* buffer, size_t length)
     return 1;
 }
 
-static int open_archive(const char* path, Archive* archive)
+static int start_archive(int fd, Archive* archive)
 {
-    memset(archive, 0, sizeof *archive);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ARCHIVE_CANNOT_OPEN;
     struct stat st;
-    int result = ARCHIVE_OK;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = ARCHIVE_CANNOT_OPEN;
-    } else if (st.st_size == 0) {
-        archive->begin = archive->end = "";
-    } else if (st.st_size <= READ_WHOLE_LIMIT) {
-        archive->heapCopy = malloc((size_t)st.st_size);
-        if (!archive->heapCopy)
-            result = ARCHIVE_OUT_OF_MEMORY;
-        else if (!read_all(fd, archive->heapCopy, (size_t)st.st_size))
-            result = ARCHIVE_CANNOT_OPEN;
-        archive->begin = archive->heapCopy;
-        archive->end = archive->heapCopy + st.st_size;
-    } else {
-        archive->mappingLength = (size_t)st.st_size;
-        archive->mapping = mmap(NULL, archive->mappingLength, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (archive->mapping == MAP_FAILED) {
-            archive->mapping = NULL;
-            result = errno == ENOMEM ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_CANNOT_OPEN;
-        } else {
-            archive->begin = archive->mapping;
-            archive->end = archive->begin + archive->mappingLength;
-        }
-    }
-    close(fd);
-    if (result != ARCHIVE_OK)
-        release_archive(archive);
-    return result;
+    archive->fd = fd;
+    archive->data = NULL;
+    archive->loaded = 0;
+    archive->size = 0;
+    archive->descSearchFrom = 0;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return ARCHIVE_CANNOT_OPEN;
+    archive->size = (size_t)st.st_size;
+    return ARCHIVE_OK;
+}
+
+/* Reads the next, larger piece of the archive into a buffer of the file's
+   size, allocated on the first call. */
+static int read_more(Archive* archive)
+{
+    if (!archive->data && !(archive->data = malloc(archive->size > 0 ? archive->size : 1)))
+        return ARCHIVE_OUT_OF_MEMORY;
+    size_t want = archive->loaded == 0 ? FIRST_READ_SIZE : archive->loaded * READ_GROWTH;
+    if (want > archive->size || want < archive->loaded)
+        want = archive->size;
+    if (!read_all(archive->fd, archive->data + archive->loaded, want - archive->loaded))
+        return ARCHIVE_CANNOT_OPEN;
+    archive->loaded = want;
+    return ARCHIVE_OK;
 }
 
 typedef enum
@@ -354,48 +398,41 @@ typedef enum
 static WorkingFileComparison compare_working_file(const char* path, size_t headLength,
                                                   uint32_t headHash)
 {
-    struct stat st;
-    if (stat(path, &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? WORKING_FILE_ABSENT
-                                                   : WORKING_FILE_UNREADABLE;
     /* Non-blocking, so that a FIFO in the working file's place cannot hang
        the listing; anything but a regular file cannot be compared. */
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return WORKING_FILE_UNREADABLE;
+        return errno == ENOENT || errno == ENOTDIR ? WORKING_FILE_ABSENT : WORKING_FILE_UNREADABLE;
+    struct stat st;
+    WorkingFileComparison result = WORKING_FILE_DIFFERENT;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return WORKING_FILE_UNREADABLE;
-    }
-    if ((size_t)st.st_size != headLength) {
-        close(fd);
-        return WORKING_FILE_DIFFERENT;
-    }
-    Murmur3 hash;
-    murmur3_begin(&hash, 0);
-    char chunk[FILE_CHUNK_SIZE];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            close(fd);
-            return WORKING_FILE_UNREADABLE;
+        result = WORKING_FILE_UNREADABLE;
+    } else if ((size_t)st.st_size == headLength) {
+        Murmur3 hash;
+        murmur3_begin(&hash, 0);
+        char chunk[FILE_CHUNK_SIZE];
+        size_t left = headLength;
+        while (left > 0) {
+            const ssize_t n = read(fd, chunk, left < sizeof chunk ? left : sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            murmur3_update(&hash, chunk, (size_t)n);
+            left -= (size_t)n;
         }
-        murmur3_update(&hash, chunk, (size_t)n);
+        if (left == 0 && murmur3_finish(&hash) == headHash)
+            result = WORKING_FILE_EQUAL;
     }
     close(fd);
-    return hash.totalLength == headLength && murmur3_finish(&hash) == headHash
-               ? WORKING_FILE_EQUAL
-               : WORKING_FILE_DIFFERENT;
+    return result;
 }
 
 /* ---- Paths and the current user ------------------------------------------- */
 
 /* Splits the working file's path into directory (with its trailing '/', or
    empty) and name, after dropping a ",v" suffix and an RCS directory. */
-static int working_file_of(const char* path, char* dir, size_t dirSize, char* name,
-                           size_t nameSize)
+static int working_file_of(const char* path, char* dir, size_t dirSize, char* name, size_t nameSize)
 {
     char work[PATH_MAX];
     if (strlcpy(work, path, sizeof work) >= sizeof work)
@@ -424,25 +461,48 @@ static int working_file_of(const char* path, char* dir, size_t dirSize, char* na
     return strlcpy(dir, work, dirSize) < dirSize;
 }
 
-static int path_exists(const char* path)
-{
-    struct stat st;
-    return lstat(path, &st) == 0;
-}
-
 /* Builds dir + middle + name + suffix; 0 when it does not fit. */
-static int join_path(char* out, size_t size, const char* dir, const char* middle,
-                     const char* name, const char* suffix)
+static int join_path(char* out, size_t size, const char* dir, const char* middle, const char* name,
+                     const char* suffix)
 {
     return strlcpy(out, dir, size) < size && strlcat(out, middle, size) < size &&
            strlcat(out, name, size) < size && strlcat(out, suffix, size) < size;
 }
 
-static int find_archive(const char* dir, const char* name, char* archive, size_t size)
+typedef enum
 {
-    return (join_path(archive, size, dir, "RCS/", name, ",v") && path_exists(archive)) ||
-           (join_path(archive, size, dir, "RCS/", name, "") && path_exists(archive)) ||
-           (join_path(archive, size, dir, "", name, ",v") && path_exists(archive));
+    CANDIDATE_ABSENT,
+    CANDIDATE_OPENED,
+    CANDIDATE_UNOPENABLE
+} Candidate;
+
+/* Opens the candidate when it exists; any entry of that name (a dangling
+   link too) counts as the archive. */
+static Candidate open_candidate(const char* path, int* fd)
+{
+    struct stat st;
+    *fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (*fd >= 0)
+        return CANDIDATE_OPENED;
+    if ((errno == ENOENT || errno == ENOTDIR) && lstat(path, &st) != 0)
+        return CANDIDATE_ABSENT;
+    return CANDIDATE_UNOPENABLE;
+}
+
+/* Opens the archive of dir/name: RCS/name,v, RCS/name, name,v, the first
+   that exists. */
+static Candidate open_archive(const char* dir, const char* name, int* fd)
+{
+    static const char* const places[][2] = {{"RCS/", ",v"}, {"RCS/", ""}, {"", ",v"}};
+    char path[PATH_MAX];
+    for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
+        if (!join_path(path, sizeof path, dir, places[i][0], name, places[i][1]))
+            continue;
+        const Candidate candidate = open_candidate(path, fd);
+        if (candidate != CANDIDATE_ABSENT)
+            return candidate;
+    }
+    return CANDIDATE_ABSENT;
 }
 
 /* Compares the lock holder with the current user, found as the RCS tools
@@ -482,10 +542,10 @@ static uint32_t lock_flags(const ArchiveHeader* header)
 }
 
 /* Parses the archive's header and head text and sets the status flags. */
-static int read_archive(const Archive* archive, const char* workingPath, ArchiveHeader* header)
+static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader* header)
 {
-    const char* end = archive->end;
-    const char* p = read_head(archive->begin, end, header);
+    const char* end = archive->data + archive->loaded;
+    const char* p = read_head(archive->data, end, header);
     if (!p)
         return ARCHIVE_NOT_RCS;
     if (!header->head[0]) {
@@ -501,7 +561,7 @@ static int read_archive(const Archive* archive, const char* workingPath, Archive
     char expandMode[EXPAND_MODE_SIZE] = "";
     Murmur3 headHash;
     murmur3_begin(&headHash, 0);
-    if (!read_head_text(p, end, header->head, expandMode, &headHash))
+    if (!read_head_text(p, archive, header->head, expandMode, &headHash))
         return ARCHIVE_INCOMPLETE;
 
     const uint32_t locks = lock_flags(header);
@@ -528,19 +588,32 @@ static int read_archive(const Archive* archive, const char* workingPath, Archive
 int ReadArchiveHeader(const char* path, ArchiveHeader* header)
 {
     clear_header(header);
-    char dir[PATH_MAX], name[PATH_MAX], archivePath[PATH_MAX], workingPath[PATH_MAX];
-    if (!path || !*path || !working_file_of(path, dir, sizeof dir, name, sizeof name) ||
-        !find_archive(dir, name, archivePath, sizeof archivePath) ||
-        !join_path(workingPath, sizeof workingPath, dir, "", name, "")) {
+    char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX];
+    int fd = -1;
+    Candidate archiveFile = CANDIDATE_ABSENT;
+    if (path && *path && working_file_of(path, dir, sizeof dir, name, sizeof name) &&
+        join_path(workingPath, sizeof workingPath, dir, "", name, ""))
+        archiveFile = open_archive(dir, name, &fd);
+    if (archiveFile == CANDIDATE_ABSENT) {
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     }
+    if (archiveFile == CANDIDATE_UNOPENABLE)
+        return ARCHIVE_CANNOT_OPEN;
 
+    /* A piece that ends before the head text is complete fails to parse;
+       the next, larger piece is then parsed again from the start. */
     Archive archive;
-    const int opened = open_archive(archivePath, &archive);
-    if (opened != ARCHIVE_OK)
-        return opened;
-    const int result = read_archive(&archive, workingPath, header);
+    int result = start_archive(fd, &archive);
+    if (result == ARCHIVE_OK) {
+        do {
+            if ((result = read_more(&archive)) != ARCHIVE_OK)
+                break;
+            clear_header(header);
+            result = read_archive(&archive, workingPath, header);
+        } while (result != ARCHIVE_OK && result != ARCHIVE_WORKING_FILE_UNREADABLE &&
+                 archive.loaded < archive.size);
+    }
     release_archive(&archive);
     return result;
 }

@@ -24,11 +24,11 @@ enum
 /* Result codes of ReadArchiveHeader. */
 enum
 {
-    ARCHIVE_OK = 0,                  /* also when there is no archive (not versioned) */
+    ARCHIVE_OK = 0, /* also when there is no archive (not versioned) */
     ARCHIVE_OUT_OF_MEMORY = 1,
-    ARCHIVE_CANNOT_OPEN = 2,         /* the archive exists but cannot be opened or read */
-    ARCHIVE_NOT_RCS = 3,             /* the archive does not begin with the keyword head */
-    ARCHIVE_INCOMPLETE = 4,          /* no symbols (when wanted), no locks, or no head text */
+    ARCHIVE_CANNOT_OPEN = 2, /* the archive exists but cannot be opened or read */
+    ARCHIVE_NOT_RCS = 3,     /* the archive does not begin with the keyword head */
+    ARCHIVE_INCOMPLETE = 4,  /* no symbols (when wanted), no locks, or no head text */
     ARCHIVE_WORKING_FILE_UNREADABLE = 5
 };
 
@@ -52,12 +52,12 @@ typedef struct SymbolEntry
  */
 typedef struct ArchiveHeader
 {
-    char head[ARCHIVE_HEAD_SIZE];               /* head revision, "" when unknown */
-    char lockHolder[ARCHIVE_LOCK_HOLDER_SIZE];  /* holder of the head's lock, "" when none */
-    SymbolEntry* symbols;                       /* caller's array of symbolCapacity entries */
+    char head[ARCHIVE_HEAD_SIZE];              /* head revision, "" when unknown */
+    char lockHolder[ARCHIVE_LOCK_HOLDER_SIZE]; /* holder of the head's lock, "" when none */
+    SymbolEntry* symbols;                      /* caller's array of symbolCapacity entries */
     size_t symbolCapacity;
-    size_t symbolCount;                         /* entries filled, in file order */
-    uint32_t status;                            /* STATUS_* flags */
+    size_t symbolCount; /* entries filled, in file order */
+    uint32_t status;    /* STATUS_* flags */
 } ArchiveHeader;
 
 /*

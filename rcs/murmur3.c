@@ -26,8 +26,7 @@ static void mix_block(Murmur3* state, uint32_t k)
 
 static uint32_t read_le32(const unsigned char* p)
 {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-           ((uint32_t)p[3] << 24);
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
 void murmur3_begin(Murmur3* state, uint32_t seed)

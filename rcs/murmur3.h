@@ -16,9 +16,9 @@ extern "C" {
 typedef struct Murmur3
 {
     uint32_t hash;
-    uint32_t carry;      /* bytes of an unfinished 4-byte block, little-endian */
-    size_t carryLength;  /* 0 to 3 */
-    size_t totalLength;  /* bytes fed so far */
+    uint32_t carry;     /* bytes of an unfinished 4-byte block, little-endian */
+    size_t carryLength; /* 0 to 3 */
+    size_t totalLength; /* bytes fed so far */
 } Murmur3;
 
 /* Starts a hash with the given seed. */

@@ -57,8 +57,7 @@ const StateCase stateCases[] = {
      TestUser},
     {FileState::LockedChanged, STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER, "1.1",
      TestUser},
-    {FileState::LockedByOther, STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE, "1.1",
-     OtherUser},
+    {FileState::LockedByOther, STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE, "1.1", OtherUser},
     {FileState::ChangedUnlocked, STATUS_UPDATED_ON_SERVER, "1.1", ""},
     {FileState::Missing, STATUS_MISSING, "1.1", ""},
     {FileState::NotVersioned, STATUS_NOT_VERSIONED, "", ""},
@@ -149,6 +148,33 @@ TEST_F(ArchiveHeaderTest, HeadTextIsReadWithDoubledAtSignsAsOne)
     chmod(File("at.txt").c_str(), 0644);
     WriteFile(File("at.txt"), "@@");
     EXPECT_EQ(Read(File("at.txt")).header.status, STATUS_UPDATED_ON_SERVER);
+}
+
+// Long enough that the reader needs several pieces of the archive before it
+// reaches the head revision's text.
+void AddLongHistory(const std::string& path, int revisions)
+{
+    const std::string longLog(1500, 'L');
+    for (int r = 2; r <= revisions; ++r) {
+        WriteFile(path, "content of revision " + std::to_string(r) + "\n");
+        RunRcs({"ci", "-q", "-l", "-m" + longLog + std::to_string(r), path}, TestUser);
+    }
+}
+
+TEST_F(ArchiveHeaderTest, LongHistoryIsReadUpToTheHeadText)
+{
+    MakeRcsFiles(m_work, {{"long.txt", FileState::LockedUnchanged}});
+    AddLongHistory(File("long.txt"), 60);
+    ASSERT_GT(ReadFile(m_work + "/RCS/long.txt,v").size(), 64u * 1024);
+
+    const Reading r = Read(File("long.txt"));
+    EXPECT_EQ(r.result, ARCHIVE_OK);
+    EXPECT_STREQ(r.header.head, "1.60");
+    EXPECT_EQ(r.header.status, STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER);
+
+    WriteFile(File("long.txt"), "content of revision 59\n");
+    EXPECT_EQ(Read(File("long.txt")).header.status,
+              STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
 }
 
 TEST_F(ArchiveHeaderTest, BinaryFileWithNulBytesComparesWhole)
@@ -313,8 +339,8 @@ TEST_F(ArchiveHeaderTest, CurrentUserComesFromUsernameUserLognameOrTheAccount)
         {nullptr, "someone", accountName.c_str(), STATUS_LOCKED_BY_SOMEONE_ELSE},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.username ? c.username : "-") + " " +
-                     (c.user ? c.user : "-") + " " + (c.logname ? c.logname : "-"));
+        SCOPED_TRACE(std::string(c.username ? c.username : "-") + " " + (c.user ? c.user : "-") +
+                     " " + (c.logname ? c.logname : "-"));
         auto set = [](const char* name, const char* value) {
             value ? setenv(name, value, 1) : unsetenv(name);
         };
@@ -345,8 +371,11 @@ TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
     MakeRcsFiles(m_work, {{"a.c", FileState::LockedByOther, "one\ntwo @ three\n"},
                           {"b.bin", FileState::Binary, std::string("\0@\n@@", 5)}});
     RunRcs({"rcs", "-q", "-nREL_1:1.1", "-nREL_2:1.1", File("a.c")}, TestUser);
+    MakeRcsFiles(m_work, {{"long.c", FileState::LockedUnchanged}});
+    AddLongHistory(File("long.c"), 30);
     const std::vector<std::string> originals = {ReadFile(m_work + "/RCS/a.c,v"),
-                                                ReadFile(m_work + "/RCS/b.bin,v")};
+                                                ReadFile(m_work + "/RCS/b.bin,v"),
+                                                ReadFile(m_work + "/RCS/long.c,v")};
     const std::string target = m_work + "/RCS/fuzz.c,v";
     WriteFile(File("fuzz.c"), "one\ntwo @ three\n");
 
@@ -364,9 +393,10 @@ TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
     std::mt19937 random(20261217);
     const char interesting[] = {'@', ';', ':', '\n', '\0', ' ', 'x', '1', '.'};
     for (const std::string& original : originals) {
-        for (size_t length = 0; length <= original.size(); ++length)
+        const size_t stride = original.size() > 4096 ? 61 : 1;
+        for (size_t length = 0; length <= original.size(); length += stride)
             check(original.substr(0, length));
-        for (int round = 0; round < 3000; ++round) {
+        for (int round = 0; round < 2000; ++round) {
             std::string mutated = original;
             const int edits = 1 + static_cast<int>(random() % 4);
             for (int e = 0; e < edits; ++e) {

@@ -67,10 +67,8 @@ TEST(CreateVersionedNameTest, PutsRevisionBeforeTheExtension)
         const char* version;
         const char* expected;
     } cases[] = {
-        {"main.c", "1.4", "main-1.4.c"},
-        {"archive.tar.gz", "1.2", "archive.tar-1.2.gz"},
-        {"Makefile", "1.3", "Makefile-1.3"},
-        {".profile", "1.1", ".profile-1.1"},
+        {"main.c", "1.4", "main-1.4.c"},     {"archive.tar.gz", "1.2", "archive.tar-1.2.gz"},
+        {"Makefile", "1.3", "Makefile-1.3"}, {".profile", "1.1", ".profile-1.1"},
         {"notes.", "2.1", "notes-2.1."},
     };
     for (const auto& c : cases)

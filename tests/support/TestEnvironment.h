@@ -1,6 +1,8 @@
 #ifndef KESTROW_TESTS_TESTENVIRONMENT_H
 #define KESTROW_TESTS_TESTENVIRONMENT_H
 
+#include "Process.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,18 +29,6 @@ protected:
     std::string m_home;
     std::string m_temp;
 };
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-struct ToolResult
-{
-    int status = -1;    // exit status, or -1 when the program could not run
-    std::string output; // standard output and standard error together
-};
-
-// Runs a program with an argument vector (no shell), empty standard input and
-// the given variables added to the environment, and waits for it.
-ToolResult RunProgram(const std::vector<std::string>& argv, const Environment& env = {});
 
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);

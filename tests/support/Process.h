@@ -1,0 +1,20 @@
+#ifndef KESTROW_TESTS_PROCESS_H
+#define KESTROW_TESTS_PROCESS_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct ToolResult
+{
+    int status = -1;    // exit status, or -1 when the program could not run
+    std::string output; // standard output and standard error together
+};
+
+// Runs a program with an argument vector (no shell), empty standard input and
+// the given variables added to the environment, and waits for it.
+ToolResult RunProgram(const std::vector<std::string>& argv, const Environment& env = {});
+
+#endif
