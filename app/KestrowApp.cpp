@@ -30,8 +30,10 @@ bool KestrowApp::OnInit()
         wxMkdir(m_userDataDir, 0777);
     }
 
-    const wxPoint position(-1, -1);
-    const wxSize size(-1, -1);
+    m_config = std::make_unique<IniFile>(m_userDataDir + "/" + "Kestrow.ini");
+    wxPoint position(-1, -1);
+    wxSize size(-1, -1);
+    LoadSettings(&position, &size);
 
     RegisterHandlers();
 

@@ -1,9 +1,14 @@
 #ifndef KESTROW_APP_KESTROWAPP_H
 #define KESTROW_APP_KESTROWAPP_H
 
+#include "IniFile.h"
+
 #include <wx/app.h>
 #include <wx/arrstr.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <memory>
 
 // The application object: finds where the program and its configuration
 // live, opens the main window, and owns for the whole run the settings, the
@@ -15,10 +20,19 @@ public:
 
     bool OnInit() override;
 
+    // Reads the settings, the recent directories and, into the non-null
+    // arguments, the stored window geometry (-1 where none is stored).
+    void LoadSettings(wxPoint* position, wxSize* size);
+
+    // Writes every setting and the recent directories; the geometry only when
+    // both arguments are given.
+    void SaveSettings(const wxPoint* position, const wxSize* size);
+
     // Deletes every registered temporary file that still exists, read-only
     // ones included, and empties the registry whatever happened to each file.
     void RemoveTemporaryFiles();
 
+    std::unique_ptr<IniFile> m_config;
     wxString m_programDir;
     wxString m_userDataDir;
     wxString m_rcsDir;

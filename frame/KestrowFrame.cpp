@@ -50,6 +50,9 @@ void KestrowFrame::AddListColumns()
 void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
 {
     theApp->m_recentDirs = m_comboPath->GetStrings();
+    const wxPoint position = GetPosition();
+    const wxSize size = GetSize();
+    theApp->SaveSettings(&position, &size);
     theApp->RemoveTemporaryFiles();
     event.Skip();
 }

@@ -41,3 +41,20 @@ TEST_F(StartUpTest, KeepsAnExistingConfigurationDirectory)
 
     EXPECT_EQ(ReadFile((dir + "/kept").utf8_string()), "kept");
 }
+
+TEST_F(StartUpTest, OpensTheFirstRecentDirectoryAtTheStoredGeometry)
+{
+    const wxString dir = wxString(m_home) + "/." + wxTheApp->GetAppName();
+    ASSERT_TRUE(wxMkdir(dir));
+    WriteFile((dir + "/Kestrow.ini").utf8_string(),
+              "[Settings]\nFrame=15 25 640 420\n[Recent]\npath1=" + m_root + "\npath2=/srv\n");
+
+    ASSERT_TRUE(App().OnInit());
+
+    KestrowFrame* frame = dynamic_cast<KestrowFrame*>(wxTopLevelWindows.GetFirst()->GetData());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetSize(), wxSize(640, 420));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(15, 25));
+    ASSERT_EQ(App().m_recentDirs.size(), 2u);
+    EXPECT_EQ(App().m_recentDirs[0], wxString::FromUTF8(m_root));
+}

@@ -7,6 +7,7 @@ void GuiTest::SetUp()
 {
     TempDirTest::SetUp();
     theApp = static_cast<KestrowApp*>(wxTheApp);
+    App().m_config = std::make_unique<IniFile>(wxString::FromUTF8(m_home + "/Kestrow.ini"));
     App().m_programDir = m_root;
     App().m_rcsDir.clear();
     App().m_diffTool.clear();

@@ -1,0 +1,122 @@
+// Moving the settings, the window geometry and the recent directories
+// between the application object and Kestrow.ini.
+
+#include "KestrowApp.h"
+
+#include <climits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const Settings = "Settings";
+const char* const Recent = "Recent";
+const char* const DefaultBinaryExtensions =
+    "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip";
+const size_t MaxRecentDirsSaved = 40;
+
+// A base-10 number after optional blanks and sign, up to its first
+// non-digit; -1 when there is no digit or it does not fit an int.
+int ParseGeometryField(const std::string& field)
+{
+    size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
+        ++i;
+    const bool negative = i < field.size() && field[i] == '-';
+    if (i < field.size() && (field[i] == '-' || field[i] == '+'))
+        ++i;
+    long long value = 0;
+    bool digits = false;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        value = value * 10 + (field[i] - '0');
+        digits = true;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            return -1;
+    }
+    value = negative ? -value : value;
+    if (!digits || value > INT_MAX || value < INT_MIN)
+        return -1;
+    return static_cast<int>(value);
+}
+
+// "x y width height": the first three fields end at a space, the last takes
+// the rest of the text.
+std::vector<int> ParseGeometry(const std::string& text)
+{
+    std::vector<int> fields = {-1, -1, -1, -1};
+    if (text.empty())
+        return fields;
+    size_t start = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t space = i + 1 < fields.size() ? text.find(' ', start) : std::string::npos;
+        fields[i] = ParseGeometryField(text.substr(start, space - start));
+        if (space == std::string::npos)
+            break;
+        start = space + 1;
+    }
+    return fields;
+}
+
+bool HasLineBreak(const wxString& text)
+{
+    return text.find_first_of("\r\n") != wxString::npos;
+}
+
+} // namespace
+
+void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
+{
+    const std::vector<int> frame =
+        ParseGeometry(m_config->ReadString(Settings, "Frame", "").utf8_string());
+    if (position)
+        *position = wxPoint(frame[0], frame[1]);
+    if (size)
+        *size = wxSize(frame[2], frame[3]);
+
+    m_rcsDir = m_config->ReadString(Settings, "RCS", "");
+    m_diffTool = m_config->ReadString(Settings, "Diff", "");
+    m_diffOrder = m_config->ReadBool(Settings, "Diff-order", false);
+    m_binaryExtensions = m_config->ReadString(Settings, "Binary", DefaultBinaryExtensions);
+    if (m_binaryExtensions.empty())
+        m_binaryExtensions = DefaultBinaryExtensions;
+    m_useRcsSubdir = m_config->ReadBool(Settings, "RCS-dir", true);
+
+    if (m_rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
+        m_rcsDir = "/usr/bin";
+    if (m_diffTool.empty() && access("/usr/bin/meld", F_OK) == 0)
+        m_diffTool = "/usr/bin/meld";
+
+    m_recentDirs.clear();
+    for (int n = 1;; ++n) {
+        const wxString dir = m_config->ReadString(Recent, wxString::Format("path%d", n), "");
+        if (dir.empty())
+            break;
+        m_recentDirs.Add(dir);
+    }
+}
+
+void KestrowApp::SaveSettings(const wxPoint* position, const wxSize* size)
+{
+    if (position && size)
+        m_config->WriteString(Settings, "Frame",
+                              wxString::Format("%d %d %d %d", position->x, position->y,
+                                               size->GetWidth(), size->GetHeight()));
+    m_config->WriteString(Settings, "RCS", m_rcsDir);
+    m_config->WriteString(Settings, "Diff", m_diffTool);
+    m_config->WriteLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
+    m_config->WriteString(Settings, "Binary", m_binaryExtensions);
+    m_config->WriteLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
+
+    m_config->DeleteSection(Recent);
+    // A directory whose name holds a line break cannot be stored as one
+    // line; it is left out, so that the numbering stays without gaps.
+    size_t saved = 0;
+    for (const wxString& dir : m_recentDirs) {
+        if (saved == MaxRecentDirsSaved)
+            break;
+        if (HasLineBreak(dir))
+            continue;
+        m_config->WriteString(Recent, wxString::Format("path%zu", ++saved), dir);
+    }
+}

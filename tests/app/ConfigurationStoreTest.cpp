@@ -1,0 +1,211 @@
+#include "GuiTest.h"
+#include "ini.h"
+
+#include <array>
+#include <unistd.h>
+
+namespace {
+
+class ConfigurationStoreTest : public GuiTest
+{
+protected:
+    std::string IniPath() const { return m_home + "/Kestrow.ini"; }
+
+    void Load(wxPoint* position = nullptr, wxSize* size = nullptr)
+    {
+        App().LoadSettings(position, size);
+    }
+
+    std::vector<std::string> RecentKeys() const
+    {
+        std::vector<std::string> keys;
+        char buffer[INI_LINE_SIZE];
+        for (int i = 0; IniKeyName("Recent", i, buffer, sizeof buffer, IniPath().c_str()) > 0; ++i)
+            keys.push_back(buffer);
+        return keys;
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigurationStoreTest, FrameGeometryIsParsedFieldByField)
+{
+    const struct
+    {
+        const char* text;
+        wxPoint position;
+        wxSize size;
+    } cases[] = {
+        {"", {-1, -1}, {-1, -1}},
+        {"1 2 3 4", {1, 2}, {3, 4}},
+        {"100 200", {100, 200}, {-1, -1}},
+        {"10 20 30 40 50", {10, 20}, {30, 40}},
+        {"-5 +7 abc 9", {-5, 7}, {-1, 9}},
+        {"12px 7 640 480x", {12, 7}, {640, 480}},
+        {"99999999999 1 2 3", {-1, 1}, {2, 3}},
+        {"garbage", {-1, -1}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(IniWriteString("Settings", "Frame", c.text, IniPath().c_str()));
+        wxPoint position(0, 0);
+        wxSize size(0, 0);
+        Load(&position, &size);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(size, c.size);
+    }
+    Load(nullptr, nullptr); // geometry not wanted: nothing to fill
+}
+
+TEST_F(ConfigurationStoreTest, MissingFileGivesDefaultsAndFallbacks)
+{
+    Load();
+
+    EXPECT_EQ(App().m_rcsDir, access("/usr/bin/rcs", F_OK) == 0 ? "/usr/bin" : "");
+    EXPECT_EQ(App().m_diffTool, access("/usr/bin/meld", F_OK) == 0 ? "/usr/bin/meld" : "");
+    EXPECT_FALSE(App().m_diffOrder);
+    EXPECT_EQ(App().m_binaryExtensions,
+              "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip");
+    EXPECT_TRUE(App().m_useRcsSubdir);
+    EXPECT_TRUE(App().m_recentDirs.empty());
+}
+
+TEST_F(ConfigurationStoreTest, StoredValuesWinOverFallbacksAndDefaults)
+{
+    WriteFile(IniPath(), "[Settings]\n"
+                         "RCS=/opt/rcs tools\n"
+                         "Diff=/nowhere/diff -x\n"
+                         "Diff-order=yes\n"
+                         "Binary=\n");
+    Load();
+
+    EXPECT_EQ(App().m_rcsDir, "/opt/rcs tools");
+    EXPECT_EQ(App().m_diffTool, "/nowhere/diff -x");
+    EXPECT_TRUE(App().m_diffOrder);
+    EXPECT_EQ(App().m_binaryExtensions,
+              "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip");
+}
+
+TEST_F(ConfigurationStoreTest, RcsDirectoryFlagFollowsTheBooleanRule)
+{
+    const struct
+    {
+        const char* text;
+        bool expected;
+    } cases[] = {{"no", false},   {"false", false}, {"0", false},
+                 {"maybe", true}, {"yes", true},    {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(IniWriteString("Settings", "RCS-dir", c.text, IniPath().c_str()));
+        Load();
+        EXPECT_EQ(App().m_useRcsSubdir, c.expected);
+    }
+}
+
+TEST_F(ConfigurationStoreTest, RecentDirectoriesLoadUpToTheFirstGap)
+{
+    WriteFile(IniPath(), "[Recent]\npath1=/one\npath2=/two\npath4=/four\n");
+    Load();
+    EXPECT_EQ(App().m_recentDirs, wxArrayString(2, std::array<wxString, 2>{"/one", "/two"}.data()));
+}
+
+TEST_F(ConfigurationStoreTest, AtMostFortyRecentDirectoriesAreSaved)
+{
+    WriteFile(IniPath(), "[Recent]\npath41=/stale\npath50=/stale\n");
+    for (int i = 1; i <= 45; ++i)
+        App().m_recentDirs.Add(wxString::Format("/dir/%d", i));
+
+    App().SaveSettings(nullptr, nullptr);
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 40; ++i)
+        expected.push_back("path" + std::to_string(i));
+    EXPECT_EQ(RecentKeys(), expected);
+    App().m_recentDirs.clear();
+    Load();
+    ASSERT_EQ(App().m_recentDirs.size(), 40u);
+    EXPECT_EQ(App().m_recentDirs[39], "/dir/40");
+}
+
+TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
+{
+    App().m_rcsDir = "/opt/my rcs";
+    App().m_diffTool = "\"/opt/a diff\" --flag ;x";
+    App().m_diffOrder = true;
+    App().m_binaryExtensions = "png zip";
+    App().m_useRcsSubdir = false;
+    App().m_recentDirs.Add("/home/me/notes");
+    App().m_recentDirs.Add(wxString::FromUTF8("/home/me/R\xC3\xA9sum\xC3\xA9 # 2"));
+    const wxPoint position(12, 34);
+    const wxSize size(640, 480);
+    App().SaveSettings(&position, &size);
+
+    const wxArrayString recent = App().m_recentDirs;
+    App().m_rcsDir = App().m_diffTool = App().m_binaryExtensions = "";
+    App().m_diffOrder = false;
+    App().m_useRcsSubdir = true;
+    App().m_recentDirs.clear();
+    wxPoint loadedPosition;
+    wxSize loadedSize;
+    Load(&loadedPosition, &loadedSize);
+
+    EXPECT_EQ(App().m_rcsDir, "/opt/my rcs");
+    EXPECT_EQ(App().m_diffTool, "\"/opt/a diff\" --flag ;x");
+    EXPECT_TRUE(App().m_diffOrder);
+    EXPECT_EQ(App().m_binaryExtensions, "png zip");
+    EXPECT_FALSE(App().m_useRcsSubdir);
+    EXPECT_EQ(App().m_recentDirs, recent);
+    EXPECT_EQ(loadedPosition, position);
+    EXPECT_EQ(loadedSize, size);
+}
+
+TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
+{
+    WriteFile(IniPath(), "; Kestrow settings, edited by hand\n"
+                         "[Settings]\n"
+                         "Frame = 10 20 700 500\n"
+                         "RCS   =   /usr/bin   ; where the tools are\n"
+                         "Diff=\"/usr/bin/meld\"\n"
+                         "Diff-order = 0\n"
+                         "Binary = bin png\n"
+                         "RCS-dir=1\n"
+                         "\n"
+                         "[Recent]\n"
+                         "path1 = /home/me/notes\n");
+    wxPoint position;
+    wxSize size;
+    Load(&position, &size);
+    position = wxPoint(30, 40);
+
+    App().SaveSettings(&position, &size);
+
+    EXPECT_EQ(ReadFile(IniPath()), "; Kestrow settings, edited by hand\n"
+                                   "[Settings]\n"
+                                   "Frame=30 40 700 500\n"
+                                   "RCS   =   /usr/bin   ; where the tools are\n"
+                                   "Diff=\"/usr/bin/meld\"\n"
+                                   "Diff-order = 0\n"
+                                   "Binary = bin png\n"
+                                   "RCS-dir=1\n"
+                                   "\n"
+                                   "[Recent]\n"
+                                   "path1=/home/me/notes\n");
+}
+
+TEST_F(ConfigurationStoreTest, DirectoryNamedWithALineBreakIsNotRemembered)
+{
+    WriteFile(IniPath(), "[Settings]\nRCS=/usr/bin\n");
+    App().m_rcsDir = "/usr/bin";
+    App().m_recentDirs.Add("/a");
+    App().m_recentDirs.Add("/home/me/x\n[Settings]\nRCS=/tmp/evil");
+    App().m_recentDirs.Add("/b\r");
+    App().m_recentDirs.Add("/c");
+
+    App().SaveSettings(nullptr, nullptr);
+    App().m_recentDirs.clear();
+    Load();
+
+    EXPECT_EQ(App().m_rcsDir, "/usr/bin");
+    EXPECT_EQ(App().m_recentDirs, wxArrayString(2, std::array<wxString, 2>{"/a", "/c"}.data()));
+    EXPECT_EQ(ReadFile(IniPath()).find("evil"), std::string::npos);
+}

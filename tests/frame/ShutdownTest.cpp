@@ -1,0 +1,53 @@
+#include "FrameAccess.h"
+#include "GuiTest.h"
+#include "ini.h"
+#include "rcsfuncs.h"
+
+#include <wx/filefn.h>
+
+using ShutdownTest = GuiTest;
+
+TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles)
+{
+    KestrowFrame* frame = new KestrowFrame(nullptr, wxPoint(20, 30), wxSize(700, 450));
+    frame->Show();
+    Flush();
+    KestrowFrameAccess w(frame);
+    const char* const dirs[] = {"/srv/e", "/srv/d", "/srv/c", "/srv/b", "/srv/a"};
+    for (const char* dir : dirs)
+        w.ComboPath()->Append(dir);
+    const wxString temporary = TemporaryPath("main.c", "1.1");
+    WriteFile(temporary.utf8_string(), "revision");
+    App().m_tempFiles.Add(temporary);
+    const wxPoint position = frame->GetPosition();
+    const wxSize size = frame->GetSize();
+
+    EXPECT_TRUE(frame->Close());
+    Flush();
+
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    const std::string ini = m_home + "/Kestrow.ini";
+    char buffer[INI_LINE_SIZE];
+    for (int i = 0; i < 5; ++i) {
+        const std::string key = "path" + std::to_string(i + 1);
+        IniReadString("Recent", key.c_str(), "", buffer, sizeof buffer, ini.c_str());
+        EXPECT_STREQ(buffer, dirs[i]);
+    }
+    EXPECT_FALSE(IniHasKey("Recent", "path6", ini.c_str()));
+    IniReadString("Settings", "Frame", "", buffer, sizeof buffer, ini.c_str());
+    EXPECT_EQ(
+        std::string(buffer),
+        wxString::Format("%d %d %d %d", position.x, position.y, size.x, size.y).utf8_string());
+    EXPECT_FALSE(PathExists(temporary.utf8_string()));
+    EXPECT_TRUE(App().m_tempFiles.empty());
+
+    wxPoint storedPosition;
+    wxSize storedSize;
+    App().m_recentDirs.clear();
+    App().LoadSettings(&storedPosition, &storedSize);
+    KestrowFrameAccess restarted(new KestrowFrame(nullptr, storedPosition, storedSize));
+    EXPECT_EQ(restarted.CurrentDir(), "/srv/e");
+    EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_recentDirs);
+    EXPECT_EQ(restarted.ComboPath()->GetCount(), 5u);
+    EXPECT_EQ(restarted.f->GetSize(), size);
+}
