@@ -2,19 +2,102 @@
 
 #include "KestrowApp.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/icon.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/wupdlock.h>
 
 #include "kestrow_icon.xpm"
 
+namespace {
+
+enum Column
+{
+    ColumnName,
+    ColumnDate,
+    ColumnSize,
+    ColumnVersion,
+    ColumnStatus,
+    ColumnLock
+};
+
+const size_t WantedSymbols = 1000;
+
+// Paths and archive texts cross into the archive reader as bytes in the
+// file-name encoding, and come back the same way.
+wxCharBuffer ToBytes(const wxString& text)
+{
+    wxCharBuffer bytes = text.fn_str();
+    return bytes.data() ? bytes : wxCharBuffer("");
+}
+
+wxString FromBytes(const char* bytes)
+{
+    return wxString(bytes, *wxConvFileName);
+}
+
+// Modification time, local, to the minute.
+wxString DateText(const wxString& path)
+{
+    wxDateTime modified;
+    if (!wxFileName(path).GetTimes(nullptr, &modified, nullptr) || !modified.IsValid())
+        return wxString();
+    return modified.Format("%Y-%m-%d %H:%M:%S").RemoveLast(3);
+}
+
+wxString SizeText(const wxString& path)
+{
+    return wxFileName(path).GetHumanReadableSize(wxGetTranslation("Not available"), 1,
+                                                 wxSIZE_CONV_TRADITIONAL);
+}
+
+struct StatusLook
+{
+    const char* text;
+    wxColour colour; // invalid: the row keeps its colour
+};
+
+StatusLook LookOf(uint32_t flags)
+{
+    if (flags & STATUS_NOT_VERSIONED)
+        return {"Not versioned", wxColour(150, 150, 150)};
+    if (flags & STATUS_MISSING)
+        return {"Missing", wxColour(150, 0, 0)};
+    if (flags & STATUS_UNMODIFIED) {
+        if (flags & STATUS_LOCKED_BY_CURRENT_USER)
+            return {"Unmodified", wxColour(0, 0, 0)};
+        if (flags & STATUS_LOCKED_BY_SOMEONE_ELSE)
+            return {"Unmodified", wxColour(128, 64, 0)};
+        return {"Unmodified", wxColour(0, 64, 128)};
+    }
+    if (flags & STATUS_LOCALLY_CHANGED)
+        return {"Locally changed", wxColour(0, 128, 0)};
+    if (flags & STATUS_UPDATED_ON_SERVER)
+        return {"Updated on server", wxColour(150, 0, 0)};
+    return {"Unknown", wxColour()};
+}
+
+std::wstring TagKey(const wxString& name)
+{
+    return name.Lower().ToStdWstring();
+}
+
+} // namespace
+
 KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
-              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
+              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_symbols(WantedSymbols)
 {
     SetIcon(wxIcon(kestrow_icon_xpm));
     ApplyStoredGeometry(position, size);
     ShowStartDirectory();
     AddListColumns();
+    ScanDirectory();
+    UpdateButtons();
 }
 
 // A field of -1 means that nothing was stored for it: the window keeps the
@@ -47,6 +130,192 @@ void KestrowFrame::AddListColumns()
         m_listFiles->AppendColumn(heading, wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
 }
 
+wxString KestrowFrame::RowPath(long row) const
+{
+    return m_currentDir + "/" + m_listFiles->GetItemText(row, ColumnName);
+}
+
+void KestrowFrame::ScanDirectory()
+{
+    wxArrayString paths;
+    for (wxString path = wxFindFirstFile(m_currentDir + "/*", wxFILE); !path.empty();
+         path = wxFindNextFile()) {
+        if (!path.EndsWith(",v"))
+            paths.Add(path);
+    }
+    paths.Sort();
+
+    wxWindowUpdateLocker noRedraw(m_listFiles);
+    m_tagNames.clear();
+    m_tagNameKeys.clear();
+    m_listFiles->DeleteAllItems();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const long row = static_cast<long>(i);
+        m_listFiles->InsertItem(row, wxFileName(paths[i]).GetFullName());
+        m_listFiles->SetItem(row, ColumnDate, DateText(paths[i]));
+        m_listFiles->SetItem(row, ColumnSize, SizeText(paths[i]));
+        FileUpdateStatus(row);
+    }
+    SizeColumns();
+}
+
+// The name column takes whatever room the other columns leave.
+void KestrowFrame::SizeColumns()
+{
+    for (int column : {ColumnDate, ColumnSize, ColumnStatus, ColumnLock})
+        m_listFiles->SetColumnWidth(column, wxLIST_AUTOSIZE);
+    m_listFiles->SetColumnWidth(ColumnVersion, wxLIST_AUTOSIZE_USEHEADER);
+    int others = 0;
+    for (int column = ColumnDate; column <= ColumnLock; ++column)
+        others += m_listFiles->GetColumnWidth(column);
+    const int remaining = m_listFiles->GetClientSize().GetWidth() - others;
+    m_listFiles->SetColumnWidth(ColumnName, std::max(remaining, 0));
+}
+
+uint32_t KestrowFrame::FileUpdateStatus(long row)
+{
+    wxASSERT(row >= 0 && row < m_listFiles->GetItemCount());
+    for (int column : {ColumnVersion, ColumnStatus, ColumnLock})
+        m_listFiles->SetItem(row, column, wxString());
+
+    ArchiveHeader header{};
+    header.symbols = m_symbols.data();
+    header.symbolCapacity = m_symbols.size();
+    const int result = ReadArchiveHeader(ToBytes(RowPath(row)), &header);
+
+    uint32_t flags = STATUS_NOT_VERSIONED;
+    if (result != ARCHIVE_OK) {
+        m_listFiles->SetItem(row, ColumnStatus, "failure");
+    } else {
+        flags = header.status;
+        const StatusLook look = LookOf(flags);
+        m_listFiles->SetItem(row, ColumnStatus, look.text);
+        if (look.colour.IsOk())
+            m_listFiles->SetItemTextColour(row, look.colour);
+    }
+    m_listFiles->SetItemData(row, flags);
+    m_listFiles->SetItem(row, ColumnVersion, FromBytes(header.head));
+    m_listFiles->SetItem(row, ColumnLock, FromBytes(header.lockHolder));
+    AddTagNames(header);
+    return flags;
+}
+
+void KestrowFrame::AddTagNames(const ArchiveHeader& header)
+{
+    for (size_t i = 0; i < header.symbolCount; ++i) {
+        const wxString name = FromBytes(header.symbols[i].name);
+        if (m_tagNameKeys.insert(TagKey(name)).second)
+            m_tagNames.Add(name);
+    }
+}
+
+bool KestrowFrame::IsApplicationActive() const
+{
+    return wxTheApp->IsActive();
+}
+
+void KestrowFrame::OnTimer(wxTimerEvent&)
+{
+    const bool active = IsApplicationActive();
+    if (active && !m_wasActive)
+        RefreshChangedRows();
+    m_wasActive = active;
+}
+
+// Rows whose file has a new modification time (to the minute) get their
+// date, size and state again; the others are left alone.
+void KestrowFrame::RefreshChangedRows()
+{
+    for (long row = 0; row < m_listFiles->GetItemCount(); ++row) {
+        const wxString path = RowPath(row);
+        const wxString date = DateText(path);
+        if (date == m_listFiles->GetItemText(row, ColumnDate))
+            continue;
+        m_listFiles->SetItem(row, ColumnDate, date);
+        m_listFiles->SetItem(row, ColumnSize, SizeText(path));
+        FileUpdateStatus(row);
+    }
+}
+
+void KestrowFrame::OnPathEntered(wxCommandEvent&)
+{
+    const wxString typed = m_comboPath->GetValue();
+    if (!wxDirExists(typed)) {
+        wxMessageBox("Invalid path", "Kestrow", wxOK | wxCENTRE);
+        m_comboPath->SetValue(m_currentDir);
+        return;
+    }
+    ChangeDirectoryTo(typed);
+}
+
+void KestrowFrame::OnBrowse(wxCommandEvent&)
+{
+    wxDirDialog dialog(this, wxGetTranslation("Select directory"), m_currentDir,
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        ChangeDirectoryTo(dialog.GetPath());
+}
+
+void KestrowFrame::OnRecentPath(wxCommandEvent& event)
+{
+    ChangeDirectoryTo(event.GetString());
+}
+
+// Every change of directory ends the same way: the directory goes to the
+// top of the recent list, is listed, and the old temporary copies go.
+void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
+{
+    m_currentDir = dir;
+    AddRecentPath();
+    m_comboPath->SetValue(m_currentDir);
+    ScanDirectory();
+    UpdateButtons();
+    theApp->RemoveTemporaryFiles();
+}
+
+void KestrowFrame::AddRecentPath()
+{
+    int match = wxNOT_FOUND;
+    for (unsigned int i = 0; i < m_comboPath->GetCount() && match == wxNOT_FOUND; ++i) {
+        if (m_comboPath->GetString(i).IsSameAs(m_currentDir, false))
+            match = static_cast<int>(i);
+    }
+    if (match == 0)
+        return;
+    if (match != wxNOT_FOUND)
+        m_comboPath->Delete(match);
+    m_comboPath->Insert(m_currentDir, 0);
+}
+
+void KestrowFrame::UpdateButtons()
+{
+    bool anyVersioned = false;
+    for (long row = 0; row < m_listFiles->GetItemCount() && !anyVersioned; ++row)
+        anyVersioned = !(m_listFiles->GetItemData(row) & STATUS_NOT_VERSIONED);
+    m_buttonTags->Enable(anyVersioned);
+
+    const int selected = m_listFiles->GetSelectedItemCount();
+    wxASSERT(selected <= 1);
+    if (selected == 0) {
+        for (wxButton* button :
+             {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory})
+            button->Disable();
+        return;
+    }
+    const long row = m_listFiles->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const wxUIntPtr flags = m_listFiles->GetItemData(row);
+    const bool mayCheckIn = flags & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER);
+    m_buttonCheckIn->Enable(mayCheckIn);
+    m_buttonCheckOut->Enable(!mayCheckIn);
+    m_buttonCompare->Enable(flags & STATUS_LOCALLY_CHANGED);
+    m_buttonHistory->Enable(!(flags & STATUS_NOT_VERSIONED));
+}
+
+void KestrowFrame::OnFileSelected(wxListEvent&)
+{
+    UpdateButtons();
+}
+
 void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
 {
     theApp->m_recentDirs = m_comboPath->GetStrings();
@@ -57,19 +326,7 @@ void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
     event.Skip();
 }
 
-void KestrowFrame::OnRecentPath(wxCommandEvent&)
-{}
-
-void KestrowFrame::OnPathEntered(wxCommandEvent&)
-{}
-
-void KestrowFrame::OnBrowse(wxCommandEvent&)
-{}
-
 void KestrowFrame::OnSettings(wxCommandEvent&)
-{}
-
-void KestrowFrame::OnFileSelected(wxListEvent&)
 {}
 
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
@@ -85,7 +342,4 @@ void KestrowFrame::OnHistory(wxCommandEvent&)
 {}
 
 void KestrowFrame::OnTags(wxCommandEvent&)
-{}
-
-void KestrowFrame::OnTimer(wxTimerEvent&)
 {}

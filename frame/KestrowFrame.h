@@ -2,8 +2,13 @@
 #define KESTROW_FRAME_KESTROWFRAME_H
 
 #include "Kestrow.h"
+#include "archive_header.h"
 
 #include <wx/arrstr.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 // The main window's behaviour: lists the current directory with the
 // revision-control state of every file and runs the commands on them.
@@ -12,10 +17,20 @@ class KestrowFrame : public Kestrow
 public:
     KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSize& size);
 
+    // Rebuilds the file list for m_currentDir.
+    void ScanDirectory();
+
+    // Brings one row's revision, status, lock, colour and flags up to date
+    // and collects its archive's tag names; returns the row's status flags.
+    uint32_t FileUpdateStatus(long row);
+
+    // Enables the command buttons that fit the selected file.
+    void UpdateButtons();
+
 protected:
     wxString m_currentDir;
     wxArrayString m_tagNames;
-    bool m_wasActive = false;
+    bool m_wasActive = true;
 
     void OnCloseWindow(wxCloseEvent& event) override;
     void OnRecentPath(wxCommandEvent& event) override;
@@ -30,10 +45,27 @@ protected:
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 
+    // Whether the user is working in this application; the timer refreshes
+    // the list when this turns true.
+    virtual bool IsApplicationActive() const;
+
+    // Puts m_currentDir at the top of the path box's list, once.
+    void AddRecentPath();
+
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
     void ShowStartDirectory();
     void AddListColumns();
+    void SizeColumns();
+    void AddTagNames(const ArchiveHeader& header);
+    void RefreshChangedRows();
+    void ChangeDirectoryTo(const wxString& dir);
+    wxString RowPath(long row) const;
+
+    // Lower-case forms of m_tagNames, for finding a name in any letter case.
+    std::unordered_set<std::wstring> m_tagNameKeys;
+    // Room for the symbolic names of one archive, kept between reads.
+    std::vector<SymbolEntry> m_symbols;
 
     friend struct KestrowFrameAccess;
 };

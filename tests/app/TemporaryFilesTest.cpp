@@ -1,6 +1,6 @@
 #include "GuiTest.h"
 
-#include <wx/testing.h>
+#include "Modal.h"
 
 #include <sys/stat.h>
 
@@ -32,7 +32,7 @@ TEST_F(TemporaryFilesTest, SkipsVanishedFileSilentlyAndStillEmptiesRegistry)
     App().m_tempFiles.Add(wxString::FromUTF8(Path("tmp/gone.txt")));
     App().m_tempFiles.Add(wxString::FromUTF8(later));
 
-    wxTestingModalHook noMessages; // any message box would fail the test
+    TestModalHook noMessages; // any message box would fail the test
     App().RemoveTemporaryFiles();
     noMessages.CheckUnmetExpectations();
 

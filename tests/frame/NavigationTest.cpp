@@ -1,0 +1,190 @@
+#include "FrameTest.h"
+#include "Modal.h"
+#include "rcsfuncs.h"
+
+#include <wx/filefn.h>
+
+namespace {
+
+class NavigationTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_first = Path("first");
+        m_second = Path("second");
+        MakeDirectory(m_first);
+        MakeDirectory(m_second);
+        WriteFile(m_first + "/one.txt", "1\n");
+        WriteFile(m_second + "/two.txt", "2\n");
+    }
+
+    // A temporary copy registered as a comparison would register it.
+    std::string RegisterTemporaryFile()
+    {
+        const wxString path = TemporaryPath("one.txt", "1.1");
+        WriteFile(path.utf8_string(), "revision\n");
+        App().m_tempFiles.Add(path);
+        return path.utf8_string();
+    }
+
+    std::vector<std::string> Entries()
+    {
+        std::vector<std::string> entries;
+        for (const wxString& entry : W().ComboPath()->GetStrings())
+            entries.push_back(entry.utf8_string());
+        return entries;
+    }
+
+    void SetEntries(const std::vector<std::string>& entries)
+    {
+        W().ComboPath()->Clear();
+        for (const std::string& entry : entries)
+            W().ComboPath()->Append(wxString::FromUTF8(entry));
+        W().ComboPath()->SetValue(W().CurrentDir());
+    }
+
+    std::string m_first;
+    std::string m_second;
+};
+
+} // namespace
+
+TEST_F(NavigationTest, TypingADirectoryListsItAndPutsItOnTop)
+{
+    OpenOn(m_first);
+    const std::string temporary = RegisterTemporaryFile();
+
+    TestModalHook noMessages;
+    EnterPath(wxString::FromUTF8(m_second));
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_second));
+    EXPECT_EQ(Names(), std::vector<std::string>{"two.txt"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{m_second, m_first}));
+    EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(m_second));
+    EXPECT_FALSE(PathExists(temporary));
+}
+
+TEST_F(NavigationTest, EnterOnTheCurrentDirectoryRelistsIt)
+{
+    OpenOn(m_first);
+    const std::string temporary = RegisterTemporaryFile();
+    WriteFile(m_first + "/added.txt", "new\n");
+
+    EnterPath(wxString::FromUTF8(m_first));
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"added.txt", "one.txt"}));
+    EXPECT_EQ(Entries(), std::vector<std::string>{m_first});
+    EXPECT_FALSE(PathExists(temporary));
+}
+
+TEST_F(NavigationTest, InvalidPathIsRefusedAndTheTextRestored)
+{
+    OpenOn(m_first);
+    const std::string temporary = RegisterTemporaryFile();
+
+    for (const std::string& typed : {Path("nowhere"), m_first + "/one.txt"}) {
+        SCOPED_TRACE(typed);
+        wxTEST_DIALOG(EnterPath(wxString::FromUTF8(typed)), ExpectMessage("Invalid path"));
+
+        EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(m_first));
+        EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_first));
+        EXPECT_EQ(Entries(), std::vector<std::string>{m_first});
+        EXPECT_EQ(Names(), std::vector<std::string>{"one.txt"});
+        EXPECT_TRUE(PathExists(temporary));
+    }
+}
+
+TEST_F(NavigationTest, LetterCaseVariantReplacesAndTrailingSlashAddsAnEntry)
+{
+    MakeDirectory(Path("CaseDir"));
+    OpenOn(m_first);
+    SetEntries({m_first, Path("casedir"), m_second});
+
+    EnterPath(wxString::FromUTF8(Path("CaseDir")));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{Path("CaseDir"), m_first, m_second}));
+
+    EnterPath(wxString::FromUTF8(m_second + "/"));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{m_second + "/", Path("CaseDir"), m_first, m_second}));
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_second + "/"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"two.txt"});
+}
+
+TEST_F(NavigationTest, ChoosingARecentEntryMovesItToTheTop)
+{
+    OpenOn(m_first);
+    const std::string third = Path("third");
+    MakeDirectory(third);
+    WriteFile(third + "/three.txt", "3\n");
+    SetEntries({m_first, m_second, third, Path("fourth")});
+    const std::string temporary = RegisterTemporaryFile();
+
+    ChooseRecent(2);
+
+    EXPECT_EQ(Entries(), (std::vector<std::string>{third, m_first, m_second, Path("fourth")}));
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(third));
+    EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(third));
+    EXPECT_EQ(Names(), std::vector<std::string>{"three.txt"});
+    EXPECT_FALSE(PathExists(temporary));
+}
+
+TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothing)
+{
+    OpenOn(m_first);
+    SetEntries({m_first, Path("vanished")});
+
+    TestModalHook noMessages;
+    ChooseRecent(1);
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(Path("vanished")));
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(NavigationTest, BrowsingChoosesADirectory)
+{
+    OpenOn(m_first);
+    const std::string temporary = RegisterTemporaryFile();
+
+    wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice(wxString::FromUTF8(m_second)));
+
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_second));
+    EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(m_second));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{m_second, m_first}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"two.txt"});
+    EXPECT_FALSE(PathExists(temporary));
+}
+
+TEST_F(NavigationTest, CancelledBrowsingChangesNothing)
+{
+    OpenOn(m_first);
+    const std::string temporary = RegisterTemporaryFile();
+
+    wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice(""));
+
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_first));
+    EXPECT_EQ(Entries(), std::vector<std::string>{m_first});
+    EXPECT_TRUE(PathExists(temporary));
+    EXPECT_EQ(App().m_tempFiles.size(), 1u);
+}
+
+TEST_F(NavigationTest, FortyFiveVisitsKeepFortyFiveEntriesAndSaveForty)
+{
+    OpenOn(m_first);
+    for (int i = 0; i < 45; ++i) {
+        const std::string dir = Path("visit" + std::to_string(i));
+        MakeDirectory(dir);
+        EnterPath(wxString::FromUTF8(dir));
+    }
+    EXPECT_EQ(W().ComboPath()->GetCount(), 46u);
+
+    W().f->Close();
+    Flush();
+
+    App().LoadSettings(nullptr, nullptr);
+    ASSERT_EQ(App().m_recentDirs.size(), 40u);
+    EXPECT_EQ(App().m_recentDirs[0], wxString::FromUTF8(Path("visit44")));
+}

@@ -1,0 +1,123 @@
+#include "FrameTest.h"
+#include "RcsFiles.h"
+
+#include <ctime>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+// The main window with the application's activity under the test's control.
+class SwitchedFrame : public KestrowFrame
+{
+public:
+    using KestrowFrame::KestrowFrame;
+    bool active = true;
+
+    void Tick()
+    {
+        wxTimerEvent tick(m_timer);
+        ProcessWindowEvent(tick);
+    }
+
+protected:
+    bool IsApplicationActive() const override { return active; }
+};
+
+// Seconds since the epoch for a local time of today.
+time_t TodayAt(int hour, int minute, int second)
+{
+    time_t now = time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return mktime(&local);
+}
+
+void Touch(const std::string& path, time_t when)
+{
+    const utimbuf times{when, when};
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+class RefreshTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_dir = Path("work");
+        MakeRcsFiles(m_dir, {{"same.c", FileState::LockedUnchanged},
+                             {"later.c", FileState::LockedUnchanged}});
+        for (const char* name : {"same.c", "later.c"})
+            Touch(m_dir + "/" + name, TodayAt(10, 15, 20));
+        m_frame = OpenOn<SwitchedFrame>(m_dir);
+    }
+
+    // The user leaves, edits both files, and the given modification times
+    // are left behind.
+    void EditWhileAway(time_t sameTime, time_t laterTime)
+    {
+        m_frame->active = false;
+        m_frame->Tick();
+        AppendToFile(m_dir + "/same.c", "edited\n");
+        AppendToFile(m_dir + "/later.c", "edited\n");
+        Touch(m_dir + "/same.c", sameTime);
+        Touch(m_dir + "/later.c", laterTime);
+    }
+
+    std::string m_dir;
+    SwitchedFrame* m_frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(RefreshTest, ReturningRefreshesOnlyRowsWhoseMinuteChanged)
+{
+    const long same = RowOf("same.c");
+    const long later = RowOf("later.c");
+    EditWhileAway(TodayAt(10, 15, 50), TodayAt(10, 16, 5));
+
+    m_frame->active = true;
+    m_frame->Tick();
+
+    EXPECT_EQ(Cell(same, 1).substr(11), "10:15");
+    EXPECT_EQ(Cell(same, 4), "Unmodified");
+    EXPECT_EQ(Cell(later, 1).substr(11), "10:16");
+    EXPECT_EQ(Cell(later, 4), "Locally changed");
+    EXPECT_EQ(Cell(later, 2), "30 B");
+    EXPECT_EQ(W().List()->GetItemTextColour(later), wxColour(0, 128, 0));
+}
+
+TEST_F(RefreshTest, NothingIsRefreshedWhileAwayOrWhileStayingActive)
+{
+    const long later = RowOf("later.c");
+    EditWhileAway(TodayAt(10, 15, 50), TodayAt(10, 17, 0));
+
+    m_frame->Tick(); // still away
+    EXPECT_EQ(Cell(later, 4), "Unmodified");
+
+    m_frame->active = true;
+    m_frame->Tick();
+    EXPECT_EQ(Cell(later, 4), "Locally changed");
+
+    chmod((m_dir + "/later.c").c_str(), 0644);
+    WriteFile(m_dir + "/later.c", "first line\nsecond line\n");
+    Touch(m_dir + "/later.c", TodayAt(10, 18, 0));
+    m_frame->Tick(); // active all along: no return to the program
+    EXPECT_EQ(Cell(later, 4), "Locally changed");
+}
+
+TEST_F(RefreshTest, FilesAddedMeanwhileWaitForTheNextListing)
+{
+    EditWhileAway(TodayAt(10, 15, 20), TodayAt(10, 15, 20));
+    WriteFile(m_dir + "/added.c", "new\n");
+
+    m_frame->active = true;
+    m_frame->Tick();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"later.c", "same.c"}));
+}

@@ -1,0 +1,44 @@
+#ifndef KESTROW_TESTS_FRAMETEST_H
+#define KESTROW_TESTS_FRAMETEST_H
+
+#include "FrameAccess.h"
+#include "GuiTest.h"
+
+#include <string>
+#include <vector>
+
+// A window test around one real main window listing a directory.
+class FrameTest : public GuiTest
+{
+protected:
+    // Opens the main window on dir, as a start with dir as the first recent
+    // directory does.
+    template <typename Frame = KestrowFrame> Frame* OpenOn(const std::string& dir)
+    {
+        App().m_recentDirs.Clear();
+        App().m_recentDirs.Add(wxString::FromUTF8(dir));
+        Frame* frame = new Frame(nullptr, wxPoint(-1, -1), wxSize(700, 400));
+        frame->Show();
+        Flush();
+        m_window.f = frame;
+        return frame;
+    }
+
+    KestrowFrameAccess& W() { return m_window; }
+
+    std::vector<std::string> Names();
+    std::string Cell(long row, int column);
+    long RowOf(const std::string& name);
+    void Select(long row);
+    void ClearSelection();
+    // Types text into the path box and presses Enter.
+    void EnterPath(const wxString& text);
+    // Chooses an entry of the path box's drop-down list.
+    void ChooseRecent(unsigned int index);
+    void Click(wxButton* button);
+
+private:
+    KestrowFrameAccess m_window{nullptr};
+};
+
+#endif
