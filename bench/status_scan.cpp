@@ -9,163 +9,18 @@
 // Prints the times, the ratios (b)/(a) and (a)/(c), and how often (a) and (b)
 // agree on changed versus unchanged.
 
+#include "Corpus.h"
 #include "Process.h"
-#include "archive_header.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const char* const Me = "benchuser";
-const char* const Other = "someoneelse";
-
-void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "status_scan: %s\n", what.c_str());
-    std::exit(1);
-}
-
-void Run(const std::vector<std::string>& argv, const char* user = Me)
-{
-    const ToolResult r = RunProgram(argv, {{"LOGNAME", user}, {"USER", user}});
-    if (r.status != 0)
-        Fail(argv[0] + " failed: " + r.output);
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-void Append(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::app) << text;
-}
-
-// A 60-line configuration file; revision r changes option r % 60.
-std::string ConfigText(int revision)
-{
-    std::string text = "# Settings of the nightly jobs\n";
-    for (int line = 0; line < 60; ++line) {
-        const int value = line == revision % 60 ? revision : line * 7;
-        text += "option_" + std::to_string(line) + " = value " + std::to_string(value) +
-                " for the service\n";
-    }
-    return text;
-}
-
-struct Template
-{
-    std::string name;     // file name in the template directory
-    std::string state;    // label for the table
-    bool changed = false; // what rcsdiff should report
-    bool present = true;  // whether the working file exists
-};
-
-// One working file and archive per state, made by the real tools.
-std::vector<Template> MakeTemplates(const fs::path& dir, int revisions)
-{
-    fs::create_directories(dir / "RCS");
-    std::vector<Template> templates = {{"unmodified.conf", "unmodified"},
-                                       {"locked-changed.conf", "locally changed", true},
-                                       {"other-lock.conf", "locked by someone else"},
-                                       {"changed.conf", "updated on server", true},
-                                       {"missing.conf", "missing", false, false},
-                                       {"image.bin", "binary"}};
-    for (const Template& t : templates) {
-        const std::string path = (dir / t.name).string();
-        Write(path, ConfigText(1));
-        if (t.name == "image.bin")
-            Run({"rcs", "-q", "-i", "-kb", "-t-Image", path});
-        Run({"ci", "-q", "-l", "-t-Template", "-mFirst", path});
-        for (int r = 2; r <= revisions; ++r) {
-            Write(path, ConfigText(r));
-            Run({"ci", "-q", "-l",
-                 "-mAdjust option " + std::to_string(r % 60) + " of the nightly jobs after review",
-                 path});
-        }
-        Run({"co", "-q", "-f", "-u", path});
-    }
-    Run({"co", "-q", "-f", "-l", (dir / "other-lock.conf").string()}, Other);
-    Run({"co", "-q", "-f", "-l", (dir / "locked-changed.conf").string()});
-    Append(dir / "locked-changed.conf", "an edit\n");
-    fs::permissions(dir / "changed.conf", fs::perms::owner_write, fs::perm_options::add);
-    Append(dir / "changed.conf", "an edit\n");
-    fs::remove(dir / "missing.conf");
-    return templates;
-}
-
-struct Corpus
-{
-    std::vector<std::string> files;
-    std::vector<std::string> archives;
-    std::vector<bool> changed;
-    std::vector<bool> present;
-};
-
-Corpus CopyCorpus(const fs::path& from, const std::vector<Template>& templates, const fs::path& to,
-                  int count)
-{
-    fs::create_directories(to / "RCS");
-    Corpus corpus;
-    for (int i = 0; i < count; ++i) {
-        const Template& t = templates[static_cast<size_t>(i) % templates.size()];
-        const std::string name = std::to_string(i) + "-" + t.name;
-        fs::copy_file(from / "RCS" / (t.name + ",v"), to / "RCS" / (name + ",v"));
-        if (t.present)
-            fs::copy_file(from / t.name, to / name);
-        corpus.files.push_back((to / name).string());
-        corpus.archives.push_back((to / "RCS" / (name + ",v")).string());
-        corpus.changed.push_back(t.changed);
-        corpus.present.push_back(t.present);
-    }
-    return corpus;
-}
-
-template <typename F> double Seconds(F&& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The fastest of a few runs, so that one disturbed run does not count.
-template <typename F> double Best(int runs, F&& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
-}
-
-std::vector<uint32_t> ReadAllHeaders(const Corpus& corpus)
-{
-    std::vector<SymbolEntry> symbols(1000);
-    std::vector<uint32_t> status;
-    status.reserve(corpus.files.size());
-    for (const std::string& file : corpus.files) {
-        ArchiveHeader header{};
-        header.symbols = symbols.data();
-        header.symbolCapacity = symbols.size();
-        if (ReadArchiveHeader(file.c_str(), &header) != ARCHIVE_OK)
-            Fail("cannot read the archive of " + file);
-        status.push_back(header.status);
-    }
-    return status;
-}
 
 size_t ReadWholeFile(const std::string& path, char* buffer, size_t size)
 {
@@ -206,7 +61,7 @@ Row Measure(const std::string& name, const Corpus& corpus, size_t rcsdiffLimit)
 {
     Row row{name, corpus.files.size(), 0, 0, 0, 0, 0, 0};
     std::vector<uint32_t> status;
-    row.reader = Best(5, [&] { status = ReadAllHeaders(corpus); });
+    row.reader = Best(5, [&] { status = ReadAllHeaders(corpus.files); });
     row.plainReads = Best(5, [&] { ReadEveryByte(corpus); });
 
     const size_t step = std::max<size_t>(1, corpus.files.size() / rcsdiffLimit);
@@ -214,7 +69,7 @@ Row Measure(const std::string& name, const Corpus& corpus, size_t rcsdiffLimit)
         for (size_t i = 0; i < corpus.files.size(); i += step) {
             ++row.rcsdiffSample;
             const ToolResult r = RunProgram({"rcsdiff", "-q", "--brief", corpus.files[i]},
-                                            {{"LOGNAME", Me}, {"USER", Me}});
+                                            {{"LOGNAME", BenchUser}, {"USER", BenchUser}});
             if (!corpus.present[i])
                 continue;
             const bool readerChanged =
@@ -250,14 +105,7 @@ void Print(const std::vector<Row>& rows)
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/status_scan-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        Fail("cannot make a working directory");
-    const fs::path root = pattern;
-    setenv("USER", Me, 1);
-    setenv("LOGNAME", Me, 1);
-    unsetenv("USERNAME");
+    const fs::path root = BenchDirectory("status_scan");
 
     std::vector<size_t> sizes = {200, 2000, 20000};
     if (argc > 1)

@@ -7,10 +7,17 @@
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/wupdlock.h>
 
 #include "kestrow_icon.xpm"
+
+#include <ctime>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,19 +46,66 @@ wxString FromBytes(const char* bytes)
     return wxString(bytes, *wxConvFileName);
 }
 
-// Modification time, local, to the minute.
-wxString DateText(const wxString& path)
+// What the Date and Size columns show of a file: its modification time,
+// local, to the minute, and its human-readable size ("Not available" for an
+// empty file or one that cannot be read). One stat serves both.
+struct FileFacts
 {
-    wxDateTime modified;
-    if (!wxFileName(path).GetTimes(nullptr, &modified, nullptr) || !modified.IsValid())
-        return wxString();
-    return modified.Format("%Y-%m-%d %H:%M:%S").RemoveLast(3);
+    wxString date;
+    wxString size;
+};
+
+FileFacts ReadFileFacts(const wxString& path)
+{
+    struct stat st;
+    FileFacts facts;
+    const bool known = stat(ToBytes(path), &st) == 0;
+    struct tm local;
+    char date[32];
+    if (known && localtime_r(&st.st_mtime, &local) &&
+        strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) > 0)
+        facts.date = wxString::FromAscii(date);
+    facts.size = wxFileName::GetHumanReadableSize(
+        known ? wxULongLong(static_cast<unsigned long long>(st.st_size)) : wxInvalidSize,
+        wxGetTranslation("Not available"), 1, wxSIZE_CONV_TRADITIONAL);
+    return facts;
 }
 
-wxString SizeText(const wxString& path)
+bool IsDirectoryEntry(DIR* dir, const dirent* entry)
 {
-    return wxFileName(path).GetHumanReadableSize(wxGetTranslation("Not available"), 1,
-                                                 wxSIZE_CONV_TRADITIONAL);
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat st;
+    return fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsArchiveName(const char* name)
+{
+    const size_t length = strlen(name);
+    return length >= 2 && strcmp(name + length - 2, ",v") == 0;
+}
+
+// The names the list shows, in character-code order: every entry of dir
+// but directories (links to them included), hidden names and the archives
+// that lie beside their working files. The entry types come with the
+// directory listing itself, so no file is looked at twice.
+wxArrayString WorkingFileNames(const wxString& dir)
+{
+    wxArrayString names;
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
+    if (!listing) {
+        wxLogSysError(wxGetTranslation("Cannot enumerate files '%s'"), dir + "/*");
+        return names;
+    }
+    while (const dirent* entry = readdir(listing.get())) {
+        if (entry->d_name[0] != '.' && !IsArchiveName(entry->d_name) &&
+            !IsDirectoryEntry(listing.get(), entry))
+            names.Add(FromBytes(entry->d_name));
+    }
+    names.Sort();
+    return names;
 }
 
 struct StatusLook
@@ -137,23 +191,18 @@ wxString KestrowFrame::RowPath(long row) const
 
 void KestrowFrame::ScanDirectory()
 {
-    wxArrayString paths;
-    for (wxString path = wxFindFirstFile(m_currentDir + "/*", wxFILE); !path.empty();
-         path = wxFindNextFile()) {
-        if (!path.EndsWith(",v"))
-            paths.Add(path);
-    }
-    paths.Sort();
+    const wxArrayString names = WorkingFileNames(m_currentDir);
 
     wxWindowUpdateLocker noRedraw(m_listFiles);
     m_tagNames.clear();
     m_tagNameKeys.clear();
     m_listFiles->DeleteAllItems();
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < names.size(); ++i) {
         const long row = static_cast<long>(i);
-        m_listFiles->InsertItem(row, wxFileName(paths[i]).GetFullName());
-        m_listFiles->SetItem(row, ColumnDate, DateText(paths[i]));
-        m_listFiles->SetItem(row, ColumnSize, SizeText(paths[i]));
+        const FileFacts facts = ReadFileFacts(m_currentDir + "/" + names[i]);
+        m_listFiles->InsertItem(row, names[i]);
+        m_listFiles->SetItem(row, ColumnDate, facts.date);
+        m_listFiles->SetItem(row, ColumnSize, facts.size);
         FileUpdateStatus(row);
     }
     SizeColumns();
@@ -227,12 +276,11 @@ void KestrowFrame::OnTimer(wxTimerEvent&)
 void KestrowFrame::RefreshChangedRows()
 {
     for (long row = 0; row < m_listFiles->GetItemCount(); ++row) {
-        const wxString path = RowPath(row);
-        const wxString date = DateText(path);
-        if (date == m_listFiles->GetItemText(row, ColumnDate))
+        const FileFacts facts = ReadFileFacts(RowPath(row));
+        if (facts.date == m_listFiles->GetItemText(row, ColumnDate))
             continue;
-        m_listFiles->SetItem(row, ColumnDate, date);
-        m_listFiles->SetItem(row, ColumnSize, SizeText(path));
+        m_listFiles->SetItem(row, ColumnDate, facts.date);
+        m_listFiles->SetItem(row, ColumnSize, facts.size);
         FileUpdateStatus(row);
     }
 }

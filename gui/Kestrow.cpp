@@ -57,8 +57,8 @@ wxBoxSizer* Kestrow::CreatePathRow()
 wxBoxSizer* Kestrow::CreateListRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
-    m_listFiles = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
+    m_listFiles = new FileListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
     row->Add(m_listFiles, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return row;
 }

@@ -1,11 +1,12 @@
 #ifndef KESTROW_GUI_KESTROW_H
 #define KESTROW_GUI_KESTROW_H
 
+#include "FileListCtrl.h"
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -25,7 +26,7 @@ protected:
     wxComboBox* m_comboPath;
     wxButton* m_buttonBrowse;
     wxButton* m_buttonSettings;
-    wxListCtrl* m_listFiles;
+    FileListCtrl* m_listFiles;
     wxHyperlinkCtrl* m_hyperlink;
     wxButton* m_buttonCheckIn;
     wxButton* m_buttonCheckOut;

@@ -3,6 +3,7 @@
 #include "rcsfuncs.h"
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -131,17 +132,41 @@ TEST_F(NavigationTest, ChoosingARecentEntryMovesItToTheTop)
     EXPECT_FALSE(PathExists(temporary));
 }
 
-TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothing)
+namespace {
+
+// Collects what reaches the toolkit's error log.
+class RecordingLog : public wxLog
+{
+public:
+    std::vector<std::string> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Error)
+            errors.push_back(message.utf8_string());
+    }
+};
+
+} // namespace
+
+TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothingAndLogsWhy)
 {
     OpenOn(m_first);
     SetEntries({m_first, Path("vanished")});
+    RecordingLog log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
 
     TestModalHook noMessages;
     ChooseRecent(1);
     noMessages.CheckUnmetExpectations();
+    wxLog::SetActiveTarget(previous);
 
     EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(Path("vanished")));
     EXPECT_TRUE(Names().empty());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0].rfind("Cannot enumerate files '" + Path("vanished") + "/*'", 0), 0u)
+        << log.errors[0];
 }
 
 TEST_F(NavigationTest, BrowsingChoosesADirectory)

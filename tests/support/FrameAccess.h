@@ -13,7 +13,7 @@ struct KestrowFrameAccess
     wxComboBox* ComboPath() const { return f->m_comboPath; }
     wxButton* Browse() const { return f->m_buttonBrowse; }
     wxButton* Settings() const { return f->m_buttonSettings; }
-    wxListCtrl* List() const { return f->m_listFiles; }
+    FileListCtrl* List() const { return f->m_listFiles; }
     wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
     wxButton* CheckIn() const { return f->m_buttonCheckIn; }
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }

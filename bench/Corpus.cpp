@@ -1,0 +1,131 @@
+#include "Corpus.h"
+
+#include "Process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+const char* const BenchUser = "benchuser";
+
+namespace {
+
+const char* const OtherUser = "someoneelse";
+
+void Run(const std::vector<std::string>& argv, const char* user = BenchUser)
+{
+    const ToolResult r = RunProgram(argv, {{"LOGNAME", user}, {"USER", user}});
+    if (r.status != 0)
+        Fail(argv[0] + " failed: " + r.output);
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+void Append(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << text;
+}
+
+// A 60-line configuration file; revision r changes option r % 60.
+std::string ConfigText(int revision)
+{
+    std::string text = "# Settings of the nightly jobs\n";
+    for (int line = 0; line < 60; ++line) {
+        const int value = line == revision % 60 ? revision : line * 7;
+        text += "option_" + std::to_string(line) + " = value " + std::to_string(value) +
+                " for the service\n";
+    }
+    return text;
+}
+
+} // namespace
+
+void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "benchmark: %s\n", what.c_str());
+    std::exit(1);
+}
+
+fs::path BenchDirectory(const char* name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        Fail("cannot make a working directory");
+    setenv("USER", BenchUser, 1);
+    setenv("LOGNAME", BenchUser, 1);
+    unsetenv("USERNAME");
+    return pattern;
+}
+
+std::vector<Template> MakeTemplates(const fs::path& dir, int revisions)
+{
+    fs::create_directories(dir / "RCS");
+    std::vector<Template> templates = {{"unmodified.conf", "unmodified"},
+                                       {"locked-changed.conf", "locally changed", true},
+                                       {"other-lock.conf", "locked by someone else"},
+                                       {"changed.conf", "updated on server", true},
+                                       {"missing.conf", "missing", false, false},
+                                       {"image.bin", "binary"}};
+    for (const Template& t : templates) {
+        const std::string path = (dir / t.name).string();
+        Write(path, ConfigText(1));
+        if (t.name == "image.bin")
+            Run({"rcs", "-q", "-i", "-kb", "-t-Image", path});
+        Run({"ci", "-q", "-l", "-t-Template", "-mFirst", path});
+        for (int r = 2; r <= revisions; ++r) {
+            Write(path, ConfigText(r));
+            Run({"ci", "-q", "-l",
+                 "-mAdjust option " + std::to_string(r % 60) + " of the nightly jobs after review",
+                 path});
+        }
+        Run({"co", "-q", "-f", "-u", path});
+    }
+    Run({"co", "-q", "-f", "-l", (dir / "other-lock.conf").string()}, OtherUser);
+    Run({"co", "-q", "-f", "-l", (dir / "locked-changed.conf").string()});
+    Append(dir / "locked-changed.conf", "an edit\n");
+    fs::permissions(dir / "changed.conf", fs::perms::owner_write, fs::perm_options::add);
+    Append(dir / "changed.conf", "an edit\n");
+    fs::remove(dir / "missing.conf");
+    return templates;
+}
+
+Corpus CopyCorpus(const fs::path& from, const std::vector<Template>& templates, const fs::path& to,
+                  int count)
+{
+    fs::create_directories(to / "RCS");
+    Corpus corpus;
+    for (int i = 0; i < count; ++i) {
+        const Template& t = templates[static_cast<size_t>(i) % templates.size()];
+        const std::string name = std::to_string(i) + "-" + t.name;
+        fs::copy_file(from / "RCS" / (t.name + ",v"), to / "RCS" / (name + ",v"));
+        if (t.present)
+            fs::copy_file(from / t.name, to / name);
+        corpus.files.push_back((to / name).string());
+        corpus.archives.push_back((to / "RCS" / (name + ",v")).string());
+        corpus.changed.push_back(t.changed);
+        corpus.present.push_back(t.present);
+    }
+    return corpus;
+}
+
+std::vector<uint32_t> ReadAllHeaders(const std::vector<std::string>& files)
+{
+    std::vector<SymbolEntry> symbols(1000);
+    std::vector<uint32_t> status;
+    status.reserve(files.size());
+    for (const std::string& file : files) {
+        ArchiveHeader header{};
+        header.symbols = symbols.data();
+        header.symbolCapacity = symbols.size();
+        if (ReadArchiveHeader(file.c_str(), &header) != ARCHIVE_OK)
+            Fail("cannot read the archive of " + file);
+        status.push_back(header.status);
+    }
+    return status;
+}

@@ -1,0 +1,95 @@
+// How long the main window takes to list a directory, next to the archive
+// reader alone on the same files. Needs an X display: run it under
+// xvfb-run. Lists corpora of 200, 2,000 and 20,000 files (or the count
+// given) and prints the times and their ratio.
+
+#include "Corpus.h"
+#include "KestrowApp.h"
+#include "KestrowFrame.h"
+
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+// The benchmark's way to the directory the main window lists.
+struct KestrowFrameAccess
+{
+    static void ListDirectory(KestrowFrame& frame, const wxString& dir)
+    {
+        frame.m_currentDir = dir;
+        frame.ScanDirectory();
+    }
+    static void Repaint(KestrowFrame& frame)
+    {
+        frame.m_listFiles->Refresh();
+        frame.m_listFiles->Update();
+    }
+    static int Rows(KestrowFrame& frame) { return frame.m_listFiles->GetItemCount(); }
+};
+
+namespace {
+
+std::vector<std::string> ListedFiles(const Corpus& corpus)
+{
+    std::vector<std::string> files;
+    for (size_t i = 0; i < corpus.files.size(); ++i)
+        if (corpus.present[i])
+            files.push_back(corpus.files[i]);
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path root = BenchDirectory("listing_scan");
+    fs::create_directories(root / "home");
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("TEMP", root.c_str(), 1);
+
+    std::vector<size_t> sizes = {200, 2000, 20000};
+    if (argc > 1)
+        sizes = {static_cast<size_t>(std::atol(argv[1]))};
+
+    int toolkitArgc = 1;
+    wxApp::SetInstance(new KestrowApp);
+    if (!wxEntryStart(toolkitArgc, argv))
+        Fail("no X display: run it under xvfb-run -a");
+    theApp = static_cast<KestrowApp*>(wxTheApp);
+    theApp->m_config = std::make_unique<IniFile>((root / "home" / "Kestrow.ini").string());
+    theApp->m_recentDirs.Add(root.string());
+
+    std::printf("Making template archives with the RCS tools...\n");
+    const auto templates = MakeTemplates(root / "template", 1);
+    KestrowFrame* frame = new KestrowFrame(nullptr, wxPoint(-1, -1), wxSize(900, 600));
+    frame->Show();
+    wxTheApp->Yield(true);
+
+    std::printf("\n%7s %12s %12s %9s %12s %7s\n", "files", "reader", "listing", "ratio", "repaint",
+                "rows");
+    for (size_t n : sizes) {
+        const fs::path dir = root / ("n" + std::to_string(n));
+        const Corpus corpus = CopyCorpus(root / "template", templates, dir, static_cast<int>(n));
+        const std::vector<std::string> listed = ListedFiles(corpus);
+        const double reader = Best(3, [&] { ReadAllHeaders(listed); });
+        const double listing = Best(3, [&] {
+            KestrowFrameAccess::ListDirectory(*frame, wxString::FromUTF8(dir.string()));
+        });
+        const double repaint = Best(3, [&] { KestrowFrameAccess::Repaint(*frame); });
+        std::printf("%7zu %10.1fms %10.1fms %8.2fx %10.1fms %7d\n", n, reader * 1e3, listing * 1e3,
+                    listing / reader, repaint * 1e3, KestrowFrameAccess::Rows(*frame));
+        fs::remove_all(dir);
+    }
+    std::printf(
+        "\nTarget: the listing (ScanDirectory) within 2 times the reader alone. The\n"
+        "repaint of the visible rows follows in the event loop, for any number of files.\n");
+
+    delete frame;
+    wxEntryCleanup();
+    fs::remove_all(root);
+    return 0;
+}

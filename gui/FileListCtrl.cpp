@@ -1,0 +1,133 @@
+#include "FileListCtrl.h"
+
+#include <wx/dcclient.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Room the list leaves around a text in its cells.
+const int TextMargin = 12;
+
+} // namespace
+
+FileListCtrl::FileListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style)
+    : wxListCtrl(parent, id, pos, size, style | wxLC_VIRTUAL)
+{}
+
+bool FileListCtrl::IsRow(long index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_rows.size();
+}
+
+long FileListCtrl::InsertItem(long index, const wxString& label)
+{
+    if (index < 0 || static_cast<size_t>(index) > m_rows.size())
+        index = static_cast<long>(m_rows.size());
+    Row row;
+    row.texts.assign(static_cast<size_t>(std::max(GetColumnCount(), 1)), wxString());
+    row.texts[0] = label;
+    m_rows.insert(m_rows.begin() + index, row);
+    SetItemCount(static_cast<long>(m_rows.size()));
+    return index;
+}
+
+bool FileListCtrl::SetItem(long index, int column, const wxString& label)
+{
+    if (!IsRow(index) || column < 0 || column >= GetColumnCount())
+        return false;
+    std::vector<wxString>& texts = m_rows[static_cast<size_t>(index)].texts;
+    if (texts.size() <= static_cast<size_t>(column))
+        texts.resize(static_cast<size_t>(column) + 1);
+    texts[static_cast<size_t>(column)] = label;
+    RefreshItem(index);
+    return true;
+}
+
+wxString FileListCtrl::GetItemText(long index, int column) const
+{
+    return OnGetItemText(index, column);
+}
+
+bool FileListCtrl::SetItemData(long index, wxUIntPtr data)
+{
+    if (!IsRow(index))
+        return false;
+    m_rows[static_cast<size_t>(index)].data = data;
+    return true;
+}
+
+wxUIntPtr FileListCtrl::GetItemData(long index) const
+{
+    return IsRow(index) ? m_rows[static_cast<size_t>(index)].data : 0;
+}
+
+bool FileListCtrl::SetItemTextColour(long index, const wxColour& colour)
+{
+    if (!IsRow(index))
+        return false;
+    m_rows[static_cast<size_t>(index)].colour = colour;
+    RefreshItem(index);
+    return true;
+}
+
+wxColour FileListCtrl::GetItemTextColour(long index) const
+{
+    return IsRow(index) ? m_rows[static_cast<size_t>(index)].colour : wxColour();
+}
+
+bool FileListCtrl::DeleteAllItems()
+{
+    m_rows.clear();
+    return wxListCtrl::DeleteAllItems();
+}
+
+wxString FileListCtrl::OnGetItemText(long item, long column) const
+{
+    if (!IsRow(item) || column < 0)
+        return wxString();
+    const std::vector<wxString>& texts = m_rows[static_cast<size_t>(item)].texts;
+    return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)]
+                                                      : wxString();
+}
+
+wxItemAttr* FileListCtrl::OnGetItemAttr(long item) const
+{
+    if (!IsRow(item) || !m_rows[static_cast<size_t>(item)].colour.IsOk())
+        return nullptr;
+    m_attr.SetTextColour(m_rows[static_cast<size_t>(item)].colour);
+    return &m_attr;
+}
+
+// Rows of a directory repeat the same few dates, sizes and states, so each
+// distinct text is measured once.
+int FileListCtrl::WidestText(int column) const
+{
+    std::unordered_set<wxString> seen;
+    wxClientDC dc(const_cast<FileListCtrl*>(this));
+    dc.SetFont(GetFont());
+    int widest = 0;
+    for (long row = 0; row < static_cast<long>(m_rows.size()); ++row) {
+        const wxString text = OnGetItemText(row, column);
+        if (!text.empty() && seen.insert(text).second)
+            widest = std::max(widest, dc.GetTextExtent(text).GetWidth());
+    }
+    return widest;
+}
+
+bool FileListCtrl::SetColumnWidth(int column, int width)
+{
+    if (width == wxLIST_AUTOSIZE || width == wxLIST_AUTOSIZE_USEHEADER) {
+        int fitted = WidestText(column) + TextMargin;
+        if (width == wxLIST_AUTOSIZE_USEHEADER) {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            GetColumn(column, heading);
+            fitted = std::max(fitted, GetTextExtent(heading.GetText()).GetWidth() + 2 * TextMargin);
+        }
+        width = fitted;
+    }
+    return wxListCtrl::SetColumnWidth(column, width);
+}
