@@ -16,6 +16,8 @@ public:
     FileListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                  long style);
 
+    // Rows are added at the end while the list is filled; a row inserted
+    // before others does not move the selection with it.
     long InsertItem(long index, const wxString& label);
     bool SetItem(long index, int column, const wxString& label);
     wxString GetItemText(long index, int column = 0) const;

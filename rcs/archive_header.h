@@ -74,9 +74,10 @@ typedef struct ArchiveHeader
  * Returns an ARCHIVE_* code. With ARCHIVE_OK, header->status holds exactly one
  * of NOT_VERSIONED (then alone), MISSING, UNMODIFIED, LOCALLY_CHANGED or
  * UPDATED_ON_SERVER, plus BINARY and one lock bit where they apply. On any
- * other result the fields hold what was read before the failure. Only the
- * archive's header and the head revision's text are read, never the rest of
- * its history. Nothing stays allocated after the call.
+ * other result the fields hold what was read before the failure. The archive
+ * is read from its start in growing pieces only as far as the head
+ * revision's text, so a long history behind it is not read. Nothing stays
+ * allocated after the call.
  */
 int ReadArchiveHeader(const char* path, ArchiveHeader* header);
 

@@ -5,7 +5,7 @@
 KESTROW_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTROW_BUILD="$KESTROW_ROOT/build"
 
-KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libbsd-dev googletest
+KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libx11-dev libbsd-dev googletest
                   libgtest-dev libbenchmark-dev rcs xvfb xauth)
 
 kestrow_missing_packages() {
