@@ -221,30 +221,29 @@ void KestrowFrame::SizeColumns()
     m_listFiles->SetColumnWidth(ColumnName, std::max(remaining, 0));
 }
 
+// Each cell is written once with its new text, which also clears what the
+// last reading left there.
 uint32_t KestrowFrame::FileUpdateStatus(long row)
 {
     wxASSERT(row >= 0 && row < m_listFiles->GetItemCount());
-    for (int column : {ColumnVersion, ColumnStatus, ColumnLock})
-        m_listFiles->SetItem(row, column, wxString());
-
     ArchiveHeader header{};
     header.symbols = m_symbols.data();
     header.symbolCapacity = m_symbols.size();
     const int result = ReadArchiveHeader(ToBytes(RowPath(row)), &header);
 
     uint32_t flags = STATUS_NOT_VERSIONED;
-    if (result != ARCHIVE_OK) {
-        m_listFiles->SetItem(row, ColumnStatus, "failure");
-    } else {
+    wxString status = "failure";
+    if (result == ARCHIVE_OK) {
         flags = header.status;
         const StatusLook look = LookOf(flags);
-        m_listFiles->SetItem(row, ColumnStatus, look.text);
+        status = look.text;
         if (look.colour.IsOk())
             m_listFiles->SetItemTextColour(row, look.colour);
     }
-    m_listFiles->SetItemData(row, flags);
     m_listFiles->SetItem(row, ColumnVersion, FromBytes(header.head));
+    m_listFiles->SetItem(row, ColumnStatus, status);
     m_listFiles->SetItem(row, ColumnLock, FromBytes(header.lockHolder));
+    m_listFiles->SetItemData(row, flags);
     AddTagNames(header);
     return flags;
 }
