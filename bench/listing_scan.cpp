@@ -75,11 +75,13 @@ int main(int argc, char** argv)
         const fs::path dir = root / ("n" + std::to_string(n));
         const Corpus corpus = CopyCorpus(root / "template", templates, dir, static_cast<int>(n));
         const std::vector<std::string> listed = ListedFiles(corpus);
-        const double reader = Best(3, [&] { ReadAllHeaders(listed); });
-        const double listing = Best(3, [&] {
+        // Small corpora take milliseconds: more runs keep the noise out.
+        const int runs = n <= 2000 ? 10 : 3;
+        const double reader = Best(runs, [&] { ReadAllHeaders(listed); });
+        const double listing = Best(runs, [&] {
             KestrowFrameAccess::ListDirectory(*frame, wxString::FromUTF8(dir.string()));
         });
-        const double repaint = Best(3, [&] { KestrowFrameAccess::Repaint(*frame); });
+        const double repaint = Best(runs, [&] { KestrowFrameAccess::Repaint(*frame); });
         std::printf("%7zu %10.1fms %10.1fms %8.2fx %10.1fms %7d\n", n, reader * 1e3, listing * 1e3,
                     listing / reader, repaint * 1e3, KestrowFrameAccess::Rows(*frame));
         fs::remove_all(dir);
