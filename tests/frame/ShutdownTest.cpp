@@ -13,9 +13,13 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     frame->Show();
     Flush();
     KestrowFrameAccess w(frame);
-    const char* const dirs[] = {"/srv/e", "/srv/d", "/srv/c", "/srv/b", "/srv/a"};
-    for (const char* dir : dirs)
-        w.ComboPath()->Append(dir);
+    std::vector<std::string> dirs;
+    for (const char* name : {"e", "d", "c", "b", "a"}) {
+        dirs.push_back(Path(name));
+        MakeDirectory(dirs.back());
+        WriteFile(dirs.back() + "/in-" + name + ".txt", name);
+        w.ComboPath()->Append(wxString::FromUTF8(dirs.back()));
+    }
     const wxString temporary = TemporaryPath("main.c", "1.1");
     WriteFile(temporary.utf8_string(), "revision");
     App().m_tempFiles.Add(temporary);
@@ -31,7 +35,7 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     for (int i = 0; i < 5; ++i) {
         const std::string key = "path" + std::to_string(i + 1);
         IniReadString("Recent", key.c_str(), "", buffer, sizeof buffer, ini.c_str());
-        EXPECT_STREQ(buffer, dirs[i]);
+        EXPECT_EQ(buffer, dirs[i]);
     }
     EXPECT_FALSE(IniHasKey("Recent", "path6", ini.c_str()));
     IniReadString("Settings", "Frame", "", buffer, sizeof buffer, ini.c_str());
@@ -46,7 +50,9 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     App().m_recentDirs.clear();
     App().LoadSettings(&storedPosition, &storedSize);
     KestrowFrameAccess restarted(new KestrowFrame(nullptr, storedPosition, storedSize));
-    EXPECT_EQ(restarted.CurrentDir(), "/srv/e");
+    EXPECT_EQ(restarted.CurrentDir(), wxString::FromUTF8(dirs[0]));
+    ASSERT_EQ(restarted.List()->GetItemCount(), 1);
+    EXPECT_EQ(restarted.List()->GetItemText(0), "in-e.txt");
     EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_recentDirs);
     EXPECT_EQ(restarted.ComboPath()->GetCount(), 5u);
     EXPECT_EQ(restarted.f->GetSize(), size);
