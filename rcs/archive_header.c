@@ -89,7 +89,7 @@ static const char* find_line_beginning_with(const char* p, const char* end, cons
 }
 
 /* Whether the line at p is exactly word. */
-static int begins_with_line(const char* p, const char* end, const char* word)
+static int line_is(const char* p, const char* end, const char* word)
 {
     return span_equals(p, line_end(p, end), word, strlen(word));
 }
@@ -205,8 +205,9 @@ static const char* read_head(const char* p, const char* end, ArchiveHeader* head
         return NULL;
     const char* lineEnd = line_end(p, end);
     const char* value = skip_blanks(p + 4, lineEnd);
-    const char* valueEnd = find_either(value, lineEnd, ';', ';');
-    copy_span(header->head, sizeof header->head, value, trim_trailing_blanks(value, valueEnd));
+    const char* semicolon = value < lineEnd ? memchr(value, ';', (size_t)(lineEnd - value)) : NULL;
+    copy_span(header->head, sizeof header->head, value,
+              trim_trailing_blanks(value, semicolon ? semicolon : lineEnd));
     return next_line(p, end);
 }
 
@@ -303,19 +304,18 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
             BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
             expandMode[0] = '\0';
             walk_at_string(p + 6, lineEnd, append_bounded, &mode);
-        } else if (span_equals(p, lineEnd, "desc", 4) ||
-                   (previousWasHead && span_equals(p, lineEnd, "log", 3))) {
+        } else if (line_is(p, end, "desc") || (previousWasHead && line_is(p, end, "log"))) {
             /* Descriptions and logs may hold any line; step over them whole. */
             headLogPassed |= previousWasHead;
             const char* stringEnd = walk_at_string(lineEnd, end, NULL, NULL);
             if (!stringEnd)
                 return 0;
             after = next_line(stringEnd, end);
-        } else if (headLogPassed && span_equals(p, lineEnd, "text", 4)) {
+        } else if (headLogPassed && line_is(p, end, "text")) {
             return walk_at_string(lineEnd, end, append_to_hash, hash) != NULL;
         }
         previousWasHead = span_equals(p, lineEnd, head, headLength);
-        if (previousWasHead && !headLogPassed && !begins_with_line(after, end, "log")) {
+        if (previousWasHead && !headLogPassed && !line_is(after, end, "log")) {
             /* The head opens the list of revisions, whose entries hold none
                of the lines looked for: go straight to the description. */
             const char* from = archive->data + archive->descSearchFrom;

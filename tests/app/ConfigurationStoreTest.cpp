@@ -54,7 +54,11 @@ TEST_F(ConfigurationStoreTest, FrameGeometryIsParsedFieldByField)
         EXPECT_EQ(position, c.position);
         EXPECT_EQ(size, c.size);
     }
-    Load(nullptr, nullptr); // geometry not wanted: nothing to fill
+
+    // Without places for the geometry the settings still load.
+    ASSERT_TRUE(IniWriteString("Settings", "RCS", "/opt/rcs", IniPath().c_str()));
+    Load(nullptr, nullptr);
+    EXPECT_EQ(App().m_rcsDir, "/opt/rcs");
 }
 
 TEST_F(ConfigurationStoreTest, MissingFileGivesDefaultsAndFallbacks)
