@@ -96,6 +96,17 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     }
 }
 
+void KestrowApp::ResetSettings()
+{
+    m_rcsDir.clear();
+    m_diffTool.clear();
+    m_diffOrder = false;
+    m_binaryExtensions = DefaultBinaryExtensions;
+    m_useRcsSubdir = true;
+    m_recentDirs.clear();
+    m_tempFiles.clear();
+}
+
 void KestrowApp::SaveSettings(const wxPoint* position, const wxSize* size)
 {
     if (position && size)

@@ -28,6 +28,12 @@ public:
     // both arguments are given.
     void SaveSettings(const wxPoint* position, const wxSize* size);
 
+    // Puts the settings back to the values of a start without a settings
+    // file, before the tools are looked for (no tool directory, no
+    // comparison program), and empties the recent directories and the
+    // registry of temporary files.
+    void ResetSettings();
+
     // Deletes every registered temporary file that still exists, read-only
     // ones included, and empties the registry whatever happened to each file.
     void RemoveTemporaryFiles();

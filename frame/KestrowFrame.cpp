@@ -1,6 +1,11 @@
 #include "KestrowFrame.h"
 
 #include "KestrowApp.h"
+#include "KestrowCheckIn.h"
+#include "KestrowCheckOut.h"
+#include "Messages.h"
+#include "RcsCommands.h"
+#include "rcsfuncs.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
@@ -8,7 +13,6 @@
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/wupdlock.h>
 
 #include "kestrow_icon.xpm"
@@ -18,6 +22,15 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+
+// What the Date and Size columns show of a file: its modification time,
+// local, to the minute, and its human-readable size ("Not available" for an
+// empty file or one that cannot be read).
+struct FileFacts
+{
+    wxString date;
+    wxString size;
+};
 
 namespace {
 
@@ -33,28 +46,7 @@ enum Column
 
 const size_t WantedSymbols = 1000;
 
-// Paths and archive texts cross into the archive reader as bytes in the
-// file-name encoding, and come back the same way.
-wxCharBuffer ToBytes(const wxString& text)
-{
-    wxCharBuffer bytes = text.fn_str();
-    return bytes.data() ? bytes : wxCharBuffer("");
-}
-
-wxString FromBytes(const char* bytes)
-{
-    return wxString(bytes, *wxConvFileName);
-}
-
-// What the Date and Size columns show of a file: its modification time,
-// local, to the minute, and its human-readable size ("Not available" for an
-// empty file or one that cannot be read). One stat serves both.
-struct FileFacts
-{
-    wxString date;
-    wxString size;
-};
-
+// One stat serves both columns.
 FileFacts ReadFileFacts(const wxString& path)
 {
     struct stat st;
@@ -67,7 +59,7 @@ FileFacts ReadFileFacts(const wxString& path)
         facts.date = wxString::FromAscii(date);
     facts.size = wxFileName::GetHumanReadableSize(
         known ? wxULongLong(static_cast<unsigned long long>(st.st_size)) : wxInvalidSize,
-        wxGetTranslation("Not available"), 1, wxSIZE_CONV_TRADITIONAL);
+        _("Not available"), 1, wxSIZE_CONV_TRADITIONAL);
     return facts;
 }
 
@@ -96,7 +88,7 @@ wxArrayString WorkingFileNames(const wxString& dir)
     wxArrayString names;
     std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
     if (!listing) {
-        wxLogSysError(wxGetTranslation("Cannot enumerate files '%s'"), dir + "/*");
+        wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
         return names;
     }
     while (const dirent* entry = readdir(listing.get())) {
@@ -134,6 +126,13 @@ StatusLook LookOf(uint32_t flags)
     return {"Unknown", wxColour()};
 }
 
+// Every path handed to a tool starts with a slash, so that no file name can
+// be taken for an option.
+wxString AbsoluteDirectory(const wxString& dir)
+{
+    return dir.StartsWith("/") ? dir : wxGetCwd() + "/" + dir;
+}
+
 std::wstring TagKey(const wxString& name)
 {
     return name.Lower().ToStdWstring();
@@ -166,8 +165,7 @@ void KestrowFrame::ShowStartDirectory()
 {
     const wxArrayString& recent = theApp->m_recentDirs;
     m_currentDir = recent.empty() ? wxString() : recent[0];
-    if (m_currentDir.empty())
-        m_currentDir = wxGetCwd();
+    m_currentDir = m_currentDir.empty() ? wxGetCwd() : AbsoluteDirectory(m_currentDir);
 
     m_comboPath->SetValue(m_currentDir);
     for (const wxString& dir : recent) {
@@ -186,7 +184,7 @@ void KestrowFrame::AddListColumns()
 
 wxString KestrowFrame::RowPath(long row) const
 {
-    return m_currentDir + "/" + m_listFiles->GetItemText(row, ColumnName);
+    return m_currentDir + "/" + m_listFiles->CellText(row, ColumnName);
 }
 
 void KestrowFrame::ScanDirectory()
@@ -196,13 +194,13 @@ void KestrowFrame::ScanDirectory()
     wxWindowUpdateLocker noRedraw(m_listFiles);
     m_tagNames.clear();
     m_tagNameKeys.clear();
-    m_listFiles->DeleteAllItems();
+    m_listFiles->DeleteAllRows();
     for (size_t i = 0; i < names.size(); ++i) {
         const long row = static_cast<long>(i);
         const FileFacts facts = ReadFileFacts(m_currentDir + "/" + names[i]);
-        m_listFiles->InsertItem(row, names[i]);
-        m_listFiles->SetItem(row, ColumnDate, facts.date);
-        m_listFiles->SetItem(row, ColumnSize, facts.size);
+        m_listFiles->InsertRow(row, names[i]);
+        m_listFiles->SetCellText(row, ColumnDate, facts.date);
+        m_listFiles->SetCellText(row, ColumnSize, facts.size);
         FileUpdateStatus(row);
     }
     SizeColumns();
@@ -212,13 +210,13 @@ void KestrowFrame::ScanDirectory()
 void KestrowFrame::SizeColumns()
 {
     for (int column : {ColumnDate, ColumnSize, ColumnStatus, ColumnLock})
-        m_listFiles->SetColumnWidth(column, wxLIST_AUTOSIZE);
-    m_listFiles->SetColumnWidth(ColumnVersion, wxLIST_AUTOSIZE_USEHEADER);
+        m_listFiles->SizeColumn(column, wxLIST_AUTOSIZE);
+    m_listFiles->SizeColumn(ColumnVersion, wxLIST_AUTOSIZE_USEHEADER);
     int others = 0;
     for (int column = ColumnDate; column <= ColumnLock; ++column)
         others += m_listFiles->GetColumnWidth(column);
     const int remaining = m_listFiles->GetClientSize().GetWidth() - others;
-    m_listFiles->SetColumnWidth(ColumnName, std::max(remaining, 0));
+    m_listFiles->SizeColumn(ColumnName, std::max(remaining, 0));
 }
 
 // Each cell is written once with its new text, which also clears what the
@@ -238,12 +236,12 @@ uint32_t KestrowFrame::FileUpdateStatus(long row)
         const StatusLook look = LookOf(flags);
         status = look.text;
         if (look.colour.IsOk())
-            m_listFiles->SetItemTextColour(row, look.colour);
+            m_listFiles->SetRowColour(row, look.colour);
     }
-    m_listFiles->SetItem(row, ColumnVersion, FromBytes(header.head));
-    m_listFiles->SetItem(row, ColumnStatus, status);
-    m_listFiles->SetItem(row, ColumnLock, FromBytes(header.lockHolder));
-    m_listFiles->SetItemData(row, flags);
+    m_listFiles->SetCellText(row, ColumnVersion, FromBytes(header.head));
+    m_listFiles->SetCellText(row, ColumnStatus, status);
+    m_listFiles->SetCellText(row, ColumnLock, FromBytes(header.lockHolder));
+    m_listFiles->SetRowFlags(row, flags);
     AddTagNames(header);
     return flags;
 }
@@ -276,19 +274,23 @@ void KestrowFrame::RefreshChangedRows()
 {
     for (long row = 0; row < m_listFiles->GetItemCount(); ++row) {
         const FileFacts facts = ReadFileFacts(RowPath(row));
-        if (facts.date == m_listFiles->GetItemText(row, ColumnDate))
-            continue;
-        m_listFiles->SetItem(row, ColumnDate, facts.date);
-        m_listFiles->SetItem(row, ColumnSize, facts.size);
-        FileUpdateStatus(row);
+        if (facts.date != m_listFiles->CellText(row, ColumnDate))
+            UpdateRow(row, facts);
     }
+}
+
+void KestrowFrame::UpdateRow(long row, const FileFacts& facts)
+{
+    m_listFiles->SetCellText(row, ColumnDate, facts.date);
+    m_listFiles->SetCellText(row, ColumnSize, facts.size);
+    FileUpdateStatus(row);
 }
 
 void KestrowFrame::OnPathEntered(wxCommandEvent&)
 {
     const wxString typed = m_comboPath->GetValue();
     if (!wxDirExists(typed)) {
-        wxMessageBox("Invalid path", "Kestrow", wxOK | wxCENTRE);
+        ShowMessage(_("Invalid path"));
         m_comboPath->SetValue(m_currentDir);
         return;
     }
@@ -297,7 +299,7 @@ void KestrowFrame::OnPathEntered(wxCommandEvent&)
 
 void KestrowFrame::OnBrowse(wxCommandEvent&)
 {
-    wxDirDialog dialog(this, wxGetTranslation("Select directory"), m_currentDir,
+    wxDirDialog dialog(this, _("Select directory"), m_currentDir,
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         ChangeDirectoryTo(dialog.GetPath());
@@ -312,7 +314,7 @@ void KestrowFrame::OnRecentPath(wxCommandEvent& event)
 // top of the recent list, is listed, and the old temporary copies go.
 void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
 {
-    m_currentDir = dir;
+    m_currentDir = AbsoluteDirectory(dir);
     AddRecentPath();
     m_comboPath->SetValue(m_currentDir);
     ScanDirectory();
@@ -338,7 +340,7 @@ void KestrowFrame::UpdateButtons()
 {
     bool anyVersioned = false;
     for (long row = 0; row < m_listFiles->GetItemCount() && !anyVersioned; ++row)
-        anyVersioned = !(m_listFiles->GetItemData(row) & STATUS_NOT_VERSIONED);
+        anyVersioned = !(m_listFiles->RowFlags(row) & STATUS_NOT_VERSIONED);
     m_buttonTags->Enable(anyVersioned);
 
     const int selected = m_listFiles->GetSelectedItemCount();
@@ -350,7 +352,7 @@ void KestrowFrame::UpdateButtons()
         return;
     }
     const long row = m_listFiles->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    const wxUIntPtr flags = m_listFiles->GetItemData(row);
+    const uint32_t flags = m_listFiles->RowFlags(row);
     const bool mayCheckIn = flags & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER);
     m_buttonCheckIn->Enable(mayCheckIn);
     m_buttonCheckOut->Enable(!mayCheckIn);
@@ -376,14 +378,62 @@ void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
 void KestrowFrame::OnSettings(wxCommandEvent&)
 {}
 
+long KestrowFrame::SelectedRow() const
+{
+    wxASSERT(m_listFiles->GetSelectedItemCount() == 1);
+    return m_listFiles->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+// A command that changed the selected file shows the file's new state, and
+// the selection is cleared.
+void KestrowFrame::AfterFileChanged(long row)
+{
+    UpdateRow(row, ReadFileFacts(RowPath(row)));
+    m_listFiles->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    UpdateButtons();
+}
+
+template <typename FileDialog> void KestrowFrame::RunFileDialog()
+{
+    const long row = SelectedRow();
+    FileDialog dialog(this);
+    dialog.Directory = m_currentDir;
+    dialog.FileName = m_listFiles->CellText(row, ColumnName);
+    dialog.Flags = m_listFiles->RowFlags(row);
+    if (dialog.ShowModal() == wxID_OK)
+        AfterFileChanged(row);
+}
+
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
-{}
+{
+    RunFileDialog<KestrowCheckIn>();
+}
 
 void KestrowFrame::OnCheckOut(wxCommandEvent&)
-{}
+{
+    RunFileDialog<KestrowCheckOut>();
+}
 
+// The head revision goes into a temporary copy of the same name, which the
+// comparison program shows beside the working file.
 void KestrowFrame::OnCompare(wxCommandEvent&)
-{}
+{
+    const long row = SelectedRow();
+    if (!(m_listFiles->RowFlags(row) & STATUS_LOCALLY_CHANGED)) {
+        ShowMessage(_("No modifications.\nThis file is identical to the head of the repository."));
+        return;
+    }
+    const wxString name = m_listFiles->CellText(row, ColumnName);
+    const wxString copy = TemporaryPath(name, wxString());
+    const wxString headRevision[] = {"-M", "-f", "-r", ArchivePath(name, m_currentDir), copy};
+    ToolProblems problems;
+    wxArrayString output;
+    if (RunRcsCommand("co", wxArrayString(5, headRevision), output, problems) == -1)
+        return;
+    theApp->m_tempFiles.Add(copy);
+    LaunchCompareTool(copy, m_currentDir + "/" + name);
+    problems.Report();
+}
 
 void KestrowFrame::OnHistory(wxCommandEvent&)
 {}

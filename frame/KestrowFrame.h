@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+struct FileFacts;
+
 // The main window's behaviour: lists the current directory with the
 // revision-control state of every file and runs the commands on them.
 class KestrowFrame : public Kestrow
@@ -59,6 +61,10 @@ private:
     void SizeColumns();
     void AddTagNames(const ArchiveHeader& header);
     void RefreshChangedRows();
+    void UpdateRow(long row, const FileFacts& facts);
+    long SelectedRow() const;
+    void AfterFileChanged(long row);
+    template <typename FileDialog> void RunFileDialog();
     void ChangeDirectoryTo(const wxString& dir);
     wxString RowPath(long row) const;
 

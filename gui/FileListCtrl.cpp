@@ -22,7 +22,7 @@ bool FileListCtrl::IsRow(long index) const
     return index >= 0 && static_cast<size_t>(index) < m_rows.size();
 }
 
-long FileListCtrl::InsertItem(long index, const wxString& label)
+long FileListCtrl::InsertRow(long index, const wxString& label)
 {
     if (index < 0 || static_cast<size_t>(index) > m_rows.size())
         index = static_cast<long>(m_rows.size());
@@ -34,7 +34,7 @@ long FileListCtrl::InsertItem(long index, const wxString& label)
     return index;
 }
 
-bool FileListCtrl::SetItem(long index, int column, const wxString& label)
+bool FileListCtrl::SetCellText(long index, int column, const wxString& label)
 {
     if (!IsRow(index) || column < 0 || column >= GetColumnCount())
         return false;
@@ -46,25 +46,25 @@ bool FileListCtrl::SetItem(long index, int column, const wxString& label)
     return true;
 }
 
-wxString FileListCtrl::GetItemText(long index, int column) const
+wxString FileListCtrl::CellText(long index, int column) const
 {
     return OnGetItemText(index, column);
 }
 
-bool FileListCtrl::SetItemData(long index, wxUIntPtr data)
+bool FileListCtrl::SetRowFlags(long index, uint32_t flags)
 {
     if (!IsRow(index))
         return false;
-    m_rows[static_cast<size_t>(index)].data = data;
+    m_rows[static_cast<size_t>(index)].flags = flags;
     return true;
 }
 
-wxUIntPtr FileListCtrl::GetItemData(long index) const
+uint32_t FileListCtrl::RowFlags(long index) const
 {
-    return IsRow(index) ? m_rows[static_cast<size_t>(index)].data : 0;
+    return IsRow(index) ? m_rows[static_cast<size_t>(index)].flags : 0;
 }
 
-bool FileListCtrl::SetItemTextColour(long index, const wxColour& colour)
+bool FileListCtrl::SetRowColour(long index, const wxColour& colour)
 {
     if (!IsRow(index))
         return false;
@@ -73,12 +73,12 @@ bool FileListCtrl::SetItemTextColour(long index, const wxColour& colour)
     return true;
 }
 
-wxColour FileListCtrl::GetItemTextColour(long index) const
+wxColour FileListCtrl::RowColour(long index) const
 {
     return IsRow(index) ? m_rows[static_cast<size_t>(index)].colour : wxColour();
 }
 
-bool FileListCtrl::DeleteAllItems()
+bool FileListCtrl::DeleteAllRows()
 {
     m_rows.clear();
     return wxListCtrl::DeleteAllItems();
@@ -117,7 +117,7 @@ int FileListCtrl::WidestText(int column) const
     return widest;
 }
 
-bool FileListCtrl::SetColumnWidth(int column, int width)
+bool FileListCtrl::SizeColumn(int column, int width)
 {
     if (width == wxLIST_AUTOSIZE || width == wxLIST_AUTOSIZE_USEHEADER) {
         int fitted = WidestText(column) + TextMargin;

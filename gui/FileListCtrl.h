@@ -3,13 +3,15 @@
 
 #include <wx/listctrl.h>
 
+#include <cstdint>
 #include <vector>
 
 // The main window's file list: a report list that keeps its rows itself and
 // only draws the visible ones (a virtual list), so that filling thousands of
-// rows costs no text measuring per cell. Its row functions hide the list
-// control's own and behave like them: texts per column, a text colour and
-// an item data word per row.
+// rows costs no text measuring per cell. Rows are reached through the
+// functions below, named apart from the list control's own, which would do
+// nothing on a virtual list: texts per column, a text colour and a word of
+// status flags per row.
 class FileListCtrl : public wxListCtrl
 {
 public:
@@ -18,19 +20,19 @@ public:
 
     // Rows are added at the end while the list is filled; a row inserted
     // before others does not move the selection with it.
-    long InsertItem(long index, const wxString& label);
-    bool SetItem(long index, int column, const wxString& label);
-    wxString GetItemText(long index, int column = 0) const;
-    bool SetItemData(long index, wxUIntPtr data);
-    wxUIntPtr GetItemData(long index) const;
-    bool SetItemTextColour(long index, const wxColour& colour);
-    wxColour GetItemTextColour(long index) const;
-    bool DeleteAllItems();
+    long InsertRow(long index, const wxString& label);
+    bool SetCellText(long index, int column, const wxString& label);
+    wxString CellText(long index, int column = 0) const;
+    bool SetRowFlags(long index, uint32_t flags);
+    uint32_t RowFlags(long index) const;
+    bool SetRowColour(long index, const wxColour& colour);
+    wxColour RowColour(long index) const;
+    bool DeleteAllRows();
 
     // wxLIST_AUTOSIZE fits the column to its widest text, and
     // wxLIST_AUTOSIZE_USEHEADER to its heading as well; other widths are
     // set as they are.
-    bool SetColumnWidth(int column, int width);
+    bool SizeColumn(int column, int width);
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -41,7 +43,7 @@ private:
     {
         std::vector<wxString> texts;
         wxColour colour;
-        wxUIntPtr data = 0;
+        uint32_t flags = 0;
     };
 
     bool IsRow(long index) const;

@@ -1,5 +1,7 @@
 #include "Kestrow.h"
 
+#include "EventRoute.h"
+
 namespace {
 const char* const MakerName = "Morvalen";
 const char* const MakerUrl = "https://morvalen.example/kestrow";
@@ -97,19 +99,6 @@ wxButton* Kestrow::CreateCommandButton(const wxString& label, const wxString& to
     button->SetToolTip(tooltip);
     return button;
 }
-
-namespace {
-// Binds or unbinds one handler, so that connecting and disconnecting share
-// one list of routes.
-template <typename EventTag, typename Handler>
-void Route(bool connect, wxEvtHandler* source, const EventTag& type, Handler handler, Kestrow* sink)
-{
-    if (connect)
-        source->Bind(type, handler, sink);
-    else
-        source->Unbind(type, handler, sink);
-}
-} // namespace
 
 void Kestrow::RouteEvents(bool connect)
 {

@@ -94,3 +94,14 @@ wxString CreateVersionedName(const wxString& filename, const wxString& version)
         return filename + "-" + version;
     return filename.Left(dot) + "-" + version + filename.Mid(dot);
 }
+
+wxCharBuffer ToBytes(const wxString& text)
+{
+    wxCharBuffer bytes = text.fn_str();
+    return bytes.data() ? bytes : wxCharBuffer("");
+}
+
+wxString FromBytes(const char* bytes)
+{
+    return wxString(bytes, *wxConvFileName);
+}

@@ -25,4 +25,10 @@ void RemoveTemporaryDirectory();
 // main.c and 1.4 give main-1.4.c; a leading dot starts no extension.
 wxString CreateVersionedName(const wxString& filename, const wxString& version);
 
+// Paths and archive texts cross into the archive reader and the system as
+// bytes in the file-name encoding, and come back the same way. A text that
+// the encoding cannot express gives an empty byte string.
+wxCharBuffer ToBytes(const wxString& text);
+wxString FromBytes(const char* bytes);
+
 #endif

@@ -120,8 +120,8 @@ TEST_F(FileListTest, EveryStateHasItsTextColourAndFlags)
         SCOPED_TRACE(files[i].name);
         const long row = RowOf(files[i].name);
         EXPECT_EQ(Cell(row, 4), cases[i].status);
-        EXPECT_EQ(W().List()->GetItemTextColour(row), cases[i].colour);
-        EXPECT_EQ(W().List()->GetItemData(row), cases[i].flags);
+        EXPECT_EQ(W().List()->RowColour(row), cases[i].colour);
+        EXPECT_EQ(W().List()->RowFlags(row), cases[i].flags);
         EXPECT_EQ(Cell(row, 3), cases[i].version);
         EXPECT_EQ(Cell(row, 5), cases[i].lock);
     }
@@ -138,14 +138,14 @@ TEST_F(FileListTest, MissingWorkingFileAndDamagedArchive)
     unlink((dir + "/gone.c").c_str());
     EXPECT_EQ(frame->FileUpdateStatus(gone), static_cast<uint32_t>(STATUS_MISSING));
     EXPECT_EQ(Cell(gone, 4), "Missing");
-    EXPECT_EQ(W().List()->GetItemTextColour(gone), wxColour(150, 0, 0));
+    EXPECT_EQ(W().List()->RowColour(gone), wxColour(150, 0, 0));
 
     chmod((dir + "/RCS/main.c,v").c_str(), 0644);
     WriteFile(dir + "/RCS/main.c,v", "this is no archive\n");
     EXPECT_EQ(frame->FileUpdateStatus(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
     EXPECT_EQ(Cell(main, 4), "failure");
-    EXPECT_EQ(W().List()->GetItemData(main), static_cast<wxUIntPtr>(STATUS_NOT_VERSIONED));
-    EXPECT_EQ(W().List()->GetItemTextColour(main), wxColour(0, 64, 128));
+    EXPECT_EQ(W().List()->RowFlags(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
+    EXPECT_EQ(W().List()->RowColour(main), wxColour(0, 64, 128));
 }
 
 TEST_F(FileListTest, Utf8NamesWorkUnderTheCLocale)

@@ -1,4 +1,4 @@
-#include "FrameAccess.h"
+#include "WindowAccess.h"
 #include "GuiTest.h"
 
 #include <wx/display.h>

@@ -89,7 +89,7 @@ TEST_F(RefreshTest, ReturningRefreshesOnlyRowsWhoseMinuteChanged)
     EXPECT_EQ(Cell(later, 1).substr(11), "10:16");
     EXPECT_EQ(Cell(later, 4), "Locally changed");
     EXPECT_EQ(Cell(later, 2), "30 B");
-    EXPECT_EQ(W().List()->GetItemTextColour(later), wxColour(0, 128, 0));
+    EXPECT_EQ(W().List()->RowColour(later), wxColour(0, 128, 0));
 }
 
 TEST_F(RefreshTest, NothingIsRefreshedWhileAwayOrWhileStayingActive)

@@ -1,4 +1,4 @@
-#include "FrameAccess.h"
+#include "WindowAccess.h"
 #include "GuiTest.h"
 #include "ini.h"
 #include "rcsfuncs.h"
@@ -52,7 +52,7 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     KestrowFrameAccess restarted(new KestrowFrame(nullptr, storedPosition, storedSize));
     EXPECT_EQ(restarted.CurrentDir(), wxString::FromUTF8(dirs[0]));
     ASSERT_EQ(restarted.List()->GetItemCount(), 1);
-    EXPECT_EQ(restarted.List()->GetItemText(0), "in-e.txt");
+    EXPECT_EQ(restarted.List()->CellText(0), "in-e.txt");
     EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_recentDirs);
     EXPECT_EQ(restarted.ComboPath()->GetCount(), 5u);
     EXPECT_EQ(restarted.f->GetSize(), size);

@@ -10,7 +10,7 @@ std::vector<std::string> FrameTest::Names()
 
 std::string FrameTest::Cell(long row, int column)
 {
-    return W().List()->GetItemText(row, column).utf8_string();
+    return W().List()->CellText(row, column).utf8_string();
 }
 
 long FrameTest::RowOf(const std::string& name)

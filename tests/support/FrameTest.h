@@ -1,7 +1,7 @@
 #ifndef KESTROW_TESTS_FRAMETEST_H
 #define KESTROW_TESTS_FRAMETEST_H
 
-#include "FrameAccess.h"
+#include "WindowAccess.h"
 #include "GuiTest.h"
 
 #include <string>

@@ -9,12 +9,7 @@ void GuiTest::SetUp()
     theApp = static_cast<KestrowApp*>(wxTheApp);
     App().m_config = std::make_unique<IniFile>(wxString::FromUTF8(m_home + "/Kestrow.ini"));
     App().m_programDir = m_root;
-    App().m_rcsDir.clear();
-    App().m_diffTool.clear();
-    App().m_diffOrder = false;
-    App().m_useRcsSubdir = true;
-    App().m_recentDirs.clear();
-    App().m_tempFiles.clear();
+    App().ResetSettings();
 }
 
 void GuiTest::TearDown()

@@ -1,0 +1,17 @@
+#ifndef KESTROW_GUI_EVENTROUTE_H
+#define KESTROW_GUI_EVENTROUTE_H
+
+#include <wx/event.h>
+
+// Binds or unbinds one handler, so that a window connects and disconnects
+// its events from one list of routes.
+template <typename EventTag, typename Handler, typename Sink>
+void Route(bool connect, wxEvtHandler* source, const EventTag& type, Handler handler, Sink* sink)
+{
+    if (connect)
+        source->Bind(type, handler, sink);
+    else
+        source->Unbind(type, handler, sink);
+}
+
+#endif

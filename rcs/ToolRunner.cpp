@@ -1,0 +1,233 @@
+#include "ToolRunner.h"
+
+#include <wx/cmdline.h>
+#include <wx/convauto.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Paths travel in the file-name encoding; a text that it cannot express (a
+// message in a C locale, say) goes as UTF-8 rather than being lost.
+std::string ToArgumentBytes(const wxString& text)
+{
+    const wxCharBuffer bytes = text.fn_str();
+    if (bytes.data() && (bytes.length() > 0 || text.empty()))
+        return std::string(bytes.data(), bytes.length());
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+// An argument vector of NUL-terminated byte strings, kept alive as long as
+// the vector itself.
+class ArgumentVector
+{
+public:
+    explicit ArgumentVector(const wxArrayString& words)
+    {
+        for (const wxString& word : words)
+            m_bytes.push_back(ToArgumentBytes(word));
+        for (std::string& bytes : m_bytes)
+            m_pointers.push_back(bytes.data());
+        m_pointers.push_back(nullptr);
+    }
+
+    char* const* Get() const { return m_pointers.data(); }
+    const char* Program() const { return m_pointers[0]; }
+
+private:
+    std::vector<std::string> m_bytes;
+    std::vector<char*> m_pointers;
+};
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Both ends of a pipe, closed when they go out of scope.
+struct Pipe
+{
+    int read = -1;
+    int write = -1;
+
+    bool Open()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        read = ends[0];
+        write = ends[1];
+        return true;
+    }
+    void CloseWrite()
+    {
+        if (write >= 0)
+            close(write);
+        write = -1;
+    }
+    ~Pipe()
+    {
+        CloseWrite();
+        if (read >= 0)
+            close(read);
+    }
+};
+
+class SpawnActions
+{
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+
+    // The child reads the null device and writes into the two pipes.
+    bool Redirect(const Pipe& out, const Pipe& err)
+    {
+        return posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY,
+                                                0) == 0 &&
+               posix_spawn_file_actions_adddup2(&m_actions, out.write, STDOUT_FILENO) == 0 &&
+               posix_spawn_file_actions_adddup2(&m_actions, err.write, STDERR_FILENO) == 0;
+    }
+    const posix_spawn_file_actions_t* Get() const { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+};
+
+// Reads both pipes until the child has closed them; false on a read error.
+bool ReadUntilClosed(int outFd, int errFd, std::string& out, std::string& err)
+{
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&out, &err};
+    int open = 2;
+    char buffer[8192];
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0) {
+                fds[i].fd = -1;
+                --open;
+            } else if (errno != EINTR) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+long WaitForExit(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+wxArrayString SplitLines(const std::string& bytes)
+{
+    wxArrayString lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.Add(wxString(bytes.data() + start, wxConvAuto(), end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments)
+{
+    ToolRun run;
+    wxArrayString words = arguments;
+    words.Insert(toolDir + "/" + tool, 0);
+    const ArgumentVector argv(words);
+    if (!IsExecutableFile(argv.Program()))
+        return run;
+
+    Pipe out, err;
+    SpawnActions actions;
+    if (!out.Open() || !err.Open() || !actions.Redirect(out, err))
+        return run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv.Program(), actions.Get(), nullptr, argv.Get(), environ) != 0)
+        return run;
+    out.CloseWrite();
+    err.CloseWrite();
+
+    std::string outBytes, errBytes;
+    const bool read = ReadUntilClosed(out.read, err.read, outBytes, errBytes);
+    const long status = WaitForExit(pid);
+    if (!read)
+        return run;
+    run.status = status;
+    run.output = SplitLines(outBytes);
+    run.errors = SplitLines(errBytes);
+    return run;
+}
+
+wxArrayString SplitCommandWords(const wxString& command)
+{
+    return wxCmdLineParser::ConvertStringToArgs(command, wxCMD_LINE_SPLIT_UNIX);
+}
+
+wxString FindProgram(const wxString& word)
+{
+    if (word.empty())
+        return wxString();
+    if (word.Find('/') != wxNOT_FOUND)
+        return IsExecutableFile(ToArgumentBytes(word)) ? word : wxString();
+    wxString path;
+    wxGetEnv("PATH", &path);
+    // An empty entry of PATH stands for the current directory.
+    for (const wxString& dir : wxSplit(path, ':', '\0')) {
+        const wxString candidate = (dir.empty() ? wxString(".") : dir) + "/" + word;
+        if (IsExecutableFile(ToArgumentBytes(candidate)))
+            return candidate;
+    }
+    return wxString();
+}
+
+long StartProgram(const wxArrayString& words)
+{
+    if (words.empty())
+        return 0;
+    wxArrayString resolved = words;
+    resolved[0] = FindProgram(words[0]);
+    if (resolved[0].empty())
+        return 0;
+    const ArgumentVector argv(resolved);
+    return wxExecute(argv.Get(), wxEXEC_ASYNC);
+}

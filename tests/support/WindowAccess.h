@@ -1,0 +1,59 @@
+#ifndef KESTROW_TESTS_WINDOWACCESS_H
+#define KESTROW_TESTS_WINDOWACCESS_H
+
+#include "KestrowCheckIn.h"
+#include "KestrowCheckOut.h"
+#include "KestrowFrame.h"
+
+// The tests' view into the windows' controls and state.
+
+// The main window.
+struct KestrowFrameAccess
+{
+    explicit KestrowFrameAccess(KestrowFrame* frame) : f(frame) {}
+    KestrowFrame* f;
+
+    wxStaticText* StaticPath() const { return f->m_staticPath; }
+    wxComboBox* ComboPath() const { return f->m_comboPath; }
+    wxButton* Browse() const { return f->m_buttonBrowse; }
+    wxButton* Settings() const { return f->m_buttonSettings; }
+    FileListCtrl* List() const { return f->m_listFiles; }
+    wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
+    wxButton* CheckIn() const { return f->m_buttonCheckIn; }
+    wxButton* CheckOut() const { return f->m_buttonCheckOut; }
+    wxButton* Compare() const { return f->m_buttonCompare; }
+    wxButton* History() const { return f->m_buttonHistory; }
+    wxButton* Tags() const { return f->m_buttonTags; }
+    wxTimer& Timer() const { return f->m_timer; }
+    const wxString& CurrentDir() const { return f->m_currentDir; }
+    const wxArrayString& TagNames() const { return f->m_tagNames; }
+};
+
+// The check-in dialog.
+struct CheckInAccess
+{
+    explicit CheckInAccess(CheckIn* dialog) : d(dialog) {}
+    CheckIn* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    wxStaticText* StaticModifications() const { return d->m_staticModifications; }
+    wxTextCtrl* TextModifications() const { return d->m_textModifications; }
+    wxCheckBox* KeepLocked() const { return d->m_checkKeepLocked; }
+    wxCheckBox* Binary() const { return d->m_checkBinary; }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The check-out dialog.
+struct CheckOutAccess
+{
+    explicit CheckOutAccess(CheckOut* dialog) : d(dialog) {}
+    CheckOut* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    wxCheckBox* Lock() const { return d->m_checkLock; }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+#endif
