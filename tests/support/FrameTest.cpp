@@ -54,8 +54,6 @@ void FrameTest::ChooseRecent(unsigned int index)
 
 void FrameTest::Click(wxButton* button)
 {
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
+    Press(button);
     Flush();
 }

@@ -28,6 +28,13 @@ void GuiTest::Flush()
     }
 }
 
+void GuiTest::Press(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 void DestroyTopLevelWindows()
 {
     while (!wxTopLevelWindows.empty()) {

@@ -4,7 +4,11 @@
 #include "KestrowApp.h"
 #include "TestEnvironment.h"
 
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/toplevel.h>
+
+#include <functional>
 
 // A window test: the fresh environment of TempDirTest plus the process's
 // application object reset to the defaults of a first start, with the test's
@@ -20,6 +24,24 @@ protected:
     static void Flush();
 
     KestrowApp& App() { return *theApp; }
+
+    // Queues an action on the dialog of type Dialog that is about to be
+    // shown modally: the dialog's own event loop runs it, after the dialog's
+    // real initialisation. The action must end the dialog.
+    template <typename Dialog> static void WhenShown(std::function<void(Dialog&)> action)
+    {
+        wxTheApp->CallAfter([action] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                Dialog* dialog = dynamic_cast<Dialog*>(window);
+                if (dialog && dialog->IsModal())
+                    return action(*dialog);
+            }
+            ADD_FAILURE() << "the expected dialog was not shown";
+        });
+    }
+
+    // Sends the event a click on the button sends.
+    static void Press(wxButton* button);
 };
 
 // Destroys every top-level window still open, so that no test sees the

@@ -3,17 +3,30 @@
 
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
-// The testing hook, with every unexpected or missing dialog failing the
-// running test.
+#include <vector>
+
+// The testing hook, with every unexpected or missing message box or
+// chooser failing the running test. The program's own dialogs run for real
+// (the test drives them from inside their modal loop, see
+// GuiTest::WhenShown).
 class TestModalHook : public wxTestingModalHook
 {
 public:
     using wxTestingModalHook::wxTestingModalHook;
 
 protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const bool standard = dynamic_cast<wxMessageDialogBase*>(dialog) ||
+                              dynamic_cast<wxDirDialogBase*>(dialog) ||
+                              dynamic_cast<wxFileDialogBase*>(dialog);
+        return standard ? wxTestingModalHook::Enter(dialog) : wxID_NONE;
+    }
+
     void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
 };
 #undef wxTEST_DIALOG_HOOK_CLASS
@@ -41,6 +54,31 @@ protected:
 private:
     wxString m_message;
     int m_answer;
+};
+
+// The message that lists what the RCS tools refused: its heading, then
+// their own words, of which the test names fragments.
+class ExpectRefusal : public wxExpectModalBase<wxMessageDialog, ExpectRefusal>
+{
+public:
+    explicit ExpectRefusal(std::vector<wxString> fragments) : m_fragments(std::move(fragments)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        const wxString heading = "The RCS tools reported a problem:\n\n";
+        EXPECT_TRUE(dialog->GetMessage().StartsWith(heading)) << dialog->GetMessage();
+        for (const wxString& fragment : m_fragments)
+            EXPECT_NE(dialog->GetMessage().Find(fragment), wxNOT_FOUND)
+                << "no \"" << fragment << "\" in " << dialog->GetMessage();
+        EXPECT_EQ(dialog->GetCaption(), "Kestrow");
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override { return "the RCS tools' refusal"; }
+
+private:
+    std::vector<wxString> m_fragments;
 };
 
 // The directory chooser: chooses path (OK) or, with an empty path, is

@@ -1,0 +1,82 @@
+#include "RecordingTools.h"
+
+#include "TestEnvironment.h"
+
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Single quotes keep every byte of a path but a single quote itself.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string RecordingScript(const std::string& log, const std::string& name,
+                            const std::string& then)
+{
+    return "#!/bin/sh\n"
+           "{ printf '%s\\0' \"$#\" " + ShellQuoted(name) + "\n"
+           "  [ $# -gt 0 ] && printf '%s\\0' \"$@\"; } >> " + ShellQuoted(log) + "\n" + then;
+}
+
+void WriteProgram(const std::string& path, const std::string& text)
+{
+    WriteFile(path, text);
+    chmod(path.c_str(), 0755);
+}
+
+std::vector<RecordedRun> ParseLog(const std::string& bytes)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+        fields.push_back(bytes.substr(start, end - start));
+    std::vector<RecordedRun> runs;
+    for (size_t i = 0; i + 1 < fields.size();) {
+        const size_t count = std::stoul(fields[i]);
+        runs.emplace_back(fields.begin() + static_cast<long>(i) + 1,
+                          fields.begin() + static_cast<long>(i + 2 + count));
+        i += 2 + count;
+    }
+    return runs;
+}
+
+} // namespace
+
+RecordingTools::RecordingTools(const std::string& dir) : m_dir(dir), m_log(dir + "/runs.log")
+{
+    MakeDirectory(dir);
+    for (const char* tool : {"rcs", "ci", "co", "rlog"})
+        WriteProgram(dir + "/" + tool,
+                     RecordingScript(m_log, tool, "exec /usr/bin/" + std::string(tool) + " \"$@\"\n"));
+}
+
+std::vector<RecordedRun> RecordingTools::Runs() const
+{
+    return ParseLog(ReadFile(m_log));
+}
+
+void RecordingTools::Clear() const
+{
+    WriteFile(m_log, "");
+}
+
+RecordingComparer::RecordingComparer(const std::string& path)
+    : m_path(path), m_log(path + ".log")
+{
+    MakeDirectory(path.substr(0, path.rfind('/')));
+    WriteProgram(path, RecordingScript(m_log, "compare", "exit 0\n"));
+}
+
+std::vector<RecordedRun> RecordingComparer::Runs(size_t expected) const
+{
+    for (int wait = 0; wait < 100 && ParseLog(ReadFile(m_log)).size() < expected; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ParseLog(ReadFile(m_log));
+}
