@@ -1,1 +1,175 @@
-#include <gtest/gtest.h>
+#include "Modal.h"
+#include "ToolsTest.h"
+#include "WindowAccess.h"
+
+#include "rcsfuncs.h"
+
+namespace {
+
+const wxString ComparisonFailure =
+    "Failure running the File Comparison tool.\nVerify the path in the settings.";
+const wxString RcsFailure = "Failure running the RCS tool.\nVerify the path in the settings.";
+
+class FileCommandsTest : public ToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        MakeRcsFiles(m_dir, {{"changed.txt", FileState::LockedChanged},
+                             {"new.txt", FileState::NotVersioned},
+                             {"plain.txt", FileState::Unmodified}});
+        m_comparer = std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
+        App().m_diffTool = Wx("\"" + m_comparer->Path() + "\" --label");
+        OpenOn(m_dir);
+        m_tools->Clear();
+    }
+
+    bool PerFileButtonsEnabled()
+    {
+        return W().CheckIn()->IsEnabled() || W().CheckOut()->IsEnabled() ||
+               W().Compare()->IsEnabled() || W().History()->IsEnabled();
+    }
+
+    std::unique_ptr<RecordingComparer> m_comparer;
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndClearsTheSelection)
+{
+    const long row = RowOf("new.txt");
+    Select(row);
+    TestModalHook noMessages;
+    WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
+        CheckInAccess controls(&dialog);
+        EXPECT_EQ(dialog.Directory, W().CurrentDir());
+        EXPECT_EQ(dialog.FileName, "new.txt");
+        EXPECT_EQ(dialog.Flags, STATUS_NOT_VERSIONED);
+        Press(controls.OK());
+    });
+    Click(W().CheckIn());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(Cell(row, 3), "1.1");
+    EXPECT_EQ(Cell(row, 4), "Unmodified");
+    EXPECT_EQ(Cell(row, 5), TestUser);
+    EXPECT_FALSE(Cell(row, 1).empty());
+    EXPECT_EQ(W().List()->GetSelectedItemCount(), 0);
+    EXPECT_FALSE(PerFileButtonsEnabled());
+}
+
+TEST_F(FileCommandsTest, CancelLeavesRowSelectionAndButtons)
+{
+    const long row = RowOf("changed.txt");
+    Select(row);
+    TestModalHook noMessages;
+    WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) { Press(CheckInAccess(&dialog).Cancel()); });
+    Click(W().CheckIn());
+
+    EXPECT_EQ(Cell(row, 4), "Locally changed");
+    EXPECT_EQ(W().List()->GetSelectedItemCount(), 1);
+    EXPECT_TRUE(W().CheckIn()->IsEnabled());
+    EXPECT_TRUE(W().Compare()->IsEnabled());
+    EXPECT_TRUE(m_tools->Runs().empty());
+}
+
+TEST_F(FileCommandsTest, CheckOutShowsTheLockTaken)
+{
+    const long row = RowOf("plain.txt");
+    Select(row);
+    TestModalHook noMessages;
+    WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
+        EXPECT_EQ(dialog.Flags, STATUS_UNMODIFIED);
+        Press(CheckOutAccess(&dialog).OK());
+    });
+    Click(W().CheckOut());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(m_tools->Runs(),
+              (std::vector<RecordedRun>{{"co", "-f", "-l", File("plain.txt")}}));
+    EXPECT_EQ(Cell(row, 4), "Unmodified");
+    EXPECT_EQ(Cell(row, 5), TestUser);
+    EXPECT_EQ(W().List()->GetSelectedItemCount(), 0);
+    EXPECT_FALSE(PerFileButtonsEnabled());
+}
+
+TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
+{
+    const std::string archive = m_dir + "/RCS/changed.txt,v";
+    const std::string working = File("changed.txt");
+    Select(RowOf("changed.txt"));
+    for (bool olderFirst : {true, false}) {
+        SCOPED_TRACE(olderFirst ? "older first" : "newer first");
+        App().m_diffOrder = olderFirst;
+        WriteFile(m_comparer->Path() + ".log", "");
+        m_tools->Clear();
+
+        TestModalHook noMessages;
+        Click(W().Compare());
+        noMessages.CheckUnmetExpectations();
+
+        const std::string copy = TemporaryPath("changed.txt", "").utf8_string();
+        EXPECT_EQ(m_tools->Runs(),
+                  (std::vector<RecordedRun>{{"co", "-M", "-f", "-r", archive, copy}}));
+        EXPECT_EQ(ReadFile(copy), "first line\nsecond line\n");
+        const RecordedRun expected = olderFirst
+                                         ? RecordedRun{"compare", "--label", copy, working}
+                                         : RecordedRun{"compare", "--label", working, copy};
+        EXPECT_EQ(m_comparer->Runs(), std::vector<RecordedRun>{expected});
+    }
+    // Each comparison registers its copy; removal copes with the repeat.
+    const wxString copy = TemporaryPath("changed.txt", "");
+    EXPECT_EQ(App().m_tempFiles, wxArrayString(2, std::vector<wxString>{copy, copy}.data()));
+    EXPECT_EQ(Cell(RowOf("changed.txt"), 4), "Locally changed");
+    EXPECT_EQ(W().List()->GetSelectedItemCount(), 1);
+}
+
+TEST_F(FileCommandsTest, CompareOfAFileThatLostItsChangesSaysSo)
+{
+    const long row = RowOf("changed.txt");
+    Select(row);
+    W().List()->SetRowFlags(row, STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER);
+
+    TestModalHook hook;
+    ExpectMessage none("No modifications.\nThis file is identical to the head of the repository.");
+    hook.AddExpectation(none);
+    Click(W().Compare());
+    hook.CheckUnmetExpectations();
+    EXPECT_TRUE(m_tools->Runs().empty());
+    EXPECT_TRUE(App().m_tempFiles.empty());
+}
+
+TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
+{
+    const wxString settings[] = {"", "   ", Wx(TempDirTest::Path("no such/diff")),
+                                 "kestrow-no-such-program --flag"};
+    Select(RowOf("changed.txt"));
+    for (const wxString& setting : settings) {
+        SCOPED_TRACE(setting.utf8_string());
+        App().m_diffTool = setting;
+        App().m_tempFiles.clear();
+
+        TestModalHook hook;
+        ExpectMessage failure(ComparisonFailure);
+        hook.AddExpectation(failure);
+        Click(W().Compare());
+        hook.CheckUnmetExpectations();
+        EXPECT_EQ(App().m_tempFiles.size(), 1u);
+    }
+    EXPECT_TRUE(m_comparer->Runs(0).empty());
+}
+
+TEST_F(FileCommandsTest, CompareWithoutTheRcsToolsStartsNothing)
+{
+    App().m_rcsDir = Wx(TempDirTest::Path("no such tools"));
+    Select(RowOf("changed.txt"));
+
+    TestModalHook hook;
+    ExpectMessage failure(RcsFailure);
+    hook.AddExpectation(failure);
+    Click(W().Compare());
+    hook.CheckUnmetExpectations();
+    EXPECT_TRUE(App().m_tempFiles.empty());
+    EXPECT_TRUE(m_comparer->Runs(0).empty());
+}

@@ -213,3 +213,18 @@ TEST_F(NavigationTest, FortyFiveVisitsKeepFortyFiveEntriesAndSaveForty)
     ASSERT_EQ(App().m_recentDirs.size(), 40u);
     EXPECT_EQ(App().m_recentDirs[0], wxString::FromUTF8(Path("visit44")));
 }
+
+TEST_F(NavigationTest, RelativeDirectoryIsListedUnderItsAbsolutePath)
+{
+    OpenOn(m_first);
+    const wxString previous = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(m_root)));
+
+    TestModalHook noMessages;
+    EnterPath("second");
+    noMessages.CheckUnmetExpectations();
+    wxSetWorkingDirectory(previous);
+
+    EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_second));
+    EXPECT_EQ(Names(), std::vector<std::string>{"two.txt"});
+}

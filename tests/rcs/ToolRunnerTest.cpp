@@ -1,1 +1,121 @@
-#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "ToolRunner.h"
+
+#include <sys/stat.h>
+#include <wx/utils.h>
+
+namespace {
+
+using ToolRunnerTest = TempDirTest;
+
+std::vector<std::string> Lines(const wxArrayString& lines)
+{
+    std::vector<std::string> result;
+    for (const wxString& line : lines)
+        result.push_back(line.utf8_string());
+    return result;
+}
+
+wxArrayString Args(const std::vector<std::string>& args)
+{
+    wxArrayString result;
+    for (const std::string& arg : args)
+        result.Add(wxString::FromUTF8(arg));
+    return result;
+}
+
+} // namespace
+
+TEST_F(ToolRunnerTest, EveryArgumentArrivesWholeAndOutputComesBackAsLines)
+{
+    const std::vector<std::string> args = {"%s|\n", "two words", "it's \"quoted\"", "back\\slash",
+                                           "line\nbreak", "", "-n", "ünïcode"};
+    const ToolRun run = RunTool("/usr/bin", "printf", Args(args));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"two words|", "it's \"quoted\"|",
+                                                            "back\\slash|", "line", "break|", "|",
+                                                            "-n|", "ünïcode|"}));
+    EXPECT_TRUE(run.errors.empty());
+}
+
+TEST_F(ToolRunnerTest, RealRcsToolsReportStatusAndErrors)
+{
+    const std::string file = Path("file.txt");
+    WriteFile(file, "text");
+    const ToolRun missing = RunTool("/usr/bin", "rlog", Args({file}));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.output.empty());
+    ASSERT_FALSE(missing.errors.empty());
+    EXPECT_NE(missing.errors[0].Find("No such file"), wxNOT_FOUND) << missing.errors[0];
+
+    // ci without a message reads the empty standard input and ends at once.
+    const ToolRun checkIn = RunTool("/usr/bin", "ci", Args({"-u", file}));
+    EXPECT_EQ(checkIn.status, 0);
+    const ToolRun log = RunTool("/usr/bin", "rlog", Args({"-h", file}));
+    EXPECT_EQ(log.status, 0);
+    EXPECT_NE(log.output.Index("head: 1.1"), wxNOT_FOUND);
+}
+
+TEST_F(ToolRunnerTest, LastLineWithoutTerminatorCountsWhenNotEmpty)
+{
+    EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", Args({"a\n\nb"})).output),
+              (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", Args({"a\n"})).output),
+              std::vector<std::string>{"a"});
+}
+
+TEST_F(ToolRunnerTest, ProgramThatCannotRunIsNotStarted)
+{
+    const std::string notExecutable = Path("tool");
+    WriteFile(notExecutable, "#!/bin/sh\nexit 0\n");
+    chmod(notExecutable.c_str(), 0644);
+    MakeDirectory(Path("dir/rcs"));
+
+    EXPECT_EQ(RunTool(wxString::FromUTF8(m_root), "tool", {}).status, -1);
+    EXPECT_EQ(RunTool(wxString::FromUTF8(Path("dir")), "rcs", {}).status, -1);
+    EXPECT_EQ(RunTool(wxString::FromUTF8(Path("nowhere")), "rcs", {}).status, -1);
+    // No search of PATH for a tool.
+    EXPECT_EQ(RunTool("", "printf", Args({"x"})).status, -1);
+}
+
+TEST_F(ToolRunnerTest, CommandSettingSplitsLikeAShell)
+{
+    const struct
+    {
+        const char* command;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"/usr/bin/meld", {"/usr/bin/meld"}},
+        {"", {}},
+        {" \t ", {}},
+        {"/usr/bin/meld --diff", {"/usr/bin/meld", "--diff"}},
+        {"\"/opt/my diff/bin\" -x", {"/opt/my diff/bin", "-x"}},
+        {"'/opt/my diff' --a=\"b c\"", {"/opt/my diff", "--a=b c"}},
+        {"my\\ diff\t-q", {"my diff", "-q"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(Lines(SplitCommandWords(c.command)), c.words);
+    }
+}
+
+TEST_F(ToolRunnerTest, ProgramsAreFoundByPathOrAlongPath)
+{
+    const std::string dir = Path("bin dir");
+    MakeDirectory(dir);
+    WriteFile(dir + "/mydiff", "#!/bin/sh\nexit 0\n");
+    chmod((dir + "/mydiff").c_str(), 0755);
+    WriteFile(dir + "/plain", "");
+    chmod((dir + "/plain").c_str(), 0644);
+
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", "/nonexistent:" + wxString::FromUTF8(dir) + ":" + path);
+    EXPECT_EQ(FindProgram("mydiff"), wxString::FromUTF8(dir + "/mydiff"));
+    EXPECT_EQ(FindProgram("plain"), "");
+    EXPECT_EQ(FindProgram("kestrow-no-such-program"), "");
+    EXPECT_EQ(FindProgram(wxString::FromUTF8(dir + "/mydiff")), wxString::FromUTF8(dir + "/mydiff"));
+    EXPECT_EQ(FindProgram(wxString::FromUTF8(dir + "/plain")), "");
+    EXPECT_EQ(FindProgram(wxString::FromUTF8(dir)), "");
+    wxSetEnv("PATH", path);
+}
