@@ -1,0 +1,63 @@
+#include "FileDialogLayout.h"
+
+#include "EventRoute.h"
+
+#include <wx/settings.h>
+
+FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+{
+    m_grid = new wxFlexGridSizer(0, 2, 0, 0);
+    m_grid->AddGrowableCol(1);
+    m_grid->SetFlexibleDirection(wxBOTH);
+    m_grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    AddGridLabel("File");
+    m_staticFile = new wxStaticText(this, wxID_ANY, "-");
+    m_staticFile->Wrap(-1);
+    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    m_staticFile->SetFont(wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                                 wxFONTWEIGHT_BOLD));
+    m_staticFile->SetMinSize(wxSize(300, -1));
+    m_grid->Add(m_staticFile, 0, wxALL | wxEXPAND, 5);
+}
+
+FileDialogLayout::~FileDialogLayout()
+{
+    if (m_buttonOK)
+        RouteEvents(false);
+}
+
+wxStaticText* FileDialogLayout::AddGridLabel(const wxString& text)
+{
+    wxStaticText* label = new wxStaticText(this, wxID_ANY, text);
+    label->Wrap(-1);
+    m_grid->Add(label, 0, wxALL, 5);
+    return label;
+}
+
+void FileDialogLayout::FinishLayout()
+{
+    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
+    m_buttonOK = new wxButton(this, wxID_OK);
+    buttons->AddButton(m_buttonOK);
+    m_buttonCancel = new wxButton(this, wxID_CANCEL);
+    buttons->AddButton(m_buttonCancel);
+    buttons->Realize();
+
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(m_grid, 1, wxEXPAND, 5);
+    outer->Add(buttons, 0, wxEXPAND | wxBOTTOM, 5);
+    SetSizer(outer);
+    Layout();
+    outer->Fit(this);
+    Centre(wxBOTH);
+    RouteEvents(true);
+}
+
+void FileDialogLayout::RouteEvents(bool connect)
+{
+    Route(connect, this, wxEVT_INIT_DIALOG, &FileDialogLayout::OnInitDialog, this);
+    Route(connect, m_buttonCancel, wxEVT_BUTTON, &FileDialogLayout::OnCancel, this);
+    Route(connect, m_buttonOK, wxEVT_BUTTON, &FileDialogLayout::OnOK, this);
+}
