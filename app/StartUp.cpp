@@ -35,4 +35,3 @@ bool KestrowApp::OnInit()
     frame->Show();
     return true;
 }
-

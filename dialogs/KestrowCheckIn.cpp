@@ -8,7 +8,8 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
-KestrowCheckIn::KestrowCheckIn(wxWindow* parent) : CheckIn(parent) {}
+KestrowCheckIn::KestrowCheckIn(wxWindow* parent) : CheckIn(parent)
+{}
 
 bool HasBinaryExtension(const wxString& fileName, const wxString& extensions)
 {

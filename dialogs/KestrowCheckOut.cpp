@@ -9,7 +9,8 @@
 
 #include <sys/stat.h>
 
-KestrowCheckOut::KestrowCheckOut(wxWindow* parent) : CheckOut(parent) {}
+KestrowCheckOut::KestrowCheckOut(wxWindow* parent) : CheckOut(parent)
+{}
 
 bool HasUncheckedChanges(const wxString& path)
 {

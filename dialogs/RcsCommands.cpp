@@ -49,7 +49,8 @@ bool LaunchCompareTool(const wxString& olderFile, const wxString& newerFile)
         words.Add(theApp->m_diffOrder ? newerFile : olderFile);
     }
     if (words.empty() || StartProgram(words) == 0) {
-        ShowMessage(_("Failure running the File Comparison tool.\nVerify the path in the settings."));
+        ShowMessage(
+            _("Failure running the File Comparison tool.\nVerify the path in the settings."));
         return false;
     }
     return true;

@@ -16,8 +16,8 @@ FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     m_staticFile = new wxStaticText(this, wxID_ANY, "-");
     m_staticFile->Wrap(-1);
     const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    m_staticFile->SetFont(wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
-                                 wxFONTWEIGHT_BOLD));
+    m_staticFile->SetFont(
+        wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     m_staticFile->SetMinSize(wxSize(300, -1));
     m_grid->Add(m_staticFile, 0, wxALL | wxEXPAND, 5);
 }

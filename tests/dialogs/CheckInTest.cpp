@@ -16,9 +16,9 @@ class CheckInTest : public ToolsTest
 protected:
     // Shows the dialog for a file of m_dir, lets fill set its controls,
     // presses OK and returns the dialog's result.
-    int RunCheckIn(const std::string& name, long flags,
-                   std::function<void(CheckInAccess&)> fill = [](CheckInAccess&) {},
-                   bool pressOk = true)
+    int RunCheckIn(
+        const std::string& name, long flags,
+        std::function<void(CheckInAccess&)> fill = [](CheckInAccess&) {}, bool pressOk = true)
     {
         KestrowCheckIn dialog(nullptr);
         dialog.Directory = Wx(m_dir);
@@ -66,12 +66,12 @@ TEST_F(CheckInTest, OpensWithControlsThatFitTheFile)
          true},
         {"README", NewFile, "README png", "Description", true, "", true, "Lock file", true, false},
         {".profile", NewFile, "profile", "Description", true, "", true, "Lock file", true, false},
-        {"main.c", LockedUnchanged, "c", "Modifications", false, "no changes", false,
-         "Keep locked", false, true},
+        {"main.c", LockedUnchanged, "c", "Modifications", false, "no changes", false, "Keep locked",
+         false, true},
         {"main.c", ChangedAndLocked, "png", "Modifications", true, "", true, "Keep locked", false,
          false},
-        {"image.raw", LockedUnchanged | STATUS_BINARY, "png", "Modifications", false,
-         "no changes", false, "Keep locked", false, true},
+        {"image.raw", LockedUnchanged | STATUS_BINARY, "png", "Modifications", false, "no changes",
+         false, "Keep locked", false, true},
     };
     for (const InitialState& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
@@ -152,7 +152,8 @@ TEST_F(CheckInTest, NewFileGetsItsArchiveAndFirstRevision)
         }
         EXPECT_EQ(m_tools->Runs(), expected);
 
-        const std::string archive = c.rcsSubdirectory ? m_dir + "/RCS/" + c.name + ",v" : path + ",v";
+        const std::string archive =
+            c.rcsSubdirectory ? m_dir + "/RCS/" + c.name + ",v" : path + ",v";
         EXPECT_TRUE(PathExists(archive));
         const std::string log = Rlog(path);
         EXPECT_NE(log.find("head: 1.1"), std::string::npos) << log;
@@ -181,16 +182,38 @@ struct ChangedFileCase
 TEST_F(CheckInTest, VersionedFileGetsItsRevisionAndLock)
 {
     const ChangedFileCase cases[] = {
-        {"changed, message, unlocked", FileState::LockedChanged, ChangedAndLocked,
-         "Fixed \"the\" bug\n\nin two lines", false,
-         {{"ci", "-mFixed \"the\" bug\n\nin two lines", "P"}, {"co", "-M", "-u", "P"}}, "1.2",
+        {"changed, message, unlocked",
+         FileState::LockedChanged,
+         ChangedAndLocked,
+         "Fixed \"the\" bug\n\nin two lines",
+         false,
+         {{"ci", "-mFixed \"the\" bug\n\nin two lines", "P"}, {"co", "-M", "-u", "P"}},
+         "1.2",
          "Fixed \"the\" bug\n\nin two lines\n"},
-        {"changed, no message", FileState::LockedChanged, ChangedAndLocked, "", false,
-         {{"ci", "P"}, {"co", "-M", "-u", "P"}}, "1.2", "*** empty log message ***\n"},
-        {"changed, kept locked", FileState::LockedChanged, ChangedAndLocked, "kept", true,
-         {{"ci", "-l", "-M", "-mkept", "P"}}, "1.2", "kept\n"},
-        {"locked, unchanged", FileState::LockedUnchanged, LockedUnchanged, "no changes", false,
-         {{"ci", "P"}, {"co", "-M", "-u", "P"}}, "1.1", "First revision\n"},
+        {"changed, no message",
+         FileState::LockedChanged,
+         ChangedAndLocked,
+         "",
+         false,
+         {{"ci", "P"}, {"co", "-M", "-u", "P"}},
+         "1.2",
+         "*** empty log message ***\n"},
+        {"changed, kept locked",
+         FileState::LockedChanged,
+         ChangedAndLocked,
+         "kept",
+         true,
+         {{"ci", "-l", "-M", "-mkept", "P"}},
+         "1.2",
+         "kept\n"},
+        {"locked, unchanged",
+         FileState::LockedUnchanged,
+         LockedUnchanged,
+         "no changes",
+         false,
+         {{"ci", "P"}, {"co", "-M", "-u", "P"}},
+         "1.1",
+         "First revision\n"},
     };
     int number = 0;
     for (const ChangedFileCase& c : cases) {

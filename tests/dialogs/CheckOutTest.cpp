@@ -96,10 +96,11 @@ TEST_F(CheckOutTest, FileLockedBySomeoneElseIsCheckedOutReadOnlyWithoutQuestion)
 {
     MakeRcsFiles(m_dir, {{"a.txt", FileState::LockedByOther}});
     TestModalHook noMessages;
-    EXPECT_EQ(RunCheckOut(LockedByOther, [](CheckOutAccess& controls) {
-                  EXPECT_FALSE(controls.Lock()->GetValue());
-                  Press(controls.OK());
-              }),
+    EXPECT_EQ(RunCheckOut(LockedByOther,
+                          [](CheckOutAccess& controls) {
+                              EXPECT_FALSE(controls.Lock()->GetValue());
+                              Press(controls.OK());
+                          }),
               wxID_OK);
     noMessages.CheckUnmetExpectations();
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-r", Working()}}));

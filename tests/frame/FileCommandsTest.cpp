@@ -19,7 +19,8 @@ protected:
         MakeRcsFiles(m_dir, {{"changed.txt", FileState::LockedChanged},
                              {"new.txt", FileState::NotVersioned},
                              {"plain.txt", FileState::Unmodified}});
-        m_comparer = std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
+        m_comparer =
+            std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
         App().m_diffTool = Wx("\"" + m_comparer->Path() + "\" --label");
         OpenOn(m_dir);
         m_tools->Clear();
@@ -64,7 +65,8 @@ TEST_F(FileCommandsTest, CancelLeavesRowSelectionAndButtons)
     const long row = RowOf("changed.txt");
     Select(row);
     TestModalHook noMessages;
-    WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) { Press(CheckInAccess(&dialog).Cancel()); });
+    WhenShown<KestrowCheckIn>(
+        [](KestrowCheckIn& dialog) { Press(CheckInAccess(&dialog).Cancel()); });
     Click(W().CheckIn());
 
     EXPECT_EQ(Cell(row, 4), "Locally changed");
@@ -86,8 +88,7 @@ TEST_F(FileCommandsTest, CheckOutShowsTheLockTaken)
     Click(W().CheckOut());
     noMessages.CheckUnmetExpectations();
 
-    EXPECT_EQ(m_tools->Runs(),
-              (std::vector<RecordedRun>{{"co", "-f", "-l", File("plain.txt")}}));
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-l", File("plain.txt")}}));
     EXPECT_EQ(Cell(row, 4), "Unmodified");
     EXPECT_EQ(Cell(row, 5), TestUser);
     EXPECT_EQ(W().List()->GetSelectedItemCount(), 0);
@@ -113,9 +114,8 @@ TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
         EXPECT_EQ(m_tools->Runs(),
                   (std::vector<RecordedRun>{{"co", "-M", "-f", "-r", archive, copy}}));
         EXPECT_EQ(ReadFile(copy), "first line\nsecond line\n");
-        const RecordedRun expected = olderFirst
-                                         ? RecordedRun{"compare", "--label", copy, working}
-                                         : RecordedRun{"compare", "--label", working, copy};
+        const RecordedRun expected = olderFirst ? RecordedRun{"compare", "--label", copy, working}
+                                                : RecordedRun{"compare", "--label", working, copy};
         EXPECT_EQ(m_comparer->Runs(), std::vector<RecordedRun>{expected});
     }
     // Each comparison registers its copy; removal copes with the repeat.

@@ -28,13 +28,13 @@ wxArrayString Args(const std::vector<std::string>& args)
 
 TEST_F(ToolRunnerTest, EveryArgumentArrivesWholeAndOutputComesBackAsLines)
 {
-    const std::vector<std::string> args = {"%s|\n", "two words", "it's \"quoted\"", "back\\slash",
-                                           "line\nbreak", "", "-n", "ünïcode"};
+    const std::vector<std::string> args = {
+        "%s|\n", "two words", "it's \"quoted\"", "back\\slash", "line\nbreak", "", "-n", "ünïcode"};
     const ToolRun run = RunTool("/usr/bin", "printf", Args(args));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"two words|", "it's \"quoted\"|",
-                                                            "back\\slash|", "line", "break|", "|",
-                                                            "-n|", "ünïcode|"}));
+    EXPECT_EQ(Lines(run.output),
+              (std::vector<std::string>{"two words|", "it's \"quoted\"|", "back\\slash|", "line",
+                                        "break|", "|", "-n|", "ünïcode|"}));
     EXPECT_TRUE(run.errors.empty());
 }
 
@@ -114,7 +114,8 @@ TEST_F(ToolRunnerTest, ProgramsAreFoundByPathOrAlongPath)
     EXPECT_EQ(FindProgram("mydiff"), wxString::FromUTF8(dir + "/mydiff"));
     EXPECT_EQ(FindProgram("plain"), "");
     EXPECT_EQ(FindProgram("kestrow-no-such-program"), "");
-    EXPECT_EQ(FindProgram(wxString::FromUTF8(dir + "/mydiff")), wxString::FromUTF8(dir + "/mydiff"));
+    EXPECT_EQ(FindProgram(wxString::FromUTF8(dir + "/mydiff")),
+              wxString::FromUTF8(dir + "/mydiff"));
     EXPECT_EQ(FindProgram(wxString::FromUTF8(dir + "/plain")), "");
     EXPECT_EQ(FindProgram(wxString::FromUTF8(dir)), "");
     wxSetEnv("PATH", path);

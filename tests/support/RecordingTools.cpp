@@ -21,8 +21,11 @@ std::string RecordingScript(const std::string& log, const std::string& name,
                             const std::string& then)
 {
     return "#!/bin/sh\n"
-           "{ printf '%s\\0' \"$#\" " + ShellQuoted(name) + "\n"
-           "  [ $# -gt 0 ] && printf '%s\\0' \"$@\"; } >> " + ShellQuoted(log) + "\n" + then;
+           "{ printf '%s\\0' \"$#\" " +
+           ShellQuoted(name) +
+           "\n"
+           "  [ $# -gt 0 ] && printf '%s\\0' \"$@\"; } >> " +
+           ShellQuoted(log) + "\n" + then;
 }
 
 void WriteProgram(const std::string& path, const std::string& text)
@@ -53,8 +56,9 @@ RecordingTools::RecordingTools(const std::string& dir) : m_dir(dir), m_log(dir +
 {
     MakeDirectory(dir);
     for (const char* tool : {"rcs", "ci", "co", "rlog"})
-        WriteProgram(dir + "/" + tool,
-                     RecordingScript(m_log, tool, "exec /usr/bin/" + std::string(tool) + " \"$@\"\n"));
+        WriteProgram(
+            dir + "/" + tool,
+            RecordingScript(m_log, tool, "exec /usr/bin/" + std::string(tool) + " \"$@\"\n"));
 }
 
 std::vector<RecordedRun> RecordingTools::Runs() const
@@ -67,8 +71,7 @@ void RecordingTools::Clear() const
     WriteFile(m_log, "");
 }
 
-RecordingComparer::RecordingComparer(const std::string& path)
-    : m_path(path), m_log(path + ".log")
+RecordingComparer::RecordingComparer(const std::string& path) : m_path(path), m_log(path + ".log")
 {
     MakeDirectory(path.substr(0, path.rfind('/')));
     WriteProgram(path, RecordingScript(m_log, "compare", "exit 0\n"));
