@@ -18,8 +18,6 @@ public:
     // Keeps the standard-error lines of a run that exited non-zero.
     void Add(const ToolRun& run);
 
-    bool Any() const { return m_any; }
-
     // When any run was refused: one message box with what the tools said,
     // at most MaxLines lines of it.
     void Report() const;
