@@ -3,6 +3,7 @@
 #include "KestrowApp.h"
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
+#include "KestrowHistory.h"
 #include "Messages.h"
 #include "RcsCommands.h"
 #include "rcsfuncs.h"
@@ -435,8 +436,15 @@ void KestrowFrame::OnCompare(wxCommandEvent&)
     problems.Report();
 }
 
+// Only reads the archive: the row and the selection stay as they are.
 void KestrowFrame::OnHistory(wxCommandEvent&)
-{}
+{
+    const long row = SelectedRow();
+    KestrowHistory dialog(this);
+    dialog.Directory = m_currentDir;
+    dialog.FileName = m_listFiles->CellText(row, ColumnName);
+    dialog.ShowModal();
+}
 
 void KestrowFrame::OnTags(wxCommandEvent&)
 {}

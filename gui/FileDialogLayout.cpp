@@ -1,8 +1,7 @@
 #include "FileDialogLayout.h"
 
 #include "EventRoute.h"
-
-#include <wx/settings.h>
+#include "FileNameLabel.h"
 
 FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
@@ -13,12 +12,7 @@ FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     m_grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
     AddGridLabel("File");
-    m_staticFile = new wxStaticText(this, wxID_ANY, "-");
-    m_staticFile->Wrap(-1);
-    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    m_staticFile->SetFont(
-        wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    m_staticFile->SetMinSize(wxSize(300, -1));
+    m_staticFile = NewFileNameLabel(this);
     m_grid->Add(m_staticFile, 0, wxALL | wxEXPAND, 5);
 }
 

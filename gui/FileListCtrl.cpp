@@ -117,16 +117,20 @@ int FileListCtrl::WidestText(int column) const
     return widest;
 }
 
+int FileListCtrl::HeadingWidth(int column) const
+{
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    GetColumn(column, heading);
+    return GetTextExtent(heading.GetText()).GetWidth() + 2 * TextMargin;
+}
+
 bool FileListCtrl::SizeColumn(int column, int width)
 {
     if (width == wxLIST_AUTOSIZE || width == wxLIST_AUTOSIZE_USEHEADER) {
         int fitted = WidestText(column) + TextMargin;
-        if (width == wxLIST_AUTOSIZE_USEHEADER) {
-            wxListItem heading;
-            heading.SetMask(wxLIST_MASK_TEXT);
-            GetColumn(column, heading);
-            fitted = std::max(fitted, GetTextExtent(heading.GetText()).GetWidth() + 2 * TextMargin);
-        }
+        if (width == wxLIST_AUTOSIZE_USEHEADER)
+            fitted = std::max(fitted, HeadingWidth(column));
         width = fitted;
     }
     return wxListCtrl::SetColumnWidth(column, width);

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-// The main window's file list: a report list that keeps its rows itself and
-// only draws the visible ones (a virtual list), so that filling thousands of
-// rows costs no text measuring per cell. Rows are reached through the
-// functions below, named apart from the list control's own, which would do
-// nothing on a virtual list: texts per column, a text colour and a word of
-// status flags per row.
+// The list of the main window's files and of the history's revisions: a
+// report list that keeps its rows itself and only draws the visible ones (a
+// virtual list), so that filling thousands of rows costs no text measuring
+// per cell. Rows are reached through the functions below, named apart from
+// the list control's own, which would do nothing on a virtual list: texts
+// per column, a text colour and a word of status flags per row.
 class FileListCtrl : public wxListCtrl
 {
 public:
@@ -33,6 +33,8 @@ public:
     // wxLIST_AUTOSIZE_USEHEADER to its heading as well; other widths are
     // set as they are.
     bool SizeColumn(int column, int width);
+    // The width that shows the column's heading whole.
+    int HeadingWidth(int column) const;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

@@ -1,0 +1,40 @@
+#ifndef KESTROW_DIALOGS_KESTROWHISTORY_H
+#define KESTROW_DIALOGS_KESTROWHISTORY_H
+
+#include "History.h"
+
+#include <wx/arrstr.h>
+
+class ToolProblems;
+
+// Shows every revision of one working file, as rlog reports it, and acts on
+// the selected one: compares it with the revision below it in the
+// comparison program, or saves it under a name the user chooses. Nothing is
+// written into the archive or the working directory.
+class KestrowHistory : public History
+{
+public:
+    explicit KestrowHistory(wxWindow* parent);
+
+    wxString Directory;    // the working directory, without a trailing slash
+    wxString FileName;     // the file's name in Directory
+    wxArrayString Symbols; // the file's symbolic names as name:revision, in log order
+
+protected:
+    void OnInitDialog(wxInitDialogEvent& event) override;
+    void OnSelection(wxListEvent& event) override;
+    void OnDiff(wxCommandEvent& event) override;
+    void OnExport(wxCommandEvent& event) override;
+    void OnClose(wxCommandEvent& event) override;
+
+private:
+    void AddColumns();
+    void SizeColumns();
+    long SelectedRow() const;
+    void EnableRevisionButtons(bool changes, bool exportable);
+    wxString TakeOutForComparison(const wxString& revision, ToolProblems& problems);
+    bool CheckOutRevision(const wxArrayString& options, const wxString& revision,
+                          ToolProblems& problems);
+};
+
+#endif

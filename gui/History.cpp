@@ -1,0 +1,70 @@
+#include "History.h"
+
+#include "EventRoute.h"
+#include "FileNameLabel.h"
+
+#include <wx/sizer.h>
+
+namespace {
+
+// Room for a few revisions and their messages when the dialog opens; the
+// user can make it smaller down to the dialog's minimum width.
+const wxSize OpeningListSize(640, 300);
+
+} // namespace
+
+History::History(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "History", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+
+    wxBoxSizer* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    wxStaticText* caption = new wxStaticText(this, wxID_ANY, "File");
+    caption->Wrap(-1);
+    fileRow->Add(caption, 0, wxALL, 5);
+    m_staticFile = NewFileNameLabel(this);
+    fileRow->Add(m_staticFile, 0, wxALL, 5);
+    outer->Add(fileRow, 0, 0, 0);
+
+    m_listHistory = new FileListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
+    m_listHistory->SetMinSize(OpeningListSize);
+    outer->Add(m_listHistory, 1, wxALL | wxEXPAND, 5);
+
+    wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->AddStretchSpacer();
+    m_btnChanges = new wxButton(this, wxID_ANY, "Changes");
+    m_btnChanges->SetToolTip("Compare this revision with the previous one.\n"
+                             "Show the changes of this revision.");
+    buttonRow->Add(m_btnChanges, 0, wxALL, 5);
+    m_btnExport = new wxButton(this, wxID_ANY, "Export");
+    m_btnExport->SetToolTip("Save this revision into a file.");
+    buttonRow->Add(m_btnExport, 0, wxALL, 5);
+    m_btnClose = new wxButton(this, wxID_ANY, "Close");
+    buttonRow->Add(m_btnClose, 0, wxALL, 5);
+    outer->Add(buttonRow, 0, wxEXPAND, 0);
+
+    SetSizer(outer);
+    Layout();
+    outer->Fit(this);
+    m_listHistory->SetMinSize(wxDefaultSize);
+    SetMinSize(wxSize(500, -1));
+    Centre(wxBOTH);
+    RouteEvents(true);
+}
+
+History::~History()
+{
+    RouteEvents(false);
+}
+
+void History::RouteEvents(bool connect)
+{
+    Route(connect, this, wxEVT_INIT_DIALOG, &History::OnInitDialog, this);
+    Route(connect, m_listHistory, wxEVT_LIST_ITEM_SELECTED, &History::OnSelection, this);
+    Route(connect, m_listHistory, wxEVT_LIST_ITEM_DESELECTED, &History::OnSelection, this);
+    Route(connect, m_btnChanges, wxEVT_BUTTON, &History::OnDiff, this);
+    Route(connect, m_btnExport, wxEVT_BUTTON, &History::OnExport, this);
+    Route(connect, m_btnClose, wxEVT_BUTTON, &History::OnClose, this);
+}
