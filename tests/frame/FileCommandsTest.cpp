@@ -95,6 +95,29 @@ TEST_F(FileCommandsTest, CheckOutShowsTheLockTaken)
     EXPECT_FALSE(PerFileButtonsEnabled());
 }
 
+TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
+{
+    const long row = RowOf("plain.txt");
+    Select(row);
+    const std::vector<std::string> before = {Cell(row, 3), Cell(row, 4), Cell(row, 5)};
+    TestModalHook noMessages;
+    WhenShown<KestrowHistory>([this](KestrowHistory& dialog) {
+        HistoryAccess controls(&dialog);
+        EXPECT_EQ(dialog.Directory, W().CurrentDir());
+        EXPECT_EQ(dialog.FileName, "plain.txt");
+        EXPECT_EQ(controls.List()->GetItemCount(), 1);
+        EXPECT_EQ(controls.List()->CellText(0, 0), "1.1");
+        Press(controls.Close());
+    });
+    Click(W().History());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", File("plain.txt")}}));
+    EXPECT_EQ((std::vector<std::string>{Cell(row, 3), Cell(row, 4), Cell(row, 5)}), before);
+    EXPECT_EQ(W().List()->GetSelectedItemCount(), 1);
+    EXPECT_TRUE(W().History()->IsEnabled());
+}
+
 TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
 {
     const std::string archive = m_dir + "/RCS/changed.txt,v";

@@ -3,6 +3,7 @@
 
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
+#include "KestrowHistory.h"
 #include "KestrowFrame.h"
 
 // The tests' view into the windows' controls and state.
@@ -54,6 +55,19 @@ struct CheckOutAccess
     wxCheckBox* Lock() const { return d->m_checkLock; }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The history dialog.
+struct HistoryAccess
+{
+    explicit HistoryAccess(History* dialog) : d(dialog) {}
+    History* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    FileListCtrl* List() const { return d->m_listHistory; }
+    wxButton* Changes() const { return d->m_btnChanges; }
+    wxButton* Export() const { return d->m_btnExport; }
+    wxButton* Close() const { return d->m_btnClose; }
 };
 
 #endif
