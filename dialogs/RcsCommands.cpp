@@ -30,13 +30,17 @@ long RunRcsCommand(const wxString& tool, const wxArrayString& arguments, wxArray
                    ToolProblems& problems)
 {
     const wxString toolDir = theApp->m_rcsDir.empty() ? theApp->m_programDir : theApp->m_rcsDir;
-    const ToolRun run = RunTool(toolDir, tool, arguments);
+    ToolRun run = RunTool(toolDir, tool, arguments);
     if (run.status == -1) {
         ShowMessage(_("Failure running the RCS tool.\nVerify the path in the settings."));
         return -1;
     }
-    for (const wxString& line : run.output)
-        output.Add(line);
+    // A long log is handed over, not copied line by line.
+    if (output.empty())
+        output.swap(run.output);
+    else
+        for (const wxString& line : run.output)
+            output.Add(line);
     problems.Add(run);
     return run.status;
 }

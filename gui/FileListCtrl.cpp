@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -101,17 +102,55 @@ wxItemAttr* FileListCtrl::OnGetItemAttr(long item) const
     return &m_attr;
 }
 
-// Rows of a directory repeat the same few dates, sizes and states, so each
-// distinct text is measured once.
+// Texts whose characters advance by the same widths, one by one, are as wide
+// as each other but for kerning, which the margin around a text absorbs.
+// The dates, sizes and revision numbers of a long list come in a handful of
+// such shapes, so one text of each shape is measured.
+class TextShapes
+{
+public:
+    explicit TextShapes(wxDC& dc) : m_dc(dc) {}
+
+    // The text with each character replaced by the first one seen that
+    // advances as far.
+    wxString ShapeOf(const wxString& text)
+    {
+        wxString shape;
+        shape.reserve(text.length());
+        for (wxUniChar c : text)
+            shape += Representative(c);
+        return shape;
+    }
+
+private:
+    wxUniChar Representative(wxUniChar c)
+    {
+        const auto known = m_representatives.find(c.GetValue());
+        if (known != m_representatives.end())
+            return known->second;
+        // A run of the character shows its advance to a fraction of a pixel.
+        const int advance = m_dc.GetTextExtent(wxString(c, AdvanceRun)).GetWidth();
+        const wxUniChar representative = m_byAdvance.emplace(advance, c).first->second;
+        m_representatives.emplace(c.GetValue(), representative);
+        return representative;
+    }
+
+    static const size_t AdvanceRun = 8;
+    wxDC& m_dc;
+    std::unordered_map<wxUniChar::value_type, wxUniChar> m_representatives;
+    std::unordered_map<int, wxUniChar> m_byAdvance;
+};
+
 int FileListCtrl::WidestText(int column) const
 {
-    std::unordered_set<wxString> seen;
     wxClientDC dc(const_cast<FileListCtrl*>(this));
     dc.SetFont(GetFont());
+    TextShapes shapes(dc);
+    std::unordered_set<wxString> measured;
     int widest = 0;
     for (long row = 0; row < static_cast<long>(m_rows.size()); ++row) {
         const wxString text = OnGetItemText(row, column);
-        if (!text.empty() && seen.insert(text).second)
+        if (!text.empty() && measured.insert(shapes.ShapeOf(text)).second)
             widest = std::max(widest, dc.GetTextExtent(text).GetWidth());
     }
     return widest;

@@ -1,5 +1,9 @@
 #include "RevisionLog.h"
 
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+
 namespace {
 
 enum class LogState
@@ -16,18 +20,30 @@ bool IsBlank(wxUniChar c)
     return c.GetValue() <= 32;
 }
 
-bool BeginsWith(const wxString& line, const wxString& start, bool ignoreCase)
+// start is plain ASCII; compared without copying the line, since the log of
+// a long history has many thousands of lines.
+bool BeginsWith(const wxString& line, const char* start, bool ignoreCase)
 {
-    const wxString head = line.Left(start.length());
-    return ignoreCase ? head.IsSameAs(start, false) : head == start;
+    const size_t length = std::strlen(start);
+    if (line.length() < length)
+        return false;
+    wxString::const_iterator c = line.begin();
+    for (size_t i = 0; i < length; ++i, ++c) {
+        const wxUniChar::value_type have = *c;
+        const wxUniChar::value_type want = static_cast<unsigned char>(start[i]);
+        if (have != want &&
+            !(ignoreCase && have < 128 && std::tolower(int(have)) == std::tolower(int(want))))
+            return false;
+    }
+    return true;
 }
 
-wxString WithoutLeadingBlanks(const wxString& text)
+size_t LeadingBlanks(const wxString& text, size_t from)
 {
-    size_t start = 0;
+    size_t start = from;
     while (start < text.length() && IsBlank(text[start]))
         ++start;
-    return text.Mid(start);
+    return start;
 }
 
 wxString WithoutBlankEnds(const wxString& text)
@@ -35,7 +51,8 @@ wxString WithoutBlankEnds(const wxString& text)
     size_t end = text.length();
     while (end > 0 && IsBlank(text[end - 1]))
         --end;
-    return WithoutLeadingBlanks(text.Left(end));
+    const size_t start = LeadingBlanks(text, 0);
+    return start < end ? text.Mid(start, end - start) : wxString();
 }
 
 // "\trel1: 1.2" gives "rel1:1.2"; a line without a name or a revision
@@ -53,35 +70,64 @@ bool ParseSymbol(const wxString& line, wxString& symbol)
 
 wxString RevisionNumber(const wxString& line)
 {
-    const wxString rest = WithoutLeadingBlanks(line.Mid(9));
-    size_t end = 0;
-    while (end < rest.length() && !IsBlank(rest[end]))
+    const size_t start = LeadingBlanks(line, 9);
+    size_t end = start;
+    while (end < line.length() && !IsBlank(line[end]))
         ++end;
-    return rest.Left(end);
+    return line.Mid(start, end - start);
 }
 
-wxString TagsOf(const wxString& revision, const wxArrayString& symbols)
+// The tags text of each revision, "name, name" in the order of the symbols;
+// built once the symbols are known instead of searching them for every one
+// of thousands of revisions, and built again if more symbols follow.
+class TagIndex
 {
-    wxString tags;
-    for (const wxString& symbol : symbols) {
-        const int colon = symbol.Find(':');
-        if (colon == wxNOT_FOUND || symbol.Mid(colon + 1) != revision)
-            continue;
-        if (!tags.empty())
-            tags += ", ";
-        tags += symbol.Left(colon);
+public:
+    wxString TagsOf(const wxString& revision, const wxArrayString& symbols)
+    {
+        if (m_symbolCount != symbols.size())
+            Build(symbols);
+        const auto found = m_tags.find(revision);
+        return found == m_tags.end() ? wxString() : found->second;
     }
-    return tags;
+
+private:
+    void Build(const wxArrayString& symbols)
+    {
+        m_tags.clear();
+        for (const wxString& symbol : symbols) {
+            const int colon = symbol.Find(':');
+            if (colon == wxNOT_FOUND)
+                continue;
+            wxString& tags = m_tags[symbol.Mid(colon + 1)];
+            if (!tags.empty())
+                tags += ", ";
+            tags += symbol.Left(colon);
+        }
+        m_symbolCount = symbols.size();
+    }
+
+    std::unordered_map<wxString, wxString> m_tags;
+    size_t m_symbolCount = 0;
+};
+
+// The field's text from the first non-blank at or after from, to at most 16
+// characters and, if asked, cut before a semicolon.
+wxString ShortField(const wxString& line, size_t from, bool toSemicolon)
+{
+    const size_t start = LeadingBlanks(line, from);
+    size_t end = start;
+    while (end < line.length() && end - start < 16 && !(toSemicolon && line[end] == ';'))
+        ++end;
+    return line.Mid(start, end - start);
 }
 
 void ReadDateLine(const wxString& line, RevisionLogRow& row)
 {
-    row.date = WithoutLeadingBlanks(line.Mid(5)).Left(16);
-    const int author = line.Find("author:");
-    if (author > 0) {
-        const wxString rest = WithoutLeadingBlanks(line.Mid(author + 7));
-        row.author = rest.BeforeFirst(';').Left(16);
-    }
+    row.date = ShortField(line, 5, false);
+    const size_t author = line.find("author:");
+    if (author != wxString::npos && author > 0)
+        row.author = ShortField(line, author + 7, true);
 }
 
 } // namespace
@@ -91,13 +137,14 @@ RevisionLog ParseRevisionLog(const wxArrayString& lines)
     RevisionLog log;
     LogState state = LogState::Header;
     wxString description;
+    TagIndex tags;
     for (const wxString& line : lines) {
         switch (state) {
         case LogState::Header:
             if (BeginsWith(line, "revision ", true)) {
                 RevisionLogRow row;
                 row.revision = RevisionNumber(line);
-                row.tags = TagsOf(row.revision, log.symbols);
+                row.tags = tags.TagsOf(row.revision, log.symbols);
                 log.rows.push_back(row);
                 state = LogState::Entry;
             } else if (BeginsWith(line, "symbolic names:", true)) {

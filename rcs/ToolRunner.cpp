@@ -152,6 +152,16 @@ long WaitForExit(pid_t pid)
     return -1;
 }
 
+// Tools write UTF-8 as a rule; a line that is not is read the way the
+// toolkit guesses text, so that it still arrives.
+wxString DecodeLine(const char* bytes, size_t length)
+{
+    const wxString utf8 = wxString::FromUTF8(bytes, length);
+    if (!utf8.empty() || length == 0)
+        return utf8;
+    return wxString(bytes, wxConvAuto(), length);
+}
+
 wxArrayString SplitLines(const std::string& bytes)
 {
     wxArrayString lines;
@@ -160,7 +170,7 @@ wxArrayString SplitLines(const std::string& bytes)
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos)
             end = bytes.size();
-        lines.Add(wxString(bytes.data() + start, wxConvAuto(), end - start));
+        lines.Add(DecodeLine(bytes.data() + start, end - start));
         start = end + 1;
     }
     return lines;
