@@ -7,9 +7,9 @@
 
 namespace {
 
-// Room for a few revisions and their messages when the dialog opens; the
-// user can make it smaller down to the dialog's minimum width.
-const wxSize OpeningListSize(640, 300);
+// Room for a few revisions and their messages. The list keeps it as its
+// minimum, since the toolkit opens a modal dialog at its minimum size.
+const wxSize ListMinSize(600, 250);
 
 } // namespace
 
@@ -29,7 +29,7 @@ History::History(wxWindow* parent)
 
     m_listHistory = new FileListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
-    m_listHistory->SetMinSize(OpeningListSize);
+    m_listHistory->SetMinSize(ListMinSize);
     outer->Add(m_listHistory, 1, wxALL | wxEXPAND, 5);
 
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -48,7 +48,6 @@ History::History(wxWindow* parent)
     SetSizer(outer);
     Layout();
     outer->Fit(this);
-    m_listHistory->SetMinSize(wxDefaultSize);
     SetMinSize(wxSize(500, -1));
     Centre(wxBOTH);
     RouteEvents(true);

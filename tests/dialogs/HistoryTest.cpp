@@ -396,6 +396,9 @@ TEST_F(HistoryTest, CloseRemovesTheComparedRevisions)
     App().m_diffOrder = true;
     WhenShown<KestrowHistory>([this](KestrowHistory& shown) {
         HistoryAccess controls(&shown);
+        // The dialog opens wide enough for these short messages.
+        FileListCtrl* list = controls.List();
+        EXPECT_GT(list->GetColumnWidth(1), list->GetTextExtent(list->CellText(1, 1)).GetWidth());
         Select(controls, 1);
         Press(controls.Changes());
         EXPECT_EQ(App().m_tempFiles.size(), 2u);
