@@ -424,6 +424,7 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
     Open(dialog, m_dir, "main.c");
     Select(controls, 1);
     MakeDirectory(Path("exports"));
+    const mode_t umaskBefore = umask(022);
 
     // A new file without an extension, then a read-only file replaced.
     const std::string targets[] = {Path("exports/second"), Path("exports/existing.c")};
@@ -444,12 +445,14 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
         EXPECT_EQ(m_tools->Runs(),
                   (std::vector<RecordedRun>{{"co", "-f", "-r1.2", Archive("main.c"), scratch}}));
         EXPECT_EQ(ReadFile(target), Revisions[1].content);
-        EXPECT_TRUE(Mode(target) & 0200);
+        // Writable as the umask allows, not by everybody.
+        EXPECT_EQ(Mode(target), 0644u);
         EXPECT_GE(ModificationTime(target), before);
         EXPECT_LE(ModificationTime(target), time(nullptr));
         EXPECT_FALSE(PathExists(scratch));
     }
     EXPECT_TRUE(App().m_tempFiles.empty());
+    umask(umaskBefore);
 }
 
 TEST_F(HistoryTest, ExportCancelledRunsNothing)
