@@ -4,17 +4,16 @@
 // given), each with a three-line message and a few tags, and prints the
 // times and their ratio.
 
+#include "BenchApp.h"
 #include "Corpus.h"
 #include "KestrowApp.h"
 #include "KestrowHistory.h"
 #include "Process.h"
 #include "RevisionLog.h"
 
-#include <wx/init.h>
 #include <wx/tokenzr.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -77,27 +76,15 @@ wxArrayString Lines(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const fs::path root = BenchDirectory("history_open");
-    fs::create_directories(root / "home");
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("TEMP", root.c_str(), 1);
-
-    std::vector<int> sizes = {100, 1000, 10000};
-    if (argc > 1)
-        sizes = {std::atoi(argv[1])};
-
-    int toolkitArgc = 1;
-    wxApp::SetInstance(new KestrowApp);
-    if (!wxEntryStart(toolkitArgc, argv))
-        Fail("no X display: run it under xvfb-run -a");
-    theApp = static_cast<KestrowApp*>(wxTheApp);
-    theApp->m_config = std::make_unique<IniFile>((root / "home" / "Kestrow.ini").string());
+    const BenchApp app("history_open", argv);
+    const std::vector<long> sizes = BenchSizes(argc, argv, {100, 1000, 10000});
     theApp->m_rcsDir = "/usr/bin";
 
     std::printf("\n%9s %11s %11s %11s %8s %11s %7s\n", "revisions", "rlog", "parser", "dialog",
                 "ratio", "repaint", "rows");
-    for (int count : sizes) {
-        const fs::path dir = root / ("n" + std::to_string(count));
+    for (long size : sizes) {
+        const int count = static_cast<int>(size);
+        const fs::path dir = app.Root() / ("n" + std::to_string(count));
         fs::create_directories(dir / "RCS");
         WriteArchive(dir / "RCS" / "settings.conf,v", count);
         const std::string working = (dir / "settings.conf").string();
@@ -134,7 +121,5 @@ int main(int argc, char** argv)
     std::printf("\nTarget: opening the dialog (rlog, reading its log, filling the list) within\n"
                 "2 times rlog alone. The repaint of the visible rows follows in the event loop.\n");
 
-    wxEntryCleanup();
-    fs::remove_all(root);
     return 0;
 }

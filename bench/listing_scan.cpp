@@ -3,14 +3,13 @@
 // xvfb-run. Lists corpora of 200, 2,000 and 20,000 files (or the count
 // given) and prints the times and their ratio.
 
+#include "BenchApp.h"
 #include "Corpus.h"
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
 
-#include <wx/init.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -46,21 +45,9 @@ std::vector<std::string> ListedFiles(const Corpus& corpus)
 
 int main(int argc, char** argv)
 {
-    const fs::path root = BenchDirectory("listing_scan");
-    fs::create_directories(root / "home");
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("TEMP", root.c_str(), 1);
-
-    std::vector<size_t> sizes = {200, 2000, 20000};
-    if (argc > 1)
-        sizes = {static_cast<size_t>(std::atol(argv[1]))};
-
-    int toolkitArgc = 1;
-    wxApp::SetInstance(new KestrowApp);
-    if (!wxEntryStart(toolkitArgc, argv))
-        Fail("no X display: run it under xvfb-run -a");
-    theApp = static_cast<KestrowApp*>(wxTheApp);
-    theApp->m_config = std::make_unique<IniFile>((root / "home" / "Kestrow.ini").string());
+    const BenchApp app("listing_scan", argv);
+    const fs::path& root = app.Root();
+    const std::vector<long> sizes = BenchSizes(argc, argv, {200, 2000, 20000});
     theApp->m_recentDirs.Add(root.string());
 
     std::printf("Making template archives with the RCS tools...\n");
@@ -71,7 +58,7 @@ int main(int argc, char** argv)
 
     std::printf("\n%7s %12s %12s %9s %12s %7s\n", "files", "reader", "listing", "ratio", "repaint",
                 "rows");
-    for (size_t n : sizes) {
+    for (long n : sizes) {
         const fs::path dir = root / ("n" + std::to_string(n));
         const Corpus corpus = CopyCorpus(root / "template", templates, dir, static_cast<int>(n));
         const std::vector<std::string> listed = ListedFiles(corpus);
@@ -82,7 +69,7 @@ int main(int argc, char** argv)
             KestrowFrameAccess::ListDirectory(*frame, wxString::FromUTF8(dir.string()));
         });
         const double repaint = Best(runs, [&] { KestrowFrameAccess::Repaint(*frame); });
-        std::printf("%7zu %10.1fms %10.1fms %8.2fx %10.1fms %7d\n", n, reader * 1e3, listing * 1e3,
+        std::printf("%7ld %10.1fms %10.1fms %8.2fx %10.1fms %7d\n", n, reader * 1e3, listing * 1e3,
                     listing / reader, repaint * 1e3, KestrowFrameAccess::Rows(*frame));
         fs::remove_all(dir);
     }
@@ -91,7 +78,5 @@ int main(int argc, char** argv)
         "repaint of the visible rows follows in the event loop, for any number of files.\n");
 
     delete frame;
-    wxEntryCleanup();
-    fs::remove_all(root);
     return 0;
 }

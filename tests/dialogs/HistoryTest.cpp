@@ -271,38 +271,38 @@ TEST_F(HistoryTest, ClickInEmptySpaceClearsTheSelection)
     ExpectButtons(controls, false, false);
 }
 
-TEST_F(HistoryTest, RlogThatCannotRunLeavesTheListEmpty)
+TEST_F(HistoryTest, RlogThatFailsLeavesTheListEmptyAndSaysWhy)
 {
     MakeHistory("main.c");
-    App().m_rcsDir = Wx(TempDirTest::Path("no such tools"));
-    TestModalHook hook;
-    ExpectMessage failure(RcsFailure);
-    hook.AddExpectation(failure);
-
-    KestrowHistory dialog(nullptr);
-    HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "main.c");
-    hook.CheckUnmetExpectations();
-
-    EXPECT_EQ(controls.List()->GetColumnCount(), 5);
-    EXPECT_EQ(controls.List()->GetItemCount(), 0);
-    ExpectButtons(controls, false, false);
-}
-
-TEST_F(HistoryTest, RlogRefusalIsReported)
-{
     WriteFile(File("plain.txt"), "never checked in\n");
-    TestModalHook hook;
-    ExpectRefusal refusal({"rlog", "plain.txt"});
-    hook.AddExpectation(refusal);
+    const std::string noTools = TempDirTest::Path("no such tools");
+    ExpectMessage cannotRun(RcsFailure);
+    ExpectRefusal refused({"rlog", "plain.txt"});
+    const struct
+    {
+        const char* title;
+        std::string name;
+        std::string tools;
+        wxModalExpectation& message;
+    } cases[] = {
+        {"rlog cannot be started", "main.c", noTools, cannotRun},
+        {"rlog refuses a file without archive", "plain.txt", m_tools->Dir(), refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        App().m_rcsDir = Wx(c.tools);
+        TestModalHook hook;
+        hook.AddExpectation(c.message);
 
-    KestrowHistory dialog(nullptr);
-    HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "plain.txt");
-    hook.CheckUnmetExpectations();
+        KestrowHistory dialog(nullptr);
+        HistoryAccess controls(&dialog);
+        Open(dialog, m_dir, c.name);
+        hook.CheckUnmetExpectations();
 
-    EXPECT_EQ(controls.List()->GetItemCount(), 0);
-    ExpectButtons(controls, false, false);
+        EXPECT_EQ(controls.List()->GetColumnCount(), 5);
+        EXPECT_EQ(controls.List()->GetItemCount(), 0);
+        ExpectButtons(controls, false, false);
+    }
 }
 
 TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
