@@ -117,6 +117,17 @@ protected:
         return rows;
     }
 
+    // The dialog on the three revisions of main.c, with one row selected.
+    std::unique_ptr<KestrowHistory> OpenOnMainWithRow(long row)
+    {
+        MakeHistory("main.c");
+        auto dialog = std::make_unique<KestrowHistory>(nullptr);
+        Open(*dialog, m_dir, "main.c");
+        HistoryAccess controls(dialog.get());
+        Select(controls, row);
+        return dialog;
+    }
+
     static void Select(HistoryAccess& controls, long row)
     {
         controls.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -369,11 +380,8 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
 
 TEST_F(HistoryTest, ChangesThatTheArchiveRefusesAreReportedOnce)
 {
-    MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
-    HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "main.c");
-    Select(controls, 1);
+    const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(1);
+    HistoryAccess controls(dialog.get());
     std::remove(Archive("main.c").c_str());
 
     TestModalHook hook;
@@ -418,11 +426,8 @@ TEST_F(HistoryTest, CloseRemovesTheComparedRevisions)
 
 TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
 {
-    MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
-    HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "main.c");
-    Select(controls, 1);
+    const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(1);
+    HistoryAccess controls(dialog.get());
     MakeDirectory(Path("exports"));
     const mode_t umaskBefore = umask(022);
 
@@ -457,11 +462,8 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
 
 TEST_F(HistoryTest, ExportCancelledRunsNothing)
 {
-    MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
-    HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "main.c");
-    Select(controls, 2);
+    const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(2);
+    HistoryAccess controls(dialog.get());
     m_tools->Clear();
 
     TestModalHook hook;
@@ -474,11 +476,8 @@ TEST_F(HistoryTest, ExportCancelledRunsNothing)
 
 TEST_F(HistoryTest, ExportThatTheArchiveRefusesWritesNothing)
 {
-    MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
-    HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "main.c");
-    Select(controls, 0);
+    const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(0);
+    HistoryAccess controls(dialog.get());
     std::remove(Archive("main.c").c_str());
     // What an earlier check-out left in the scratch file must not be
     // passed off as the revision.
