@@ -107,6 +107,11 @@ TEST_F(RevisionLogTest, RealLogOfABranchedTaggedFile)
     RunRcs({"co", "-q", "-f", "-l1.1", path}, TestUser);
     AppendToFile(path, "on a branch\n");
     RunRcs({"ci", "-q", "-u", "-mOn the branch", path}, TestUser);
+    // A revision by a user with a long name, still locked, without message.
+    const std::string longName = "a_very_long_author_name_indeed";
+    RunRcs({"co", "-q", "-f", "-l1.2", path}, longName);
+    AppendToFile(path, "three\n");
+    RunRcs({"ci", "-q", "-l", "-m", path}, longName);
 
     const ToolResult rlog = RunProgram({"/usr/bin/rlog", path});
     ASSERT_EQ(rlog.status, 0) << rlog.output;
@@ -115,19 +120,23 @@ TEST_F(RevisionLogTest, RealLogOfABranchedTaggedFile)
     EXPECT_EQ(Symbols(log),
               (std::vector<std::string>{"branch:1.1.0.2", "old:1.1", "stable:1.2", "REL_1:1.2"}));
     const std::vector<std::vector<std::string>> rows = Rows(log);
-    ASSERT_EQ(rows.size(), 3u) << rlog.output;
-    EXPECT_EQ(rows[0][0], "1.2");
-    EXPECT_EQ(rows[0][1], "");
-    EXPECT_EQ(rows[0][3], TestUser);
-    EXPECT_EQ(rows[0][4], "stable, REL_1");
-    EXPECT_EQ(rows[0][2].size(), 16u);
-    EXPECT_EQ(rows[1][0], "1.1");
-    EXPECT_EQ(rows[1][4], "old");
+    ASSERT_EQ(rows.size(), 4u) << rlog.output;
+    EXPECT_NE(rlog.output.find("revision 1.3\tlocked by: " + longName), std::string::npos);
+    EXPECT_EQ(rows[0][0], "1.3");
+    EXPECT_EQ(rows[0][1], "*** empty log message ***");
+    EXPECT_EQ(rows[0][3], "a_very_long_auth");
+    EXPECT_EQ(rows[1][0], "1.2");
+    EXPECT_EQ(rows[1][1], "");
+    EXPECT_EQ(rows[1][3], TestUser);
+    EXPECT_EQ(rows[1][4], "stable, REL_1");
+    EXPECT_EQ(rows[1][2].size(), 16u);
+    EXPECT_EQ(rows[2][0], "1.1");
+    EXPECT_EQ(rows[2][4], "old");
     // The branches line is read as part of the message.
-    EXPECT_EQ(rows[1][1], "branches:  1.1.1; First  with an empty line");
-    EXPECT_EQ(rows[2][0], "1.1.1.1");
-    EXPECT_EQ(rows[2][1], "On the branch");
-    EXPECT_EQ(rows[2][4], "");
+    EXPECT_EQ(rows[2][1], "branches:  1.1.1; First  with an empty line");
+    EXPECT_EQ(rows[3][0], "1.1.1.1");
+    EXPECT_EQ(rows[3][1], "On the branch");
+    EXPECT_EQ(rows[3][4], "");
 }
 
 TEST_F(RevisionLogTest, MutatedLogsNeverBreakTheParser)
