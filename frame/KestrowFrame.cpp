@@ -4,6 +4,7 @@
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
+#include "KestrowSettings.h"
 #include "Messages.h"
 #include "RcsCommands.h"
 #include "rcsfuncs.h"
@@ -376,8 +377,14 @@ void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
     event.Skip();
 }
 
+// Whatever the answer, the temporary copies go: they may have been made
+// with tools that the user has just replaced.
 void KestrowFrame::OnSettings(wxCommandEvent&)
-{}
+{
+    KestrowSettings dialog(this);
+    dialog.ShowModal();
+    theApp->RemoveTemporaryFiles();
+}
 
 long KestrowFrame::SelectedRow() const
 {

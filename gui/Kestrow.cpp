@@ -1,5 +1,6 @@
 #include "Kestrow.h"
 
+#include "BrowseButton.h"
 #include "EventRoute.h"
 
 namespace {
@@ -46,7 +47,7 @@ wxBoxSizer* Kestrow::CreatePathRow()
                                  nullptr, wxTE_PROCESS_ENTER);
     row->Add(m_comboPath, 1, wxLEFT | wxBOTTOM, 5);
 
-    m_buttonBrowse = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxSize(24, -1));
+    m_buttonBrowse = NewBrowseButton(this);
     row->Add(m_buttonBrowse, 0, 0, 5);
 
     row->Add(20, 0, 0, wxEXPAND, 5);

@@ -40,37 +40,11 @@ time_t ModificationTime(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
 }
 
-// The export chooser: checks what it offers, then chooses path (OK) or, with
-// an empty path, is cancelled.
-class ExpectExportChoice : public wxExpectModalBase<wxFileDialog, ExpectExportChoice>
+// What the export chooser offers, and what the user chooses there.
+FileChoice ExportChoice(const wxString& offeredName, const wxString& path)
 {
-public:
-    ExpectExportChoice(const wxString& offeredName, const wxString& path)
-        : m_offeredName(offeredName), m_path(path)
-    {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage(), "Export file");
-        EXPECT_EQ(dialog->GetWildcard(), "All files (*)|*");
-        EXPECT_EQ(dialog->GetFilename(), m_offeredName);
-        EXPECT_TRUE(dialog->HasFlag(wxFD_SAVE));
-        EXPECT_TRUE(dialog->HasFlag(wxFD_OVERWRITE_PROMPT));
-        if (m_path.empty())
-            return wxID_CANCEL;
-        dialog->SetPath(m_path);
-        // The native chooser takes the path in once it has read the folder.
-        for (int round = 0; round < 100 && dialog->GetPath() != m_path; ++round)
-            wxTheApp->Yield(true);
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_offeredName;
-    wxString m_path;
-};
+    return {"Export file", "All files (*)|*", offeredName, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path};
+}
 
 class HistoryTest : public ToolsTest
 {
@@ -441,7 +415,7 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
         const time_t before = time(nullptr);
 
         TestModalHook hook;
-        ExpectExportChoice choice("main-1.2.c", Wx(target));
+        ExpectFileChoice choice(ExportChoice("main-1.2.c", Wx(target)));
         hook.AddExpectation(choice);
         Press(controls.Export());
         hook.CheckUnmetExpectations();
@@ -467,7 +441,7 @@ TEST_F(HistoryTest, ExportCancelledRunsNothing)
     m_tools->Clear();
 
     TestModalHook hook;
-    ExpectExportChoice cancel("main-1.1.c", "");
+    ExpectFileChoice cancel(ExportChoice("main-1.1.c", ""));
     hook.AddExpectation(cancel);
     Press(controls.Export());
     hook.CheckUnmetExpectations();
@@ -485,7 +459,7 @@ TEST_F(HistoryTest, ExportThatTheArchiveRefusesWritesNothing)
 
     const std::string target = Path("exported.c");
     TestModalHook hook;
-    ExpectExportChoice choice("main-1.3.c", Wx(target));
+    ExpectFileChoice choice(ExportChoice("main-1.3.c", Wx(target)));
     ExpectRefusal refusal({"co"});
     hook.AddExpectation(choice);
     hook.AddExpectation(refusal);

@@ -118,6 +118,30 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
     EXPECT_TRUE(W().History()->IsEnabled());
 }
 
+TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
+{
+    const std::string earlier = TemporaryPath("earlier.txt", "").utf8_string();
+    WriteFile(earlier, "x\n");
+    App().m_tempFiles.Add(Wx(earlier));
+    App().m_diffTool = "kestrow-no-such-program";
+    const RecordingComparer other(TempDirTest::Path("other tool/compare"));
+
+    TestModalHook noMessages;
+    WhenShown<KestrowSettings>([&](KestrowSettings& dialog) {
+        SettingsAccess controls(&dialog);
+        controls.DiffPath()->SetValue(Wx("\"" + other.Path() + "\""));
+        Press(controls.OK());
+    });
+    Click(W().Settings());
+    noMessages.CheckUnmetExpectations();
+    EXPECT_FALSE(PathExists(earlier));
+    EXPECT_TRUE(App().m_tempFiles.empty());
+
+    Select(RowOf("changed.txt"));
+    Click(W().Compare());
+    EXPECT_EQ(other.Runs().size(), 1u);
+}
+
 TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
 {
     const std::string archive = m_dir + "/RCS/changed.txt,v";

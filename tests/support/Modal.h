@@ -2,6 +2,7 @@
 #define KESTROW_TESTS_MODAL_H
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -102,6 +103,49 @@ protected:
 
 private:
     wxString m_path;
+};
+
+// What a file chooser must offer, and what the user chooses in it.
+struct FileChoice
+{
+    wxString message;
+    wxString wildcard;
+    wxString offeredName;
+    long style;
+    wxString path; // empty: the user cancels
+};
+
+// The file chooser: checks what it offers, then chooses the path (OK) or
+// is cancelled.
+class ExpectFileChoice : public wxExpectModalBase<wxFileDialog, ExpectFileChoice>
+{
+public:
+    explicit ExpectFileChoice(const FileChoice& choice) : m_choice(choice) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), m_choice.message);
+        EXPECT_EQ(dialog->GetWildcard(), m_choice.wildcard);
+        EXPECT_EQ(dialog->GetFilename(), m_choice.offeredName);
+        EXPECT_EQ(dialog->GetWindowStyle() & m_choice.style, m_choice.style);
+        if (m_choice.path.empty())
+            return wxID_CANCEL;
+        dialog->SetPath(m_choice.path);
+        // The native chooser takes the path in once it has read the folder.
+        for (int round = 0; round < 100 && dialog->GetPath() != m_choice.path; ++round)
+            wxTheApp->Yield(true);
+        EXPECT_EQ(dialog->GetPath(), m_choice.path);
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override
+    {
+        return "file chooser \"" + m_choice.message + "\"";
+    }
+
+private:
+    FileChoice m_choice;
 };
 
 #endif

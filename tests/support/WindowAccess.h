@@ -4,6 +4,7 @@
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
+#include "KestrowSettings.h"
 #include "KestrowFrame.h"
 
 // The tests' view into the windows' controls and state.
@@ -68,6 +69,24 @@ struct HistoryAccess
     wxButton* Changes() const { return d->m_btnChanges; }
     wxButton* Export() const { return d->m_btnExport; }
     wxButton* Close() const { return d->m_btnClose; }
+};
+
+// The settings dialog.
+struct SettingsAccess
+{
+    explicit SettingsAccess(Settings* dialog) : d(dialog) {}
+    Settings* d;
+
+    wxTextCtrl* RcsPath() const { return d->m_textRcsPath; }
+    wxButton* RcsPathButton() const { return d->m_btnRcsPath; }
+    wxTextCtrl* DiffPath() const { return d->m_textDiffPath; }
+    wxButton* DiffPathButton() const { return d->m_btnDiffPath; }
+    wxCheckBox* DiffOrder() const { return d->m_checkDiffOrder; }
+    wxTextCtrl* Binary() const { return d->m_textBinary; }
+    wxRadioButton* RcsDirYes() const { return d->m_radioRcsDirYes; }
+    wxRadioButton* RcsDirNo() const { return d->m_radioRcsDirNo; }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
 };
 
 #endif

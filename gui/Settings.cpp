@@ -1,0 +1,98 @@
+#include "Settings.h"
+
+#include "BrowseButton.h"
+#include "EventRoute.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+                   const wxSize& size, long style)
+    : wxDialog(parent, id, title, position, size, style)
+{
+    wxFlexGridSizer* grid = new wxFlexGridSizer(0, 3, 0, 0);
+    grid->SetFlexibleDirection(wxBOTH);
+    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    AddLabel(grid, "Path to RCS utilities");
+    m_textRcsPath = new wxTextCtrl(this, wxID_ANY);
+    m_textRcsPath->SetMinSize(wxSize(300, -1));
+    grid->Add(m_textRcsPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
+    m_btnRcsPath = NewBrowseButton(this);
+    grid->Add(m_btnRcsPath, 0, wxRIGHT | wxBOTTOM, 5);
+
+    AddLabel(grid, "Path to File-Compare tool");
+    m_textDiffPath = new wxTextCtrl(this, wxID_ANY);
+    grid->Add(m_textDiffPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
+    m_btnDiffPath = NewBrowseButton(this);
+    grid->Add(m_btnDiffPath, 0, wxRIGHT | wxBOTTOM, 5);
+
+    AddSpacer(grid);
+    m_checkDiffOrder =
+        new wxCheckBox(this, wxID_ANY, "Original file on the left, new file on the right");
+    grid->Add(m_checkDiffOrder, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    AddSpacer(grid);
+
+    AddLabel(grid, "Extensions for binary files");
+    m_textBinary = new wxTextCtrl(this, wxID_ANY);
+    m_textBinary->SetToolTip(
+        "File extensions for files with a binary format (as opposed to text format).");
+    grid->Add(m_textBinary, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    AddSpacer(grid);
+
+    AddLabel(grid, "Store RCS files in subdirectory");
+    wxBoxSizer* radios = new wxBoxSizer(wxHORIZONTAL);
+    m_radioRcsDirYes =
+        new wxRadioButton(this, wxID_ANY, "Yes", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_radioRcsDirYes->SetToolTip(
+        "Store the \",v\" files in a RCS subdirectory below the work directory.");
+    m_radioRcsDirYes->SetValue(true);
+    radios->Add(m_radioRcsDirYes, 0, wxALL, 5);
+    m_radioRcsDirNo = new wxRadioButton(this, wxID_ANY, "No");
+    m_radioRcsDirNo->SetToolTip(
+        "Do not create RCS subdirectories.\nStore the \",v\" files alongside the work files.");
+    radios->Add(m_radioRcsDirNo, 0, wxALL, 5);
+    grid->Add(radios, 1, wxEXPAND, 5);
+
+    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
+    m_buttonOK = new wxButton(this, wxID_OK);
+    buttons->AddButton(m_buttonOK);
+    m_buttonCancel = new wxButton(this, wxID_CANCEL);
+    buttons->AddButton(m_buttonCancel);
+    buttons->Realize();
+
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 1, wxEXPAND | wxTOP, 5);
+    outer->Add(buttons, 0, wxEXPAND | wxBOTTOM, 5);
+    SetSizer(outer);
+    Layout();
+    outer->Fit(this);
+    Centre(wxBOTH);
+    RouteEvents(true);
+}
+
+Settings::~Settings()
+{
+    RouteEvents(false);
+}
+
+void Settings::AddLabel(wxFlexGridSizer* grid, const wxString& text)
+{
+    wxStaticText* label = new wxStaticText(this, wxID_ANY, text);
+    label->Wrap(-1);
+    grid->Add(label, 0, wxALL, 5);
+}
+
+void Settings::AddSpacer(wxFlexGridSizer* grid)
+{
+    grid->Add(0, 0, 1, wxEXPAND, 5);
+}
+
+void Settings::RouteEvents(bool connect)
+{
+    Route(connect, this, wxEVT_INIT_DIALOG, &Settings::OnInitDialog, this);
+    Route(connect, m_btnRcsPath, wxEVT_BUTTON, &Settings::OnBrowseRcsPath, this);
+    Route(connect, m_btnDiffPath, wxEVT_BUTTON, &Settings::OnBrowseDiffPath, this);
+    Route(connect, m_buttonCancel, wxEVT_BUTTON, &Settings::OnCancel, this);
+    Route(connect, m_buttonOK, wxEVT_BUTTON, &Settings::OnOK, this);
+}

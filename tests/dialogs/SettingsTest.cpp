@@ -1,0 +1,150 @@
+#include "Modal.h"
+#include "ToolsTest.h"
+#include "WindowAccess.h"
+
+namespace {
+
+// The comparison-program chooser, offering name, answered with path.
+FileChoice ComparerChoice(const wxString& offeredName, const wxString& path)
+{
+    return {"Select File-compare program", "All files (*)|*|Program files (*.exe)|*.exe",
+            offeredName, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path};
+}
+
+class SettingsTest : public ToolsTest
+{
+protected:
+    // Shows the dialog; act works the controls and must end the dialog.
+    int RunSettings(std::function<void(SettingsAccess&)> act)
+    {
+        KestrowSettings dialog(nullptr);
+        WhenShown<KestrowSettings>([act](KestrowSettings& shown) {
+            SettingsAccess controls(&shown);
+            act(controls);
+        });
+        return dialog.ShowModal();
+    }
+
+    void SetStored(const wxString& rcs, const wxString& diff, bool order, const wxString& binary,
+                   bool subdir)
+    {
+        App().m_rcsDir = rcs;
+        App().m_diffTool = diff;
+        App().m_diffOrder = order;
+        App().m_binaryExtensions = binary;
+        App().m_useRcsSubdir = subdir;
+    }
+
+    std::vector<std::string> Stored()
+    {
+        return {App().m_rcsDir.utf8_string(), App().m_diffTool.utf8_string(),
+                App().m_diffOrder ? "order" : "no order", App().m_binaryExtensions.utf8_string(),
+                App().m_useRcsSubdir ? "subdir" : "beside"};
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, ShowsEverySettingAndStoresTheFieldsOnOK)
+{
+    const struct
+    {
+        wxString rcs;
+        bool order;
+        bool subdir;
+        wxString shownRcs;
+    } cases[] = {
+        {"/opt/rcs tools", true, false, "/opt/rcs tools"},
+        // An empty tool directory means the program's own, and shows it.
+        {"", false, true, Wx(m_root)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownRcs.utf8_string());
+        SetStored(c.rcs, "\"/usr/bin/my diff\" --two", c.order, "png zip", c.subdir);
+        TestModalHook noMessages;
+        EXPECT_EQ(RunSettings([&](SettingsAccess& controls) {
+                      EXPECT_EQ(controls.RcsPath()->GetValue(), c.shownRcs);
+                      EXPECT_EQ(controls.DiffPath()->GetValue(), "\"/usr/bin/my diff\" --two");
+                      EXPECT_EQ(controls.DiffOrder()->GetValue(), c.order);
+                      EXPECT_EQ(controls.Binary()->GetValue(), "png zip");
+                      EXPECT_EQ(controls.RcsDirYes()->GetValue(), c.subdir);
+                      EXPECT_EQ(controls.RcsDirNo()->GetValue(), !c.subdir);
+                      Press(controls.OK());
+                  }),
+                  wxID_OK);
+        noMessages.CheckUnmetExpectations();
+        EXPECT_EQ(Stored(),
+                  (std::vector<std::string>{c.shownRcs.utf8_string(), "\"/usr/bin/my diff\" --two",
+                                            c.order ? "order" : "no order", "png zip",
+                                            c.subdir ? "subdir" : "beside"}));
+    }
+
+    // Every field is stored as typed, without a check.
+    EXPECT_EQ(RunSettings([](SettingsAccess& controls) {
+                  controls.RcsPath()->SetValue("no such dir");
+                  controls.DiffPath()->SetValue("");
+                  controls.DiffOrder()->SetValue(true);
+                  controls.Binary()->SetValue("  odd ..list ");
+                  controls.RcsDirNo()->SetValue(true);
+                  Press(controls.OK());
+              }),
+              wxID_OK);
+    EXPECT_EQ(Stored(),
+              (std::vector<std::string>{"no such dir", "", "order", "  odd ..list ", "beside"}));
+}
+
+TEST_F(SettingsTest, LayoutTextsAndButtonsThatShowTheirLabel)
+{
+    KestrowSettings dialog(nullptr);
+    SettingsAccess controls(&dialog);
+    EXPECT_EQ(dialog.GetTitle(), "Settings");
+    EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(controls.DiffOrder()->GetLabel(), "Original file on the left, new file on the right");
+    EXPECT_EQ(controls.Binary()->GetToolTipText(),
+              "File extensions for files with a binary format (as opposed to text format).");
+    EXPECT_EQ(controls.RcsDirYes()->GetToolTipText(),
+              "Store the \",v\" files in a RCS subdirectory below the work directory.");
+    EXPECT_EQ(
+        controls.RcsDirNo()->GetToolTipText(),
+        "Do not create RCS subdirectories.\nStore the \",v\" files alongside the work files.");
+    EXPECT_GE(controls.RcsPath()->GetSize().GetWidth(), 300);
+    for (wxButton* button : {controls.RcsPathButton(), controls.DiffPathButton()}) {
+        EXPECT_EQ(button->GetLabel(), "...");
+        EXPECT_GE(button->GetSize().GetWidth(), button->GetBestSize().GetWidth());
+    }
+}
+
+TEST_F(SettingsTest, ChoosersFillTheFieldsAndCancelStoresNothing)
+{
+    SetStored("/usr/bin", "/usr/bin/meld", false, "png", true);
+    const std::string tools = Path("my tools");
+    const std::string program = Path("bin/compare");
+    MakeDirectory(tools);
+    MakeDirectory(Path("bin"));
+    WriteFile(program, "#!/bin/sh\n");
+
+    TestModalHook hook;
+    ExpectDirectoryChoice cancelDir(""), chooseDir(Wx(tools));
+    ExpectFileChoice cancelFile(ComparerChoice("/usr/bin/meld", "")),
+        chooseFile(ComparerChoice("/usr/bin/meld", Wx(program)));
+    hook.AddExpectation(cancelDir);
+    hook.AddExpectation(chooseDir);
+    hook.AddExpectation(cancelFile);
+    hook.AddExpectation(chooseFile);
+    EXPECT_EQ(RunSettings([&](SettingsAccess& controls) {
+                  Press(controls.RcsPathButton());
+                  EXPECT_EQ(controls.RcsPath()->GetValue(), "/usr/bin");
+                  Press(controls.RcsPathButton());
+                  EXPECT_EQ(controls.RcsPath()->GetValue(), Wx(tools));
+                  Press(controls.DiffPathButton());
+                  EXPECT_EQ(controls.DiffPath()->GetValue(), "/usr/bin/meld");
+                  Press(controls.DiffPathButton());
+                  EXPECT_EQ(controls.DiffPath()->GetValue(), Wx(program));
+                  controls.DiffOrder()->SetValue(true);
+                  Press(controls.Cancel());
+              }),
+              wxID_CANCEL);
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(Stored(),
+              (std::vector<std::string>{"/usr/bin", "/usr/bin/meld", "no order", "png", "subdir"}));
+}
