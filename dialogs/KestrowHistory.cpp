@@ -30,19 +30,6 @@ wxString ScratchPath(const wxString& fileName)
     return TemporaryPath(fileName, wxString());
 }
 
-// co leaves a checked-out revision read-only unless it is locked. It becomes
-// writable as a file the user makes would be: for whom the umask allows,
-// never for everybody regardless.
-void AddWritePermission(const wxString& path)
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    const wxCharBuffer bytes = ToBytes(path);
-    struct stat st;
-    if (stat(bytes, &st) == 0)
-        chmod(bytes, (st.st_mode & 07777) | (0222 & ~mask));
-}
-
 bool IsRegularFile(const wxString& path)
 {
     struct stat st;

@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 wxString ArchivePath(const wxString& filename, const wxString& path)
 {
@@ -93,6 +95,29 @@ wxString CreateVersionedName(const wxString& filename, const wxString& version)
     if (dot == wxNOT_FOUND || dot == 0)
         return filename + "-" + version;
     return filename.Left(dot) + "-" + version + filename.Mid(dot);
+}
+
+bool IsAcceptedTagName(const wxString& name)
+{
+    const wxScopedCharBuffer bytes = name.utf8_str();
+    if (bytes.length() == 0)
+        return false;
+    for (size_t i = 0; i < bytes.length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F) || std::strchr("$,.:;@", c))
+            return false;
+    }
+    return true;
+}
+
+void AddWritePermission(const wxString& path)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    const wxCharBuffer bytes = ToBytes(path);
+    struct stat st;
+    if (stat(bytes, &st) == 0)
+        chmod(bytes, (st.st_mode & 07777) | (0222 & ~mask));
 }
 
 wxCharBuffer ToBytes(const wxString& text)

@@ -25,6 +25,15 @@ void RemoveTemporaryDirectory();
 // main.c and 1.4 give main-1.4.c; a leading dot starts no extension.
 wxString CreateVersionedName(const wxString& filename, const wxString& version);
 
+// Whether the RCS tools accept name as a symbolic name: not empty, and in
+// its UTF-8 bytes none of $ , . : ; @, no byte up to the space character
+// and none from 0x7F to 0x9F.
+bool IsAcceptedTagName(const wxString& name);
+
+// Makes a file that a tool wrote read-only writable for whom the umask
+// allows, as a file the user makes would be.
+void AddWritePermission(const wxString& path);
+
 // Paths and archive texts cross into the archive reader and the system as
 // bytes in the file-name encoding, and come back the same way. A text that
 // the encoding cannot express gives an empty byte string.
