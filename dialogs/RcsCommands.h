@@ -22,6 +22,9 @@ public:
     // at most MaxLines lines of it.
     void Report() const;
 
+    // Whether any run was refused.
+    bool Any() const { return m_any; }
+
     static const size_t MaxLines = 20;
 
 private:

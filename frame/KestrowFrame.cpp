@@ -5,13 +5,16 @@
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
 #include "KestrowSettings.h"
+#include "KestrowTags.h"
 #include "Messages.h"
 #include "RcsCommands.h"
+#include "TagBatches.h"
 #include "rcsfuncs.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -135,6 +138,20 @@ wxString AbsoluteDirectory(const wxString& dir)
     return dir.StartsWith("/") ? dir : wxGetCwd() + "/" + dir;
 }
 
+bool IsRegularFile(const wxString& path)
+{
+    struct stat st;
+    return stat(ToBytes(path), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether two paths name one directory, however they are written.
+bool IsSameDirectory(const wxString& one, const wxString& other)
+{
+    struct stat a, b;
+    return stat(ToBytes(one), &a) == 0 && stat(ToBytes(other), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 std::wstring TagKey(const wxString& name)
 {
     return name.Lower().ToStdWstring();
@@ -250,11 +267,8 @@ uint32_t KestrowFrame::FileUpdateStatus(long row)
 
 void KestrowFrame::AddTagNames(const ArchiveHeader& header)
 {
-    for (size_t i = 0; i < header.symbolCount; ++i) {
-        const wxString name = FromBytes(header.symbols[i].name);
-        if (m_tagNameKeys.insert(TagKey(name)).second)
-            m_tagNames.Add(name);
-    }
+    for (size_t i = 0; i < header.symbolCount; ++i)
+        AddTagName(FromBytes(header.symbols[i].name));
 }
 
 bool KestrowFrame::IsApplicationActive() const
@@ -454,4 +468,114 @@ void KestrowFrame::OnHistory(wxCommandEvent&)
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)
-{}
+{
+    KestrowTags dialog(this);
+    dialog.TagNames = &m_tagNames;
+    const int result = dialog.ShowModal();
+    if (result == ID_TAG_ADD)
+        AddTag(dialog.SelectedTag);
+    else if (result == ID_TAG_EXPORT)
+        ExportTag(dialog.SelectedTag, dialog.ExportPath);
+}
+
+// Binds the tag to the head revision of every versioned file, unless one
+// of them has changes that are not checked in: the tag would then mark a
+// state that was never stored.
+void KestrowFrame::AddTag(const wxString& tag)
+{
+    std::vector<RevisionFile> files;
+    for (long row = 0; row < m_listFiles->GetItemCount(); ++row) {
+        const uint32_t flags = m_listFiles->RowFlags(row);
+        if (flags & STATUS_LOCALLY_CHANGED) {
+            ShowMessage(_("One or more files has local changes.\nPlease check-in all changed "
+                          "files before adding a tag."));
+            return;
+        }
+        if (!(flags & STATUS_NOT_VERSIONED)) {
+            const wxString path = RowPath(row);
+            files.push_back({m_listFiles->CellText(row, ColumnVersion), wxArrayString(1, &path)});
+        }
+    }
+
+    wxBusyCursor busy;
+    ToolProblems problems;
+    const auto naming = [&tag](const wxString& revision) { return "-n" + tag + ":" + revision; };
+    const bool ran = RunBatches("rcs", BatchRuns(wxArrayString(1, "-q"), naming, files), problems);
+    problems.Report();
+    // The name is offered for export as soon as one archive took it.
+    const bool tagged = ran && !problems.Any() ? !files.empty() : AnyArchiveBinds(files, tag);
+    if (tagged)
+        AddTagName(tag);
+}
+
+bool KestrowFrame::AnyArchiveBinds(const std::vector<RevisionFile>& files, const wxString& tag)
+{
+    for (const RevisionFile& file : files)
+        if (!TaggedRevision(file.arguments[0], tag).empty())
+            return true;
+    return false;
+}
+
+// The revision that the archive of the working file binds the tag to, the
+// name compared without regard to case; empty when there is none.
+wxString KestrowFrame::TaggedRevision(const wxString& path, const wxString& tag)
+{
+    ArchiveHeader header{};
+    header.symbols = m_symbols.data();
+    header.symbolCapacity = m_symbols.size();
+    if (ReadArchiveHeader(ToBytes(path), &header) != ARCHIVE_OK)
+        return wxString();
+    for (size_t i = 0; i < header.symbolCount; ++i)
+        if (FromBytes(header.symbols[i].name).IsSameAs(tag, false))
+            return FromBytes(header.symbols[i].revision);
+    return wxString();
+}
+
+// Writes each versioned file as the tag left it into dir, after asking
+// once before overwriting anything there. Exported into the listed
+// directory, this rolls the working files back, and the list shows it.
+void KestrowFrame::ExportTag(const wxString& tag, const wxString& dir)
+{
+    std::vector<long> versioned;
+    for (long row = 0; row < m_listFiles->GetItemCount(); ++row)
+        if (!(m_listFiles->RowFlags(row) & STATUS_NOT_VERSIONED))
+            versioned.push_back(row);
+    for (long row : versioned) {
+        if (!IsRegularFile(dir + "/" + m_listFiles->CellText(row, ColumnName)))
+            continue;
+        if (!AskYesNo(_("One or more files already exists in the output directory.\nContinue (and "
+                        "overwrite these files)?.")))
+            return;
+        break;
+    }
+
+    wxBusyCursor busy;
+    std::vector<RevisionFile> files;
+    for (long row : versioned) {
+        const wxString revision = TaggedRevision(RowPath(row), tag);
+        if (revision.empty())
+            continue;
+        const wxString name = m_listFiles->CellText(row, ColumnName);
+        const wxString pair[] = {ArchivePath(name, m_currentDir), dir + "/" + name};
+        files.push_back({revision, wxArrayString(2, pair)});
+    }
+    ToolProblems problems;
+    const wxString options[] = {"-q", "-M", "-f"};
+    const auto revisionOption = [](const wxString& revision) { return "-r" + revision; };
+    RunBatches("co", BatchRuns(wxArrayString(3, options), revisionOption, files), problems,
+               [&files](const BatchRun& run) {
+                   for (size_t file : run.files)
+                       AddWritePermission(files[file].arguments[1]);
+               });
+    problems.Report();
+    if (IsSameDirectory(dir, m_currentDir)) {
+        ScanDirectory();
+        UpdateButtons();
+    }
+}
+
+void KestrowFrame::AddTagName(const wxString& name)
+{
+    if (m_tagNameKeys.insert(TagKey(name)).second)
+        m_tagNames.Add(name);
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct FileFacts;
+struct RevisionFile;
 
 // The main window's behaviour: lists the current directory with the
 // revision-control state of every file and runs the commands on them.
@@ -60,6 +61,11 @@ private:
     void AddListColumns();
     void SizeColumns();
     void AddTagNames(const ArchiveHeader& header);
+    void AddTagName(const wxString& name);
+    void AddTag(const wxString& tag);
+    void ExportTag(const wxString& tag, const wxString& dir);
+    wxString TaggedRevision(const wxString& path, const wxString& tag);
+    bool AnyArchiveBinds(const std::vector<RevisionFile>& files, const wxString& tag);
     void RefreshChangedRows();
     void UpdateRow(long row, const FileFacts& facts);
     long SelectedRow() const;

@@ -1,0 +1,49 @@
+#ifndef KESTROW_FRAME_TAGBATCHES_H
+#define KESTROW_FRAME_TAGBATCHES_H
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+class ToolProblems;
+
+// Tagging or exporting a whole directory runs rcs or co over many files at
+// once: a process per file would take minutes for thousands of files, and
+// the tools take many files in one run and go on after one they refuse.
+
+// One file of such an operation: the revision it works on and the file's
+// own arguments (its path, or its archive followed by the output path).
+struct RevisionFile
+{
+    wxString revision;
+    wxArrayString arguments;
+};
+
+// One run of the tool, and the files (indexes into the operation's list)
+// that it covers.
+struct BatchRun
+{
+    wxArrayString arguments;
+    std::vector<size_t> files;
+};
+
+// Files with the same revision share runs, in the order of the files:
+// options, then revisionOption(revision), then the files' arguments. No
+// run gets more than MaxFilesPerRun files or MaxArgumentBytes bytes of
+// arguments.
+std::vector<BatchRun> BatchRuns(const wxArrayString& options,
+                                const std::function<wxString(const wxString&)>& revisionOption,
+                                const std::vector<RevisionFile>& files);
+
+const size_t MaxFilesPerRun = 500;
+const size_t MaxArgumentBytes = 100 * 1024;
+
+// Runs the tool once per batch through the RCS settings, calling afterRun
+// after each run that started. Returns false, after telling the user, when
+// the tool cannot be started; the remaining runs are then left out.
+bool RunBatches(const wxString& tool, const std::vector<BatchRun>& runs, ToolProblems& problems,
+                const std::function<void(const BatchRun&)>& afterRun = {});
+
+#endif
