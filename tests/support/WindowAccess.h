@@ -5,6 +5,7 @@
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
 #include "KestrowSettings.h"
+#include "KestrowTags.h"
 #include "KestrowFrame.h"
 
 // The tests' view into the windows' controls and state.
@@ -87,6 +88,19 @@ struct SettingsAccess
     wxRadioButton* RcsDirNo() const { return d->m_radioRcsDirNo; }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The tags dialog.
+struct TagsAccess
+{
+    explicit TagsAccess(Tags* dialog) : d(dialog) {}
+    Tags* d;
+
+    wxChoice* Choice() const { return d->m_choiceTags; }
+    wxButton* Export() const { return d->m_btnExport; }
+    wxTextCtrl* Text() const { return d->m_textTag; }
+    wxButton* Add() const { return d->m_btnAdd; }
+    wxButton* Close() const { return d->m_btnClose; }
 };
 
 #endif
