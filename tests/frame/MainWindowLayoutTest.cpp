@@ -83,6 +83,8 @@ TEST_F(MainWindowLayoutTest, ButtonsHaveTheirLabelsAndTooltips)
         wxButton* button = (w.*c.button)();
         EXPECT_EQ(button->GetLabel(), c.label);
         EXPECT_EQ(button->GetToolTipText(), c.tooltip);
+        // Wide enough to show the label whole.
+        EXPECT_GE(button->GetSize().GetWidth(), button->GetBestSize().GetWidth());
     }
     EXPECT_EQ(w.StaticPath()->GetLabel(), "Path");
     EXPECT_EQ(w.Hyperlink()->GetLabel(), "Morvalen");
