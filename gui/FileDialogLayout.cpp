@@ -1,7 +1,7 @@
 #include "FileDialogLayout.h"
 
 #include "EventRoute.h"
-#include "FileNameLabel.h"
+#include "DialogParts.h"
 
 FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
@@ -32,12 +32,7 @@ wxStaticText* FileDialogLayout::AddGridLabel(const wxString& text)
 
 void FileDialogLayout::FinishLayout()
 {
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    m_buttonOK = new wxButton(this, wxID_OK);
-    buttons->AddButton(m_buttonOK);
-    m_buttonCancel = new wxButton(this, wxID_CANCEL);
-    buttons->AddButton(m_buttonCancel);
-    buttons->Realize();
+    wxStdDialogButtonSizer* buttons = NewOkCancelRow(this, m_buttonOK, m_buttonCancel);
 
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_grid, 1, wxEXPAND, 5);

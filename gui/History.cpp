@@ -1,7 +1,7 @@
 #include "History.h"
 
 #include "EventRoute.h"
-#include "FileNameLabel.h"
+#include "DialogParts.h"
 
 #include <wx/sizer.h>
 

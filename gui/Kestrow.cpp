@@ -1,6 +1,6 @@
 #include "Kestrow.h"
 
-#include "BrowseButton.h"
+#include "DialogParts.h"
 #include "EventRoute.h"
 
 namespace {

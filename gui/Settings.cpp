@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "BrowseButton.h"
+#include "DialogParts.h"
 #include "EventRoute.h"
 
 #include <wx/sizer.h>
@@ -54,12 +54,7 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     radios->Add(m_radioRcsDirNo, 0, wxALL, 5);
     grid->Add(radios, 1, wxEXPAND, 5);
 
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    m_buttonOK = new wxButton(this, wxID_OK);
-    buttons->AddButton(m_buttonOK);
-    m_buttonCancel = new wxButton(this, wxID_CANCEL);
-    buttons->AddButton(m_buttonCancel);
-    buttons->Realize();
+    wxStdDialogButtonSizer* buttons = NewOkCancelRow(this, m_buttonOK, m_buttonCancel);
 
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxEXPAND | wxTOP, 5);

@@ -1,0 +1,30 @@
+#include "DialogParts.h"
+
+#include <wx/settings.h>
+
+wxStaticText* NewFileNameLabel(wxWindow* parent)
+{
+    wxStaticText* label = new wxStaticText(parent, wxID_ANY, "-");
+    label->Wrap(-1);
+    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    label->SetFont(
+        wxFont(gui.GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    label->SetMinSize(wxSize(300, -1));
+    return label;
+}
+
+wxButton* NewBrowseButton(wxWindow* parent)
+{
+    return new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+}
+
+wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel)
+{
+    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
+    ok = new wxButton(parent, wxID_OK);
+    buttons->AddButton(ok);
+    cancel = new wxButton(parent, wxID_CANCEL);
+    buttons->AddButton(cancel);
+    buttons->Realize();
+    return buttons;
+}

@@ -1,0 +1,22 @@
+#ifndef KESTROW_GUI_DIALOGPARTS_H
+#define KESTROW_GUI_DIALOGPARTS_H
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+// Controls that several windows lay out alike.
+
+// The label that names the file a dialog works on: "-" until the dialog
+// sets the name, bold in the size of the normal GUI font, at least 300
+// pixels wide.
+wxStaticText* NewFileNameLabel(wxWindow* parent);
+
+// The "..." button beside a path: as narrow as its label allows, and never
+// narrower, whatever the theme's padding.
+wxButton* NewBrowseButton(wxWindow* parent);
+
+// The standard OK and Cancel row; the two buttons are handed back.
+wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);
+
+#endif
