@@ -77,6 +77,20 @@ protected:
         };
     }
 
+    // Exports REL_1 into dir; the overwrite question, when one is expected,
+    // gets the answer given.
+    void ExportRel1Into(const std::string& dir, int overwriteAnswer = wxID_NONE)
+    {
+        TestModalHook hook;
+        ExpectDirectoryChoice choose(Wx(dir));
+        ExpectMessage question(Overwrite, overwriteAnswer);
+        hook.AddExpectation(choose);
+        if (overwriteAnswer != wxID_NONE)
+            hook.AddExpectation(question);
+        RunTags(Export("REL_1"));
+        hook.CheckUnmetExpectations();
+    }
+
     std::vector<std::string> Paths(const std::string& dir,
                                    const std::vector<std::string>& names) const
     {
@@ -168,12 +182,7 @@ TEST_F(TagOperationsTest, ExportWritesTheTaggedStateAsOneRunPerFileWould)
     MakeDirectory(out);
     MakeDirectory(twin);
     const mode_t umaskBefore = umask(022);
-
-    TestModalHook hook;
-    ExpectDirectoryChoice choose(Wx(out));
-    hook.AddExpectation(choose);
-    RunTags(Export("REL_1"));
-    hook.CheckUnmetExpectations();
+    ExportRel1Into(out);
 
     // d.txt has no tag and is left out without a word; n.txt is no file of
     // the archive's.
@@ -211,13 +220,7 @@ TEST_F(TagOperationsTest, ExportOverExistingFilesAsksOnce)
 
     for (int answer : {wxID_NO, wxID_YES}) {
         SCOPED_TRACE(answer == wxID_YES ? "yes" : "no");
-        TestModalHook hook;
-        ExpectDirectoryChoice choose(Wx(out));
-        ExpectMessage question(Overwrite, answer);
-        hook.AddExpectation(choose);
-        hook.AddExpectation(question);
-        RunTags(Export("REL_1"));
-        hook.CheckUnmetExpectations();
+        ExportRel1Into(out, answer);
         const bool yes = answer == wxID_YES;
         EXPECT_EQ(m_tools->Runs().size(), yes ? 1u : 0u);
         EXPECT_EQ(ReadFile(out + "/a.txt"), yes ? "first line\nsecond line\n" : "mine\n");
@@ -227,13 +230,7 @@ TEST_F(TagOperationsTest, ExportOverExistingFilesAsksOnce)
 TEST_F(TagOperationsTest, ExportIntoTheListedDirectoryRollsBackAndShowsIt)
 {
     RunRcs({"rcs", "-q", "-nREL_1:1.1", File("a.txt")}, TestUser);
-    TestModalHook hook;
-    ExpectDirectoryChoice choose(Wx(m_dir));
-    ExpectMessage question(Overwrite, wxID_YES);
-    hook.AddExpectation(choose);
-    hook.AddExpectation(question);
-    RunTags(Export("REL_1"));
-    hook.CheckUnmetExpectations();
+    ExportRel1Into(m_dir, wxID_YES);
 
     EXPECT_EQ(ReadFile(File("a.txt")), "first line\nsecond line\n");
     // The row was read again: the working file no longer is the head.
