@@ -506,10 +506,10 @@ static Candidate open_archive(const char* dir, const char* name, int* fd)
 }
 
 /* Compares the lock holder with the current user, found as the RCS tools
-   find the caller. */
+   find the caller: LOGNAME, then USER, then the user database. */
 static int is_current_user(const char* holder)
 {
-    const char* variables[] = {"USERNAME", "USER", "LOGNAME"};
+    const char* variables[] = {"LOGNAME", "USER"};
     for (size_t i = 0; i < sizeof variables / sizeof variables[0]; ++i) {
         const char* value = getenv(variables[i]);
         if (value && *value)

@@ -68,8 +68,9 @@ typedef struct ArchiveHeader
  * path names the working file or its archive ("dir/RCS/name,v",
  * "dir/name,v"); any length up to PATH_MAX. The archive is looked for as
  * dir/RCS/name,v, dir/RCS/name, dir/name,v, in that order. The current user
- * is USERNAME, USER or LOGNAME from the environment (the first that is set and
- * non-empty), else the login name of the process's user.
+ * is found as the RCS tools find the caller: LOGNAME or USER from the
+ * environment (the first that is set and non-empty), else the login name of
+ * the process's user.
  *
  * Returns an ARCHIVE_* code. With ARCHIVE_OK, header->status holds exactly one
  * of NOT_VERSIONED (then alone), MISSING, UNMODIFIED, LOCALLY_CHANGED or

@@ -316,38 +316,47 @@ TEST_F(ArchiveHeaderTest, PathBeyondTheSystemLimitIsNotVersioned)
     EXPECT_EQ(r.header.status, STATUS_NOT_VERSIONED);
 }
 
-TEST_F(ArchiveHeaderTest, CurrentUserComesFromUsernameUserLognameOrTheAccount)
+// The lock is taken by the real co under each environment, so the tools
+// themselves say whom they see as the caller; the reader must see the same.
+TEST_F(ArchiveHeaderTest, CurrentUserIsTheCallerTheRcsToolsSee)
 {
     struct passwd* account = getpwuid(getuid());
     ASSERT_NE(account, nullptr);
     const std::string accountName = account->pw_name;
-    MakeRcsFiles(m_work, {{"mine.c", FileState::Unmodified}});
-    RunRcs({"co", "-q", "-f", "-l", File("mine.c")}, accountName);
 
     const struct
     {
         const char* username;
-        const char* user;
         const char* logname;
-        uint32_t lock;
+        const char* user;
+        std::string caller; // who the tools record as the locker
     } cases[] = {
-        {accountName.c_str(), "someone", "someone", STATUS_LOCKED_BY_CURRENT_USER},
-        {nullptr, accountName.c_str(), "someone", STATUS_LOCKED_BY_CURRENT_USER},
-        {"", accountName.c_str(), "someone", STATUS_LOCKED_BY_CURRENT_USER},
-        {nullptr, nullptr, accountName.c_str(), STATUS_LOCKED_BY_CURRENT_USER},
-        {nullptr, nullptr, nullptr, STATUS_LOCKED_BY_CURRENT_USER},
-        {nullptr, "someone", accountName.c_str(), STATUS_LOCKED_BY_SOMEONE_ELSE},
+        {nullptr, "alice", "bob", "alice"},
+        {nullptr, nullptr, "bob", "bob"},
+        {"carol", "alice", "bob", "alice"},
+        {nullptr, nullptr, nullptr, accountName},
     };
+    int file = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.username ? c.username : "-") + " " + (c.user ? c.user : "-") +
-                     " " + (c.logname ? c.logname : "-"));
-        auto set = [](const char* name, const char* value) {
-            value ? setenv(name, value, 1) : unsetenv(name);
+        SCOPED_TRACE(std::string(c.logname ? c.logname : "-") + " " + (c.user ? c.user : "-"));
+        const std::string name = "f" + std::to_string(++file) + ".c";
+        MakeRcsFiles(m_work, {{name, FileState::Unmodified}});
+        auto set = [](const char* variable, const char* value) {
+            value ? setenv(variable, value, 1) : unsetenv(variable);
         };
         set("USERNAME", c.username);
-        set("USER", c.user);
         set("LOGNAME", c.logname);
-        EXPECT_EQ(Read(File("mine.c")).header.status, STATUS_UNMODIFIED | c.lock);
+        set("USER", c.user);
+        const ToolResult lock = RunProgram({"/usr/bin/co", "-q", "-f", "-l", File(name)});
+        ASSERT_EQ(lock.status, 0) << lock.output;
+
+        const Reading r = Read(File(name));
+        EXPECT_STREQ(r.header.lockHolder, c.caller.c_str());
+        EXPECT_EQ(r.header.status, STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER);
+        // Someone else in either variable alone does not take the lock over.
+        set("LOGNAME", "someone");
+        EXPECT_EQ(Read(File(name)).header.status,
+                  STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
     }
 }
 
@@ -357,7 +366,7 @@ TEST_F(ArchiveHeaderTest, LockHolderMatchesTheUserInAnyLetterCase)
     std::string upper = TestUser;
     for (char& ch : upper)
         ch = static_cast<char>(toupper(ch));
-    setenv("USER", upper.c_str(), 1);
+    setenv("LOGNAME", upper.c_str(), 1);
 
     EXPECT_EQ(Read(File("main.c")).header.status,
               STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
