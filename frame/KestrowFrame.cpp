@@ -25,7 +25,9 @@
 #include <ctime>
 #include <cstring>
 #include <dirent.h>
+#include <cerrno>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 
 // What the Date and Size columns show of a file: its modification time,
@@ -51,12 +53,15 @@ enum Column
 
 const size_t WantedSymbols = 1000;
 
-// One stat serves both columns.
+// One stat serves both columns. A file that exists only in its archive
+// shows neither.
 FileFacts ReadFileFacts(const wxString& path)
 {
     struct stat st;
     FileFacts facts;
     const bool known = stat(ToBytes(path), &st) == 0;
+    if (!known && errno == ENOENT)
+        return facts;
     struct tm local;
     char date[32];
     if (known && localtime_r(&st.st_mtime, &local) &&
@@ -84,25 +89,56 @@ bool IsArchiveName(const char* name)
     return length >= 2 && strcmp(name + length - 2, ",v") == 0;
 }
 
-// The names the list shows, in character-code order: every entry of dir
-// but directories (links to them included), hidden names and the archives
-// that lie beside their working files. The entry types come with the
-// directory listing itself, so no file is looked at twice.
+// The archive names in dir, or in its RCS subdirectory, with their ",v"
+// taken off.
+void AddArchivedNames(const wxString& dir, std::set<wxString>& names)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing.get())) {
+        const size_t length = strlen(entry->d_name);
+        if (entry->d_name[0] != '.' && IsArchiveName(entry->d_name) &&
+            !IsDirectoryEntry(listing.get(), entry))
+            names.insert(FromBytes(std::string(entry->d_name, length - 2).c_str()));
+    }
+}
+
+// The names the list shows, in character-code order (the order of the set): every entry of dir
+// but directories (links to them included) and hidden names, and the files
+// whose archive lies in dir or in its RCS subdirectory while the working
+// file is gone. The entry types come with the directory listing itself, so
+// no file is looked at twice.
 wxArrayString WorkingFileNames(const wxString& dir)
 {
-    wxArrayString names;
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
-    if (!listing) {
-        wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
-        return names;
+    std::set<wxString> names;
+    std::set<wxString> directories;
+    {
+        std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
+        if (!listing) {
+            wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
+            return wxArrayString();
+        }
+        while (const dirent* entry = readdir(listing.get())) {
+            if (entry->d_name[0] == '.' || IsArchiveName(entry->d_name))
+                continue;
+            if (IsDirectoryEntry(listing.get(), entry))
+                directories.insert(FromBytes(entry->d_name));
+            else
+                names.insert(FromBytes(entry->d_name));
+        }
     }
-    while (const dirent* entry = readdir(listing.get())) {
-        if (entry->d_name[0] != '.' && !IsArchiveName(entry->d_name) &&
-            !IsDirectoryEntry(listing.get(), entry))
-            names.Add(FromBytes(entry->d_name));
-    }
-    names.Sort();
-    return names;
+    std::set<wxString> archived;
+    AddArchivedNames(dir, archived);
+    AddArchivedNames(dir + "/RCS", archived);
+    for (const wxString& name : archived)
+        if (!directories.count(name))
+            names.insert(name);
+
+    wxArrayString sorted;
+    for (const wxString& name : names)
+        sorted.Add(name);
+    return sorted;
 }
 
 struct StatusLook

@@ -91,7 +91,7 @@ TEST_F(TagsTest, AddTakesOnlyNewNamesThatTheToolsAccept)
             }
         });
         hook.CheckUnmetExpectations();
-        EXPECT_EQ(result, c.message ? wxID_CANCEL : ID_TAG_ADD);
+        EXPECT_EQ(result, c.message ? int(wxID_CANCEL) : int(ID_TAG_ADD));
         EXPECT_EQ(m_selectedTag, name);
         EXPECT_TRUE(m_exportPath.empty());
     }

@@ -142,6 +142,27 @@ TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
     EXPECT_EQ(other.Runs().size(), 1u);
 }
 
+TEST_F(FileCommandsTest, CheckOutOfAFileOnlyInItsArchiveCreatesIt)
+{
+    MakeRcsFiles(m_dir, {{"gone.txt", FileState::Missing}});
+    OpenOn(m_dir);
+    const long row = RowOf("gone.txt");
+    ASSERT_NE(row, -1);
+    Select(row);
+    TestModalHook noMessages;
+    WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
+        EXPECT_EQ(dialog.Flags, STATUS_MISSING);
+        Press(CheckOutAccess(&dialog).OK());
+    });
+    Click(W().CheckOut());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(ReadFile(File("gone.txt")), "first line\nsecond line\n");
+    EXPECT_EQ(Cell(RowOf("gone.txt"), 4), "Unmodified");
+    EXPECT_EQ(Cell(RowOf("gone.txt"), 5), TestUser);
+    EXPECT_NE(Cell(RowOf("gone.txt"), 1), "");
+}
+
 TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
 {
     const std::string archive = m_dir + "/RCS/changed.txt,v";

@@ -121,3 +121,43 @@ TEST_F(RefreshTest, FilesAddedMeanwhileWaitForTheNextListing)
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"later.c", "same.c"}));
 }
+
+// Files that exist only in their archive, in RCS/ or beside it, are rows
+// of their own: listed as missing, checked out from there, and followed by
+// the refresh when their working file comes or goes.
+TEST_F(RefreshTest, FilesOnlyInTheirArchiveAreListedAsMissing)
+{
+    MakeRcsFiles(m_dir, {{"gone.c", FileState::Missing}});
+    MakeRcsFiles(m_dir, {{"beside.c", FileState::Missing}}, ArchivePlace::BesideFile);
+    // An archive beside a directory of the same name is no file to list.
+    MakeRcsFiles(m_dir, {{"tree", FileState::Missing}}, ArchivePlace::BesideFile);
+    MakeDirectory(m_dir + "/tree");
+    m_frame = OpenOn<SwitchedFrame>(m_dir);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"beside.c", "gone.c", "later.c", "same.c"}));
+    for (const char* name : {"beside.c", "gone.c"}) {
+        SCOPED_TRACE(name);
+        const long row = RowOf(name);
+        EXPECT_EQ(Cell(row, 4), "Missing");
+        EXPECT_EQ(Cell(row, 3), "1.1");
+        EXPECT_EQ(Cell(row, 1), "");
+        EXPECT_EQ(Cell(row, 2), "");
+        EXPECT_EQ(W().List()->RowFlags(row) & STATUS_MISSING, uint32_t(STATUS_MISSING));
+        Select(row);
+        EXPECT_TRUE(W().CheckOut()->IsEnabled());
+        EXPECT_FALSE(W().CheckIn()->IsEnabled());
+        ClearSelection();
+    }
+
+    // The working file comes back (a check-out elsewhere), another goes.
+    m_frame->active = false;
+    m_frame->Tick();
+    RunRcs({"co", "-q", m_dir + "/gone.c"}, TestUser);
+    std::remove((m_dir + "/same.c").c_str());
+    m_frame->active = true;
+    m_frame->Tick();
+    EXPECT_EQ(Cell(RowOf("gone.c"), 4), "Unmodified");
+    EXPECT_NE(Cell(RowOf("gone.c"), 1), "");
+    EXPECT_EQ(Cell(RowOf("same.c"), 4), "Missing");
+    EXPECT_EQ(Cell(RowOf("same.c"), 2), "");
+}

@@ -20,12 +20,13 @@ const std::string SecondRevision = "first line\nsecond line\nthird line\n";
 class TagOperationsTest : public ToolsTest
 {
 protected:
-    // a.txt has revisions 1.1 and 1.2, b.txt only 1.1; c.txt is locked by
-    // someone else, d.txt changed without a lock, n.txt not versioned.
+    // a.txt has revisions 1.1 and 1.2; b.txt exists only in its archive,
+    // c.txt is locked by someone else, d.txt changed without a lock, n.txt
+    // not versioned.
     void MakeFiles(const std::string& dir)
     {
         MakeRcsFiles(dir, {{"a.txt", FileState::Unmodified},
-                           {"b.txt", FileState::Unmodified},
+                           {"b.txt", FileState::Missing},
                            {"c.txt", FileState::LockedByOther},
                            {"d.txt", FileState::ChangedUnlocked},
                            {"n.txt", FileState::NotVersioned}});
