@@ -1,5 +1,6 @@
 // How long the main window takes to list a directory, next to the archive
-// reader alone on the same files. Needs an X display: run it under
+// reader alone on the same files (the working files and those only in
+// their archive, which the list shows as missing). Needs an X display: run it under
 // xvfb-run. Lists corpora of 200, 2,000 and 20,000 files (or the count
 // given) and prints the times and their ratio.
 
@@ -7,7 +8,6 @@
 #include "Corpus.h"
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
-
 
 #include <cstdio>
 #include <memory>
@@ -30,19 +30,6 @@ struct KestrowFrameAccess
     static int Rows(KestrowFrame& frame) { return frame.m_listFiles->GetItemCount(); }
 };
 
-namespace {
-
-std::vector<std::string> ListedFiles(const Corpus& corpus)
-{
-    std::vector<std::string> files;
-    for (size_t i = 0; i < corpus.files.size(); ++i)
-        if (corpus.present[i])
-            files.push_back(corpus.files[i]);
-    return files;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     const BenchApp app("listing_scan", argv);
@@ -61,10 +48,9 @@ int main(int argc, char** argv)
     for (long n : sizes) {
         const fs::path dir = root / ("n" + std::to_string(n));
         const Corpus corpus = CopyCorpus(root / "template", templates, dir, static_cast<int>(n));
-        const std::vector<std::string> listed = ListedFiles(corpus);
         // Small corpora take milliseconds: more runs keep the noise out.
         const int runs = n <= 2000 ? 10 : 3;
-        const double reader = Best(runs, [&] { ReadAllHeaders(listed); });
+        const double reader = Best(runs, [&] { ReadAllHeaders(corpus.files); });
         const double listing = Best(runs, [&] {
             KestrowFrameAccess::ListDirectory(*frame, wxString::FromUTF8(dir.string()));
         });

@@ -25,10 +25,12 @@
 #include <ctime>
 #include <cstring>
 #include <dirent.h>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <set>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // What the Date and Size columns show of a file: its modification time,
 // local, to the minute, and its human-readable size ("Not available" for an
@@ -91,28 +93,27 @@ bool IsArchiveName(const char* name)
 
 // The archive names in dir, or in its RCS subdirectory, with their ",v"
 // taken off.
-void AddArchivedNames(const wxString& dir, std::set<wxString>& names)
+void AddArchivedNames(const wxString& dir, std::vector<std::string>& names)
 {
     std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
     if (!listing)
         return;
     while (const dirent* entry = readdir(listing.get())) {
-        const size_t length = strlen(entry->d_name);
         if (entry->d_name[0] != '.' && IsArchiveName(entry->d_name) &&
             !IsDirectoryEntry(listing.get(), entry))
-            names.insert(FromBytes(std::string(entry->d_name, length - 2).c_str()));
+            names.emplace_back(entry->d_name, strlen(entry->d_name) - 2);
     }
 }
 
-// The names the list shows, in character-code order (the order of the set): every entry of dir
+// The names the list shows, in character-code order: every entry of dir
 // but directories (links to them included) and hidden names, and the files
 // whose archive lies in dir or in its RCS subdirectory while the working
 // file is gone. The entry types come with the directory listing itself, so
-// no file is looked at twice.
+// no file is looked at twice; names stay bytes until the list is known.
 wxArrayString WorkingFileNames(const wxString& dir)
 {
-    std::set<wxString> names;
-    std::set<wxString> directories;
+    std::vector<std::string> names;
+    std::vector<std::string> taken; // files and directories: no archive-only row
     {
         std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(ToBytes(dir)), closedir);
         if (!listing) {
@@ -122,23 +123,26 @@ wxArrayString WorkingFileNames(const wxString& dir)
         while (const dirent* entry = readdir(listing.get())) {
             if (entry->d_name[0] == '.' || IsArchiveName(entry->d_name))
                 continue;
-            if (IsDirectoryEntry(listing.get(), entry))
-                directories.insert(FromBytes(entry->d_name));
-            else
-                names.insert(FromBytes(entry->d_name));
+            if (!IsDirectoryEntry(listing.get(), entry))
+                names.emplace_back(entry->d_name);
+            taken.emplace_back(entry->d_name);
         }
     }
-    std::set<wxString> archived;
+    std::vector<std::string> archived;
     AddArchivedNames(dir, archived);
     AddArchivedNames(dir + "/RCS", archived);
-    for (const wxString& name : archived)
-        if (!directories.count(name))
-            names.insert(name);
+    std::sort(taken.begin(), taken.end());
+    for (const std::string& name : archived)
+        if (!std::binary_search(taken.begin(), taken.end(), name))
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
 
-    wxArrayString sorted;
-    for (const wxString& name : names)
-        sorted.Add(name);
-    return sorted;
+    wxArrayString listed;
+    listed.reserve(names.size());
+    for (const std::string& name : names)
+        listed.Add(FromBytes(name.c_str()));
+    return listed;
 }
 
 struct StatusLook
