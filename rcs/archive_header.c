@@ -1,6 +1,7 @@
 #define _GNU_SOURCE
 #include "archive_header.h"
 
+#include "keyword_text.h"
 #include "murmur3.h"
 
 #include <bsd/string.h>
@@ -32,6 +33,9 @@ typedef struct Archive
     /* Where the search for the description resumes after a piece that ended
        inside the list of revisions: the bytes before it were searched. */
     size_t descSearchFrom;
+    /* The head text with keyword values left out; kept here rather than on
+       the stack for its leader buffer. */
+    KeywordText keywords;
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -189,11 +193,6 @@ static void append_bounded(void* context, const char* piece, size_t length)
     text->buffer[text->length] = '\0';
 }
 
-static void append_to_hash(void* context, const char* piece, size_t length)
-{
-    murmur3_update(context, piece, length);
-}
-
 /* ---- The header's parts --------------------------------------------------- */
 
 /* Reads "head <rev>;" and returns the line after it, or NULL when the text
@@ -285,13 +284,65 @@ static const char* read_locks(const char* p, const char* end, ArchiveHeader* hea
     return p && p < end ? next_line(p, end) : NULL;
 }
 
+/* Where the head revision's text goes first: its plain hash, noting
+   whether it holds a '$' and where it starts in the archive. */
+typedef struct HeadTextSinks
+{
+    Murmur3* plain;
+    int sawDollar;
+    const char* text; /* the line that opens the head's @-string */
+} HeadTextSinks;
+
+static void append_to_head_sinks(void* context, const char* piece, size_t length)
+{
+    HeadTextSinks* sinks = context;
+    murmur3_update(sinks->plain, piece, length);
+    if (!sinks->sawDollar && length > 0 && memchr(piece, '$', length))
+        sinks->sawDollar = 1;
+}
+
+static void append_to_keyword_text(void* context, const char* piece, size_t length)
+{
+    keyword_text_update(context, piece, length);
+}
+
+/* The value of "field value;" on the line from p, or an empty span. */
+static void delta_field(const char* p, const char* lineEnd, const char* field, const char** value,
+                        const char** valueEnd)
+{
+    const size_t length = strlen(field);
+    *value = *valueEnd = p;
+    for (const char* q = p; q + length < lineEnd; ++q) {
+        if (memcmp(q, field, length) == 0 && (q == p || is_blank(q[-1])) && is_blank(q[length])) {
+            const char* v = skip_blanks(q + length, lineEnd);
+            const char* semicolon = v < lineEnd ? memchr(v, ';', (size_t)(lineEnd - v)) : NULL;
+            *value = v;
+            *valueEnd = trim_trailing_blanks(v, semicolon ? semicolon : lineEnd);
+            return;
+        }
+    }
+}
+
+/* The head revision's date and author, from its entry's first line. */
+static void read_delta_fields(const char* p, const char* end, LogEntry* log)
+{
+    const char* lineEnd = line_end(p, end);
+    const char* value;
+    const char* valueEnd;
+    delta_field(p, lineEnd, "date", &value, &valueEnd);
+    keyword_log_date(value, (size_t)(valueEnd - value), log->date, sizeof log->date);
+    delta_field(p, lineEnd, "author", &value, &valueEnd);
+    copy_span(log->author, sizeof log->author, value, valueEnd);
+}
+
 /*
  * Walks the lines after the locks up to the head revision's text: notes the
- * expansion mode, passes the head's log, and hashes the head's text with @@
- * read as @. Returns 0 when no head text was found.
+ * expansion mode and the head's date, author and log for log, and feeds the
+ * head's text with @@ read as @ to sinks. Returns 0 when no head text was
+ * found.
  */
 static int read_head_text(const char* p, Archive* archive, const char* head, char* expandMode,
-                          Murmur3* hash)
+                          LogEntry* log, HeadTextSinks* sinks)
 {
     const char* end = archive->data + archive->loaded;
     const size_t headLength = strlen(head);
@@ -306,18 +357,24 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
             walk_at_string(p + 6, lineEnd, append_bounded, &mode);
         } else if (line_is(p, end, "desc") || (previousWasHead && line_is(p, end, "log"))) {
             /* Descriptions and logs may hold any line; step over them whole. */
-            headLogPassed |= previousWasHead;
             const char* stringEnd = walk_at_string(lineEnd, end, NULL, NULL);
             if (!stringEnd)
                 return 0;
+            if (previousWasHead) {
+                headLogPassed = 1;
+                log->log = skip_blanks(lineEnd, end) + 1;
+                log->logEnd = stringEnd - 1;
+            }
             after = next_line(stringEnd, end);
         } else if (headLogPassed && line_is(p, end, "text")) {
-            return walk_at_string(lineEnd, end, append_to_hash, hash) != NULL;
+            sinks->text = lineEnd;
+            return walk_at_string(lineEnd, end, append_to_head_sinks, sinks) != NULL;
         }
         previousWasHead = span_equals(p, lineEnd, head, headLength);
         if (previousWasHead && !headLogPassed && !line_is(after, end, "log")) {
             /* The head opens the list of revisions, whose entries hold none
                of the lines looked for: go straight to the description. */
+            read_delta_fields(after, end, log);
             const char* from = archive->data + archive->descSearchFrom;
             const char* desc = find_description(from > after ? from : after, end);
             if (!desc && archive->loaded < archive->size) {
@@ -393,10 +450,33 @@ typedef enum
     WORKING_FILE_UNREADABLE
 } WorkingFileComparison;
 
-/* Compares the working file with the head text's length and hash. Files of
-   another length differ without being read. */
-static WorkingFileComparison compare_working_file(const char* path, size_t headLength,
-                                                  uint32_t headHash)
+/* Reads the whole file into the plain hash (when the lengths allow them to
+   match) and the keyword-blind one; 0 on a read error. */
+static int hash_working_file(int fd, Murmur3* plain, KeywordText* keywords)
+{
+    char chunk[FILE_CHUNK_SIZE];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return 0;
+        if (n == 0)
+            return 1;
+        if (plain)
+            murmur3_update(plain, chunk, (size_t)n);
+        if (keywords)
+            keyword_text_update(keywords, chunk, (size_t)n);
+    }
+}
+
+/*
+ * Compares the working file with the head text's plain hash, and, when
+ * headKeywords is given, with its keyword-blind hash too. Without keywords,
+ * files of another length differ without being read.
+ */
+static WorkingFileComparison compare_working_file(const char* path, const Murmur3* headPlain,
+                                                  const KeywordText* headKeywords)
 {
     /* Non-blocking, so that a FIFO in the working file's place cannot hang
        the listing; anything but a regular file cannot be compared. */
@@ -407,22 +487,22 @@ static WorkingFileComparison compare_working_file(const char* path, size_t headL
     WorkingFileComparison result = WORKING_FILE_DIFFERENT;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result = WORKING_FILE_UNREADABLE;
-    } else if ((size_t)st.st_size == headLength) {
-        Murmur3 hash;
-        murmur3_begin(&hash, 0);
-        char chunk[FILE_CHUNK_SIZE];
-        size_t left = headLength;
-        while (left > 0) {
-            const ssize_t n = read(fd, chunk, left < sizeof chunk ? left : sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            murmur3_update(&hash, chunk, (size_t)n);
-            left -= (size_t)n;
+    } else if ((size_t)st.st_size == headPlain->totalLength || headKeywords) {
+        const int sameLength = (size_t)st.st_size == headPlain->totalLength;
+        Murmur3 plain;
+        murmur3_begin(&plain, 0);
+        KeywordText keywords;
+        keyword_text_begin(&keywords, NULL);
+        if (hash_working_file(fd, sameLength ? &plain : NULL, headKeywords ? &keywords : NULL)) {
+            const int plainEqual = sameLength && plain.totalLength == headPlain->totalLength &&
+                                   murmur3_finish(&plain) == murmur3_finish(headPlain);
+            const int keywordsEqual =
+                headKeywords && keyword_text_usable(headKeywords) &&
+                keywords.hash.totalLength == headKeywords->hash.totalLength &&
+                murmur3_finish(&keywords.hash) == murmur3_finish(&headKeywords->hash);
+            if (plainEqual || keywordsEqual)
+                result = WORKING_FILE_EQUAL;
         }
-        if (left == 0 && murmur3_finish(&hash) == headHash)
-            result = WORKING_FILE_EQUAL;
     }
     close(fd);
     return result;
@@ -561,11 +641,25 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     char expandMode[EXPAND_MODE_SIZE] = "";
     Murmur3 headHash;
     murmur3_begin(&headHash, 0);
-    if (!read_head_text(p, archive, header->head, expandMode, &headHash))
+    LogEntry log;
+    memset(&log, 0, sizeof log);
+    log.revision = header->head;
+    HeadTextSinks sinks = {&headHash, 0, NULL};
+    if (!read_head_text(p, archive, header->head, expandMode, &log, &sinks))
         return ARCHIVE_INCOMPLETE;
 
+    /* co writes keywords' values into the working file unless the archive
+       keeps the text as it is (o, b) or writes values alone (v). Only then
+       is the head text, already in memory, read once more without them. */
+    const int keywordsMatter = sinks.sawDollar && strcmp(expandMode, "o") != 0 &&
+                               strcmp(expandMode, "b") != 0 && strcmp(expandMode, "v") != 0;
+    KeywordText* keywords = &archive->keywords;
+    if (keywordsMatter) {
+        keyword_text_begin(keywords, &log);
+        walk_at_string(sinks.text, end, append_to_keyword_text, keywords);
+    }
     const uint32_t locks = lock_flags(header);
-    switch (compare_working_file(workingPath, headHash.totalLength, murmur3_finish(&headHash))) {
+    switch (compare_working_file(workingPath, &headHash, keywordsMatter ? keywords : NULL)) {
     case WORKING_FILE_UNREADABLE:
         return ARCHIVE_WORKING_FILE_UNREADABLE;
     case WORKING_FILE_ABSENT:

@@ -382,11 +382,15 @@ TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
     RunRcs({"rcs", "-q", "-nREL_1:1.1", "-nREL_2:1.1", File("a.c")}, TestUser);
     MakeRcsFiles(m_work, {{"long.c", FileState::LockedUnchanged}});
     AddLongHistory(File("long.c"), 30);
-    const std::vector<std::string> originals = {ReadFile(m_work + "/RCS/a.c,v"),
-                                                ReadFile(m_work + "/RCS/b.bin,v"),
-                                                ReadFile(m_work + "/RCS/long.c,v")};
+    // Keywords, with a log entry to insert below "$Log$".
+    MakeRcsFiles(m_work, {{"kw.c", FileState::LockedUnchanged,
+                           "/* $Log$ */\n$Id$ $Date: x $ $Revision:\n@@ $\n"}});
+    RunRcs({"ci", "-q", "-l", "-mA @ message\n\nof lines", File("kw.c")}, TestUser);
+    const std::vector<std::string> originals = {
+        ReadFile(m_work + "/RCS/a.c,v"), ReadFile(m_work + "/RCS/b.bin,v"),
+        ReadFile(m_work + "/RCS/long.c,v"), ReadFile(m_work + "/RCS/kw.c,v")};
     const std::string target = m_work + "/RCS/fuzz.c,v";
-    WriteFile(File("fuzz.c"), "one\ntwo @ three\n");
+    WriteFile(File("fuzz.c"), ReadFile(File("kw.c")));
 
     auto check = [&](const std::string& archive) {
         WriteFile(target, archive);
@@ -400,7 +404,7 @@ TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
     };
 
     std::mt19937 random(20261217);
-    const char interesting[] = {'@', ';', ':', '\n', '\0', ' ', 'x', '1', '.'};
+    const char interesting[] = {'@', ';', ':', '\n', '\0', ' ', 'x', '1', '.', '$', '*'};
     for (const std::string& original : originals) {
         const size_t stride = original.size() > 4096 ? 61 : 1;
         for (size_t length = 0; length <= original.size(); length += stride)

@@ -1,0 +1,277 @@
+#include "keyword_text.h"
+
+#include <stdio.h>
+#include <string.h>
+
+enum
+{
+    TEXT_PLAIN,
+    TEXT_NAME,  /* after a '$', reading letters */
+    TEXT_VALUE, /* after "$Name:", up to the closing '$' */
+};
+
+static const char* const keyword_names[] = {"Author",   "Date",   "Header", "Id",
+                                            "Locker",   "Log",    "Name",   "RCSfile",
+                                            "Revision", "Source", "State"};
+
+static int is_keyword(const char* name, size_t length)
+{
+    for (size_t i = 0; i < sizeof keyword_names / sizeof keyword_names[0]; ++i)
+        if (strlen(keyword_names[i]) == length && memcmp(keyword_names[i], name, length) == 0)
+            return 1;
+    return 0;
+}
+
+static int is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+static int is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/* Hashes bytes that stand as they are, and keeps the line's beginning. */
+static void take_plain(KeywordText* text, const char* data, size_t length)
+{
+    murmur3_update(&text->hash, data, length);
+    const size_t room = sizeof text->leader - text->leaderLength;
+    if (length > room) {
+        text->leaderOverflow = 1;
+        length = room;
+    }
+    memcpy(text->leader + text->leaderLength, data, length);
+    text->leaderLength += length;
+}
+
+static void start_line(KeywordText* text)
+{
+    text->leaderLength = 0;
+    text->leaderOverflow = 0;
+}
+
+/* The leader of the inserted lines: co turns a C or Pascal comment opener
+   before "$Log" into " *", keeping its indentation. */
+static size_t entry_leader(const KeywordText* text, char* out)
+{
+    const size_t length = text->leaderAtDollar;
+    memcpy(out, text->leader, length);
+    size_t first = 0;
+    while (first < length && is_blank(out[first]))
+        ++first;
+    if (first + 1 < length && out[first + 1] == '*' && (out[first] == '/' || out[first] == '('))
+        out[first] = ' ';
+    return length;
+}
+
+static size_t without_trailing_blanks(const char* text, size_t length)
+{
+    while (length > 0 && is_blank(text[length - 1]))
+        --length;
+    return length;
+}
+
+static void hash_string(Murmur3* hash, const char* text)
+{
+    murmur3_update(hash, text, strlen(text));
+}
+
+/* Hashes the log message's lines, each behind the leader (only its
+   non-blank part on an empty line), unescaping "@@". */
+static void hash_log_lines(Murmur3* hash, const LogEntry* log, const char* leader, size_t length)
+{
+    const size_t trimmed = without_trailing_blanks(leader, length);
+    const char* p = log->log;
+    const char* end = log->logEnd;
+    while (p && p < end) {
+        const char* lineEnd = memchr(p, '\n', (size_t)(end - p));
+        if (!lineEnd)
+            lineEnd = end;
+        murmur3_update(hash, leader, lineEnd > p ? length : trimmed);
+        while (p < lineEnd) {
+            const char* at = memchr(p, '@', (size_t)(lineEnd - p));
+            const char* stop = at ? at + 1 : lineEnd;
+            murmur3_update(hash, p, (size_t)(stop - p));
+            p = stop;
+            if (at && p < lineEnd && *p == '@')
+                ++p;
+        }
+        murmur3_update(hash, "\n", 1);
+        p = lineEnd + 1;
+    }
+}
+
+/* What co writes below a "$Log$" line, up to the text that followed the
+   keyword on its line. */
+static void insert_log_entry(KeywordText* text)
+{
+    if (text->leaderOverflow) {
+        text->failed = 1;
+        return;
+    }
+    char leader[KEYWORD_LEADER_SIZE];
+    const size_t length = entry_leader(text, leader);
+    const LogEntry* log = text->log;
+    murmur3_update(&text->hash, "\n", 1);
+    murmur3_update(&text->hash, leader, length);
+    hash_string(&text->hash, "Revision ");
+    hash_string(&text->hash, log->revision);
+    hash_string(&text->hash, "  ");
+    hash_string(&text->hash, log->date);
+    hash_string(&text->hash, "  ");
+    hash_string(&text->hash, log->author);
+    murmur3_update(&text->hash, "\n", 1);
+    hash_log_lines(&text->hash, log, leader, length);
+    murmur3_update(&text->hash, leader, without_trailing_blanks(leader, length));
+}
+
+/* A keyword is complete: its value goes, "$Name$" stays. */
+static void complete_keyword(KeywordText* text)
+{
+    text->hash = text->atDollar;
+    murmur3_update(&text->hash, "$", 1);
+    murmur3_update(&text->hash, text->name, text->nameLength);
+    murmur3_update(&text->hash, "$", 1);
+    if (text->log && text->nameLength == 3 && memcmp(text->name, "Log", 3) == 0)
+        insert_log_entry(text);
+    text->state = TEXT_PLAIN;
+}
+
+void keyword_text_begin(KeywordText* text, const LogEntry* log)
+{
+    memset(text, 0, sizeof *text);
+    murmur3_begin(&text->hash, 0);
+    text->state = TEXT_PLAIN;
+    text->log = log;
+}
+
+/* Plain text up to the next '$' or line break. */
+static const char* feed_plain(KeywordText* text, const char* p, const char* end)
+{
+    const char* stop = p;
+    while (stop < end && *stop != '$' && *stop != '\n')
+        ++stop;
+    take_plain(text, p, (size_t)(stop - p));
+    if (stop == end)
+        return stop;
+    if (*stop == '\n') {
+        take_plain(text, stop, 1);
+        start_line(text);
+        return stop + 1;
+    }
+    text->atDollar = text->hash;
+    text->leaderAtDollar = text->leaderLength;
+    take_plain(text, stop, 1);
+    text->nameLength = 0;
+    text->state = TEXT_NAME;
+    return stop + 1;
+}
+
+/* One character of a keyword's name, or what ends it. A character that
+   ends no keyword is read again as plain text. */
+static const char* feed_name(KeywordText* text, const char* p)
+{
+    const char c = *p;
+    if (is_letter(c) && text->nameLength + 1 < sizeof text->name) {
+        text->name[text->nameLength++] = c;
+        take_plain(text, p, 1);
+        return p + 1;
+    }
+    text->state = TEXT_PLAIN;
+    if ((c == '$' || c == ':') && is_keyword(text->name, text->nameLength)) {
+        if (c == '$') {
+            complete_keyword(text);
+            return p + 1;
+        }
+        take_plain(text, p, 1);
+        text->state = TEXT_VALUE;
+        return p + 1;
+    }
+    return p;
+}
+
+/* A keyword left open at the end of its line: plain text in a working
+   file. co drops its "$Name:" and keeps the rest of the line, so a
+   revision's text (the one with a log entry to insert) does the same. */
+static void end_open_keyword(KeywordText* text)
+{
+    text->state = TEXT_PLAIN;
+    if (!text->log)
+        return;
+    if (text->leaderOverflow) {
+        text->failed = 1;
+        return;
+    }
+    const size_t valueStart = text->leaderAtDollar + 1 + text->nameLength + 1;
+    text->hash = text->atDollar;
+    murmur3_update(&text->hash, text->leader + valueStart, text->leaderLength - valueStart);
+}
+
+/* A keyword's value up to its closing '$' on the same line. */
+static const char* feed_value(KeywordText* text, const char* p, const char* end)
+{
+    const char* stop = p;
+    while (stop < end && *stop != '$' && *stop != '\n')
+        ++stop;
+    take_plain(text, p, (size_t)(stop - p));
+    if (stop == end)
+        return stop;
+    if (*stop == '$') {
+        complete_keyword(text);
+        return stop + 1;
+    }
+    end_open_keyword(text);
+    return stop;
+}
+
+void keyword_text_update(KeywordText* text, const char* data, size_t length)
+{
+    const char* p = data;
+    const char* end = data ? data + length : data;
+    while (p < end) {
+        if (text->state == TEXT_PLAIN)
+            p = feed_plain(text, p, end);
+        else if (text->state == TEXT_NAME)
+            p = feed_name(text, p);
+        else
+            p = feed_value(text, p, end);
+    }
+}
+
+int keyword_text_usable(const KeywordText* text)
+{
+    return !text->failed;
+}
+
+int keyword_log_date(const char* date, size_t length, char* out, size_t out_size)
+{
+    int field[6];
+    int count = 0;
+    size_t i = 0;
+    if (out_size > 0)
+        out[0] = '\0';
+    while (count < 6 && i < length) {
+        int value = 0;
+        size_t digits = 0;
+        while (i < length && date[i] >= '0' && date[i] <= '9' && digits < 5) {
+            value = value * 10 + (date[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0)
+            return 0;
+        field[count++] = value;
+        if (i < length && date[i] == '.')
+            ++i;
+        else
+            break;
+    }
+    if (count != 6 || i != length || out_size < KEYWORD_DATE_SIZE)
+        return 0;
+    if (field[0] < 100)
+        field[0] += 1900;
+    snprintf(out, out_size, "%04d/%02d/%02d %02d:%02d:%02d", field[0] % 10000, field[1] % 100,
+             field[2] % 100, field[3] % 100, field[4] % 100, field[5] % 100);
+    return 1;
+}

@@ -1,0 +1,82 @@
+#ifndef KESTROW_RCS_KEYWORD_TEXT_H
+#define KESTROW_RCS_KEYWORD_TEXT_H
+
+#include "murmur3.h"
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * A text hashed with the values of its RCS keywords left out, so that a
+ * working file that co wrote (with "$Id: f,v 1.2 ... $") hashes like the
+ * revision's text in the archive (with "$Id$" or an older value). The text
+ * is fed in pieces of any size; nothing is allocated.
+ *
+ * "$Name$" and "$Name: value $" both count as "$Name$" for the names Author,
+ * Date, Header, Id, Locker, Log, Name, RCSfile, Revision, Source and State,
+ * when the closing '$' is on the same line. Any other '$' is plain text.
+ *
+ * Fed with a revision's text from the archive (with a log entry), the hash
+ * follows what co writes from it: the entry that co inserts below each
+ * "$Log$" line (the "Revision R  date  author" line, the log message's lines
+ * and a closing line, each behind the text that stands before "$Log" on its
+ * line), and a "$Name:" without its closing '$' on the line left out.
+ */
+
+#define KEYWORD_NAME_SIZE 10
+#define KEYWORD_LEADER_SIZE 512
+#define KEYWORD_DATE_SIZE 20
+#define KEYWORD_AUTHOR_SIZE 128
+
+/* The head revision's entry for "$Log$". The caller owns every field; log
+   points into the archive's log string (with '@' written as "@@"). */
+typedef struct LogEntry
+{
+    const char* revision;             /* NUL-terminated */
+    char date[KEYWORD_DATE_SIZE];     /* "YYYY/MM/DD HH:MM:SS" */
+    char author[KEYWORD_AUTHOR_SIZE]; /* NUL-terminated */
+    const char* log;                  /* the message, or NULL for none */
+    const char* logEnd;
+} LogEntry;
+
+typedef struct KeywordText
+{
+    Murmur3 hash;     /* the text as normalised so far */
+    Murmur3 atDollar; /* the hash before the '$' that may open a keyword */
+    int state;        /* plain text, a keyword's name or its value */
+    char name[KEYWORD_NAME_SIZE];
+    size_t nameLength;
+    char leader[KEYWORD_LEADER_SIZE]; /* the current line up to the '$' */
+    size_t leaderLength;
+    size_t leaderAtDollar;
+    int leaderOverflow;  /* the current line outgrew the leader buffer */
+    const LogEntry* log; /* the entry to insert below "$Log$", or NULL */
+    int failed;          /* a "$Log$" whose entry could not be written */
+} KeywordText;
+
+/* Starts a text; log is the entry to insert below each "$Log$" (NULL for a
+   working file, whose entries are part of its text). log must outlive the
+   text's use. */
+void keyword_text_begin(KeywordText* text, const LogEntry* log);
+
+/* Feeds length bytes at data (data may be null when length is 0). */
+void keyword_text_update(KeywordText* text, const char* data, size_t length);
+
+/* Whether the text could be normalised: 0 when a "$Log$" line was too long
+   to reproduce its entry; its hash then means nothing. */
+int keyword_text_usable(const KeywordText* text);
+
+/* Converts an archive date ("2023.05.17.14.03.22", or "99.12.31.23.59.59"
+   for a year of the 1900s) to "2023/05/17 14:03:22" in out, of out_size
+   bytes (at least KEYWORD_DATE_SIZE). Returns 0, with out empty, for any
+   other form. */
+int keyword_log_date(const char* date, size_t length, char* out, size_t out_size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
