@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,7 @@ fs::path BenchDirectory(const char* name)
     return pattern;
 }
 
-std::vector<Template> MakeTemplates(const fs::path& dir, int revisions)
+std::vector<Template> MakeTemplates(const fs::path& dir, int revisions, const std::string& header)
 {
     fs::create_directories(dir / "RCS");
     std::vector<Template> templates = {{"unmodified.conf", "unmodified"},
@@ -74,12 +75,12 @@ std::vector<Template> MakeTemplates(const fs::path& dir, int revisions)
                                        {"image.bin", "binary"}};
     for (const Template& t : templates) {
         const std::string path = (dir / t.name).string();
-        Write(path, ConfigText(1));
+        Write(path, header + ConfigText(1));
         if (t.name == "image.bin")
             Run({"rcs", "-q", "-i", "-kb", "-t-Image", path});
         Run({"ci", "-q", "-l", "-t-Template", "-mFirst", path});
         for (int r = 2; r <= revisions; ++r) {
-            Write(path, ConfigText(r));
+            Write(path, header + ConfigText(r));
             Run({"ci", "-q", "-l",
                  "-mAdjust option " + std::to_string(r % 60) + " of the nightly jobs after review",
                  path});
@@ -95,17 +96,35 @@ std::vector<Template> MakeTemplates(const fs::path& dir, int revisions)
     return templates;
 }
 
+// The working file's text under its new name: keyword values that name
+// the archive (as $Id$ and $Log$ do) name the copy's archive, as co would
+// have written them.
+std::string RenamedText(const fs::path& from, const std::string& oldName,
+                        const std::string& newName)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string oldArchive = oldName + ",v";
+    const std::string newArchive = newName + ",v";
+    for (size_t at = text.find(oldArchive); at != std::string::npos;
+         at = text.find(oldArchive, at + newArchive.size()))
+        text.replace(at, oldArchive.size(), newArchive);
+    return text;
+}
+
 Corpus CopyCorpus(const fs::path& from, const std::vector<Template>& templates, const fs::path& to,
-                  int count)
+                  int count, int firstIndex)
 {
     fs::create_directories(to / "RCS");
     Corpus corpus;
-    for (int i = 0; i < count; ++i) {
+    for (int i = firstIndex; i < firstIndex + count; ++i) {
         const Template& t = templates[static_cast<size_t>(i) % templates.size()];
         const std::string name = std::to_string(i) + "-" + t.name;
         fs::copy_file(from / "RCS" / (t.name + ",v"), to / "RCS" / (name + ",v"));
-        if (t.present)
-            fs::copy_file(from / t.name, to / name);
+        if (t.present) {
+            Write(to / name, RenamedText(from / t.name, t.name, name));
+            fs::permissions(to / name, fs::status(from / t.name).permissions());
+        }
         corpus.files.push_back((to / name).string());
         corpus.archives.push_back((to / "RCS" / (name + ",v")).string());
         corpus.changed.push_back(t.changed);

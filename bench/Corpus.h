@@ -37,13 +37,14 @@ struct Corpus
 std::filesystem::path BenchDirectory(const char* name);
 
 // One working file and archive per state, each with the given number of
-// revisions, made in dir by the real tools.
-std::vector<Template> MakeTemplates(const std::filesystem::path& dir, int revisions);
+// revisions (whose text begins with header), made in dir by the real tools.
+std::vector<Template> MakeTemplates(const std::filesystem::path& dir, int revisions,
+                                    const std::string& header = "");
 
 // count working files with their archives (in to/RCS), copied round-robin
-// from the templates in from.
+// from the templates in from, numbered from firstIndex.
 Corpus CopyCorpus(const std::filesystem::path& from, const std::vector<Template>& templates,
-                  const std::filesystem::path& to, int count);
+                  const std::filesystem::path& to, int count, int firstIndex = 0);
 
 // ReadArchiveHeader over every file, as the file list reads them.
 std::vector<uint32_t> ReadAllHeaders(const std::vector<std::string>& files);

@@ -6,6 +6,8 @@
 //   (b) `rcsdiff -q --brief` once per file, what a diff program's RCS view
 //       runs to get the same answer,
 //   (c) plain reads of every byte of every working file and archive.
+// The corpora: one revision, 1,000 revisions, and files with RCS keywords
+// (a tenth with $Log$).
 // Prints the times, the ratios (b)/(a) and (a)/(c), and how often (a) and (b)
 // agree on changed versus unchanged.
 
@@ -98,7 +100,7 @@ void Print(const std::vector<Row>& rows)
                 "to the whole corpus.\n",
                 "2,000");
     std::printf("Targets: (b)/(a) >= 100 everywhere; (a)/(c) <= 1.5, and < 1 with 1,000 "
-                "revisions.\n");
+                "revisions; (a)/(c) <= 2 with keywords; full agreement.\n");
 }
 
 } // namespace
@@ -128,6 +130,28 @@ int main(int argc, char** argv)
     const Corpus longCorpus =
         CopyCorpus(root / "template-long", longHistory, root / "long", static_cast<int>(longCount));
     rows.push_back(Measure("1,000 revisions", longCorpus, 2000));
+
+    // Every file with $Id$ and $Revision$; a tenth also with $Log$ and five
+    // revisions, whose entries co inserts.
+    const size_t keywordCount = std::min<size_t>(sizes.back(), 2000);
+    std::printf("Corpus of %zu files with keywords...\n", keywordCount);
+    const auto keywords = MakeTemplates(root / "template-kw", 1, "# $Id$\n# $Revision$\n");
+    const auto keywordLogs =
+        MakeTemplates(root / "template-log", 5, "# $Id$\n# $Revision$\n# $Log$\n");
+    const int withLog = static_cast<int>(keywordCount / 10);
+    Corpus keywordCorpus = CopyCorpus(root / "template-kw", keywords, root / "keywords",
+                                      static_cast<int>(keywordCount) - withLog);
+    const Corpus logCorpus = CopyCorpus(root / "template-log", keywordLogs, root / "keywords",
+                                        withLog, static_cast<int>(keywordCount) - withLog);
+    keywordCorpus.files.insert(keywordCorpus.files.end(), logCorpus.files.begin(),
+                               logCorpus.files.end());
+    keywordCorpus.archives.insert(keywordCorpus.archives.end(), logCorpus.archives.begin(),
+                                  logCorpus.archives.end());
+    keywordCorpus.changed.insert(keywordCorpus.changed.end(), logCorpus.changed.begin(),
+                                 logCorpus.changed.end());
+    keywordCorpus.present.insert(keywordCorpus.present.end(), logCorpus.present.begin(),
+                                 logCorpus.present.end());
+    rows.push_back(Measure("keywords, a tenth $Log$", keywordCorpus, 2000));
 
     Print(rows);
     fs::remove_all(root);

@@ -33,9 +33,10 @@ typedef struct Archive
     /* Where the search for the description resumes after a piece that ended
        inside the list of revisions: the bytes before it were searched. */
     size_t descSearchFrom;
-    /* The head text with keyword values left out; kept here rather than on
-       the stack for its leader buffer. */
+    /* The head text and the working file with keyword values left out;
+       kept here rather than on the stack for their line buffers. */
     KeywordText keywords;
+    KeywordText workingKeywords;
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -337,12 +338,12 @@ static void read_delta_fields(const char* p, const char* end, LogEntry* log)
 
 /*
  * Walks the lines after the locks up to the head revision's text: notes the
- * expansion mode and the head's date, author and log for log, and feeds the
- * head's text with @@ read as @ to sinks. Returns 0 when no head text was
- * found.
+ * expansion mode, where the head's entry in the list of revisions starts
+ * (headDelta) and where its log lies (log), and feeds the head's text with
+ * @@ read as @ to sinks. Returns 0 when no head text was found.
  */
 static int read_head_text(const char* p, Archive* archive, const char* head, char* expandMode,
-                          LogEntry* log, HeadTextSinks* sinks)
+                          const char** headDelta, LogEntry* log, HeadTextSinks* sinks)
 {
     const char* end = archive->data + archive->loaded;
     const size_t headLength = strlen(head);
@@ -374,7 +375,7 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
         if (previousWasHead && !headLogPassed && !line_is(after, end, "log")) {
             /* The head opens the list of revisions, whose entries hold none
                of the lines looked for: go straight to the description. */
-            read_delta_fields(after, end, log);
+            *headDelta = after;
             const char* from = archive->data + archive->descSearchFrom;
             const char* desc = find_description(from > after ? from : after, end);
             if (!desc && archive->loaded < archive->size) {
@@ -450,33 +451,35 @@ typedef enum
     WORKING_FILE_UNREADABLE
 } WorkingFileComparison;
 
-/* Reads the whole file into the plain hash (when the lengths allow them to
-   match) and the keyword-blind one; 0 on a read error. */
-static int hash_working_file(int fd, Murmur3* plain, KeywordText* keywords)
+/* Reads the file's size bytes into the plain hash (when the lengths allow
+   them to match) and the keyword-blind one; 0 when they cannot be read. */
+static int hash_working_file(int fd, size_t size, Murmur3* plain, KeywordText* keywords)
 {
     char chunk[FILE_CHUNK_SIZE];
-    for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
+    size_t left = size;
+    while (left > 0) {
+        const ssize_t n = read(fd, chunk, left < sizeof chunk ? left : sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n <= 0)
             return 0;
-        if (n == 0)
-            return 1;
         if (plain)
             murmur3_update(plain, chunk, (size_t)n);
         if (keywords)
             keyword_text_update(keywords, chunk, (size_t)n);
+        left -= (size_t)n;
     }
+    return 1;
 }
 
 /*
  * Compares the working file with the head text's plain hash, and, when
- * headKeywords is given, with its keyword-blind hash too. Without keywords,
- * files of another length differ without being read.
+ * headKeywords is given, with its keyword-blind hash too (kept in the
+ * archive's spare KeywordText). Without keywords, files of another length
+ * differ without being read.
  */
 static WorkingFileComparison compare_working_file(const char* path, const Murmur3* headPlain,
-                                                  const KeywordText* headKeywords)
+                                                  const KeywordText* headKeywords, Archive* archive)
 {
     /* Non-blocking, so that a FIFO in the working file's place cannot hang
        the listing; anything but a regular file cannot be compared. */
@@ -491,15 +494,16 @@ static WorkingFileComparison compare_working_file(const char* path, const Murmur
         const int sameLength = (size_t)st.st_size == headPlain->totalLength;
         Murmur3 plain;
         murmur3_begin(&plain, 0);
-        KeywordText keywords;
-        keyword_text_begin(&keywords, NULL);
-        if (hash_working_file(fd, sameLength ? &plain : NULL, headKeywords ? &keywords : NULL)) {
-            const int plainEqual = sameLength && plain.totalLength == headPlain->totalLength &&
-                                   murmur3_finish(&plain) == murmur3_finish(headPlain);
+        KeywordText* keywords = headKeywords ? &archive->workingKeywords : NULL;
+        if (keywords)
+            keyword_text_begin(keywords, NULL);
+        if (hash_working_file(fd, (size_t)st.st_size, sameLength ? &plain : NULL, keywords)) {
+            const int plainEqual =
+                sameLength && murmur3_finish(&plain) == murmur3_finish(headPlain);
             const int keywordsEqual =
-                headKeywords && keyword_text_usable(headKeywords) &&
-                keywords.hash.totalLength == headKeywords->hash.totalLength &&
-                murmur3_finish(&keywords.hash) == murmur3_finish(&headKeywords->hash);
+                keywords && keyword_text_usable(headKeywords) &&
+                keywords->hash.totalLength == headKeywords->hash.totalLength &&
+                murmur3_finish(&keywords->hash) == murmur3_finish(&headKeywords->hash);
             if (plainEqual || keywordsEqual)
                 result = WORKING_FILE_EQUAL;
         }
@@ -642,10 +646,11 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     Murmur3 headHash;
     murmur3_begin(&headHash, 0);
     LogEntry log;
-    memset(&log, 0, sizeof log);
     log.revision = header->head;
+    log.log = log.logEnd = NULL;
+    const char* headDelta = NULL;
     HeadTextSinks sinks = {&headHash, 0, NULL};
-    if (!read_head_text(p, archive, header->head, expandMode, &log, &sinks))
+    if (!read_head_text(p, archive, header->head, expandMode, &headDelta, &log, &sinks))
         return ARCHIVE_INCOMPLETE;
 
     /* co writes keywords' values into the working file unless the archive
@@ -655,11 +660,15 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
                                strcmp(expandMode, "b") != 0 && strcmp(expandMode, "v") != 0;
     KeywordText* keywords = &archive->keywords;
     if (keywordsMatter) {
+        log.date[0] = log.author[0] = '\0';
+        if (headDelta)
+            read_delta_fields(headDelta, end, &log);
         keyword_text_begin(keywords, &log);
         walk_at_string(sinks.text, end, append_to_keyword_text, keywords);
     }
     const uint32_t locks = lock_flags(header);
-    switch (compare_working_file(workingPath, &headHash, keywordsMatter ? keywords : NULL)) {
+    switch (
+        compare_working_file(workingPath, &headHash, keywordsMatter ? keywords : NULL, archive)) {
     case WORKING_FILE_UNREADABLE:
         return ARCHIVE_WORKING_FILE_UNREADABLE;
     case WORKING_FILE_ABSENT:
