@@ -48,6 +48,8 @@ public:
     bool m_useRcsSubdir = true;
     wxArrayString m_recentDirs;
     wxArrayString m_tempFiles;
+    // The directory named on the command line, listed first; empty for none.
+    wxString m_startDirectory;
 
 private:
     void RegisterHandlers();

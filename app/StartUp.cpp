@@ -28,6 +28,10 @@ bool KestrowApp::OnInit()
     wxPoint position(-1, -1);
     wxSize size(-1, -1);
     LoadSettings(&position, &size);
+    if (!m_startDirectory.empty()) {
+        m_recentDirs.Remove(m_startDirectory);
+        m_recentDirs.Insert(m_startDirectory, 0);
+    }
 
     RegisterHandlers();
 

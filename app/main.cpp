@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "KestrowApp.h"
 
 #include <wx/log.h>
@@ -9,5 +10,11 @@ int main(int argc, char** argv)
     // As in the toolkit's release builds: no assertion dialogs, no debug log.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
+    if (!line.start)
+        return line.exitCode;
+    KestrowApp* app = new KestrowApp;
+    app->m_startDirectory = line.directory;
+    wxApp::SetInstance(app);
     return wxEntry(argc, argv);
 }

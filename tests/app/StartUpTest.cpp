@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 #include "KestrowFrame.h"
+#include "WindowAccess.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -57,4 +58,30 @@ TEST_F(StartUpTest, OpensTheFirstRecentDirectoryAtTheStoredGeometry)
     EXPECT_EQ(frame->GetPosition(), wxPoint(15, 25));
     ASSERT_EQ(App().m_recentDirs.size(), 2u);
     EXPECT_EQ(App().m_recentDirs[0], wxString::FromUTF8(m_root));
+}
+
+TEST_F(StartUpTest, DirectoryFromTheCommandLineIsListedAndBecomesTheFirstRecent)
+{
+    const wxString dir = wxString(m_home) + "/." + wxTheApp->GetAppName();
+    ASSERT_TRUE(wxMkdir(dir));
+    const std::string named = Path("named dir");
+    MakeDirectory(named);
+    WriteFile(named + "/first.txt", "x\n");
+    WriteFile((dir + "/Kestrow.ini").utf8_string(),
+              "[Recent]\npath1=" + m_root + "\npath2=" + named + "\n");
+    App().m_startDirectory = wxString::FromUTF8(named);
+
+    ASSERT_TRUE(App().OnInit());
+
+    KestrowFrame* frame = dynamic_cast<KestrowFrame*>(wxTopLevelWindows.GetFirst()->GetData());
+    ASSERT_NE(frame, nullptr);
+    KestrowFrameAccess w(frame);
+    EXPECT_EQ(w.CurrentDir(), wxString::FromUTF8(named));
+    ASSERT_EQ(w.List()->GetItemCount(), 1);
+    EXPECT_EQ(w.List()->CellText(0), "first.txt");
+    EXPECT_EQ(
+        App().m_recentDirs,
+        wxArrayString(
+            2,
+            std::vector<wxString>{wxString::FromUTF8(named), wxString::FromUTF8(m_root)}.data()));
 }

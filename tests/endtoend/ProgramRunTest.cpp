@@ -84,12 +84,16 @@ void SendDeleteWindow(Display* display, Window window)
 class ProgramRunTest : public TempDirTest
 {
 protected:
-    pid_t Start(const std::string& executable)
+    pid_t Start(const std::string& executable, const std::vector<std::string>& arguments)
     {
+        std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
             chdir(m_root.c_str());
-            execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+            execv(executable.c_str(), argv.data());
             _exit(127);
         }
         return pid;
@@ -124,14 +128,14 @@ protected:
 
     // Runs the program until its window shows, closes it and returns the
     // exit status.
-    int RunAndClose(const std::string& executable)
+    int RunAndClose(const std::string& executable, const std::vector<std::string>& arguments = {})
     {
         DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
         if (!display) {
             ADD_FAILURE() << "no X display";
             return -1;
         }
-        const pid_t pid = Start(executable);
+        const pid_t pid = Start(executable, arguments);
         const Window window = WaitForWindow(display.get(), pid);
         if (!window) {
             kill(pid, SIGKILL);
@@ -162,4 +166,55 @@ TEST_F(ProgramRunTest, CopyUnderAnotherNameUsesItsOwnConfigurationDirectory)
     EXPECT_EQ(RunAndClose(copy), 0);
     EXPECT_TRUE(std::filesystem::is_directory(m_home + "/.rcsviewer"));
     EXPECT_FALSE(std::filesystem::exists(m_home + "/.kestrow"));
+}
+
+// The command line, on the real program: what it prints where, and how it
+// ends, without opening a window.
+TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string stdoutStart; // what standard output begins with
+        std::string stderrLine;  // all of standard error
+    } cases[] = {
+        {{"--help"}, 0, "Usage: kestrow [DIRECTORY]\n", ""},
+        {{"-h"}, 0, "Usage: kestrow [DIRECTORY]\n", ""},
+        {{"--version"}, 0, "kestrow ", ""},
+        {{"--frob"}, 2, "", "kestrow: unknown long option 'frob'\n"},
+        {{"-x"}, 2, "", "kestrow: unknown option 'x'\n"},
+        {{"one", "two"}, 2, "", "kestrow: unexpected parameter 'two'\n"},
+        {{"no such dir"}, 2, "", "kestrow: no such directory: no such dir\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        // Each stream on its own: the other goes to /dev/null.
+        auto run = [&](const char* silenced) {
+            std::vector<std::string> argv = {
+                "/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + silenced + ">/dev/null",
+                KESTROW_EXECUTABLE};
+            argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+            return RunProgram(argv);
+        };
+        const ToolResult out = run("2");
+        const ToolResult err = run("1");
+        EXPECT_EQ(out.status, c.exitCode);
+        EXPECT_EQ(err.status, c.exitCode);
+        EXPECT_EQ(out.output.substr(0, c.stdoutStart.size()), c.stdoutStart);
+        if (c.stdoutStart.empty()) {
+            EXPECT_EQ(out.output, "");
+        }
+        EXPECT_EQ(err.output, c.stderrLine);
+    }
+}
+
+TEST_F(ProgramRunTest, DirectoryOnTheCommandLineIsOpenedAndRemembered)
+{
+    const std::string named = Path("project dir");
+    std::filesystem::create_directories(named);
+    // Relative to the directory the program starts in.
+    EXPECT_EQ(RunAndClose(KESTROW_EXECUTABLE, {"project dir"}), 0);
+    const std::string ini = ReadFile(m_home + "/.kestrow/Kestrow.ini");
+    EXPECT_NE(ini.find("path1=" + named + "\n"), std::string::npos) << ini;
 }

@@ -10,6 +10,7 @@ void GuiTest::SetUp()
     App().m_config = std::make_unique<IniFile>(wxString::FromUTF8(m_home + "/Kestrow.ini"));
     App().m_programDir = m_root;
     App().ResetSettings();
+    App().m_startDirectory.clear();
 }
 
 void GuiTest::TearDown()

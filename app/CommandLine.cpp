@@ -1,0 +1,81 @@
+#include "CommandLine.h"
+
+#include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgout.h>
+
+#ifndef KESTROW_VERSION
+#define KESTROW_VERSION "0"
+#endif
+
+namespace {
+
+const char* const Usage =
+    "Usage: kestrow [DIRECTORY]\n"
+    "A window on the RCS revision-control tools: lists the files of DIRECTORY\n"
+    "(or of the directory used last) with their state, and checks them in and\n"
+    "out.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -v, --version  show the version and exit\n";
+
+// The parser tells what it refused through the toolkit's message output;
+// its first line is the reason given to the user.
+class FirstLine : public wxMessageOutput
+{
+public:
+    wxString text;
+
+    void Output(const wxString& message) override
+    {
+        if (text.empty())
+            text = message.BeforeFirst('\n');
+    }
+};
+
+CommandLine Failure(FILE* err, const wxString& reason)
+{
+    wxString line = reason;
+    line.Replace("\n", " ");
+    if (!line.empty())
+        line[0] = wxTolower(line[0]);
+    std::fprintf(err, "kestrow: %s\n", static_cast<const char*>(line.utf8_str()));
+    return {false, 2, wxString()};
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err)
+{
+    wxCmdLineParser parser(argc, argv);
+    parser.AddSwitch("h", "help");
+    parser.AddSwitch("v", "version");
+    parser.AddParam("DIRECTORY", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+
+    FirstLine* refusal = new FirstLine;
+    wxMessageOutput* previous = wxMessageOutput::Set(refusal);
+    const int parsed = parser.Parse(false);
+    const wxString reason = refusal->text;
+    delete wxMessageOutput::Set(previous);
+    if (parsed != 0)
+        return Failure(err, reason.empty() ? wxString("invalid command line") : reason);
+
+    if (parser.Found("help")) {
+        std::fputs(Usage, out);
+        return {false, 0, wxString()};
+    }
+    if (parser.Found("version")) {
+        std::fprintf(out, "kestrow %s\n", KESTROW_VERSION);
+        return {false, 0, wxString()};
+    }
+    CommandLine line;
+    if (parser.GetParamCount() == 1) {
+        wxFileName dir = wxFileName::DirName(parser.GetParam(0));
+        dir.MakeAbsolute();
+        if (!dir.DirExists())
+            return Failure(err, "no such directory: " + parser.GetParam(0));
+        line.directory = dir.GetPath();
+    }
+    return line;
+}

@@ -1,0 +1,22 @@
+#ifndef KESTROW_APP_COMMANDLINE_H
+#define KESTROW_APP_COMMANDLINE_H
+
+#include <wx/string.h>
+
+#include <cstdio>
+
+// What the command line asks for: kestrow [DIRECTORY], kestrow --help,
+// kestrow --version.
+struct CommandLine
+{
+    bool start = true; // false: end at once with exitCode, without a window
+    int exitCode = 0;
+    wxString directory; // absolute, or empty for the usual start directory
+};
+
+// Reads the arguments with the toolkit's parser. Help and version go to
+// out; a bad command line gives one line "kestrow: <reason>" on err and
+// exit code 2.
+CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err);
+
+#endif
