@@ -2,8 +2,13 @@
 // between the application object and Kestrow.ini.
 
 #include "KestrowApp.h"
+#include "rcsfuncs.h"
+
+#include <wx/filefn.h>
 
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +63,17 @@ std::vector<int> ParseGeometry(const std::string& text)
     return fields;
 }
 
+// Flushes the file to the disk, so that the rename that follows cannot
+// outrun its content.
+bool SyncFile(const wxString& path)
+{
+    const int fd = open(ToBytes(path), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
 bool HasLineBreak(const wxString& text)
 {
     return text.find_first_of("\r\n") != wxString::npos;
@@ -107,19 +123,35 @@ void KestrowApp::ResetSettings()
     m_tempFiles.clear();
 }
 
+// Every key goes into a copy beside the file, which then replaces the file
+// in one rename: a save cut short at any moment leaves the old file whole,
+// and the next save starts a fresh copy over whatever was left.
 void KestrowApp::SaveSettings(const wxPoint* position, const wxSize* size)
 {
-    if (position && size)
-        m_config->WriteString(Settings, "Frame",
-                              wxString::Format("%d %d %d %d", position->x, position->y,
-                                               size->GetWidth(), size->GetHeight()));
-    m_config->WriteString(Settings, "RCS", m_rcsDir);
-    m_config->WriteString(Settings, "Diff", m_diffTool);
-    m_config->WriteLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
-    m_config->WriteString(Settings, "Binary", m_binaryExtensions);
-    m_config->WriteLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
+    const wxString path = m_config->FileName();
+    const wxString staging = path + ".saving";
+    if (wxFileExists(path) ? !wxCopyFile(path, staging, true)
+                           : wxFileExists(staging) && !wxRemoveFile(staging))
+        return;
+    IniFile staged(staging);
+    WriteSettings(staged, position, size);
+    if (!SyncFile(staging) || rename(ToBytes(staging), ToBytes(path)) != 0)
+        wxRemoveFile(staging);
+}
 
-    m_config->DeleteSection(Recent);
+void KestrowApp::WriteSettings(IniFile& config, const wxPoint* position, const wxSize* size) const
+{
+    if (position && size)
+        config.WriteString(Settings, "Frame",
+                           wxString::Format("%d %d %d %d", position->x, position->y,
+                                            size->GetWidth(), size->GetHeight()));
+    config.WriteString(Settings, "RCS", m_rcsDir);
+    config.WriteString(Settings, "Diff", m_diffTool);
+    config.WriteLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
+    config.WriteString(Settings, "Binary", m_binaryExtensions);
+    config.WriteLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
+
+    config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one
     // line; it is left out, so that the numbering stays without gaps.
     size_t saved = 0;
@@ -128,6 +160,6 @@ void KestrowApp::SaveSettings(const wxPoint* position, const wxSize* size)
             break;
         if (HasLineBreak(dir))
             continue;
-        m_config->WriteString(Recent, wxString::Format("path%zu", ++saved), dir);
+        config.WriteString(Recent, wxString::Format("path%zu", ++saved), dir);
     }
 }

@@ -53,6 +53,7 @@ public:
 
 private:
     void RegisterHandlers();
+    void WriteSettings(IniFile& config, const wxPoint* position, const wxSize* size) const;
 };
 
 // The one application object; set first thing in OnInit and never cleared.

@@ -2,6 +2,11 @@
 #include "ini.h"
 
 #include <array>
+#include <chrono>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -212,4 +217,46 @@ TEST_F(ConfigurationStoreTest, DirectoryNamedWithALineBreakIsNotRemembered)
     EXPECT_EQ(App().m_rcsDir, "/usr/bin");
     EXPECT_EQ(App().m_recentDirs, wxArrayString(2, std::array<wxString, 2>{"/a", "/c"}.data()));
     EXPECT_EQ(ReadFile(IniPath()).find("evil"), std::string::npos);
+}
+
+// A save killed at any moment leaves the settings file whole: the old or
+// the new content, byte for byte, and what the killed save left behind
+// does not stop the next one.
+TEST_F(ConfigurationStoreTest, SettingsSurviveASaveKilledAtAnyMoment)
+{
+    const std::string a = Path("a.ini");
+    const std::string b = Path("b.ini");
+    ASSERT_EQ(RunProgram({KESTROW_SAVE_LOOP, a, "a"}).status, 0);
+    ASSERT_EQ(RunProgram({KESTROW_SAVE_LOOP, b, "b"}).status, 0);
+    const std::string first = ReadFile(a);
+    const std::string second = ReadFile(b);
+    ASSERT_NE(first, second);
+    ASSERT_NE(first.find("path40="), std::string::npos);
+
+    const std::string file = Path("Kestrow.ini");
+    WriteFile(file, first);
+    std::mt19937 random(1217);
+    int sawFirst = 0, sawSecond = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(KESTROW_SAVE_LOOP, KESTROW_SAVE_LOOP, file.c_str(), "loop",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 250000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        const std::string content = ReadFile(file);
+        ASSERT_TRUE(content == first || content == second) << "round " << round << ":\n" << content;
+        (content == first ? sawFirst : sawSecond)++;
+    }
+    // Both contents were caught, so the kills fell at varied moments.
+    EXPECT_GT(sawFirst, 0);
+    EXPECT_GT(sawSecond, 0);
+    ASSERT_EQ(RunProgram({KESTROW_SAVE_LOOP, file, "b"}).status, 0);
+    EXPECT_EQ(ReadFile(file), second);
 }
