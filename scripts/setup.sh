@@ -5,8 +5,12 @@
 KESTROW_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTROW_BUILD="$KESTROW_ROOT/build"
 
+# The build, the tests and their real tools; the icon sizes are drawn with
+# rsvg-convert, the installed files checked with the desktop's validators,
+# and the Debian package made with dpkg's tools.
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libx11-dev libbsd-dev googletest
-                  libgtest-dev libbenchmark-dev rcs xvfb xauth)
+                  libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
+                  desktop-file-utils appstream groff-base dpkg-dev file)
 
 kestrow_missing_packages() {
     local pkg

@@ -218,3 +218,86 @@ TEST_F(ProgramRunTest, DirectoryOnTheCommandLineIsOpenedAndRemembered)
     const std::string ini = ReadFile(m_home + "/.kestrow/Kestrow.ini");
     EXPECT_NE(ini.find("path1=" + named + "\n"), std::string::npos) << ini;
 }
+
+namespace {
+
+// What cmake --install puts under its prefix.
+const std::vector<std::string> InstalledFiles = {
+    "bin/kestrow",
+    "share/applications/example.morvalen.Kestrow.desktop",
+    "share/metainfo/example.morvalen.Kestrow.metainfo.xml",
+    "share/man/man1/kestrow.1",
+    "share/icons/hicolor/scalable/apps/example.morvalen.Kestrow.svg",
+    "share/icons/hicolor/16x16/apps/example.morvalen.Kestrow.png",
+    "share/icons/hicolor/24x24/apps/example.morvalen.Kestrow.png",
+    "share/icons/hicolor/32x32/apps/example.morvalen.Kestrow.png",
+    "share/icons/hicolor/48x48/apps/example.morvalen.Kestrow.png",
+    "share/icons/hicolor/64x64/apps/example.morvalen.Kestrow.png",
+    "share/icons/hicolor/128x128/apps/example.morvalen.Kestrow.png",
+    "share/icons/hicolor/256x256/apps/example.morvalen.Kestrow.png",
+};
+
+} // namespace
+
+// Installed as a desktop installs it, every file passes the tools that
+// desktops and distributions check with, and the installed program runs.
+TEST_F(ProgramRunTest, InstallPutsEveryFileInPlaceAndTheValidatorsAgree)
+{
+    const std::string prefix = Path("prefix");
+    const ToolResult install =
+        RunProgram({"cmake", "--install", KESTROW_BUILD_DIR, "--prefix", prefix});
+    ASSERT_EQ(install.status, 0) << install.output;
+    for (const std::string& file : InstalledFiles)
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+
+    const struct
+    {
+        std::vector<std::string> command;
+    } checks[] = {
+        {{"desktop-file-validate", prefix + "/" + InstalledFiles[1]}},
+        {{"appstreamcli", "validate", "--no-net", prefix + "/" + InstalledFiles[2]}},
+    };
+    for (const auto& check : checks) {
+        const ToolResult run = RunProgram(check.command);
+        EXPECT_EQ(run.status, 0) << check.command[0] << ": " << run.output;
+    }
+    const ToolResult manual =
+        RunProgram({"groff", "-man", "-ww", "-z", prefix + "/" + InstalledFiles[3]});
+    EXPECT_EQ(manual.status, 0);
+    EXPECT_EQ(manual.output, "") << "groff has remarks on the manual page";
+
+    EXPECT_EQ(RunAndClose(prefix + "/bin/kestrow"), 0);
+}
+
+// The Debian package holds what the install holds, and names the libraries
+// the program needs, rcs, and meld as a recommendation.
+TEST_F(ProgramRunTest, DebianPackageHoldsTheInstallAndItsDependencies)
+{
+    const std::string out = Path("package");
+    const ToolResult build = RunProgram({"cpack", "-G", "DEB", "-B", out, "--config",
+                                         std::string(KESTROW_BUILD_DIR) + "/CPackConfig.cmake"});
+    ASSERT_EQ(build.status, 0) << build.output;
+    std::string deb;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        if (entry.path().extension() == ".deb")
+            deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << build.output;
+    EXPECT_EQ(std::filesystem::path(deb).filename().string().rfind("kestrow_", 0), 0u);
+    EXPECT_NE(deb.find("_amd64.deb"), std::string::npos);
+
+    const std::string depends = RunProgram({"dpkg-deb", "-f", deb, "Depends"}).output;
+    for (const char* needed : {"rcs", "libwxgtk3.2", "libwxbase3.2", "libbsd0", "libc6"})
+        EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
+    EXPECT_EQ(RunProgram({"dpkg-deb", "-f", deb, "Recommends"}).output, "meld\n");
+
+    const std::string contents = RunProgram({"dpkg-deb", "-c", deb}).output;
+    for (const std::string& file : InstalledFiles)
+        EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
+    size_t files = 0;
+    for (size_t at = contents.find("\n-"); at != std::string::npos;
+         at = contents.find("\n-", at + 1))
+        ++files;
+    EXPECT_EQ(files + (contents.rfind("-", 0) == 0 ? 1 : 0), InstalledFiles.size())
+        << "the package holds exactly the installed files:\n"
+        << contents;
+}
