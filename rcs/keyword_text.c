@@ -146,13 +146,21 @@ void keyword_text_begin(KeywordText* text, const LogEntry* log)
     text->log = log;
 }
 
-/* Plain text up to the next '$' or line break. */
-static const char* feed_plain(KeywordText* text, const char* p, const char* end)
+/* Takes the bytes up to the next '$' or line break as they are; returns
+   where it stopped. */
+static const char* take_run(KeywordText* text, const char* p, const char* end)
 {
     const char* stop = p;
     while (stop < end && *stop != '$' && *stop != '\n')
         ++stop;
     take_plain(text, p, (size_t)(stop - p));
+    return stop;
+}
+
+/* Plain text up to the next '$' or line break. */
+static const char* feed_plain(KeywordText* text, const char* p, const char* end)
+{
+    const char* stop = take_run(text, p, end);
     if (stop == end)
         return stop;
     if (*stop == '\n') {
@@ -211,10 +219,7 @@ static void end_open_keyword(KeywordText* text)
 /* A keyword's value up to its closing '$' on the same line. */
 static const char* feed_value(KeywordText* text, const char* p, const char* end)
 {
-    const char* stop = p;
-    while (stop < end && *stop != '$' && *stop != '\n')
-        ++stop;
-    take_plain(text, p, (size_t)(stop - p));
+    const char* stop = take_run(text, p, end);
     if (stop == end)
         return stop;
     if (*stop == '$') {
