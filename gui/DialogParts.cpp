@@ -28,3 +28,14 @@ wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton
     buttons->Realize();
     return buttons;
 }
+
+void StackGridAndButtons(wxDialog* dialog, wxSizer* grid, int gridBorder, wxSizer* buttons)
+{
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 1, wxEXPAND | gridBorder, 5);
+    outer->Add(buttons, 0, wxEXPAND | wxBOTTOM, 5);
+    dialog->SetSizer(outer);
+    dialog->Layout();
+    outer->Fit(dialog);
+    dialog->Centre(wxBOTH);
+}

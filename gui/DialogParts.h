@@ -2,6 +2,7 @@
 #define KESTROW_GUI_DIALOGPARTS_H
 
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -18,5 +19,9 @@ wxButton* NewBrowseButton(wxWindow* parent);
 
 // The standard OK and Cancel row; the two buttons are handed back.
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);
+
+// Lays the dialog out as the grid (with a 5-pixel border on the sides in
+// gridBorder) above the button row, fits it to them and centres it.
+void StackGridAndButtons(wxDialog* dialog, wxSizer* grid, int gridBorder, wxSizer* buttons);
 
 #endif

@@ -34,13 +34,7 @@ void FileDialogLayout::FinishLayout()
 {
     wxStdDialogButtonSizer* buttons = NewOkCancelRow(this, m_buttonOK, m_buttonCancel);
 
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(m_grid, 1, wxEXPAND, 5);
-    outer->Add(buttons, 0, wxEXPAND | wxBOTTOM, 5);
-    SetSizer(outer);
-    Layout();
-    outer->Fit(this);
-    Centre(wxBOTH);
+    StackGridAndButtons(this, m_grid, 0, buttons);
     RouteEvents(true);
 }
 

@@ -56,13 +56,7 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     wxStdDialogButtonSizer* buttons = NewOkCancelRow(this, m_buttonOK, m_buttonCancel);
 
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(grid, 1, wxEXPAND | wxTOP, 5);
-    outer->Add(buttons, 0, wxEXPAND | wxBOTTOM, 5);
-    SetSizer(outer);
-    Layout();
-    outer->Fit(this);
-    Centre(wxBOTH);
+    StackGridAndButtons(this, grid, wxTOP, buttons);
     RouteEvents(true);
 }
 
