@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <wx/cmdline.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgout.h>
 

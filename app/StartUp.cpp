@@ -29,7 +29,9 @@ bool KestrowApp::OnInit()
     wxSize size(-1, -1);
     LoadSettings(&position, &size);
     if (!m_startDirectory.empty()) {
-        m_recentDirs.Remove(m_startDirectory);
+        const int known = m_recentDirs.Index(m_startDirectory);
+        if (known != wxNOT_FOUND)
+            m_recentDirs.RemoveAt(static_cast<size_t>(known));
         m_recentDirs.Insert(m_startDirectory, 0);
     }
 

@@ -7,7 +7,6 @@
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -28,12 +27,6 @@ enum Column
 wxString ScratchPath(const wxString& fileName)
 {
     return TemporaryPath(fileName, wxString());
-}
-
-bool IsRegularFile(const wxString& path)
-{
-    struct stat st;
-    return stat(ToBytes(path), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace

@@ -178,12 +178,6 @@ wxString AbsoluteDirectory(const wxString& dir)
     return dir.StartsWith("/") ? dir : wxGetCwd() + "/" + dir;
 }
 
-bool IsRegularFile(const wxString& path)
-{
-    struct stat st;
-    return stat(ToBytes(path), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Whether two paths name one directory, however they are written.
 bool IsSameDirectory(const wxString& one, const wxString& other)
 {

@@ -110,6 +110,12 @@ bool IsAcceptedTagName(const wxString& name)
     return true;
 }
 
+bool IsRegularFile(const wxString& path)
+{
+    struct stat st;
+    return stat(ToBytes(path), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void AddWritePermission(const wxString& path)
 {
     const mode_t mask = umask(0);

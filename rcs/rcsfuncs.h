@@ -30,6 +30,9 @@ wxString CreateVersionedName(const wxString& filename, const wxString& version);
 // and none from 0x7F to 0x9F.
 bool IsAcceptedTagName(const wxString& name);
 
+// Whether path names a regular file (links followed).
+bool IsRegularFile(const wxString& path);
+
 // Makes a file that a tool wrote read-only writable for whom the umask
 // allows, as a file the user makes would be.
 void AddWritePermission(const wxString& path);

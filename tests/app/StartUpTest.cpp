@@ -67,21 +67,26 @@ TEST_F(StartUpTest, DirectoryFromTheCommandLineIsListedAndBecomesTheFirstRecent)
     const std::string named = Path("named dir");
     MakeDirectory(named);
     WriteFile(named + "/first.txt", "x\n");
-    WriteFile((dir + "/Kestrow.ini").utf8_string(),
-              "[Recent]\npath1=" + m_root + "\npath2=" + named + "\n");
-    App().m_startDirectory = wxString::FromUTF8(named);
+    const wxString namedDir = wxString::FromUTF8(named);
+    const wxString root = wxString::FromUTF8(m_root);
 
-    ASSERT_TRUE(App().OnInit());
+    // Already among the recent directories, it moves to the top; new, it
+    // is put there.
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "known" : "new");
+        WriteFile((dir + "/Kestrow.ini").utf8_string(),
+                  "[Recent]\npath1=" + m_root + (known ? "\npath2=" + named : "") + "\n");
+        App().m_startDirectory = namedDir;
 
-    KestrowFrame* frame = dynamic_cast<KestrowFrame*>(wxTopLevelWindows.GetFirst()->GetData());
-    ASSERT_NE(frame, nullptr);
-    KestrowFrameAccess w(frame);
-    EXPECT_EQ(w.CurrentDir(), wxString::FromUTF8(named));
-    ASSERT_EQ(w.List()->GetItemCount(), 1);
-    EXPECT_EQ(w.List()->CellText(0), "first.txt");
-    EXPECT_EQ(
-        App().m_recentDirs,
-        wxArrayString(
-            2,
-            std::vector<wxString>{wxString::FromUTF8(named), wxString::FromUTF8(m_root)}.data()));
+        ASSERT_TRUE(App().OnInit());
+
+        KestrowFrame* frame = dynamic_cast<KestrowFrame*>(wxTopLevelWindows.GetLast()->GetData());
+        ASSERT_NE(frame, nullptr);
+        KestrowFrameAccess w(frame);
+        EXPECT_EQ(w.CurrentDir(), namedDir);
+        ASSERT_EQ(w.List()->GetItemCount(), 1);
+        EXPECT_EQ(w.List()->CellText(0), "first.txt");
+        EXPECT_EQ(App().m_recentDirs,
+                  wxArrayString(2, std::vector<wxString>{namedDir, root}.data()));
+    }
 }

@@ -34,12 +34,6 @@ time_t UtcTime(const char* date)
     return timegm(&parts);
 }
 
-time_t ModificationTime(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
-}
-
 // What the export chooser offers, and what the user chooses there.
 FileChoice ExportChoice(const wxString& offeredName, const wxString& path)
 {

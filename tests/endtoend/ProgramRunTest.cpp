@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -293,11 +294,11 @@ TEST_F(ProgramRunTest, DebianPackageHoldsTheInstallAndItsDependencies)
     const std::string contents = RunProgram({"dpkg-deb", "-c", deb}).output;
     for (const std::string& file : InstalledFiles)
         EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
+    // Regular files are the lines whose mode begins with '-'.
     size_t files = 0;
-    for (size_t at = contents.find("\n-"); at != std::string::npos;
-         at = contents.find("\n-", at + 1))
-        ++files;
-    EXPECT_EQ(files + (contents.rfind("-", 0) == 0 ? 1 : 0), InstalledFiles.size())
-        << "the package holds exactly the installed files:\n"
-        << contents;
+    std::istringstream lines(contents);
+    for (std::string line; std::getline(lines, line);)
+        files += !line.empty() && line[0] == '-';
+    EXPECT_EQ(files, InstalledFiles.size()) << "the package holds exactly the installed files:\n"
+                                            << contents;
 }

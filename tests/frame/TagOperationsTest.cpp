@@ -105,12 +105,6 @@ protected:
     {
         return dir + "/RCS/" + name + ",v";
     }
-
-    static time_t ModificationTime(const std::string& path)
-    {
-        struct stat st;
-        return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
-    }
 };
 
 RecordedRun ToolRun(std::vector<std::string> head, const std::vector<std::string>& files)

@@ -40,6 +40,12 @@ protected:
         return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
 
+    static time_t ModificationTime(const std::string& path)
+    {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+    }
+
     static wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 
     std::unique_ptr<RecordingTools> m_tools;
