@@ -154,10 +154,16 @@ static const char* trim_trailing_blanks(const char* begin, const char* end)
  * Walks the @-string that starts at the first non-blank byte at or after p,
  * handing each piece of its unescaped text to sink (when given). Returns the
  * position after the closing @, or NULL when there is no complete string.
+ *
+ * finished says whether the bytes really end at end. When they do not, an @
+ * in the last byte may be the first half of an escaped "@@" whose second half
+ * is still unread: the string then counts as incomplete, so that the next,
+ * larger piece of the archive is read rather than a text cut short.
  */
 typedef void (*TextSink)(void* context, const char* piece, size_t length);
 
-static const char* walk_at_string(const char* p, const char* end, TextSink sink, void* context)
+static const char* walk_at_string(const char* p, const char* end, int finished, TextSink sink,
+                                  void* context)
 {
     p = skip_blanks(p, end);
     if (p >= end || *p != '@')
@@ -165,7 +171,7 @@ static const char* walk_at_string(const char* p, const char* end, TextSink sink,
     ++p;
     for (;;) {
         const char* at = memchr(p, '@', (size_t)(end - p));
-        if (!at)
+        if (!at || (at + 1 == end && !finished))
             return NULL;
         const int doubled = at + 1 < end && at[1] == '@';
         if (sink)
@@ -346,6 +352,7 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
                           const char** headDelta, LogEntry* log, HeadTextSinks* sinks)
 {
     const char* end = archive->data + archive->loaded;
+    const int finished = archive->loaded == archive->size;
     const size_t headLength = strlen(head);
     int previousWasHead = 0;
     int headLogPassed = 0;
@@ -355,10 +362,10 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
         if (begins_with(p, lineEnd, "expand")) {
             BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
             expandMode[0] = '\0';
-            walk_at_string(p + 6, lineEnd, append_bounded, &mode);
+            walk_at_string(p + 6, lineEnd, finished || lineEnd < end, append_bounded, &mode);
         } else if (line_is(p, end, "desc") || (previousWasHead && line_is(p, end, "log"))) {
             /* Descriptions and logs may hold any line; step over them whole. */
-            const char* stringEnd = walk_at_string(lineEnd, end, NULL, NULL);
+            const char* stringEnd = walk_at_string(lineEnd, end, finished, NULL, NULL);
             if (!stringEnd)
                 return 0;
             if (previousWasHead) {
@@ -369,7 +376,7 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
             after = next_line(stringEnd, end);
         } else if (headLogPassed && line_is(p, end, "text")) {
             sinks->text = lineEnd;
-            return walk_at_string(lineEnd, end, append_to_head_sinks, sinks) != NULL;
+            return walk_at_string(lineEnd, end, finished, append_to_head_sinks, sinks) != NULL;
         }
         previousWasHead = span_equals(p, lineEnd, head, headLength);
         if (previousWasHead && !headLogPassed && !line_is(after, end, "log")) {
@@ -664,7 +671,8 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
         if (headDelta)
             read_delta_fields(headDelta, end, &log);
         keyword_text_begin(keywords, &log);
-        walk_at_string(sinks.text, end, append_to_keyword_text, keywords);
+        walk_at_string(sinks.text, end, archive->loaded == archive->size, append_to_keyword_text,
+                       keywords);
     }
     const uint32_t locks = lock_flags(header);
     switch (
