@@ -1,6 +1,7 @@
 #define _GNU_SOURCE
 #include "archive_header.h"
 
+#include "archive_found.h"
 #include "keyword_text.h"
 #include "murmur3.h"
 
@@ -552,50 +553,6 @@ static int working_file_of(const char* path, char* dir, size_t dirSize, char* na
     return strlcpy(dir, work, dirSize) < dirSize;
 }
 
-/* Builds dir + middle + name + suffix; 0 when it does not fit. */
-static int join_path(char* out, size_t size, const char* dir, const char* middle, const char* name,
-                     const char* suffix)
-{
-    return strlcpy(out, dir, size) < size && strlcat(out, middle, size) < size &&
-           strlcat(out, name, size) < size && strlcat(out, suffix, size) < size;
-}
-
-typedef enum
-{
-    CANDIDATE_ABSENT,
-    CANDIDATE_OPENED,
-    CANDIDATE_UNOPENABLE
-} Candidate;
-
-/* Opens the candidate when it exists; any entry of that name (a dangling
-   link too) counts as the archive. */
-static Candidate open_candidate(const char* path, int* fd)
-{
-    struct stat st;
-    *fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (*fd >= 0)
-        return CANDIDATE_OPENED;
-    if ((errno == ENOENT || errno == ENOTDIR) && lstat(path, &st) != 0)
-        return CANDIDATE_ABSENT;
-    return CANDIDATE_UNOPENABLE;
-}
-
-/* Opens the archive of dir/name: RCS/name,v, RCS/name, name,v, the first
-   that exists. */
-static Candidate open_archive(const char* dir, const char* name, int* fd)
-{
-    static const char* const places[][2] = {{"RCS/", ",v"}, {"RCS/", ""}, {"", ",v"}};
-    char path[PATH_MAX];
-    for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
-        if (!join_path(path, sizeof path, dir, places[i][0], name, places[i][1]))
-            continue;
-        const Candidate candidate = open_candidate(path, fd);
-        if (candidate != CANDIDATE_ABSENT)
-            return candidate;
-    }
-    return CANDIDATE_ABSENT;
-}
-
 /* Compares the lock holder with the current user, found as the RCS tools
    find the caller: LOGNAME, then USER, then the user database. */
 static int is_current_user(const char* holder)
@@ -699,17 +656,25 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
 int ReadArchiveHeader(const char* path, ArchiveHeader* header)
 {
     clear_header(header);
+    header->archivePath[0] = '\0';
+    header->archiveFound = ARCHIVE_FOUND_NONE;
     char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX];
-    int fd = -1;
-    Candidate archiveFile = CANDIDATE_ABSENT;
-    if (path && *path && working_file_of(path, dir, sizeof dir, name, sizeof name) &&
-        join_path(workingPath, sizeof workingPath, dir, "", name, ""))
-        archiveFile = open_archive(dir, name, &fd);
-    if (archiveFile == CANDIDATE_ABSENT) {
+    if (!path || !*path || !working_file_of(path, dir, sizeof dir, name, sizeof name) ||
+        strlcpy(workingPath, dir, sizeof workingPath) >= sizeof workingPath ||
+        strlcat(workingPath, name, sizeof workingPath) >= sizeof workingPath) {
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     }
-    if (archiveFile == CANDIDATE_UNOPENABLE)
+    header->archiveFound = find_archive(dir, name, header->archivePath, sizeof header->archivePath);
+    if (header->archiveFound == ARCHIVE_FOUND_NONE) {
+        header->status = STATUS_NOT_VERSIONED;
+        return ARCHIVE_OK;
+    }
+    /* Non-blocking, so that a FIFO put there since cannot hang the listing. */
+    const int fd = header->archiveFound == ARCHIVE_FOUND_FILE
+                       ? open(header->archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                       : -1;
+    if (fd < 0)
         return ARCHIVE_CANNOT_OPEN;
 
     /* A piece that ends before the head text is complete fails to parse;

@@ -1,6 +1,9 @@
 #ifndef KESTROW_RCS_ARCHIVE_HEADER_H
 #define KESTROW_RCS_ARCHIVE_HEADER_H
 
+#include "archive_found.h"
+
+#include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -58,6 +61,10 @@ typedef struct ArchiveHeader
     size_t symbolCapacity;
     size_t symbolCount; /* entries filled, in file order */
     uint32_t status;    /* STATUS_* flags */
+    /* Where the archive was looked for and what stands there (find_archive);
+       the path is "" when there is none. */
+    char archivePath[PATH_MAX];
+    ArchiveFound archiveFound;
 } ArchiveHeader;
 
 /*
@@ -66,8 +73,9 @@ typedef struct ArchiveHeader
  * revision's text with the working file.
  *
  * path names the working file or its archive ("dir/RCS/name,v",
- * "dir/name,v"); any length up to PATH_MAX. The archive is looked for as
- * dir/RCS/name,v, dir/RCS/name, dir/name,v, in that order. The current user
+ * "dir/name,v"); any length up to PATH_MAX. The archive is looked for as the
+ * RCS tools look for it (find_archive); a candidate that is no regular file
+ * gives ARCHIVE_CANNOT_OPEN, as the tools refuse it. The current user
  * is found as the RCS tools find the caller: LOGNAME or USER from the
  * environment (the first that is set and non-empty), else the login name of
  * the process's user.

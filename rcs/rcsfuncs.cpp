@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -20,13 +21,10 @@ wxString ArchivePath(const wxString& filename, const wxString& path)
         const wxString dir = filename.Left(slash + 1);
         prefix = filename.StartsWith("/") ? dir : prefix + dir;
     }
-
-    for (const wxString& candidate :
-         {prefix + "RCS/" + base + ",v", prefix + "RCS/" + base, prefix + base + ",v"}) {
-        if (wxFileExists(candidate))
-            return candidate;
-    }
-    return wxString();
+    char archive[PATH_MAX];
+    if (find_archive(ToBytes(prefix), ToBytes(base), archive, sizeof archive) != ARCHIVE_FOUND_FILE)
+        return wxString();
+    return FromBytes(archive);
 }
 
 namespace {

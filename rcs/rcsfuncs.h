@@ -5,10 +5,10 @@
 
 #include <wx/string.h>
 
-// Full path of the existing archive of a working file, or an empty string.
-// filename may be bare, relative to path (which may be empty) or absolute
-// (path is then ignored). Tried in order: RCS/name,v, RCS/name, name,v; only
-// regular files count.
+// Full path of the archive of a working file, found as the RCS tools find
+// it (find_archive), or an empty string when there is none or when what
+// stands there is no regular file. filename may be bare, relative to path
+// (which may be empty) or absolute (path is then ignored).
 wxString ArchivePath(const wxString& filename, const wxString& path);
 
 // Absolute path for a temporary copy of a file (version empty) or of one of

@@ -1,3 +1,4 @@
+#include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "rcsfuncs.h"
 
@@ -5,6 +6,11 @@
 #include <wx/filename.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -27,17 +33,161 @@ protected:
 
 } // namespace
 
-TEST_F(ArchivePathTest, PrefersTheRcsSubdirectoryThenSuffixlessThenBeside)
+namespace {
+
+// What a real RCS tool made of the working file x: the candidate it used
+// or stopped at, or that it found none or hung.
+struct ToolVerdict
 {
-    WriteFile(m_work + "/main.c,v", "");
-    EXPECT_EQ(ArchivePath("main.c", W(m_work)), W(m_work + "/main.c,v"));
+    ArchiveFound place;
+    std::string path;
+    bool operator==(const ToolVerdict& o) const { return place == o.place && path == o.path; }
+};
 
-    WriteFile(m_work + "/RCS/main.c", "");
-    EXPECT_EQ(ArchivePath("main.c", W(m_work)), W(m_work + "/RCS/main.c"));
+std::ostream& operator<<(std::ostream& out, const ToolVerdict& v)
+{
+    return out << "{" << static_cast<int>(v.place) << ", " << v.path << "}";
+}
 
-    WriteFile(m_work + "/RCS/main.c,v", "");
-    EXPECT_EQ(ArchivePath("main.c", W(m_work)), W(m_work + "/RCS/main.c,v"));
-    EXPECT_EQ(ArchivePath("main.c", W(m_work + "/")), W(m_work + "/RCS/main.c,v"));
+// Reads co -p's or rlog -h's words: "A  -->  standard output" or
+// "RCS file: A" name the archive used, "tool: A: No such file or
+// directory" says there is none, any other "tool: A: ..." that A stopped it.
+// A tool still waiting after a second (on a FIFO) is stopped.
+ToolVerdict AskTool(const std::string& tool, const std::string& workingFile,
+                    const std::string& hangPath)
+{
+    const ToolResult run = RunProgram(
+        {"/usr/bin/timeout", "1", "/usr/bin/" + tool, tool == "co" ? "-p" : "-h", workingFile});
+    if (run.status == 124)
+        return {ARCHIVE_FOUND_UNUSABLE, hangPath};
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find("  -->  standard output");
+        if (run.status == 0 && arrow != std::string::npos)
+            return {ARCHIVE_FOUND_FILE, line.substr(0, arrow)};
+        if (run.status == 0 && line.rfind("RCS file: ", 0) == 0)
+            return {ARCHIVE_FOUND_FILE, line.substr(10)};
+        const std::string prefix = tool + ": ";
+        const size_t colon = line.find(": ", prefix.size());
+        if (run.status != 0 && line.rfind(prefix, 0) == 0 && colon != std::string::npos &&
+            line.find('`') == std::string::npos) {
+            const bool absent = line.find("No such file or directory") != std::string::npos;
+            return {absent ? ARCHIVE_FOUND_NONE : ARCHIVE_FOUND_UNUSABLE,
+                    absent ? "" : line.substr(prefix.size(), colon - prefix.size())};
+        }
+    }
+    ADD_FAILURE() << tool << " said:\n" << run.output;
+    return {ARCHIVE_FOUND_NONE, "?"};
+}
+
+// A real archive of "x" with the given text, made in a scratch directory.
+std::string ArchiveText(const std::string& scratch, const std::string& text)
+{
+    MakeDirectory(scratch);
+    WriteFile(scratch + "/x", text);
+    RunRcs({"ci", "-q", "-u", "-t-", "-m1", scratch + "/x"}, TestUser);
+    return ReadFile(scratch + "/x,v");
+}
+
+} // namespace
+
+// Odd entries where an archive may stand: what co and rlog make of each is
+// what Kestrow makes of it, for the archive path of the commands and for
+// the reader alike.
+TEST_F(ArchivePathTest, OddEntriesAreTakenAsTheRcsToolsTakeThem)
+{
+    const std::string archive = ArchiveText(Path("scratch"), "from the archive\n");
+    const auto file = [&](const std::string& path) { WriteFile(path, archive); };
+    const auto dangling = [](const std::string& path) { symlink("/nowhere", path.c_str()); };
+    const auto directory = [](const std::string& path) { MakeDirectory(path); };
+    const auto fifo = [](const std::string& path) { mkfifo(path.c_str(), 0644); };
+    using Make = std::function<void(const std::string& dir)>;
+    const struct
+    {
+        const char* name;
+        Make make;
+        ArchiveFound place;
+        const char* found; // relative to the case's directory
+    } cases[] = {
+        {"nothing", [](const std::string&) {}, ARCHIVE_FOUND_NONE, ""},
+        {"dangling RCS/x,v", [&](const std::string& d) { dangling(d + "/RCS/x,v"); },
+         ARCHIVE_FOUND_NONE, ""},
+        {"dangling RCS/x,v, x,v",
+         [&](const std::string& d) {
+             dangling(d + "/RCS/x,v");
+             file(d + "/x,v");
+         },
+         ARCHIVE_FOUND_FILE, "x,v"},
+        {"directory RCS/x,v, x,v",
+         [&](const std::string& d) {
+             directory(d + "/RCS/x,v");
+             file(d + "/x,v");
+         },
+         ARCHIVE_FOUND_UNUSABLE, "RCS/x,v"},
+        {"directory x,v", [&](const std::string& d) { directory(d + "/x,v"); },
+         ARCHIVE_FOUND_UNUSABLE, "x,v"},
+        {"RCS/x", [&](const std::string& d) { file(d + "/RCS/x"); }, ARCHIVE_FOUND_FILE, "RCS/x"},
+        {"RCS/x, x,v",
+         [&](const std::string& d) {
+             file(d + "/RCS/x");
+             file(d + "/x,v");
+         },
+         ARCHIVE_FOUND_FILE, "x,v"},
+        {"RCS/x, RCS/x,v",
+         [&](const std::string& d) {
+             file(d + "/RCS/x");
+             file(d + "/RCS/x,v");
+         },
+         ARCHIVE_FOUND_FILE, "RCS/x,v"},
+        {"directory RCS/x", [&](const std::string& d) { directory(d + "/RCS/x"); },
+         ARCHIVE_FOUND_UNUSABLE, "RCS/x"},
+        {"FIFO RCS/x,v", [&](const std::string& d) { fifo(d + "/RCS/x,v"); },
+         ARCHIVE_FOUND_UNUSABLE, "RCS/x,v"},
+        {"FIFO RCS/x, x,v",
+         [&](const std::string& d) {
+             fifo(d + "/RCS/x");
+             file(d + "/x,v");
+         },
+         ARCHIVE_FOUND_FILE, "x,v"},
+        {"file named RCS, x,v",
+         [&](const std::string& d) {
+             std::filesystem::remove(d + "/RCS");
+             WriteFile(d + "/RCS", "no directory\n");
+             file(d + "/x,v");
+         },
+         ARCHIVE_FOUND_UNUSABLE, "RCS/x,v"},
+        {"working file links to its archive",
+         [&](const std::string& d) {
+             file(d + "/RCS/x,v");
+             std::filesystem::remove(d + "/x");
+             symlink("RCS/x,v", (d + "/x").c_str());
+         },
+         ARCHIVE_FOUND_FILE, "RCS/x,v"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = Path("case" + std::to_string(++number));
+        MakeDirectory(dir + "/RCS");
+        WriteFile(dir + "/x", "working file\n");
+        c.make(dir);
+        const std::string found = *c.found ? dir + "/" + c.found : "";
+        const ToolVerdict expected{c.place, found};
+
+        EXPECT_EQ(AskTool("co", dir + "/x", found), expected);
+        EXPECT_EQ(AskTool("rlog", dir + "/x", found), expected);
+
+        char path[PATH_MAX];
+        EXPECT_EQ(find_archive((dir + "/").c_str(), "x", path, sizeof path), c.place);
+        EXPECT_EQ(path, found);
+        EXPECT_EQ(ArchivePath("x", W(dir)), c.place == ARCHIVE_FOUND_FILE ? W(found) : "");
+        ArchiveHeader header{};
+        const int result = ReadArchiveHeader((dir + "/x").c_str(), &header);
+        EXPECT_EQ(header.archiveFound, c.place);
+        EXPECT_STREQ(header.archivePath, found.c_str());
+        EXPECT_EQ(result, c.place == ARCHIVE_FOUND_UNUSABLE ? ARCHIVE_CANNOT_OPEN : ARCHIVE_OK);
+        EXPECT_STREQ(header.head, c.place == ARCHIVE_FOUND_FILE ? "1.1" : "");
+    }
 }
 
 TEST_F(ArchivePathTest, NameWithDirectoryIsJoinedOrAbsolute)
@@ -49,14 +199,6 @@ TEST_F(ArchivePathTest, NameWithDirectoryIsJoinedOrAbsolute)
     EXPECT_EQ(ArchivePath(W(m_work + "/sub/lib.c"), "/somewhere/else"),
               W(m_work + "/sub/RCS/lib.c,v"));
     EXPECT_EQ(ArchivePath(W(m_work + "/sub/lib.c"), ""), W(m_work + "/sub/RCS/lib.c,v"));
-}
-
-TEST_F(ArchivePathTest, IsEmptyWithoutArchiveOrWhenOnlyADirectoryHasTheName)
-{
-    EXPECT_EQ(ArchivePath("main.c", W(m_work)), "");
-    MakeDirectory(m_work + "/RCS/main.c,v");
-    MakeDirectory(m_work + "/main.c,v");
-    EXPECT_EQ(ArchivePath("main.c", W(m_work)), "");
 }
 
 TEST(CreateVersionedNameTest, PutsRevisionBeforeTheExtension)

@@ -76,7 +76,8 @@ private:
         m_text += piece;
         for (char c : piece)
             m_atSigns += c == '@';
-        for (size_t at = piece.find("$Id$"); at != std::string::npos; at = piece.find("$Id$", at + 1))
+        for (size_t at = piece.find("$Id$"); at != std::string::npos;
+             at = piece.find("$Id$", at + 1))
             ++m_ids;
     }
 
