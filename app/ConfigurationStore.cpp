@@ -120,7 +120,6 @@ void KestrowApp::ResetSettings()
     m_binaryExtensions = DefaultBinaryExtensions;
     m_useRcsSubdir = true;
     m_recentDirs.clear();
-    m_tempFiles.clear();
 }
 
 // Every key goes into a copy beside the file, which then replaces the file

@@ -1,6 +1,6 @@
 #include "KestrowApp.h"
 
-#include "rcsfuncs.h"
+#include "TemporaryFiles.h"
 
 #include <wx/filename.h>
 #include <wx/fs_arc.h>
@@ -22,14 +22,13 @@ void KestrowApp::RegisterHandlers()
     wxImage::AddHandler(new wxXPMHandler);
 }
 
-void KestrowApp::RemoveTemporaryFiles()
+ToolSettings KestrowApp::Tools() const
 {
-    for (const wxString& path : m_tempFiles) {
-        if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY))
-            continue;
-        if (!wxIsWritable(path))
-            wxFileName(path).SetPermissions(0222);
-        wxRemoveFile(path);
-    }
-    m_tempFiles.clear();
+    ToolSettings tools;
+    tools.rcsDir = m_rcsDir.empty() ? m_programDir : m_rcsDir;
+    tools.diffCommand = m_diffTool;
+    tools.diffOrder = m_diffOrder;
+    tools.binaryExtensions = m_binaryExtensions;
+    tools.useRcsSubdir = m_useRcsSubdir;
+    return tools;
 }

@@ -2,6 +2,7 @@
 #define KESTROW_APP_KESTROWAPP_H
 
 #include "IniFile.h"
+#include "RcsTools.h"
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -12,7 +13,7 @@
 
 // The application object: finds where the program and its configuration
 // live, opens the main window, and owns for the whole run the settings, the
-// recent directories and the registry of temporary files.
+// recent directories for the whole run.
 class KestrowApp : public wxApp
 {
 public:
@@ -30,13 +31,12 @@ public:
 
     // Puts the settings back to the values of a start without a settings
     // file, before the tools are looked for (no tool directory, no
-    // comparison program), and empties the recent directories and the
-    // registry of temporary files.
+    // comparison program), and empties the recent directories.
     void ResetSettings();
 
-    // Deletes every registered temporary file that still exists, read-only
-    // ones included, and empties the registry whatever happened to each file.
-    void RemoveTemporaryFiles();
+    // The settings that say how the tools are run; the RCS tools are taken
+    // from the program's own directory when the RCS setting is empty.
+    ToolSettings Tools() const;
 
     std::unique_ptr<IniFile> m_config;
     wxString m_programDir;
@@ -47,7 +47,6 @@ public:
     wxString m_binaryExtensions;
     bool m_useRcsSubdir = true;
     wxArrayString m_recentDirs;
-    wxArrayString m_tempFiles;
     // The directory named on the command line, listed first; empty for none.
     wxString m_startDirectory;
 

@@ -27,7 +27,7 @@ struct KestrowFrameAccess
         frame.m_listFiles->Refresh();
         frame.m_listFiles->Update();
     }
-    static int Rows(KestrowFrame& frame) { return frame.m_listFiles->GetItemCount(); }
+    static int Rows(KestrowFrame& frame) { return static_cast<int>(frame.m_files.Count()); }
 };
 
 int main(int argc, char** argv)

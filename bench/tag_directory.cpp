@@ -9,7 +9,6 @@
 #include "Corpus.h"
 #include "KestrowApp.h"
 #include "Process.h"
-#include "RcsCommands.h"
 #include "TagBatches.h"
 
 #include <cstdio>
@@ -101,8 +100,7 @@ double OneRunPerFile(const wxString& tool, const wxArrayString& options,
             for (const wxString& argument : file.arguments)
                 arguments.Add(argument);
             ToolProblems problems;
-            wxArrayString output;
-            RunRcsCommand(tool, arguments, output, problems);
+            RunRcs(theApp->Tools(), tool, arguments, problems);
         }
     });
 }
@@ -113,7 +111,7 @@ double Batched(const wxString& tool, const wxArrayString& options,
 {
     return Seconds([&] {
         ToolProblems problems;
-        RunBatches(tool, BatchRuns(options, revisionOption, files), problems);
+        RunBatches(theApp->Tools(), tool, BatchRuns(options, revisionOption, files), problems);
     });
 }
 

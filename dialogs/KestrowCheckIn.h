@@ -3,7 +3,7 @@
 
 #include "CheckIn.h"
 
-class ToolProblems;
+#include <cstdint>
 
 // Checks one working file in: creates the archive of a new file (with its
 // description and, when chosen, the binary mode) and deposits the file as
@@ -15,20 +15,12 @@ public:
 
     wxString Directory; // the working directory, without a trailing slash
     wxString FileName;  // the file's name in Directory
-    long Flags = 0;     // the file's status flags
+    uint32_t Flags = 0; // the file's status flags
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
-
-private:
-    void CreateArchive(const wxString& path, const wxString& description, ToolProblems& problems);
 };
-
-// Whether the name's extension (the text after its last dot; none for a
-// name without a dot or whose only dot comes first) is one of the
-// blank-separated extensions, in any letter case.
-bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
 
 #endif

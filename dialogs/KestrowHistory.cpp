@@ -1,8 +1,10 @@
 #include "KestrowHistory.h"
 
+#include "FileOperations.h"
 #include "KestrowApp.h"
-#include "RcsCommands.h"
+#include "Messages.h"
 #include "RevisionLog.h"
+#include "TemporaryFiles.h"
 #include "rcsfuncs.h"
 
 #include <wx/filedlg.h>
@@ -40,15 +42,18 @@ void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
     AddColumns();
 
     ToolProblems problems;
-    wxArrayString lines;
     const wxString path = Directory + "/" + FileName;
-    if (RunRcsCommand("rlog", wxArrayString(1, &path), lines, problems) == -1) {
+    const ToolRun rlog = RunRcs(theApp->Tools(), "rlog", wxArrayString(1, &path), problems);
+    // The dialog is not on the screen yet: messages go over the main window.
+    if (rlog.status == -1) {
         EnableRevisionButtons(false, false);
+        ReportProblems(GetParent(), problems);
         return;
     }
-    RevisionLog log = ParseRevisionLog(lines);
+    RevisionLog log = ParseRevisionLog(rlog.output);
     Symbols = log.symbols;
     for (const RevisionLogRow& row : log.rows) {
+        m_revisions.push_back(row.revision);
         const long index = m_listHistory->InsertRow(m_listHistory->GetItemCount(), row.revision);
         m_listHistory->SetCellText(index, ColumnDescription, row.description);
         m_listHistory->SetCellText(index, ColumnDate, row.date);
@@ -58,7 +63,7 @@ void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
     SizeColumns();
     EnableRevisionButtons(false, false);
     Layout();
-    problems.Report();
+    ReportProblems(GetParent(), problems);
 }
 
 void KestrowHistory::AddColumns()
@@ -107,39 +112,24 @@ void KestrowHistory::OnSelection(wxListEvent&)
     EnableRevisionButtons(hasPredecessor, selected >= 0);
 }
 
-// Checks one revision out of the archive into the scratch file. A refusal
-// leaves whatever the scratch file held before, so only a clean run counts.
-bool KestrowHistory::CheckOutRevision(const wxArrayString& options, const wxString& revision,
-                                      ToolProblems& problems)
-{
-    wxArrayString arguments = options;
-    arguments.Add("-r" + revision);
-    arguments.Add(ArchivePath(FileName, Directory));
-    arguments.Add(ScratchPath(FileName));
-    wxArrayString output;
-    return RunRcsCommand("co", arguments, output, problems) == 0;
-}
-
 // A read-only copy of the revision with the revision's date, under its
 // versioned name in the temporary directory, registered for removal.
 wxString KestrowHistory::TakeOutForComparison(const wxString& revision, ToolProblems& problems)
 {
-    const wxString options[] = {"-M", "-f"};
     const wxString versioned = TemporaryPath(FileName, revision);
-    if (!CheckOutRevision(wxArrayString(2, options), revision, problems))
-        return versioned;
     const wxString scratch = ScratchPath(FileName);
+    if (!CheckOutRevisionTo(theApp->Tools(), {Directory, FileName}, revision, scratch, true,
+                            problems))
+        return versioned;
     AddWritePermission(scratch);
-    if (wxRenameFile(scratch, versioned, true)) {
+    if (wxRenameFile(scratch, versioned, true))
         chmod(ToBytes(versioned), 0444);
-        theApp->m_tempFiles.Add(versioned);
-    }
     return versioned;
 }
 
 void KestrowHistory::OnDiff(wxCommandEvent&)
 {
-    theApp->RemoveTemporaryFiles();
+    RemoveTemporaryFiles();
     wxASSERT(m_listHistory->GetSelectedItemCount() == 1);
     const long selected = SelectedRow();
     wxASSERT(selected >= 0 && selected + 1 < m_listHistory->GetItemCount());
@@ -147,13 +137,13 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
         return;
 
     ToolProblems problems;
-    const wxString newer =
-        TakeOutForComparison(m_listHistory->CellText(selected, ColumnVersion), problems);
-    const wxString older =
-        TakeOutForComparison(m_listHistory->CellText(selected + 1, ColumnVersion), problems);
-    problems.Report();
-    if (IsRegularFile(newer) && IsRegularFile(older))
-        LaunchCompareTool(older, newer);
+    const wxString newer = TakeOutForComparison(m_revisions[selected], problems);
+    const wxString older = TakeOutForComparison(m_revisions[selected + 1], problems);
+    ReportProblems(this, problems);
+    if (problems.ToolMissing() || !IsRegularFile(newer) || !IsRegularFile(older))
+        return;
+    if (!StartComparison(theApp->Tools(), older, newer))
+        ReportComparisonFailure(this);
 }
 
 void KestrowHistory::OnExport(wxCommandEvent&)
@@ -163,7 +153,7 @@ void KestrowHistory::OnExport(wxCommandEvent&)
     wxASSERT(selected >= 0);
     if (selected < 0)
         return;
-    const wxString revision = m_listHistory->CellText(selected, ColumnVersion);
+    const wxString revision = m_revisions[selected];
 
     wxFileDialog chooser(this, _("Export file"), wxString(),
                          CreateVersionedName(FileName, revision), _("All files (*)|*"),
@@ -173,18 +163,18 @@ void KestrowHistory::OnExport(wxCommandEvent&)
 
     // Without -M the exported file carries the time of the export.
     ToolProblems problems;
-    const wxString options[] = {"-f"};
-    if (!CheckOutRevision(wxArrayString(1, options), revision, problems)) {
-        problems.Report();
+    const wxString scratch = ScratchPath(FileName);
+    if (!CheckOutRevisionTo(theApp->Tools(), {Directory, FileName}, revision, scratch, false,
+                            problems)) {
+        ReportProblems(this, problems);
         return;
     }
-    const wxString scratch = ScratchPath(FileName);
     AddWritePermission(scratch);
     wxRenameFile(scratch, chooser.GetPath(), true);
 }
 
 void KestrowHistory::OnClose(wxCommandEvent&)
 {
-    theApp->RemoveTemporaryFiles();
+    RemoveTemporaryFiles();
     EndModal(wxID_CANCEL);
 }

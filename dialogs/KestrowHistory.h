@@ -2,10 +2,11 @@
 #define KESTROW_DIALOGS_KESTROWHISTORY_H
 
 #include "History.h"
+#include "RcsTools.h"
 
 #include <wx/arrstr.h>
 
-class ToolProblems;
+#include <vector>
 
 // Shows every revision of one working file, as rlog reports it, and acts on
 // the selected one: compares it with the revision below it in the
@@ -33,8 +34,8 @@ private:
     long SelectedRow() const;
     void EnableRevisionButtons(bool changes, bool exportable);
     wxString TakeOutForComparison(const wxString& revision, ToolProblems& problems);
-    bool CheckOutRevision(const wxArrayString& options, const wxString& revision,
-                          ToolProblems& problems);
+
+    std::vector<wxString> m_revisions; // the listed revisions, newest first
 };
 
 #endif

@@ -44,12 +44,12 @@ void KestrowTags::OnAddTag(wxCommandEvent&)
 {
     SelectedTag = m_textTag->GetValue();
     if (!IsAcceptedTagName(SelectedTag)) {
-        ShowMessage(_("A tag name must be a single word (no space characters) and may not "
-                      "contain any of the characters $ , . : ; @"));
+        ShowMessage(this, _("A tag name must be a single word (no space characters) and may not "
+                            "contain any of the characters $ , . : ; @"));
         return;
     }
     if (IsKnownTag(SelectedTag)) {
-        ShowMessage(_("This tag name already exists."));
+        ShowMessage(this, _("This tag name already exists."));
         return;
     }
     EndModal(ID_TAG_ADD);

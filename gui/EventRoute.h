@@ -14,4 +14,15 @@ void Route(bool connect, wxEvtHandler* source, const EventTag& type, Handler han
         source->Unbind(type, handler, sink);
 }
 
+// The same for the events of one window id that reach source.
+template <typename EventTag, typename Handler, typename Sink>
+void RouteId(bool connect, wxEvtHandler* source, const EventTag& type, int id, Handler handler,
+             Sink* sink)
+{
+    if (connect)
+        source->Bind(type, handler, sink, id);
+    else
+        source->Unbind(type, handler, sink, id);
+}
+
 #endif

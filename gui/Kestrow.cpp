@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "EventRoute.h"
+#include "NativeList.h"
 
 namespace {
 const char* const MakerName = "Morvalen";
@@ -27,6 +28,7 @@ Kestrow::Kestrow(wxWindow* parent, wxWindowID id, const wxString& title, const w
     m_timer.Start(1000);
 
     Centre(wxBOTH);
+    SetKeys();
     RouteEvents(true);
 }
 
@@ -39,7 +41,7 @@ wxBoxSizer* Kestrow::CreatePathRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
 
-    m_staticPath = new wxStaticText(this, wxID_ANY, "Path");
+    m_staticPath = new wxStaticText(this, wxID_ANY, "&Path");
     m_staticPath->Wrap(-1);
     row->Add(m_staticPath, 0, wxALL, 5);
 
@@ -52,7 +54,7 @@ wxBoxSizer* Kestrow::CreatePathRow()
 
     row->Add(20, 0, 0, wxEXPAND, 5);
 
-    m_buttonSettings = new wxButton(this, wxID_ANY, "Settings");
+    m_buttonSettings = new wxButton(this, wxID_ANY, "&Settings");
     row->Add(m_buttonSettings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     return row;
 }
@@ -60,10 +62,31 @@ wxBoxSizer* Kestrow::CreatePathRow()
 wxBoxSizer* Kestrow::CreateListRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
-    m_listFiles = new FileListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
+    m_listFiles = new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxDV_SINGLE | wxDV_HORIZ_RULES);
+    AddListColumns();
+    EnableTypeAheadSearch(m_listFiles, 0);
     row->Add(m_listFiles, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return row;
+}
+
+// Every column has a width of its own from the start: the list then keeps
+// to rows of one height and never measures a row it does not show. The
+// behaviour class fits the widths to the listed files.
+void Kestrow::AddListColumns()
+{
+    const char* const headings[] = {"Name", "Date", "Size", "Version", "Status", "Lock"};
+    for (unsigned column = 0; column < sizeof headings / sizeof headings[0]; ++column)
+        m_listFiles->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT,
+                                      wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+}
+
+// F5 lists the directory again; Ctrl+L goes to the path box.
+void Kestrow::SetKeys()
+{
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, wxID_REFRESH},
+                                 {wxACCEL_CTRL, 'L', ID_FOCUS_PATH}};
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
 }
 
 wxBoxSizer* Kestrow::CreateCommandRow()
@@ -77,15 +100,20 @@ wxBoxSizer* Kestrow::CreateCommandRow()
     buttons->Add(m_hyperlink, 0, wxALL, 5);
     buttons->Add(0, 0, 1, wxEXPAND, 5);
 
-    m_buttonCheckIn =
-        CreateCommandButton("Check In", "Checks in the file, and optionally unlocks it.");
-    m_buttonCheckOut = CreateCommandButton("Check Out", "Checks out the file, and locks it.");
-    m_buttonCompare = CreateCommandButton(
-        "Compare", "Shows the changes in the working file relative to the repository.");
-    m_buttonHistory = CreateCommandButton("History", "Show the change log of the file.");
-    m_buttonTags = CreateCommandButton("Tags", "List tag names.\n"
-                                               "Add a tag for the current version of all files.\n"
-                                               "Roll back the files to the version of a tag.");
+    // Each label keeps its text; the & marks the letter that Alt takes.
+    m_buttonCheckIn = CreateCommandButton(ID_CHECK_IN, "Check &In",
+                                          "Checks in the file, and optionally unlocks it.");
+    m_buttonCheckOut =
+        CreateCommandButton(ID_CHECK_OUT, "Check &Out", "Checks out the file, and locks it.");
+    m_buttonCompare =
+        CreateCommandButton(ID_COMPARE, "&Compare",
+                            "Shows the changes in the working file relative to the repository.");
+    m_buttonHistory =
+        CreateCommandButton(ID_HISTORY, "&History", "Show the change log of the file.");
+    m_buttonTags = CreateCommandButton(wxID_ANY, "&Tags",
+                                       "List tag names.\n"
+                                       "Add a tag for the current version of all files.\n"
+                                       "Roll back the files to the version of a tag.");
     for (wxButton* button :
          {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory, m_buttonTags})
         buttons->Add(button, 0, wxALL, 5);
@@ -94,9 +122,10 @@ wxBoxSizer* Kestrow::CreateCommandRow()
     return row;
 }
 
-wxButton* Kestrow::CreateCommandButton(const wxString& label, const wxString& tooltip)
+wxButton* Kestrow::CreateCommandButton(wxWindowID id, const wxString& label,
+                                       const wxString& tooltip)
 {
-    wxButton* button = new wxButton(this, wxID_ANY, label);
+    wxButton* button = new wxButton(this, id, label);
     button->SetToolTip(tooltip);
     return button;
 }
@@ -108,12 +137,19 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_comboPath, wxEVT_TEXT_ENTER, &Kestrow::OnPathEntered, this);
     Route(connect, m_buttonBrowse, wxEVT_BUTTON, &Kestrow::OnBrowse, this);
     Route(connect, m_buttonSettings, wxEVT_BUTTON, &Kestrow::OnSettings, this);
-    Route(connect, m_listFiles, wxEVT_LIST_ITEM_SELECTED, &Kestrow::OnFileSelected, this);
-    Route(connect, m_listFiles, wxEVT_LIST_ITEM_DESELECTED, &Kestrow::OnFileSelected, this);
-    Route(connect, m_buttonCheckIn, wxEVT_BUTTON, &Kestrow::OnCheckIn, this);
-    Route(connect, m_buttonCheckOut, wxEVT_BUTTON, &Kestrow::OnCheckOut, this);
-    Route(connect, m_buttonCompare, wxEVT_BUTTON, &Kestrow::OnCompare, this);
-    Route(connect, m_buttonHistory, wxEVT_BUTTON, &Kestrow::OnHistory, this);
+    Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED, &Kestrow::OnFileSelected, this);
+    Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_ACTIVATED, &Kestrow::OnFileActivated, this);
+    Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &Kestrow::OnFileContextMenu,
+          this);
+    // A button's click and its context-menu entry reach the same handler.
+    for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_BUTTON, wxEVT_MENU}) {
+        RouteId(connect, this, type, ID_CHECK_IN, &Kestrow::OnCheckIn, this);
+        RouteId(connect, this, type, ID_CHECK_OUT, &Kestrow::OnCheckOut, this);
+        RouteId(connect, this, type, ID_COMPARE, &Kestrow::OnCompare, this);
+        RouteId(connect, this, type, ID_HISTORY, &Kestrow::OnHistory, this);
+    }
+    RouteId(connect, this, wxEVT_MENU, wxID_REFRESH, &Kestrow::OnRescan, this);
+    RouteId(connect, this, wxEVT_MENU, ID_FOCUS_PATH, &Kestrow::OnFocusPath, this);
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
 }

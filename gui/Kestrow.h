@@ -1,19 +1,31 @@
 #ifndef KESTROW_GUI_KESTROW_H
 #define KESTROW_GUI_KESTROW_H
 
-#include "FileListCtrl.h"
-
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
-// Layout of the main window: creates the path row, the file list and the
-// command row, starts the refresh timer and routes every event to a virtual
-// handler that only skips it. KestrowFrame supplies the behaviour.
+// The commands on the selected file, from their buttons and from the file
+// list's context menu alike.
+enum FileCommandId
+{
+    ID_CHECK_IN = wxID_HIGHEST + 100,
+    ID_CHECK_OUT,
+    ID_COMPARE,
+    ID_HISTORY,
+    ID_FOCUS_PATH
+};
+
+// Layout of the main window: creates the path row, the file list (a native
+// list whose six columns read a model that the behaviour class supplies)
+// and the command row, the keys F5 and Ctrl+L, starts the refresh timer and
+// routes every event to a virtual handler that only skips it. KestrowFrame
+// supplies the behaviour.
 class Kestrow : public wxFrame
 {
 public:
@@ -26,7 +38,7 @@ protected:
     wxComboBox* m_comboPath;
     wxButton* m_buttonBrowse;
     wxButton* m_buttonSettings;
-    FileListCtrl* m_listFiles;
+    wxDataViewCtrl* m_listFiles;
     wxHyperlinkCtrl* m_hyperlink;
     wxButton* m_buttonCheckIn;
     wxButton* m_buttonCheckOut;
@@ -40,7 +52,11 @@ protected:
     virtual void OnPathEntered(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBrowse(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSettings(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFileSelected(wxListEvent& event) { event.Skip(); }
+    virtual void OnFileSelected(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnFileActivated(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnFileContextMenu(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnRescan(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFocusPath(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCheckIn(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCheckOut(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCompare(wxCommandEvent& event) { event.Skip(); }
@@ -54,7 +70,9 @@ private:
     wxBoxSizer* CreatePathRow();
     wxBoxSizer* CreateListRow();
     wxBoxSizer* CreateCommandRow();
-    wxButton* CreateCommandButton(const wxString& label, const wxString& tooltip);
+    wxButton* CreateCommandButton(wxWindowID id, const wxString& label, const wxString& tooltip);
+    void AddListColumns();
+    void SetKeys();
     void RouteEvents(bool connect);
 };
 

@@ -656,26 +656,35 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
 int ReadArchiveHeader(const char* path, ArchiveHeader* header)
 {
     clear_header(header);
-    header->archivePath[0] = '\0';
-    header->archiveFound = ARCHIVE_FOUND_NONE;
-    char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX];
+    char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX], archivePath[PATH_MAX];
     if (!path || !*path || !working_file_of(path, dir, sizeof dir, name, sizeof name) ||
         strlcpy(workingPath, dir, sizeof workingPath) >= sizeof workingPath ||
         strlcat(workingPath, name, sizeof workingPath) >= sizeof workingPath) {
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     }
-    header->archiveFound = find_archive(dir, name, header->archivePath, sizeof header->archivePath);
-    if (header->archiveFound == ARCHIVE_FOUND_NONE) {
+    switch (find_archive(dir, name, archivePath, sizeof archivePath)) {
+    case ARCHIVE_FOUND_NONE:
+        header->status = STATUS_NOT_VERSIONED;
+        return ARCHIVE_OK;
+    case ARCHIVE_FOUND_UNUSABLE:
+        return ARCHIVE_CANNOT_OPEN;
+    default:
+        return ReadArchiveAt(workingPath, archivePath, header);
+    }
+}
+
+int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header)
+{
+    clear_header(header);
+    /* Non-blocking, so that a FIFO put there since cannot hang the listing. */
+    const int fd = open(archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return ARCHIVE_CANNOT_OPEN;
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     }
-    /* Non-blocking, so that a FIFO put there since cannot hang the listing. */
-    const int fd = header->archiveFound == ARCHIVE_FOUND_FILE
-                       ? open(header->archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK)
-                       : -1;
-    if (fd < 0)
-        return ARCHIVE_CANNOT_OPEN;
 
     /* A piece that ends before the head text is complete fails to parse;
        the next, larger piece is then parsed again from the start. */

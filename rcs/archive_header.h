@@ -3,7 +3,6 @@
 
 #include "archive_found.h"
 
-#include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -61,10 +60,6 @@ typedef struct ArchiveHeader
     size_t symbolCapacity;
     size_t symbolCount; /* entries filled, in file order */
     uint32_t status;    /* STATUS_* flags */
-    /* Where the archive was looked for and what stands there (find_archive);
-       the path is "" when there is none. */
-    char archivePath[PATH_MAX];
-    ArchiveFound archiveFound;
 } ArchiveHeader;
 
 /*
@@ -89,6 +84,14 @@ typedef struct ArchiveHeader
  * allocated after the call.
  */
 int ReadArchiveHeader(const char* path, ArchiveHeader* header);
+
+/*
+ * ReadArchiveHeader for a caller that found the archive itself: workingPath
+ * names the working file, archivePath the archive that find_archive found for
+ * it as ARCHIVE_FOUND_FILE. Anything but a regular file there (it may have
+ * changed since) gives ARCHIVE_CANNOT_OPEN; a missing one, NOT_VERSIONED.
+ */
+int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header);
 
 #ifdef __cplusplus
 }

@@ -11,16 +11,6 @@
 // (which may be empty) or absolute (path is then ignored).
 wxString ArchivePath(const wxString& filename, const wxString& path);
 
-// Absolute path for a temporary copy of a file (version empty) or of one of
-// its revisions. The copies live in a directory private to this run, made
-// with mode 0700 on first use under TEMP (or the system's temporary directory
-// when TEMP is unset or empty), never in the listed directory.
-wxString TemporaryPath(const wxString& filename, const wxString& version);
-
-// Removes the private temporary directory with everything in it; the next
-// TemporaryPath makes a new one. Called when the program shuts down.
-void RemoveTemporaryDirectory();
-
 // The file name with "-" and the revision before its extension:
 // main.c and 1.4 give main-1.4.c; a leading dot starts no extension.
 wxString CreateVersionedName(const wxString& filename, const wxString& version);

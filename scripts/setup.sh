@@ -7,10 +7,12 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 
 # The build, the tests and their real tools; the icon sizes are drawn with
 # rsvg-convert, the installed files checked with the desktop's validators,
-# and the Debian package made with dpkg's tools.
-KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libx11-dev libbsd-dev googletest
-                  libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
-                  desktop-file-utils appstream groff-base dpkg-dev file)
+# the Debian package made with dpkg's tools, and the window read as a screen
+# reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus).
+KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
+                  googletest libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
+                  desktop-file-utils appstream groff-base dpkg-dev file
+                  at-spi2-core python3-pyatspi dbus-daemon)
 
 kestrow_missing_packages() {
     local pkg

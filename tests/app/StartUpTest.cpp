@@ -84,8 +84,8 @@ TEST_F(StartUpTest, DirectoryFromTheCommandLineIsListedAndBecomesTheFirstRecent)
         ASSERT_NE(frame, nullptr);
         KestrowFrameAccess w(frame);
         EXPECT_EQ(w.CurrentDir(), namedDir);
-        ASSERT_EQ(w.List()->GetItemCount(), 1);
-        EXPECT_EQ(w.List()->CellText(0), "first.txt");
+        ASSERT_EQ(w.RowCount(), 1u);
+        EXPECT_EQ(w.Model()->CellText(0, 0), "first.txt");
         EXPECT_EQ(App().m_recentDirs,
                   wxArrayString(2, std::vector<wxString>{namedDir, root}.data()));
     }

@@ -255,17 +255,16 @@ TEST_F(CheckInTest, CancelRunsNothing)
     EXPECT_NE(Rlog(File("a.txt")).find("locked by: kestrowtester"), std::string::npos);
 }
 
-TEST_F(CheckInTest, ToolsThatCannotRunAreReportedEachTime)
+// rcs, ci and co all fail to start: the user is told once.
+TEST_F(CheckInTest, ToolsThatCannotRunAreReportedOnce)
 {
     MakeDirectory(m_dir);
     WriteFile(File("new.txt"), "new\n");
     App().m_rcsDir = Wx(Path("no such tools"));
 
     TestModalHook hook;
-    ExpectMessage rcs(RcsFailure), ci(RcsFailure), co(RcsFailure);
-    hook.AddExpectation(rcs);
-    hook.AddExpectation(ci);
-    hook.AddExpectation(co);
+    ExpectMessage failure(RcsFailure);
+    hook.AddExpectation(failure);
     EXPECT_EQ(RunCheckIn("new.txt", NewFile, Fill("", false)), wxID_OK);
     hook.CheckUnmetExpectations();
     EXPECT_FALSE(PathExists(m_dir + "/RCS/new.txt,v"));

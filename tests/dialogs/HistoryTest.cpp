@@ -2,12 +2,15 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
+#include "TemporaryFiles.h"
 #include "rcsfuncs.h"
 
 #include <wx/uiaction.h>
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -86,10 +89,20 @@ protected:
     }
 
     // The dialog on the three revisions of main.c, with one row selected.
+    // A window for the dialogs to belong to, as the main window is.
+    wxWindow* MainWindow()
+    {
+        if (!m_mainWindow) {
+            m_mainWindow = new wxFrame(nullptr, wxID_ANY, "main window");
+            m_mainWindow->Show();
+        }
+        return m_mainWindow;
+    }
+
     std::unique_ptr<KestrowHistory> OpenOnMainWithRow(long row)
     {
         MakeHistory("main.c");
-        auto dialog = std::make_unique<KestrowHistory>(nullptr);
+        auto dialog = std::make_unique<KestrowHistory>(MainWindow());
         Open(*dialog, m_dir, "main.c");
         HistoryAccess controls(dialog.get());
         Select(controls, row);
@@ -115,7 +128,23 @@ protected:
         return TemporaryPath(Wx(name), Wx(revision)).utf8_string();
     }
 
+    // The names of the copies in the run's temporary directory.
+    static std::set<std::string> TemporaryCopies()
+    {
+        std::set<std::string> names;
+        const std::string dir = Temporary("any");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.substr(0, dir.rfind('/'))))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static std::string BaseName(const std::string& path)
+    {
+        return path.substr(path.rfind('/') + 1);
+    }
+
     std::unique_ptr<RecordingComparer> m_comparer;
+    wxFrame* m_mainWindow = nullptr;
 };
 
 } // namespace
@@ -273,7 +302,8 @@ TEST_F(HistoryTest, RlogThatFailsLeavesTheListEmptyAndSaysWhy)
         TestModalHook hook;
         hook.AddExpectation(c.message);
 
-        KestrowHistory dialog(nullptr);
+        // The message goes over the main window: the dialog is not shown yet.
+        KestrowHistory dialog(MainWindow());
         HistoryAccess controls(&dialog);
         Open(dialog, m_dir, c.name);
         hook.CheckUnmetExpectations();
@@ -315,7 +345,6 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
             // Left from another comparison, and removed before this one.
             const std::string earlier = Temporary("earlier.txt");
             WriteFile(earlier, "x\n");
-            App().m_tempFiles.Add(Wx(earlier));
 
             TestModalHook noMessages;
             Press(controls.Changes());
@@ -331,8 +360,7 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
                                                          : RecordedRun{"compare", newer, older}}));
             EXPECT_FALSE(PathExists(earlier));
             EXPECT_FALSE(PathExists(scratch));
-            EXPECT_EQ(App().m_tempFiles,
-                      wxArrayString(2, std::vector<wxString>{Wx(newer), Wx(older)}.data()));
+            EXPECT_EQ(TemporaryCopies(), (std::set<std::string>{BaseName(newer), BaseName(older)}));
             EXPECT_EQ(ReadFile(older), Revisions[1].content);
             EXPECT_EQ(ReadFile(newer), Revisions[2].content);
             EXPECT_EQ(Mode(older), 0444u);
@@ -359,7 +387,7 @@ TEST_F(HistoryTest, ChangesThatTheArchiveRefusesAreReportedOnce)
     hook.CheckUnmetExpectations();
 
     EXPECT_EQ(m_tools->Runs().size(), 3u) << "rlog, then co for both revisions";
-    EXPECT_TRUE(App().m_tempFiles.empty());
+    EXPECT_TRUE(TemporaryCopies().empty());
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
 
@@ -377,7 +405,7 @@ TEST_F(HistoryTest, CloseRemovesTheComparedRevisions)
         EXPECT_GT(list->GetColumnWidth(1), list->GetTextExtent(list->CellText(1, 1)).GetWidth());
         Select(controls, 1);
         Press(controls.Changes());
-        EXPECT_EQ(App().m_tempFiles.size(), 2u);
+        EXPECT_EQ(TemporaryCopies().size(), 2u);
         EXPECT_TRUE(shown.IsModal());
         Press(controls.Close());
     });
@@ -385,7 +413,6 @@ TEST_F(HistoryTest, CloseRemovesTheComparedRevisions)
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     noMessages.CheckUnmetExpectations();
 
-    EXPECT_TRUE(App().m_tempFiles.empty());
     EXPECT_FALSE(PathExists(Temporary("main.c", "1.1")));
     EXPECT_FALSE(PathExists(Temporary("main.c", "1.2")));
     EXPECT_EQ(m_comparer->Runs(), (std::vector<RecordedRun>{{"compare", Temporary("main.c", "1.1"),
@@ -424,7 +451,7 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
         EXPECT_LE(ModificationTime(target), time(nullptr));
         EXPECT_FALSE(PathExists(scratch));
     }
-    EXPECT_TRUE(App().m_tempFiles.empty());
+    EXPECT_TRUE(TemporaryCopies().empty());
     umask(umaskBefore);
 }
 

@@ -2,7 +2,7 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
-#include "rcsfuncs.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndClearsTheSelection)
     EXPECT_EQ(Cell(row, 4), "Unmodified");
     EXPECT_EQ(Cell(row, 5), TestUser);
     EXPECT_FALSE(Cell(row, 1).empty());
-    EXPECT_EQ(W().List()->GetSelectedItemCount(), 0);
+    EXPECT_EQ(W().SelectedCount(), 0);
     EXPECT_FALSE(PerFileButtonsEnabled());
 }
 
@@ -70,7 +70,7 @@ TEST_F(FileCommandsTest, CancelLeavesRowSelectionAndButtons)
     Click(W().CheckIn());
 
     EXPECT_EQ(Cell(row, 4), "Locally changed");
-    EXPECT_EQ(W().List()->GetSelectedItemCount(), 1);
+    EXPECT_EQ(W().SelectedCount(), 1);
     EXPECT_TRUE(W().CheckIn()->IsEnabled());
     EXPECT_TRUE(W().Compare()->IsEnabled());
     EXPECT_TRUE(m_tools->Runs().empty());
@@ -91,7 +91,7 @@ TEST_F(FileCommandsTest, CheckOutShowsTheLockTaken)
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-l", File("plain.txt")}}));
     EXPECT_EQ(Cell(row, 4), "Unmodified");
     EXPECT_EQ(Cell(row, 5), TestUser);
-    EXPECT_EQ(W().List()->GetSelectedItemCount(), 0);
+    EXPECT_EQ(W().SelectedCount(), 0);
     EXPECT_FALSE(PerFileButtonsEnabled());
 }
 
@@ -114,7 +114,7 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
 
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", File("plain.txt")}}));
     EXPECT_EQ((std::vector<std::string>{Cell(row, 3), Cell(row, 4), Cell(row, 5)}), before);
-    EXPECT_EQ(W().List()->GetSelectedItemCount(), 1);
+    EXPECT_EQ(W().SelectedCount(), 1);
     EXPECT_TRUE(W().History()->IsEnabled());
 }
 
@@ -122,7 +122,6 @@ TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
 {
     const std::string earlier = TemporaryPath("earlier.txt", "").utf8_string();
     WriteFile(earlier, "x\n");
-    App().m_tempFiles.Add(Wx(earlier));
     App().m_diffTool = "kestrow-no-such-program";
     const RecordingComparer other(TempDirTest::Path("other tool/compare"));
 
@@ -135,7 +134,6 @@ TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
     Click(W().Settings());
     noMessages.CheckUnmetExpectations();
     EXPECT_FALSE(PathExists(earlier));
-    EXPECT_TRUE(App().m_tempFiles.empty());
 
     Select(RowOf("changed.txt"));
     Click(W().Compare());
@@ -186,18 +184,21 @@ TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
                                                 : RecordedRun{"compare", "--label", working, copy};
         EXPECT_EQ(m_comparer->Runs(), std::vector<RecordedRun>{expected});
     }
-    // Each comparison registers its copy; removal copes with the repeat.
-    const wxString copy = TemporaryPath("changed.txt", "");
-    EXPECT_EQ(App().m_tempFiles, wxArrayString(2, std::vector<wxString>{copy, copy}.data()));
+    // The copy stays for the comparison program until the copies are removed.
+    EXPECT_TRUE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
     EXPECT_EQ(Cell(RowOf("changed.txt"), 4), "Locally changed");
-    EXPECT_EQ(W().List()->GetSelectedItemCount(), 1);
+    EXPECT_EQ(W().SelectedCount(), 1);
 }
 
+// The row was refreshed after the buttons were set: Compare is still on.
 TEST_F(FileCommandsTest, CompareOfAFileThatLostItsChangesSaysSo)
 {
     const long row = RowOf("changed.txt");
     Select(row);
-    W().List()->SetRowFlags(row, STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER);
+    WriteFile(File("changed.txt"), "first line\nsecond line\n");
+    W().f->FileUpdateStatus(row);
+    ASSERT_EQ(Cell(row, 4), "Unmodified");
+    ASSERT_TRUE(W().Compare()->IsEnabled());
 
     TestModalHook hook;
     ExpectMessage none("No modifications.\nThis file is identical to the head of the repository.");
@@ -205,7 +206,7 @@ TEST_F(FileCommandsTest, CompareOfAFileThatLostItsChangesSaysSo)
     Click(W().Compare());
     hook.CheckUnmetExpectations();
     EXPECT_TRUE(m_tools->Runs().empty());
-    EXPECT_TRUE(App().m_tempFiles.empty());
+    EXPECT_FALSE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
 }
 
 TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
@@ -216,14 +217,14 @@ TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
     for (const wxString& setting : settings) {
         SCOPED_TRACE(setting.utf8_string());
         App().m_diffTool = setting;
-        App().m_tempFiles.clear();
+        RemoveTemporaryFiles();
 
         TestModalHook hook;
         ExpectMessage failure(ComparisonFailure);
         hook.AddExpectation(failure);
         Click(W().Compare());
         hook.CheckUnmetExpectations();
-        EXPECT_EQ(App().m_tempFiles.size(), 1u);
+        EXPECT_TRUE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
     }
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
@@ -238,6 +239,6 @@ TEST_F(FileCommandsTest, CompareWithoutTheRcsToolsStartsNothing)
     hook.AddExpectation(failure);
     Click(W().Compare());
     hook.CheckUnmetExpectations();
-    EXPECT_TRUE(App().m_tempFiles.empty());
+    EXPECT_FALSE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }

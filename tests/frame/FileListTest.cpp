@@ -115,13 +115,13 @@ TEST_F(FileListTest, EveryStateHasItsTextColourAndFlags)
 
     OpenOn(dir);
 
-    ASSERT_EQ(W().List()->GetItemCount(), static_cast<int>(files.size()));
+    ASSERT_EQ(W().RowCount(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].name);
         const long row = RowOf(files[i].name);
         EXPECT_EQ(Cell(row, 4), cases[i].status);
-        EXPECT_EQ(W().List()->RowColour(row), cases[i].colour);
-        EXPECT_EQ(W().List()->RowFlags(row), cases[i].flags);
+        EXPECT_EQ(RowColour(row), cases[i].colour);
+        EXPECT_EQ(RowStatus(row), cases[i].flags);
         EXPECT_EQ(Cell(row, 3), cases[i].version);
         EXPECT_EQ(Cell(row, 5), cases[i].lock);
     }
@@ -138,14 +138,14 @@ TEST_F(FileListTest, MissingWorkingFileAndDamagedArchive)
     unlink((dir + "/gone.c").c_str());
     EXPECT_EQ(frame->FileUpdateStatus(gone), static_cast<uint32_t>(STATUS_MISSING));
     EXPECT_EQ(Cell(gone, 4), "Missing");
-    EXPECT_EQ(W().List()->RowColour(gone), wxColour(150, 0, 0));
+    EXPECT_EQ(RowColour(gone), wxColour(150, 0, 0));
 
     chmod((dir + "/RCS/main.c,v").c_str(), 0644);
     WriteFile(dir + "/RCS/main.c,v", "this is no archive\n");
     EXPECT_EQ(frame->FileUpdateStatus(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
     EXPECT_EQ(Cell(main, 4), "failure");
-    EXPECT_EQ(W().List()->RowFlags(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
-    EXPECT_EQ(W().List()->RowColour(main), wxColour(0, 64, 128));
+    EXPECT_EQ(RowStatus(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
+    EXPECT_EQ(RowColour(main), wxColour(0, 64, 128));
 }
 
 TEST_F(FileListTest, Utf8NamesWorkUnderTheCLocale)
@@ -240,18 +240,26 @@ TEST_F(FileListTest, TagsNeedOneVersionedFile)
     EXPECT_FALSE(W().Tags()->IsEnabled());
 }
 
-TEST_F(FileListTest, VersionColumnFitsItsHeadingAndNameTakesTheRest)
+TEST_F(FileListTest, EveryColumnShowsItsHeadingAndTextsWholeAndNameTakesTheRest)
 {
     const std::string dir = Path("work");
-    MakeDirectory(dir);
-    WriteFile(dir + "/plain.txt", "x\n");
+    MakeRcsFiles(dir, {{"locked.c", FileState::LockedByOther}, {"b.c", FileState::NotVersioned}});
+    WriteFile(dir + "/big", std::string(1536, 'x'));
 
     OpenOn(dir);
 
-    wxListCtrl* list = W().List();
-    EXPECT_GE(list->GetColumnWidth(3), list->GetTextExtent("Version").GetWidth());
+    wxDataViewCtrl* list = W().List();
     int total = 0;
-    for (int column = 0; column < 6; ++column)
-        total += list->GetColumnWidth(column);
-    EXPECT_EQ(total, list->GetClientSize().GetWidth());
+    for (unsigned column = 0; column < FileListModel::ColumnCount; ++column) {
+        const int width = list->GetColumn(column)->GetWidth();
+        SCOPED_TRACE(list->GetColumn(column)->GetTitle().utf8_string());
+        EXPECT_GT(width, list->GetTextExtent(list->GetColumn(column)->GetTitle()).GetWidth());
+        if (column == FileListModel::ColumnName)
+            continue;
+        for (long row = 0; row < static_cast<long>(W().RowCount()); ++row)
+            EXPECT_GT(width, list->GetTextExtent(Cell(row, column)).GetWidth());
+        total += width;
+    }
+    EXPECT_EQ(total + list->GetColumn(FileListModel::ColumnName)->GetWidth(),
+              list->GetClientSize().GetWidth());
 }

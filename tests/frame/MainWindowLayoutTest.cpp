@@ -4,6 +4,8 @@
 #include <wx/display.h>
 #include <wx/filefn.h>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 class MainWindowLayoutTest : public GuiTest
@@ -21,7 +23,8 @@ protected:
 
 struct ButtonCase
 {
-    const char* label;
+    const char* label;   // as it reads
+    char mnemonic;       // the underlined letter, or 0
     const char* tooltip; // empty: the button has none
     wxButton* (KestrowFrameAccess::*button)() const;
 };
@@ -43,21 +46,25 @@ TEST_F(MainWindowLayoutTest, HasTitleIconAndMinimumWidth)
     EXPECT_EQ(icon.GetHeight(), 64);
 }
 
-TEST_F(MainWindowLayoutTest, ListHasSixColumnsInOrder)
+// A native list of one row height (it never measures rows it does not
+// show), with type-ahead search on the names.
+TEST_F(MainWindowLayoutTest, ListIsANativeListOfSixColumnsInOrder)
 {
     KestrowFrameAccess w(Open());
 
     const char* const headings[] = {"Name", "Date", "Size", "Version", "Status", "Lock"};
-    ASSERT_EQ(w.List()->GetColumnCount(), 6);
-    for (int column = 0; column < 6; ++column) {
-        wxListItem item;
-        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
-        ASSERT_TRUE(w.List()->GetColumn(column, item));
-        EXPECT_EQ(item.GetText(), headings[column]);
-        EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT);
+    ASSERT_EQ(w.List()->GetColumnCount(), 6u);
+    for (unsigned column = 0; column < 6; ++column) {
+        wxDataViewColumn* shown = w.List()->GetColumn(column);
+        EXPECT_EQ(shown->GetTitle(), headings[column]);
+        EXPECT_EQ(shown->GetModelColumn(), column);
+        EXPECT_EQ(shown->GetAlignment(), wxALIGN_LEFT);
     }
-    EXPECT_TRUE(w.List()->HasFlag(wxLC_REPORT));
-    EXPECT_TRUE(w.List()->HasFlag(wxLC_SINGLE_SEL));
+    EXPECT_FALSE(w.List()->HasFlag(wxDV_MULTIPLE));
+    GtkTreeView* view = GTK_TREE_VIEW(w.List()->GtkGetTreeView());
+    EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(view));
+    EXPECT_TRUE(gtk_tree_view_get_enable_search(view));
+    EXPECT_EQ(gtk_tree_view_get_search_column(view), 0);
 }
 
 TEST_F(MainWindowLayoutTest, ButtonsHaveTheirLabelsAndTooltips)
@@ -65,15 +72,15 @@ TEST_F(MainWindowLayoutTest, ButtonsHaveTheirLabelsAndTooltips)
     KestrowFrameAccess w(Open());
 
     const ButtonCase cases[] = {
-        {"...", "", &KestrowFrameAccess::Browse},
-        {"Settings", "", &KestrowFrameAccess::Settings},
-        {"Check In", "Checks in the file, and optionally unlocks it.",
+        {"...", 0, "", &KestrowFrameAccess::Browse},
+        {"Settings", 'S', "", &KestrowFrameAccess::Settings},
+        {"Check In", 'I', "Checks in the file, and optionally unlocks it.",
          &KestrowFrameAccess::CheckIn},
-        {"Check Out", "Checks out the file, and locks it.", &KestrowFrameAccess::CheckOut},
-        {"Compare", "Shows the changes in the working file relative to the repository.",
+        {"Check Out", 'O', "Checks out the file, and locks it.", &KestrowFrameAccess::CheckOut},
+        {"Compare", 'C', "Shows the changes in the working file relative to the repository.",
          &KestrowFrameAccess::Compare},
-        {"History", "Show the change log of the file.", &KestrowFrameAccess::History},
-        {"Tags",
+        {"History", 'H', "Show the change log of the file.", &KestrowFrameAccess::History},
+        {"Tags", 'T',
          "List tag names.\nAdd a tag for the current version of all files.\n"
          "Roll back the files to the version of a tag.",
          &KestrowFrameAccess::Tags},
@@ -81,12 +88,17 @@ TEST_F(MainWindowLayoutTest, ButtonsHaveTheirLabelsAndTooltips)
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.label);
         wxButton* button = (w.*c.button)();
-        EXPECT_EQ(button->GetLabel(), c.label);
+        EXPECT_EQ(button->GetLabelText(), c.label);
+        wxString marked = c.label;
+        if (c.mnemonic)
+            marked.insert(marked.find(c.mnemonic), "&");
+        EXPECT_EQ(button->GetLabel(), marked);
         EXPECT_EQ(button->GetToolTipText(), c.tooltip);
         // Wide enough to show the label whole.
         EXPECT_GE(button->GetSize().GetWidth(), button->GetBestSize().GetWidth());
     }
-    EXPECT_EQ(w.StaticPath()->GetLabel(), "Path");
+    EXPECT_EQ(w.StaticPath()->GetLabel(), "&Path");
+    EXPECT_EQ(w.StaticPath()->GetLabelText(), "Path");
     EXPECT_EQ(w.Hyperlink()->GetLabel(), "Morvalen");
     EXPECT_TRUE(w.Hyperlink()->GetURL().StartsWith("https://"));
 }

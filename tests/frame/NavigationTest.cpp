@@ -1,6 +1,6 @@
 #include "FrameTest.h"
 #include "Modal.h"
-#include "rcsfuncs.h"
+#include "TemporaryFiles.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -21,12 +21,11 @@ protected:
         WriteFile(m_second + "/two.txt", "2\n");
     }
 
-    // A temporary copy registered as a comparison would register it.
-    std::string RegisterTemporaryFile()
+    // A temporary copy, as a comparison makes it.
+    std::string MakeTemporaryCopy()
     {
         const wxString path = TemporaryPath("one.txt", "1.1");
         WriteFile(path.utf8_string(), "revision\n");
-        App().m_tempFiles.Add(path);
         return path.utf8_string();
     }
 
@@ -55,7 +54,7 @@ protected:
 TEST_F(NavigationTest, TypingADirectoryListsItAndPutsItOnTop)
 {
     OpenOn(m_first);
-    const std::string temporary = RegisterTemporaryFile();
+    const std::string temporary = MakeTemporaryCopy();
 
     TestModalHook noMessages;
     EnterPath(wxString::FromUTF8(m_second));
@@ -71,7 +70,7 @@ TEST_F(NavigationTest, TypingADirectoryListsItAndPutsItOnTop)
 TEST_F(NavigationTest, EnterOnTheCurrentDirectoryRelistsIt)
 {
     OpenOn(m_first);
-    const std::string temporary = RegisterTemporaryFile();
+    const std::string temporary = MakeTemporaryCopy();
     WriteFile(m_first + "/added.txt", "new\n");
 
     EnterPath(wxString::FromUTF8(m_first));
@@ -84,7 +83,7 @@ TEST_F(NavigationTest, EnterOnTheCurrentDirectoryRelistsIt)
 TEST_F(NavigationTest, InvalidPathIsRefusedAndTheTextRestored)
 {
     OpenOn(m_first);
-    const std::string temporary = RegisterTemporaryFile();
+    const std::string temporary = MakeTemporaryCopy();
 
     for (const std::string& typed : {Path("nowhere"), m_first + "/one.txt"}) {
         SCOPED_TRACE(typed);
@@ -121,7 +120,7 @@ TEST_F(NavigationTest, ChoosingARecentEntryMovesItToTheTop)
     MakeDirectory(third);
     WriteFile(third + "/three.txt", "3\n");
     SetEntries({m_first, m_second, third, Path("fourth")});
-    const std::string temporary = RegisterTemporaryFile();
+    const std::string temporary = MakeTemporaryCopy();
 
     ChooseRecent(2);
 
@@ -172,7 +171,7 @@ TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothingAndLogsWhy)
 TEST_F(NavigationTest, BrowsingChoosesADirectory)
 {
     OpenOn(m_first);
-    const std::string temporary = RegisterTemporaryFile();
+    const std::string temporary = MakeTemporaryCopy();
 
     wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice(wxString::FromUTF8(m_second)));
 
@@ -186,14 +185,13 @@ TEST_F(NavigationTest, BrowsingChoosesADirectory)
 TEST_F(NavigationTest, CancelledBrowsingChangesNothing)
 {
     OpenOn(m_first);
-    const std::string temporary = RegisterTemporaryFile();
+    const std::string temporary = MakeTemporaryCopy();
 
     wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice(""));
 
     EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_first));
     EXPECT_EQ(Entries(), std::vector<std::string>{m_first});
     EXPECT_TRUE(PathExists(temporary));
-    EXPECT_EQ(App().m_tempFiles.size(), 1u);
 }
 
 TEST_F(NavigationTest, FortyFiveVisitsKeepFortyFiveEntriesAndSaveForty)

@@ -75,7 +75,8 @@ protected:
 
 } // namespace
 
-TEST_F(RefreshTest, ReturningRefreshesOnlyRowsWhoseMinuteChanged)
+// An edit within the minute that the Date column shows is seen too.
+TEST_F(RefreshTest, ReturningRefreshesEveryRowWhoseFileChanged)
 {
     const long same = RowOf("same.c");
     const long later = RowOf("later.c");
@@ -85,11 +86,11 @@ TEST_F(RefreshTest, ReturningRefreshesOnlyRowsWhoseMinuteChanged)
     m_frame->Tick();
 
     EXPECT_EQ(Cell(same, 1).substr(11), "10:15");
-    EXPECT_EQ(Cell(same, 4), "Unmodified");
+    EXPECT_EQ(Cell(same, 4), "Locally changed");
     EXPECT_EQ(Cell(later, 1).substr(11), "10:16");
     EXPECT_EQ(Cell(later, 4), "Locally changed");
     EXPECT_EQ(Cell(later, 2), "30 B");
-    EXPECT_EQ(W().List()->RowColour(later), wxColour(0, 128, 0));
+    EXPECT_EQ(RowColour(later), wxColour(0, 128, 0));
 }
 
 TEST_F(RefreshTest, NothingIsRefreshedWhileAwayOrWhileStayingActive)
@@ -142,7 +143,7 @@ TEST_F(RefreshTest, FilesOnlyInTheirArchiveAreListedAsMissing)
         EXPECT_EQ(Cell(row, 3), "1.1");
         EXPECT_EQ(Cell(row, 1), "");
         EXPECT_EQ(Cell(row, 2), "");
-        EXPECT_EQ(W().List()->RowFlags(row) & STATUS_MISSING, uint32_t(STATUS_MISSING));
+        EXPECT_EQ(RowStatus(row) & STATUS_MISSING, uint32_t(STATUS_MISSING));
         Select(row);
         EXPECT_TRUE(W().CheckOut()->IsEnabled());
         EXPECT_FALSE(W().CheckIn()->IsEnabled());

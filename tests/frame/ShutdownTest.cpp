@@ -1,7 +1,7 @@
 #include "WindowAccess.h"
 #include "GuiTest.h"
 #include "ini.h"
-#include "rcsfuncs.h"
+#include "TemporaryFiles.h"
 
 #include <wx/filefn.h>
 
@@ -22,7 +22,6 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     }
     const wxString temporary = TemporaryPath("main.c", "1.1");
     WriteFile(temporary.utf8_string(), "revision");
-    App().m_tempFiles.Add(temporary);
     const wxPoint position = frame->GetPosition();
     const wxSize size = frame->GetSize();
 
@@ -43,7 +42,6 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
         std::string(buffer),
         wxString::Format("%d %d %d %d", position.x, position.y, size.x, size.y).utf8_string());
     EXPECT_FALSE(PathExists(temporary.utf8_string()));
-    EXPECT_TRUE(App().m_tempFiles.empty());
 
     wxPoint storedPosition;
     wxSize storedSize;
@@ -51,8 +49,8 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     App().LoadSettings(&storedPosition, &storedSize);
     KestrowFrameAccess restarted(new KestrowFrame(nullptr, storedPosition, storedSize));
     EXPECT_EQ(restarted.CurrentDir(), wxString::FromUTF8(dirs[0]));
-    ASSERT_EQ(restarted.List()->GetItemCount(), 1);
-    EXPECT_EQ(restarted.List()->CellText(0), "in-e.txt");
+    ASSERT_EQ(restarted.RowCount(), 1u);
+    EXPECT_EQ(restarted.Model()->CellText(0, 0), "in-e.txt");
     EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_recentDirs);
     EXPECT_EQ(restarted.ComboPath()->GetCount(), 5u);
     EXPECT_EQ(restarted.f->GetSize(), size);

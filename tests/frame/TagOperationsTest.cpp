@@ -107,7 +107,7 @@ protected:
     }
 };
 
-RecordedRun ToolRun(std::vector<std::string> head, const std::vector<std::string>& files)
+RecordedRun BatchedRun(std::vector<std::string> head, const std::vector<std::string>& files)
 {
     head.insert(head.end(), files.begin(), files.end());
     return head;
@@ -138,9 +138,9 @@ TEST_F(TagOperationsTest, AddTagsEveryVersionedFileAtItsHeadAsOneRunPerFileWould
     noMessages.CheckUnmetExpectations();
 
     EXPECT_EQ(m_tools->Runs(),
-              (std::vector<RecordedRun>{ToolRun({"rcs", "-q", "-nREL_2:1.2"}, {File("a.txt")}),
-                                        ToolRun({"rcs", "-q", "-nREL_2:1.1"},
-                                                Paths(m_dir, {"b.txt", "c.txt", "d.txt"}))}));
+              (std::vector<RecordedRun>{BatchedRun({"rcs", "-q", "-nREL_2:1.2"}, {File("a.txt")}),
+                                        BatchedRun({"rcs", "-q", "-nREL_2:1.1"},
+                                                   Paths(m_dir, {"b.txt", "c.txt", "d.txt"}))}));
     for (const std::string& name : Versioned) {
         SCOPED_TRACE(name);
         const std::string head = name == "a.txt" ? "1.2" : "1.1";
@@ -188,7 +188,7 @@ TEST_F(TagOperationsTest, ExportWritesTheTaggedStateAsOneRunPerFileWould)
         pairs.push_back(out + "/" + name);
     }
     EXPECT_EQ(m_tools->Runs(),
-              (std::vector<RecordedRun>{ToolRun({"co", "-q", "-M", "-f", "-r1.1"}, pairs)}));
+              (std::vector<RecordedRun>{BatchedRun({"co", "-q", "-M", "-f", "-r1.1"}, pairs)}));
     for (const std::string& name : exported) {
         SCOPED_TRACE(name);
         RunRcs({"co", "-q", "-M", "-f", "-r1.1", Archive(m_dir, name), twin + "/" + name},

@@ -183,8 +183,6 @@ TEST_F(ArchivePathTest, OddEntriesAreTakenAsTheRcsToolsTakeThem)
         EXPECT_EQ(ArchivePath("x", W(dir)), c.place == ARCHIVE_FOUND_FILE ? W(found) : "");
         ArchiveHeader header{};
         const int result = ReadArchiveHeader((dir + "/x").c_str(), &header);
-        EXPECT_EQ(header.archiveFound, c.place);
-        EXPECT_STREQ(header.archivePath, found.c_str());
         EXPECT_EQ(result, c.place == ARCHIVE_FOUND_UNUSABLE ? ARCHIVE_CANNOT_OPEN : ARCHIVE_OK);
         EXPECT_STREQ(header.head, c.place == ARCHIVE_FOUND_FILE ? "1.1" : "");
     }
@@ -215,66 +213,4 @@ TEST(CreateVersionedNameTest, PutsRevisionBeforeTheExtension)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CreateVersionedName(c.name, c.version), c.expected) << c.name;
-}
-
-class TemporaryPathTest : public TempDirTest
-{
-protected:
-    void TearDown() override
-    {
-        RemoveTemporaryDirectory();
-        TempDirTest::TearDown();
-    }
-};
-
-TEST_F(TemporaryPathTest, LivesInAPrivateDirectoryUnderTemp)
-{
-    const wxString plain = TemporaryPath("main.c", "");
-    const wxString versioned = TemporaryPath("main.c", "1.2");
-
-    const wxString dir = wxPathOnly(plain);
-    EXPECT_TRUE(dir.StartsWith(W(m_temp + "/kestrow-"))) << dir;
-    EXPECT_EQ(plain, dir + "/main.c");
-    EXPECT_EQ(versioned, dir + "/main-1.2.c");
-    struct stat st;
-    ASSERT_EQ(stat(dir.fn_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}
-
-TEST_F(TemporaryPathTest, FollowsTempAndFallsBackToTheSystemDirectory)
-{
-    MakeDirectory(Path("other"));
-    setenv("TEMP", (Path("other") + "/").c_str(), 1);
-    EXPECT_TRUE(TemporaryPath("a.txt", "").StartsWith(W(Path("other") + "//kestrow-")));
-
-    setenv("TEMP", "", 1);
-    EXPECT_TRUE(TemporaryPath("a.txt", "").StartsWith(W(m_temp + "/kestrow-")));
-
-    unsetenv("TEMP");
-    EXPECT_TRUE(TemporaryPath("a.txt", "").StartsWith(W(m_temp + "/kestrow-")));
-}
-
-TEST_F(TemporaryPathTest, RelativeTempGivesAnAbsolutePath)
-{
-    const wxString cwd = wxGetCwd();
-    ASSERT_TRUE(wxSetWorkingDirectory(W(m_root)));
-    setenv("TEMP", "tmp", 1);
-    const wxString path = TemporaryPath("a.txt", "");
-    wxSetWorkingDirectory(cwd);
-    EXPECT_TRUE(path.StartsWith(W(m_root + "/tmp/kestrow-"))) << path;
-}
-
-TEST_F(TemporaryPathTest, RemovingTheDirectoryTakesItsContentAndANewOneIsMadeLater)
-{
-    const wxString first = TemporaryPath("main.c", "1.1");
-    WriteFile(first.utf8_string(), "revision");
-    chmod(first.fn_str(), 0444);
-
-    RemoveTemporaryDirectory();
-
-    EXPECT_FALSE(wxDirExists(wxPathOnly(first)));
-    const wxString second = TemporaryPath("main.c", "1.1");
-    EXPECT_TRUE(wxDirExists(wxPathOnly(second)));
-    EXPECT_NE(wxPathOnly(second), wxPathOnly(first));
 }

@@ -3,31 +3,56 @@
 std::vector<std::string> FrameTest::Names()
 {
     std::vector<std::string> names;
-    for (long row = 0; row < W().List()->GetItemCount(); ++row)
-        names.push_back(Cell(row, 0));
+    for (size_t row = 0; row < W().RowCount(); ++row)
+        names.push_back(Cell(static_cast<long>(row), FileListModel::ColumnName));
     return names;
 }
 
 std::string FrameTest::Cell(long row, int column)
 {
-    return W().List()->CellText(row, column).utf8_string();
+    return W()
+        .Model()
+        ->CellText(static_cast<unsigned>(row), static_cast<unsigned>(column))
+        .utf8_string();
+}
+
+wxColour FrameTest::RowColour(long row)
+{
+    return W().Model()->RowColour(static_cast<unsigned>(row));
+}
+
+uint32_t FrameTest::RowStatus(long row)
+{
+    return W().Files().Row(static_cast<size_t>(row)).status;
 }
 
 long FrameTest::RowOf(const std::string& name)
 {
-    return W().List()->FindItem(-1, wxString::FromUTF8(name));
+    const size_t row = W().Files().Find(name);
+    return row == WorkingDirectory::npos ? -1 : static_cast<long>(row);
 }
+
+namespace {
+
+void TellSelectionChanged(wxDataViewCtrl* list)
+{
+    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, list, list->GetSelection());
+    list->ProcessWindowEvent(changed);
+}
+
+} // namespace
 
 void FrameTest::Select(long row)
 {
-    W().List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    W().List()->Select(W().Model()->GetItem(static_cast<unsigned>(row)));
+    TellSelectionChanged(W().List());
     Flush();
 }
 
 void FrameTest::ClearSelection()
 {
-    for (long row = 0; row < W().List()->GetItemCount(); ++row)
-        W().List()->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    W().List()->UnselectAll();
+    TellSelectionChanged(W().List());
     Flush();
 }
 

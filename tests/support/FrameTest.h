@@ -28,7 +28,10 @@ protected:
 
     std::vector<std::string> Names();
     std::string Cell(long row, int column);
+    wxColour RowColour(long row);
+    uint32_t RowStatus(long row);
     long RowOf(const std::string& name);
+    // Selects the row as a click does, the list telling the window.
     void Select(long row);
     void ClearSelection();
     // Types text into the path box and presses Enter.

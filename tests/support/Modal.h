@@ -7,6 +7,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <vector>
 
@@ -47,6 +49,8 @@ protected:
     {
         EXPECT_EQ(dialog->GetMessage(), m_message);
         EXPECT_EQ(dialog->GetCaption(), "Kestrow");
+        // Over the window the user works in, not loose on the desktop.
+        EXPECT_NE(dialog->GetParent(), nullptr);
         return m_answer;
     }
 
@@ -73,6 +77,7 @@ protected:
             EXPECT_NE(dialog->GetMessage().Find(fragment), wxNOT_FOUND)
                 << "no \"" << fragment << "\" in " << dialog->GetMessage();
         EXPECT_EQ(dialog->GetCaption(), "Kestrow");
+        EXPECT_NE(dialog->GetParent(), nullptr);
         return wxID_OK;
     }
 
@@ -132,9 +137,13 @@ protected:
         if (m_choice.path.empty())
             return wxID_CANCEL;
         dialog->SetPath(m_choice.path);
-        // The native chooser takes the path in once it has read the folder.
-        for (int round = 0; round < 100 && dialog->GetPath() != m_choice.path; ++round)
+        // The native chooser takes the path in once it has read the folder,
+        // which takes longer on a busy machine.
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 5000;
+        while (dialog->GetPath() != m_choice.path && wxGetLocalTimeMillis() < deadline) {
             wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
         EXPECT_EQ(dialog->GetPath(), m_choice.path);
         return wxID_OK;
     }

@@ -20,7 +20,11 @@ struct KestrowFrameAccess
     wxComboBox* ComboPath() const { return f->m_comboPath; }
     wxButton* Browse() const { return f->m_buttonBrowse; }
     wxButton* Settings() const { return f->m_buttonSettings; }
-    FileListCtrl* List() const { return f->m_listFiles; }
+    wxDataViewCtrl* List() const { return f->m_listFiles; }
+    FileListModel* Model() const { return f->m_model.get(); }
+    const WorkingDirectory& Files() const { return f->m_files; }
+    size_t RowCount() const { return f->m_files.Count(); }
+    int SelectedCount() const { return f->m_listFiles->GetSelectedItemsCount(); }
     wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
     wxButton* CheckIn() const { return f->m_buttonCheckIn; }
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }
@@ -29,7 +33,7 @@ struct KestrowFrameAccess
     wxButton* Tags() const { return f->m_buttonTags; }
     wxTimer& Timer() const { return f->m_timer; }
     const wxString& CurrentDir() const { return f->m_currentDir; }
-    const wxArrayString& TagNames() const { return f->m_tagNames; }
+    const wxArrayString& TagNames() const { return f->m_files.TagNames(); }
 };
 
 // The check-in dialog.

@@ -1,13 +1,13 @@
-#ifndef KESTROW_FRAME_TAGBATCHES_H
-#define KESTROW_FRAME_TAGBATCHES_H
+#ifndef KESTROW_CORE_TAGBATCHES_H
+#define KESTROW_CORE_TAGBATCHES_H
+
+#include "RcsTools.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
 #include <vector>
-
-class ToolProblems;
 
 // Tagging or exporting a whole directory runs rcs or co over many files at
 // once: a process per file would take minutes for thousands of files, and
@@ -40,10 +40,11 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
 const size_t MaxFilesPerRun = 500;
 const size_t MaxArgumentBytes = 100 * 1024;
 
-// Runs the tool once per batch through the RCS settings, calling afterRun
-// after each run that started. Returns false, after telling the user, when
-// the tool cannot be started; the remaining runs are then left out.
-bool RunBatches(const wxString& tool, const std::vector<BatchRun>& runs, ToolProblems& problems,
+// Runs the tool once per batch, calling afterRun after each run that
+// started. Returns false when the tool cannot be started; the remaining runs
+// are then left out.
+bool RunBatches(const ToolSettings& settings, const wxString& tool,
+                const std::vector<BatchRun>& runs, ToolProblems& problems,
                 const std::function<void(const BatchRun&)>& afterRun = {});
 
 #endif

@@ -1,7 +1,5 @@
 #include "TagBatches.h"
 
-#include "RcsCommands.h"
-
 #include <map>
 
 namespace {
@@ -58,12 +56,12 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
     return runs;
 }
 
-bool RunBatches(const wxString& tool, const std::vector<BatchRun>& runs, ToolProblems& problems,
+bool RunBatches(const ToolSettings& settings, const wxString& tool,
+                const std::vector<BatchRun>& runs, ToolProblems& problems,
                 const std::function<void(const BatchRun&)>& afterRun)
 {
     for (const BatchRun& run : runs) {
-        wxArrayString output;
-        if (RunRcsCommand(tool, run.arguments, output, problems) == -1)
+        if (RunRcs(settings, tool, run.arguments, problems).status == -1)
             return false;
         if (afterRun)
             afterRun(run);

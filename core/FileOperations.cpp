@@ -1,0 +1,142 @@
+#include "FileOperations.h"
+
+#include "rcsfuncs.h"
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
+#include <climits>
+#include <sys/stat.h>
+
+FileCommands CommandsFor(uint32_t status)
+{
+    FileCommands commands;
+    commands.checkIn = status & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER);
+    commands.checkOut = !commands.checkIn;
+    commands.compare = status & STATUS_LOCALLY_CHANGED;
+    commands.history = !(status & STATUS_NOT_VERSIONED);
+    return commands;
+}
+
+bool HasBinaryExtension(const wxString& fileName, const wxString& extensions)
+{
+    const int dot = fileName.Find('.', true);
+    if (dot == wxNOT_FOUND || dot == 0)
+        return false;
+    const wxString extension = fileName.Mid(dot + 1);
+    wxStringTokenizer tokens(extensions, " \t\r\n", wxTOKEN_STRTOK);
+    while (tokens.HasMoreTokens()) {
+        if (tokens.GetNextToken().IsSameAs(extension, false))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A FIFO or directory where the archive belongs: the step is refused here
+// in the tools' own words rather than run.
+bool RefuseUnusableArchive(const FileTarget& file, ToolProblems& problems)
+{
+    char archive[PATH_MAX];
+    if (find_archive(ToBytes(file.directory + "/"), ToBytes(file.name), archive, sizeof archive) !=
+        ARCHIVE_FOUND_UNUSABLE)
+        return false;
+    problems.Refuse("`" + FromBytes(archive) + "' is not a regular file");
+    return true;
+}
+
+// The archive goes into the RCS subdirectory when the settings ask for it
+// (the tool itself puts it there whenever that directory exists).
+void CreateArchive(const ToolSettings& settings, const FileTarget& file,
+                   const CheckInChoices& choices, ToolProblems& problems)
+{
+    const wxString rcsDir = file.directory + "/RCS";
+    if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
+        // A directory that cannot be made leaves the archive beside the
+        // file; that is no reason to stop.
+        wxLogNull quiet;
+        wxMkdir(rcsDir, 0777);
+    }
+    wxArrayString arguments;
+    arguments.Add("-i");
+    if (choices.binary)
+        arguments.Add("-kb");
+    arguments.Add("-t-" + (choices.text.empty() ? wxString("(no description)") : choices.text));
+    arguments.Add(file.Path());
+    RunRcs(settings, "rcs", arguments, problems);
+}
+
+} // namespace
+
+ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
+                         const CheckInChoices& choices)
+{
+    ToolProblems problems;
+    if (RefuseUnusableArchive(file, problems))
+        return problems;
+    if (file.status & STATUS_NOT_VERSIONED)
+        CreateArchive(settings, file, choices, problems);
+
+    wxArrayString checkIn;
+    if (choices.keepLocked) {
+        checkIn.Add("-l");
+        checkIn.Add("-M");
+    }
+    if (!choices.text.empty() && (file.status & STATUS_LOCALLY_CHANGED))
+        checkIn.Add("-m" + choices.text);
+    checkIn.Add(file.Path());
+    RunRcs(settings, "ci", checkIn, problems);
+
+    if (!choices.keepLocked) {
+        const wxString readOnlyCopy[] = {"-M", "-u", file.Path()};
+        RunRcs(settings, "co", wxArrayString(3, readOnlyCopy), problems);
+    }
+    return problems;
+}
+
+bool LockedBySomeoneElseOnly(uint32_t status)
+{
+    return (status & (STATUS_LOCKED_BY_CURRENT_USER | STATUS_LOCKED_BY_SOMEONE_ELSE)) ==
+           STATUS_LOCKED_BY_SOMEONE_ELSE;
+}
+
+bool HasUncheckedChanges(const wxString& path)
+{
+    const wxCharBuffer bytes = ToBytes(path);
+    struct stat st;
+    if (stat(bytes, &st) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return false;
+    ArchiveHeader header{};
+    return ReadArchiveHeader(bytes, &header) == ARCHIVE_OK &&
+           (header.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER));
+}
+
+ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock)
+{
+    ToolProblems problems;
+    if (lock && LockedBySomeoneElseOnly(file.status)) {
+        // -M: the other user gets no mail about the broken lock; without it
+        // the tool would ask on a terminal that is not there and refuse.
+        const wxString unlock[] = {"-M", "-u", file.Path()};
+        RunRcs(settings, "rcs", wxArrayString(3, unlock), problems);
+    }
+    const wxString checkOut[] = {"-f", lock ? "-l" : "-r", file.Path()};
+    RunRcs(settings, "co", wxArrayString(3, checkOut), problems);
+    return problems;
+}
+
+bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
+                        const wxString& revision, const wxString& outputPath, bool keepDate,
+                        ToolProblems& problems)
+{
+    wxArrayString arguments;
+    if (keepDate)
+        arguments.Add("-M");
+    arguments.Add("-f");
+    arguments.Add("-r" + revision);
+    arguments.Add(ArchivePath(file.name, file.directory));
+    arguments.Add(outputPath);
+    return RunRcs(settings, "co", arguments, problems).status == 0;
+}

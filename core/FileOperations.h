@@ -1,0 +1,65 @@
+#ifndef KESTROW_CORE_FILEOPERATIONS_H
+#define KESTROW_CORE_FILEOPERATIONS_H
+
+#include "RcsTools.h"
+#include "WorkingDirectory.h"
+
+#include <wx/string.h>
+
+// The commands on one file, as the RCS tools carry them out. They show no
+// window: the dialogs collect the user's choices (and ask the questions)
+// first, and tell the user what the returned ToolProblems hold afterwards.
+// Every path handed to a tool is absolute, so that no file name can be
+// taken for an option.
+
+// Which commands fit a file in this state.
+struct FileCommands
+{
+    bool checkIn = false;  // new, or locked by the user
+    bool checkOut = false; // versioned and not locked by the user
+    bool compare = false;  // changed while locked by the user
+    bool history = false;  // versioned
+};
+FileCommands CommandsFor(uint32_t status);
+
+// What the check-in dialog collected.
+struct CheckInChoices
+{
+    wxString text;           // the log message, or a new file's description
+    bool keepLocked = false; // keep the lock (lock a new file) rather than leave a read-only copy
+    bool binary = false;     // store a new file as binary
+};
+
+// Whether the name's extension (the text after its last dot; none for a
+// name without a dot or whose only dot comes first) is one of the
+// blank-separated extensions, in any letter case.
+bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
+
+// Checks the file in: a new file gets its archive first (in the RCS
+// subdirectory when the settings ask for it), then ci deposits it, and
+// unless it stays locked co leaves a read-only copy. A file whose archive
+// place holds something that is no regular file is not touched: the tools
+// would refuse it, or wait forever on a FIFO.
+ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
+                         const CheckInChoices& choices);
+
+// Whether the head's lock is someone else's and not the user's: taking the
+// lock then breaks theirs.
+bool LockedBySomeoneElseOnly(uint32_t status);
+
+// Whether the working file is writable and differs from its head revision:
+// changes that a forced check-out would destroy.
+bool HasUncheckedChanges(const wxString& path);
+
+// Replaces the working file with the head revision, locked or read-only;
+// taking the lock breaks someone else's (the caller asked the user first).
+ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock);
+
+// Writes revision (the head when empty) of the file's archive into
+// outputPath with co, forced over an earlier copy; with keepDate the copy
+// carries the revision's date. True when co wrote it without a refusal.
+bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
+                        const wxString& revision, const wxString& outputPath, bool keepDate,
+                        ToolProblems& problems);
+
+#endif

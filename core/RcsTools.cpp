@@ -1,0 +1,37 @@
+#include "RcsTools.h"
+
+void ToolProblems::Add(const ToolRun& run)
+{
+    if (run.status == -1)
+        m_toolMissing = true;
+    if (run.status <= 0)
+        return;
+    m_any = true;
+    for (const wxString& line : run.errors)
+        m_lines.Add(line);
+}
+
+void ToolProblems::Refuse(const wxString& line)
+{
+    m_any = true;
+    m_lines.Add(line);
+}
+
+ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
+               ToolProblems& problems)
+{
+    ToolRun run = RunTool(settings.rcsDir, tool, arguments);
+    problems.Add(run);
+    return run;
+}
+
+bool StartComparison(const ToolSettings& settings, const wxString& olderFile,
+                     const wxString& newerFile)
+{
+    wxArrayString words = SplitCommandWords(settings.diffCommand);
+    if (words.empty())
+        return false;
+    words.Add(settings.diffOrder ? olderFile : newerFile);
+    words.Add(settings.diffOrder ? newerFile : olderFile);
+    return StartProgram(words) != 0;
+}

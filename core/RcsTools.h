@@ -1,0 +1,57 @@
+#ifndef KESTROW_CORE_RCSTOOLS_H
+#define KESTROW_CORE_RCSTOOLS_H
+
+#include "ToolRunner.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// Running the RCS tools and the comparison program as the settings say.
+// Nothing here shows a message: an operation gathers what the tools said in
+// its ToolProblems, and the window that started it tells the user.
+
+// Where the tools are and how they are used.
+struct ToolSettings
+{
+    wxString rcsDir;        // the directory holding rcs, ci, co and rlog
+    wxString diffCommand;   // the comparison program and its options; "" for none
+    bool diffOrder = false; // the older file goes first
+    wxString binaryExtensions;
+    bool useRcsSubdir = true; // new archives go into an RCS subdirectory
+};
+
+// What the RCS tools of one operation (a check-in, a check-out, a tag over
+// the directory) said, to be read once after every step has run.
+class ToolProblems
+{
+public:
+    // Notes a run: one that could not start, or the standard-error lines
+    // of one that exited non-zero.
+    void Add(const ToolRun& run);
+
+    // Notes a refusal in the tools' manner for a step that was not run.
+    void Refuse(const wxString& line);
+
+    // Whether a tool could not be started.
+    bool ToolMissing() const { return m_toolMissing; }
+    // Whether any run was refused.
+    bool Any() const { return m_any; }
+    const wxArrayString& Lines() const { return m_lines; }
+
+private:
+    wxArrayString m_lines;
+    bool m_any = false;
+    bool m_toolMissing = false;
+};
+
+// Runs an RCS tool of the settings' directory with the arguments, and notes
+// the run in problems.
+ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
+               ToolProblems& problems);
+
+// Starts the comparison program on two files, the older one first when
+// diffOrder is set, without waiting. False when it cannot be started.
+bool StartComparison(const ToolSettings& settings, const wxString& olderFile,
+                     const wxString& newerFile);
+
+#endif

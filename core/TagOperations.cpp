@@ -1,0 +1,74 @@
+#include "TagOperations.h"
+
+#include "TagBatches.h"
+#include "rcsfuncs.h"
+
+bool AnyLocallyChanged(const WorkingDirectory& files)
+{
+    for (size_t row = 0; row < files.Count(); ++row)
+        if (files.Row(row).status & STATUS_LOCALLY_CHANGED)
+            return true;
+    return false;
+}
+
+bool AddTag(const ToolSettings& settings, WorkingDirectory& files, const wxString& tag,
+            ToolProblems& problems)
+{
+    std::vector<RevisionFile> tagged;
+    for (size_t row = 0; row < files.Count(); ++row) {
+        if (files.Row(row).status & STATUS_NOT_VERSIONED)
+            continue;
+        const wxString path = files.PathOf(row);
+        tagged.push_back({FromBytes(files.Row(row).head.c_str()), wxArrayString(1, &path)});
+    }
+    const auto naming = [&tag](const wxString& revision) { return "-n" + tag + ":" + revision; };
+    const bool ran =
+        RunBatches(settings, "rcs", BatchRuns(wxArrayString(1, "-q"), naming, tagged), problems);
+    // When a run was refused or left out, the archives say which took it.
+    bool took = ran && !problems.Any() && !tagged.empty();
+    for (size_t i = 0; i < tagged.size() && !(ran && !problems.Any()) && !took; ++i)
+        took = !TaggedRevision(tagged[i].arguments[0], tag).empty();
+    if (took)
+        files.AddTagName(tag);
+    return took;
+}
+
+bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir)
+{
+    for (size_t row = 0; row < files.Count(); ++row)
+        if (!(files.Row(row).status & STATUS_NOT_VERSIONED) &&
+            IsRegularFile(dir + "/" + files.Row(row).Name()))
+            return true;
+    return false;
+}
+
+void ExportTag(const ToolSettings& settings, const WorkingDirectory& files, const wxString& tag,
+               const wxString& dir, ToolProblems& problems)
+{
+    std::vector<RevisionFile> exported;
+    for (size_t row = 0; row < files.Count(); ++row) {
+        if (files.Row(row).status & STATUS_NOT_VERSIONED)
+            continue;
+        const wxString revision = TaggedRevision(files.PathOf(row), tag);
+        if (revision.empty())
+            continue;
+        const wxString name = files.Row(row).Name();
+        const wxString pair[] = {ArchivePath(name, files.Directory()), dir + "/" + name};
+        exported.push_back({revision, wxArrayString(2, pair)});
+    }
+    const wxString options[] = {"-q", "-M", "-f"};
+    const auto revisionOption = [](const wxString& revision) { return "-r" + revision; };
+    RunBatches(settings, "co", BatchRuns(wxArrayString(3, options), revisionOption, exported),
+               problems, [&exported](const BatchRun& run) {
+                   for (size_t file : run.files)
+                       AddWritePermission(exported[file].arguments[1]);
+               });
+}
+
+wxString TaggedRevision(const wxString& workingPath, const wxString& tag)
+{
+    for (const SymbolEntry& symbol : ReadSymbols(workingPath))
+        if (FromBytes(symbol.name).IsSameAs(tag, false))
+            return FromBytes(symbol.revision);
+    return wxString();
+}

@@ -1,0 +1,240 @@
+#include "WorkingDirectory.h"
+
+#include "rcsfuncs.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// As many symbolic names as one archive is read for.
+const size_t WantedSymbols = 1000;
+
+using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+Listing OpenListing(const std::string& dir)
+{
+    return Listing(opendir(dir.c_str()), closedir);
+}
+
+// The entry types come with the directory listing itself; only links and
+// file systems that do not say are looked at.
+bool IsDirectoryEntry(DIR* dir, const dirent* entry)
+{
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat st;
+    return fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EndsWithArchiveSuffix(const std::string& name)
+{
+    return name.size() >= 2 && name.compare(name.size() - 2, 2, ",v") == 0;
+}
+
+std::string WithoutArchiveSuffix(const std::string& name)
+{
+    return EndsWithArchiveSuffix(name) ? name.substr(0, name.size() - 2) : name;
+}
+
+// The names that archives in dir/RCS may belong to: every entry but
+// directories and hidden names, its ",v" taken off.
+void AddRcsDirectoryNames(const std::string& rcsDir, std::vector<std::string>& names)
+{
+    Listing listing = OpenListing(rcsDir);
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing.get()))
+        if (entry->d_name[0] != '.' && !IsDirectoryEntry(listing.get(), entry))
+            names.push_back(WithoutArchiveSuffix(entry->d_name));
+}
+
+std::wstring TagKey(const wxString& name)
+{
+    return name.Lower().ToStdWstring();
+}
+
+} // namespace
+
+wxString FileRow::Name() const
+{
+    return FromBytes(name.c_str());
+}
+
+WorkingDirectory::WorkingDirectory() : m_symbols(WantedSymbols)
+{}
+
+bool WorkingDirectory::Scan(const wxString& dir)
+{
+    m_directory = dir;
+    m_directoryBytes = std::string(ToBytes(dir)) + "/";
+    m_rows.clear();
+    m_tagNames.clear();
+    m_tagKeys.clear();
+
+    std::vector<std::string> working; // names of working files
+    std::vector<std::string> taken;   // any entry: no archive-only row of that name
+    std::vector<std::string> archived;
+    {
+        Listing listing = OpenListing(m_directoryBytes);
+        if (!listing) {
+            wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
+            return false;
+        }
+        while (const dirent* entry = readdir(listing.get())) {
+            const std::string name = entry->d_name;
+            if (name[0] == '.')
+                continue;
+            const bool directory = IsDirectoryEntry(listing.get(), entry);
+            if (EndsWithArchiveSuffix(name)) {
+                if (!directory)
+                    archived.push_back(WithoutArchiveSuffix(name));
+                continue;
+            }
+            if (!directory)
+                working.push_back(name);
+            taken.push_back(name);
+        }
+    }
+    AddRcsDirectoryNames(m_directoryBytes + "RCS", archived);
+
+    std::sort(taken.begin(), taken.end());
+    std::sort(archived.begin(), archived.end());
+    archived.erase(std::unique(archived.begin(), archived.end()), archived.end());
+    char archive[PATH_MAX];
+    for (const std::string& name : archived) {
+        if (!name.empty() && name[0] != '.' &&
+            !std::binary_search(taken.begin(), taken.end(), name) &&
+            find_archive(m_directoryBytes.c_str(), name.c_str(), archive, sizeof archive) !=
+                ARCHIVE_FOUND_NONE)
+            working.push_back(name);
+    }
+    std::sort(working.begin(), working.end());
+
+    m_rows.resize(working.size());
+    for (size_t i = 0; i < working.size(); ++i) {
+        m_rows[i].name = std::move(working[i]);
+        ReadRow(m_rows[i]);
+    }
+    return true;
+}
+
+FileTarget WorkingDirectory::Target(size_t row) const
+{
+    return {m_directory, m_rows[row].Name(), m_rows[row].status};
+}
+
+wxString WorkingDirectory::PathOf(size_t row) const
+{
+    return m_directory + "/" + m_rows[row].Name();
+}
+
+// The facts are read before the contents, so that a change made while a
+// row is read shows up as changed facts at the next refresh.
+void WorkingDirectory::ReadRow(FileRow& row)
+{
+    char archive[PATH_MAX];
+    const ArchiveFound found =
+        find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
+    row.archivePath = archive;
+    row.archiveFacts = found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts();
+    const std::string working = m_directoryBytes + row.name;
+    row.facts = ReadFileFacts(working.c_str());
+
+    ArchiveHeader header{};
+    header.symbols = m_symbols.data();
+    header.symbolCapacity = m_symbols.size();
+    int result = ARCHIVE_OK;
+    if (found == ARCHIVE_FOUND_NONE)
+        header.status = STATUS_NOT_VERSIONED;
+    else if (found == ARCHIVE_FOUND_UNUSABLE)
+        result = ARCHIVE_CANNOT_OPEN;
+    else
+        result = ReadArchiveAt(working.c_str(), archive, &header);
+
+    row.unreadable = result != ARCHIVE_OK;
+    row.status = row.unreadable ? STATUS_NOT_VERSIONED : header.status;
+    if (!row.unreadable)
+        row.lastReadStatus = header.status;
+    row.head = header.head;
+    row.lockHolder = header.lockHolder;
+    for (size_t i = 0; i < header.symbolCount; ++i)
+        AddTagName(FromBytes(header.symbols[i].name));
+}
+
+uint32_t WorkingDirectory::RefreshRow(size_t row)
+{
+    ReadRow(m_rows[row]);
+    return m_rows[row].status;
+}
+
+std::vector<size_t> WorkingDirectory::RefreshChangedRows()
+{
+    std::vector<size_t> changed;
+    char archive[PATH_MAX];
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        FileRow& row = m_rows[i];
+        const ArchiveFound found =
+            find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
+        const bool same = row.archivePath == archive &&
+                          row.archiveFacts == (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive)
+                                                                           : FileFacts()) &&
+                          row.facts == ReadFileFacts((m_directoryBytes + row.name).c_str());
+        if (!same) {
+            ReadRow(row);
+            changed.push_back(i);
+        }
+    }
+    return changed;
+}
+
+size_t WorkingDirectory::Find(const std::string& name) const
+{
+    const auto it = std::lower_bound(
+        m_rows.begin(), m_rows.end(), name,
+        [](const FileRow& row, const std::string& wanted) { return row.name < wanted; });
+    return it != m_rows.end() && it->name == name ? static_cast<size_t>(it - m_rows.begin()) : npos;
+}
+
+size_t WorkingDirectory::Find(const wxString& name) const
+{
+    return Find(std::string(ToBytes(name)));
+}
+
+bool WorkingDirectory::AnyVersioned() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(),
+                       [](const FileRow& row) { return !(row.status & STATUS_NOT_VERSIONED); });
+}
+
+void WorkingDirectory::AddTagName(const wxString& name)
+{
+    if (m_tagKeys.insert(TagKey(name)).second)
+        m_tagNames.Add(name);
+}
+
+bool WorkingDirectory::KnowsTag(const wxString& name) const
+{
+    return m_tagKeys.count(TagKey(name)) > 0;
+}
+
+std::vector<SymbolEntry> ReadSymbols(const wxString& workingPath)
+{
+    std::vector<SymbolEntry> symbols(WantedSymbols);
+    ArchiveHeader header{};
+    header.symbols = symbols.data();
+    header.symbolCapacity = symbols.size();
+    if (ReadArchiveHeader(ToBytes(workingPath), &header) != ARCHIVE_OK)
+        header.symbolCount = 0;
+    symbols.resize(header.symbolCount);
+    return symbols;
+}

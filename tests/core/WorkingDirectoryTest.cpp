@@ -1,0 +1,250 @@
+#include "RcsFiles.h"
+#include "TestEnvironment.h"
+#include "WorkingDirectory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <ctime>
+
+namespace {
+
+class WorkingDirectoryTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_dir = Path("work");
+    }
+
+    std::string File(const std::string& name) const { return m_dir + "/" + name; }
+
+    bool Scan() { return m_files.Scan(wxString::FromUTF8(m_dir)); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (size_t row = 0; row < m_files.Count(); ++row)
+            names.push_back(m_files.Row(row).name);
+        return names;
+    }
+
+    const FileRow& RowNamed(const std::string& name) const
+    {
+        const size_t row = m_files.Find(name);
+        EXPECT_NE(row, WorkingDirectory::npos) << name;
+        return m_files.Row(row == WorkingDirectory::npos ? 0 : row);
+    }
+
+    std::string m_dir;
+    WorkingDirectory m_files;
+};
+
+// Sets a file's modification time to a second and nanosecond of its own.
+void SetModified(const std::string& path, time_t seconds, long nanoseconds)
+{
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+TEST_F(WorkingDirectoryTest, RowsHoldTheStateOfEveryFileInByteOrder)
+{
+    // Beside its file only while there is no RCS directory yet.
+    MakeRcsFiles(m_dir, {{"beside.c", FileState::Missing}}, ArchivePlace::BesideFile);
+    MakeRcsFiles(m_dir, {{"plain.c", FileState::Unmodified},
+                         {"mine.c", FileState::LockedChanged},
+                         {"theirs.c", FileState::LockedByOther},
+                         {"Zeta", FileState::NotVersioned},
+                         {"gone.c", FileState::Missing},
+                         {"data.bin", FileState::Binary}});
+    MakeDirectory(m_dir + "/subdir");
+    WriteFile(m_dir + "/.hidden", "x\n");
+
+    ASSERT_TRUE(Scan());
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Zeta", "beside.c", "data.bin", "gone.c", "mine.c",
+                                                 "plain.c", "theirs.c"}));
+    const struct
+    {
+        const char* name;
+        uint32_t status;
+        const char* head;
+        const char* lock;
+        const char* archive; // relative to the directory
+        bool exists;
+    } expected[] = {
+        {"Zeta", STATUS_NOT_VERSIONED, "", "", "", true},
+        {"beside.c", STATUS_MISSING, "1.1", "", "beside.c,v", false},
+        {"data.bin", STATUS_UNMODIFIED | STATUS_BINARY, "1.1", "", "RCS/data.bin,v", true},
+        {"gone.c", STATUS_MISSING, "1.1", "", "RCS/gone.c,v", false},
+        {"mine.c", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER, "1.1", TestUser,
+         "RCS/mine.c,v", true},
+        {"plain.c", STATUS_UNMODIFIED, "1.1", "", "RCS/plain.c,v", true},
+        {"theirs.c", STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE, "1.1", OtherUser,
+         "RCS/theirs.c,v", true},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const FileRow& row = RowNamed(e.name);
+        EXPECT_EQ(row.status, e.status);
+        EXPECT_FALSE(row.unreadable);
+        EXPECT_EQ(row.head, e.head);
+        EXPECT_EQ(row.lockHolder, e.lock);
+        EXPECT_EQ(row.archivePath, *e.archive ? File(e.archive) : "");
+        EXPECT_EQ(row.archiveFacts.exists, *e.archive != 0);
+        EXPECT_EQ(row.facts.exists, e.exists);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(File("mine.c").c_str(), &st), 0);
+    const FileFacts& facts = RowNamed("mine.c").facts;
+    EXPECT_EQ(facts.size, st.st_size);
+    EXPECT_EQ(facts.inode, st.st_ino);
+    EXPECT_EQ(facts.modifiedSeconds, st.st_mtim.tv_sec);
+    EXPECT_EQ(facts.modifiedNanoseconds, st.st_mtim.tv_nsec);
+    EXPECT_EQ(facts.mode, st.st_mode);
+    EXPECT_TRUE(m_files.AnyVersioned());
+    EXPECT_EQ(m_files.Target(m_files.Find(std::string("mine.c"))).Path(),
+              wxString::FromUTF8(File("mine.c")));
+}
+
+// Only what the RCS tools would take for a file's archive makes a row of a
+// file that has no working file; nothing there can hang the listing.
+TEST_F(WorkingDirectoryTest, ArchiveOnlyRowsFollowWhereTheToolsFindArchives)
+{
+    MakeRcsFiles(m_dir, {{"kept.c", FileState::Unmodified}});
+    const std::string archive = ReadFile(File("RCS/kept.c,v"));
+    WriteFile(File("RCS/bare"), archive); // RCS/name without ",v"
+    symlink("/nowhere", File("RCS/dangling.c,v").c_str());
+    MakeDirectory(File("RCS/folder,v"));
+    MakeDirectory(File("RCS/old"));
+    mkfifo(File("RCS/pipe.c,v").c_str(), 0644);
+    WriteFile(File("tree,v"), archive); // beside a directory of that name
+    MakeDirectory(File("tree"));
+    WriteFile(File("RCS/.hidden,v"), archive);
+    WriteFile(File("linked"), "working file\n");
+    MakeDirectory(File("RCS/linked,v"));
+
+    ASSERT_TRUE(Scan());
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"bare", "kept.c", "linked", "pipe.c"}));
+    EXPECT_EQ(RowNamed("bare").status, uint32_t(STATUS_MISSING));
+    EXPECT_EQ(RowNamed("bare").archivePath, File("RCS/bare"));
+    // A FIFO or a directory where the archive belongs: the tools hang or
+    // refuse, the row says it cannot be read.
+    for (const char* name : {"pipe.c", "linked"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(RowNamed(name).unreadable);
+        EXPECT_EQ(RowNamed(name).status, uint32_t(STATUS_NOT_VERSIONED));
+    }
+    EXPECT_EQ(RowNamed("linked").archivePath, File("RCS/linked,v"));
+}
+
+TEST_F(WorkingDirectoryTest, UnreadableDirectoryGivesNoRows)
+{
+    EXPECT_FALSE(m_files.Scan(wxString::FromUTF8(Path("no such directory"))));
+    EXPECT_EQ(m_files.Count(), 0u);
+    EXPECT_FALSE(m_files.AnyVersioned());
+}
+
+// Any change of a working file or its archive is seen, down to the
+// nanosecond and to a file replaced under the same time and size; rows
+// without changes are not read again.
+TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
+{
+    MakeRcsFiles(m_dir, {{"same.c", FileState::LockedUnchanged},
+                         {"edited.c", FileState::LockedUnchanged},
+                         {"replaced.c", FileState::LockedUnchanged},
+                         {"theirs.c", FileState::Unmodified},
+                         {"new.c", FileState::NotVersioned}});
+    const time_t second = time(nullptr) - 100;
+    for (const char* name : {"same.c", "edited.c", "replaced.c"})
+        SetModified(File(name), second, 100);
+    ASSERT_TRUE(Scan());
+    EXPECT_TRUE(m_files.RefreshChangedRows().empty());
+
+    // Edited within the same second.
+    WriteFile(File("edited.c"), "first line\nsecond LINE\n");
+    SetModified(File("edited.c"), second, 200);
+    // Replaced by a rename: same content length and time, a new inode.
+    WriteFile(File("replaced.c.new"), "first line\nsecond line\n");
+    SetModified(File("replaced.c.new"), second, 100);
+    ASSERT_EQ(rename(File("replaced.c.new").c_str(), File("replaced.c").c_str()), 0);
+    // Someone else checks theirs.c in: only the archive changes.
+    RunRcs({"co", "-q", "-l", File("theirs.c")}, OtherUser);
+    // A first check-in elsewhere gives new.c an archive.
+    RunRcs({"ci", "-q", "-u", "-t-", "-m1", File("new.c")}, OtherUser);
+
+    const std::vector<size_t> changed = m_files.RefreshChangedRows();
+
+    std::vector<std::string> names;
+    for (size_t row : changed)
+        names.push_back(m_files.Row(row).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"edited.c", "new.c", "replaced.c", "theirs.c"}));
+    EXPECT_EQ(RowNamed("edited.c").status, STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+    EXPECT_EQ(RowNamed("theirs.c").status, STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
+    EXPECT_EQ(RowNamed("theirs.c").lockHolder, OtherUser);
+    EXPECT_EQ(RowNamed("new.c").status, uint32_t(STATUS_UNMODIFIED));
+    EXPECT_EQ(RowNamed("new.c").head, "1.1");
+    EXPECT_TRUE(m_files.RefreshChangedRows().empty());
+}
+
+// A row whose archive turns unreadable says so and keeps the state it had
+// last, for its colour; one row is refreshed alone.
+TEST_F(WorkingDirectoryTest, RefreshingOneRowAndAnArchiveTurnedUnreadable)
+{
+    MakeRcsFiles(m_dir, {{"main.c", FileState::Unmodified}, {"other.c", FileState::Unmodified}});
+    ASSERT_TRUE(Scan());
+    const size_t main = m_files.Find(std::string("main.c"));
+    chmod(File("RCS/main.c,v").c_str(), 0644);
+    WriteFile(File("RCS/main.c,v"), "this is no archive\n");
+    unlink(File("other.c").c_str());
+
+    EXPECT_EQ(m_files.RefreshRow(main), uint32_t(STATUS_NOT_VERSIONED));
+
+    EXPECT_TRUE(m_files.Row(main).unreadable);
+    EXPECT_EQ(m_files.Row(main).lastReadStatus, uint32_t(STATUS_UNMODIFIED));
+    EXPECT_EQ(RowNamed("other.c").status, uint32_t(STATUS_UNMODIFIED));
+}
+
+TEST_F(WorkingDirectoryTest, FindsRowsByBytesAndByText)
+{
+    const std::string accented = "R\xC3\xA9sum\xC3\xA9.txt";
+    MakeRcsFiles(m_dir, {{accented, FileState::LockedChanged}, {"b.c", FileState::Unmodified}});
+    ASSERT_TRUE(Scan());
+
+    // "R" comes before "b" in byte order.
+    EXPECT_EQ(m_files.Find(accented), 0u);
+    EXPECT_EQ(m_files.Find(wxString::FromUTF8(accented)), 0u);
+    EXPECT_EQ(m_files.Row(0).Name(), wxString::FromUTF8(accented));
+    EXPECT_EQ(m_files.Find(std::string("b.c")), 1u);
+    EXPECT_EQ(m_files.Find(std::string("a.c")), WorkingDirectory::npos);
+    EXPECT_EQ(m_files.Find(std::string("zzz")), WorkingDirectory::npos);
+}
+
+TEST_F(WorkingDirectoryTest, TagNamesAreKnownOnceInAnyLetterCaseUntilTheNextScan)
+{
+    MakeRcsFiles(m_dir, {{"a.c", FileState::Unmodified}, {"b.c", FileState::Unmodified}});
+    RunRcs({"rcs", "-q", "-nREL_1:1.1", "-nBETA:1.1", File("a.c")}, TestUser);
+    RunRcs({"rcs", "-q", "-nrel_1:1.1", "-nFINAL:1.1", File("b.c")}, TestUser);
+
+    ASSERT_TRUE(Scan());
+
+    // Within an archive the newest name comes first.
+    EXPECT_EQ(m_files.TagNames(),
+              wxArrayString(3, std::array<wxString, 3>{"BETA", "REL_1", "FINAL"}.data()));
+    EXPECT_TRUE(m_files.KnowsTag("beta"));
+    m_files.AddTagName("final");
+    m_files.AddTagName("NEW");
+    EXPECT_EQ(m_files.TagNames().size(), 4u);
+    EXPECT_TRUE(m_files.KnowsTag("new"));
+
+    RunRcs({"rcs", "-q", "-nBETA", File("a.c")}, TestUser);
+    ASSERT_TRUE(Scan());
+    EXPECT_FALSE(m_files.KnowsTag("BETA"));
+    EXPECT_FALSE(m_files.KnowsTag("NEW"));
+}
