@@ -23,6 +23,7 @@
 #include "kestrow_icon.xpm"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 
@@ -312,10 +313,16 @@ void KestrowFrame::OnFileContextMenu(wxDataViewEvent& event)
         return;
     m_listFiles->Select(event.GetItem());
     UpdateButtons();
-    wxMenu menu;
+    std::unique_ptr<wxMenu> menu = FileMenu();
+    PopupMenu(menu.get());
+}
+
+std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
+{
+    auto menu = std::make_unique<wxMenu>();
     for (wxButton* button : {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory})
-        menu.Append(button->GetId(), button->GetLabel())->Enable(button->IsEnabled());
-    PopupMenu(&menu);
+        menu->Append(button->GetId(), button->GetLabel())->Enable(button->IsEnabled());
+    return menu;
 }
 
 void KestrowFrame::OnCloseWindow(wxCloseEvent& event)

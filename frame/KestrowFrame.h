@@ -6,6 +6,9 @@
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <memory>
+
+class wxMenu;
 
 // The main window's behaviour: lists the current directory with the
 // revision-control state of every file, keeps the rows up to date and runs
@@ -58,6 +61,10 @@ protected:
 
     // The selected row, or -1 when none is.
     long SelectedRow() const;
+
+    // The context menu of the selected row: the per-file buttons' commands,
+    // enabled as the buttons are.
+    std::unique_ptr<wxMenu> FileMenu() const;
 
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);

@@ -8,6 +8,8 @@
 #include "KestrowTags.h"
 #include "KestrowFrame.h"
 
+#include <wx/menu.h>
+
 // The tests' view into the windows' controls and state.
 
 // The main window.
@@ -25,6 +27,7 @@ struct KestrowFrameAccess
     const WorkingDirectory& Files() const { return f->m_files; }
     size_t RowCount() const { return f->m_files.Count(); }
     int SelectedCount() const { return f->m_listFiles->GetSelectedItemsCount(); }
+    long SelectedRow() const { return f->SelectedRow(); }
     wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
     wxButton* CheckIn() const { return f->m_buttonCheckIn; }
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }
@@ -34,6 +37,7 @@ struct KestrowFrameAccess
     wxTimer& Timer() const { return f->m_timer; }
     const wxString& CurrentDir() const { return f->m_currentDir; }
     const wxArrayString& TagNames() const { return f->m_files.TagNames(); }
+    std::unique_ptr<wxMenu> FileMenu() const { return f->FileMenu(); }
 };
 
 // The check-in dialog.

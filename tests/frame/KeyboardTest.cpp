@@ -1,0 +1,134 @@
+#include "Modal.h"
+#include "ToolsTest.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+
+// The list, its context menu and the window's keys, as a user without a
+// mouse or with a right button reaches the commands.
+class KeyboardTest : public ToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        MakeRcsFiles(m_dir, {{"changed.txt", FileState::LockedChanged},
+                             {"new.txt", FileState::NotVersioned},
+                             {"plain.txt", FileState::Unmodified}});
+        m_comparer = std::make_unique<RecordingComparer>(TempDirTest::Path("compare/diff"));
+        App().m_diffTool = Wx(m_comparer->Path());
+        OpenOn(m_dir);
+        m_tools->Clear();
+    }
+
+    // What Enter or a double click on the row sends.
+    void Activate(long row)
+    {
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, W().List(),
+                                  W().Model()->GetItem(static_cast<unsigned>(row)));
+        W().List()->ProcessWindowEvent(activated);
+        Flush();
+    }
+
+    // Presses a key with the list focused, as the user does.
+    void PressKey(int key, int modifiers = wxMOD_NONE)
+    {
+        W().f->Raise();
+        W().List()->SetFocus();
+        Flush();
+        wxUIActionSimulator().Char(key, modifiers);
+        for (int round = 0; round < 20; ++round) {
+            wxMilliSleep(10);
+            Flush();
+        }
+    }
+
+    std::unique_ptr<RecordingComparer> m_comparer;
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, ActivatingARowComparesAChangedFileAndShowsTheHistoryOfOthers)
+{
+    TestModalHook noMessages;
+    Activate(RowOf("changed.txt"));
+    EXPECT_EQ(m_comparer->Runs().size(), 1u);
+    EXPECT_EQ(m_tools->Runs().size(), 1u) << "co of the head revision";
+
+    bool historyShown = false;
+    WhenShown<KestrowHistory>([&](KestrowHistory& dialog) {
+        historyShown = dialog.FileName == "plain.txt";
+        Press(HistoryAccess(&dialog).Close());
+    });
+    Activate(RowOf("plain.txt"));
+    EXPECT_TRUE(historyShown);
+    EXPECT_EQ(W().SelectedCount(), 1);
+
+    m_tools->Clear();
+    Activate(RowOf("new.txt")); // neither applies: nothing happens
+    EXPECT_TRUE(m_tools->Runs().empty());
+    noMessages.CheckUnmetExpectations();
+}
+
+TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
+{
+    const struct
+    {
+        const char* name;
+        bool checkIn, checkOut, compare, history;
+    } cases[] = {
+        {"changed.txt", true, false, true, true},
+        {"new.txt", true, false, false, false},
+        {"plain.txt", false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(RowOf(c.name));
+        const std::unique_ptr<wxMenu> menu = W().FileMenu();
+        ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+        const wxMenuItemList& items = menu->GetMenuItems();
+        const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
+        const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
+        size_t i = 0;
+        for (const wxMenuItem* item : items) {
+            EXPECT_EQ(item->GetItemLabel(), buttons[i]->GetLabel());
+            EXPECT_EQ(item->GetId(), buttons[i]->GetId());
+            EXPECT_EQ(item->IsEnabled(), enabled[i]);
+            ++i;
+        }
+    }
+
+    // Choosing an entry runs the command as its button does.
+    Select(RowOf("plain.txt"));
+    WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
+        EXPECT_EQ(dialog.FileName, "plain.txt");
+        Press(CheckOutAccess(&dialog).Cancel());
+    });
+    wxCommandEvent chosen(wxEVT_MENU, W().CheckOut()->GetId());
+    W().f->ProcessWindowEvent(chosen);
+    Flush();
+}
+
+TEST_F(KeyboardTest, F5ListsTheDirectoryAgainAndKeepsTheSelectedFile)
+{
+    Select(RowOf("plain.txt"));
+    WriteFile(File("added.txt"), "new\n");
+
+    PressKey(WXK_F5);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"added.txt", "changed.txt", "new.txt",
+                                                 "plain.txt"}));
+    ASSERT_EQ(W().SelectedCount(), 1);
+    EXPECT_EQ(W().SelectedRow(), RowOf("plain.txt"));
+    EXPECT_TRUE(W().CheckOut()->IsEnabled());
+}
+
+TEST_F(KeyboardTest, CtrlLGoesToThePathBox)
+{
+    PressKey('L', wxMOD_CONTROL);
+
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == W().ComboPath() || focus->GetParent() == W().ComboPath());
+}
