@@ -14,10 +14,12 @@
 
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include "kestrow_icon.xpm"
@@ -32,6 +34,11 @@ namespace {
 // Room the list leaves around a cell's text, and around a heading.
 const int TextMargin = 12;
 const int HeadingMargin = 24;
+
+// The rows a first start shows, and how many of the longest names it
+// measures for the name column.
+const int FirstStartRows = 15;
+const size_t MeasuredNames = 20;
 
 // Every path handed to a tool starts with a slash, so that no file name can
 // be taken for an option.
@@ -96,6 +103,8 @@ KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSi
     ApplyStoredGeometry(position, size);
     ShowStartDirectory();
     ScanDirectory();
+    if (size.x <= 0 || size.y <= 0)
+        FitFirstStart(position.x != -1 || position.y != -1);
     UpdateButtons();
 }
 
@@ -111,6 +120,50 @@ void KestrowFrame::ApplyStoredGeometry(const wxPoint& position, const wxSize& si
 {
     SetSize(wxDefaultCoord, wxDefaultCoord, size.x, size.y, wxSIZE_USE_EXISTING);
     Move(position.x, position.y, wxSIZE_USE_EXISTING);
+}
+
+// Without a stored size the window opens wide enough for every column
+// (the name column for the longest names) and tall enough for
+// FirstStartRows rows, as far as the screen's work area allows.
+void KestrowFrame::FitFirstStart(bool keepPosition)
+{
+    const int line = m_listFiles->GetCharHeight() + 8;
+    const wxSize list(ColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 8,
+                      (FirstStartRows + 1) * line + 8);
+    m_listFiles->SetMinSize(list);
+    Fit();
+    m_listFiles->SetMinSize(wxDefaultSize);
+    const wxRect area = wxDisplay(this).GetClientArea();
+    SetSize(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
+    if (!keepPosition)
+        Centre();
+    SizeColumns();
+}
+
+// The width of every column but the name's, and of the longest names.
+int KestrowFrame::ColumnsWidth()
+{
+    return m_otherColumnsWidth + NameWidth();
+}
+
+// The names longest in bytes are measured, so that a directory of any size
+// costs a few measurements.
+int KestrowFrame::NameWidth()
+{
+    std::vector<size_t> rows(m_files.Count());
+    for (size_t row = 0; row < rows.size(); ++row)
+        rows[row] = row;
+    const size_t measured = std::min<size_t>(rows.size(), MeasuredNames);
+    std::partial_sort(rows.begin(), rows.begin() + measured, rows.end(),
+                      [this](size_t a, size_t b) {
+                          return m_files.Row(a).name.size() > m_files.Row(b).name.size();
+                      });
+    ColumnTexts texts(m_listFiles);
+    int widest = texts.Width(m_listFiles->GetColumn(FileListModel::ColumnName)->GetTitle()) +
+                 HeadingMargin - TextMargin;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, texts.Width(m_files.Row(rows[i]).Name()));
+    return widest + TextMargin;
 }
 
 void KestrowFrame::ShowStartDirectory()
@@ -157,18 +210,34 @@ void KestrowFrame::SizeColumns()
         widths[FileListModel::ColumnLock] =
             std::max(widths[FileListModel::ColumnLock], texts.Width(FromBytes(holder.c_str())));
 
-    int others = 0;
+    m_otherColumnsWidth = 0;
     for (unsigned column = FileListModel::ColumnDate; column < FileListModel::ColumnCount;
          ++column) {
         wxDataViewColumn* shown = m_listFiles->GetColumn(column);
         const int width =
             std::max(widths[column] + TextMargin, texts.Width(shown->GetTitle()) + HeadingMargin);
         shown->SetWidth(width);
-        others += width;
+        m_otherColumnsWidth += width;
     }
+    FitNameColumn();
+}
+
+// The widths set are kept here: the list reports a column's width only
+// once it has laid the column out.
+void KestrowFrame::FitNameColumn()
+{
+    const int others = m_otherColumnsWidth;
     wxDataViewColumn* name = m_listFiles->GetColumn(FileListModel::ColumnName);
-    name->SetWidth(std::max(m_listFiles->GetClientSize().GetWidth() - others,
-                            texts.Width(name->GetTitle()) + HeadingMargin));
+    name->SetWidth(
+        std::max(m_listFiles->GetClientSize().GetWidth() - others,
+                 m_listFiles->GetTextExtent(name->GetTitle()).GetWidth() + HeadingMargin));
+}
+
+// The name column follows the window's width.
+void KestrowFrame::OnListResized(wxSizeEvent& event)
+{
+    FitNameColumn();
+    event.Skip();
 }
 
 uint32_t KestrowFrame::FileUpdateStatus(long row)

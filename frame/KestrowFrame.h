@@ -43,6 +43,7 @@ protected:
     void OnFileSelected(wxDataViewEvent& event) override;
     void OnFileActivated(wxDataViewEvent& event) override;
     void OnFileContextMenu(wxDataViewEvent& event) override;
+    void OnListResized(wxSizeEvent& event) override;
     void OnRescan(wxCommandEvent& event) override;
     void OnFocusPath(wxCommandEvent& event) override;
     void OnCheckIn(wxCommandEvent& event) override;
@@ -68,14 +69,20 @@ protected:
 
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
+    void FitFirstStart(bool keepPosition);
+    int ColumnsWidth();
+    int NameWidth();
     void ShowStartDirectory();
     void SizeColumns();
+    void FitNameColumn();
     void RefreshChangedRows();
     void AfterFileChanged(long row);
     template <typename FileDialog> void RunFileDialog();
     void ChangeDirectoryTo(const wxString& dir);
     void AddTag(const wxString& tag);
     void ExportTag(const wxString& tag, const wxString& dir);
+
+    int m_otherColumnsWidth = 0; // of every column but the name's
 
     friend struct KestrowFrameAccess;
 };

@@ -117,8 +117,8 @@ TEST_F(KeyboardTest, F5ListsTheDirectoryAgainAndKeepsTheSelectedFile)
 
     PressKey(WXK_F5);
 
-    EXPECT_EQ(Names(), (std::vector<std::string>{"added.txt", "changed.txt", "new.txt",
-                                                 "plain.txt"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"added.txt", "changed.txt", "new.txt", "plain.txt"}));
     ASSERT_EQ(W().SelectedCount(), 1);
     EXPECT_EQ(W().SelectedRow(), RowOf("plain.txt"));
     EXPECT_TRUE(W().CheckOut()->IsEnabled());

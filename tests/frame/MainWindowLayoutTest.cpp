@@ -137,15 +137,38 @@ TEST_F(MainWindowLayoutTest, RecentDirectoriesFillPathBoxUpToFirstEmptyEntry)
     EXPECT_EQ(w.ComboPath()->GetString(1), "/srv/two");
 }
 
-TEST_F(MainWindowLayoutTest, WithoutStoredGeometryStaysCentredAtLaidOutSize)
+// The first start, with no stored geometry: every column whole, the
+// longest name included, and fifteen rows, centred on the work area.
+TEST_F(MainWindowLayoutTest, FirstStartShowsEveryColumnAndFifteenRows)
 {
-    KestrowFrame* frame = Open();
+    const std::string dir = Path("work");
+    MakeDirectory(dir);
+    for (int i = 0; i < 30; ++i)
+        WriteFile(dir + "/file" + std::to_string(i), "x\n");
+    const std::string longName = "a-rather-long-name-of-a-configuration-file.conf";
+    WriteFile(dir + "/" + longName, "x\n");
+    App().m_recentDirs.Add(wxString::FromUTF8(dir));
+    KestrowFrameAccess w(Open());
+    Flush();
 
-    const wxRect screen = wxDisplay(frame).GetClientArea();
-    const wxRect rect = frame->GetRect();
-    const int centreX = rect.x + rect.width / 2 - screen.x;
-    EXPECT_NEAR(centreX, screen.width / 2, 30);
-    EXPECT_EQ(frame->GetSize().GetWidth(), std::max(520, frame->GetBestSize().GetWidth()));
+    wxDataViewCtrl* list = w.List();
+    const wxSize client = list->GetClientSize();
+    int total = 0;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        total += list->GetColumn(column)->GetWidth();
+    EXPECT_LE(total, client.GetWidth());
+    EXPECT_GT(list->GetColumn(0)->GetWidth(), list->GetTextExtent(longName).GetWidth());
+    const wxRect first = list->GetItemRect(w.Model()->GetItem(0));
+    const wxRect second = list->GetItemRect(w.Model()->GetItem(1));
+    const int pitch = second.y - first.y;
+    ASSERT_GT(pitch, 0);
+    EXPECT_GE((client.GetHeight() - first.y) / pitch, 15) << "pitch " << pitch;
+
+    const wxRect screen = wxDisplay(w.f).GetClientArea();
+    const wxRect rect = w.f->GetRect();
+    EXPECT_TRUE(screen.Contains(rect))
+        << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_NEAR(rect.x + rect.width / 2, screen.x + screen.width / 2, 30);
 }
 
 TEST_F(MainWindowLayoutTest, StoredPositionWithoutSizeMovesOnly)

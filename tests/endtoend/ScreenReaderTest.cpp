@@ -1,0 +1,78 @@
+// The main window as a screen reader reads it: the real program under the
+// test's display, with the accessibility bridge, inside a session bus of
+// its own, read through AT-SPI.
+
+#include "RcsFiles.h"
+#include "TestEnvironment.h"
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+// What the reader printed: each line's first word, and the rest of each
+// line that began with it.
+using Facts = std::multimap<std::string, std::string>;
+
+Facts ReadFacts(const std::string& output)
+{
+    Facts facts;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            facts.emplace(line.substr(0, blank), line.substr(blank + 1));
+    }
+    return facts;
+}
+
+bool Has(const Facts& facts, const std::string& key, const std::string& value)
+{
+    const auto range = facts.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == value)
+            return true;
+    return false;
+}
+
+using ScreenReaderTest = TempDirTest;
+
+} // namespace
+
+TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
+{
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir, {{"alpha.txt", FileState::Unmodified},
+                       {"beta.txt", FileState::NotVersioned},
+                       {"plain.txt", FileState::LockedChanged}});
+
+    const ToolResult run = RunProgram(
+        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+         KESTROW_SOURCE_DIR "/tests/endtoend/read_file_list.py", KESTROW_EXECUTABLE, dir, "p"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Facts facts = ReadFacts(run.output);
+
+    EXPECT_TRUE(Has(facts, "role", "table") || Has(facts, "role", "tree table")) << run.output;
+    EXPECT_TRUE(Has(facts, "rows", "3")) << run.output;
+    EXPECT_TRUE(Has(facts, "columns", "6")) << run.output;
+    const char* const headings[] = {"Name", "Date", "Size", "Version", "Status", "Lock"};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_TRUE(Has(facts, "header", std::to_string(column) + " " + headings[column]))
+            << run.output;
+    // The changed file's row, cell by cell (its date is the edit's).
+    const std::string expected[] = {"plain.txt", "", "31 B", "1.1", "Locally changed", TestUser};
+    for (int column = 0; column < 6; ++column) {
+        if (column == 1)
+            continue;
+        EXPECT_TRUE(Has(facts, "cell", "2 " + std::to_string(column) + " " + expected[column]))
+            << "column " << column << "\n"
+            << run.output;
+    }
+    EXPECT_TRUE(Has(facts, "cell", "1 3 ")) << "beta.txt has no revision\n" << run.output;
+
+    // The keys move the selection as they move it in any GTK list, and
+    // typing a name's first letter goes to that file.
+    EXPECT_TRUE(Has(facts, "selected", "Home 0")) << run.output;
+    EXPECT_TRUE(Has(facts, "selected", "Down 1")) << run.output;
+    EXPECT_TRUE(Has(facts, "selected", "p 2")) << run.output;
+}
