@@ -378,9 +378,27 @@ void KestrowFrame::OnFileActivated(wxDataViewEvent& event)
 // The commands of the buttons, for the row under the pointer.
 void KestrowFrame::OnFileContextMenu(wxDataViewEvent& event)
 {
-    if (!event.GetItem().IsOk())
-        return;
-    m_listFiles->Select(event.GetItem());
+    if (event.GetItem().IsOk())
+        ShowFileMenu(static_cast<long>(m_model->GetRow(event.GetItem())));
+}
+
+// The menu key and Shift+F10 open the selected file's menu, as a right
+// click does; the native list leaves them to the window.
+void KestrowFrame::OnKeyInWindow(wxKeyEvent& event)
+{
+    const bool menuKey = event.GetKeyCode() == WXK_MENU || event.GetKeyCode() == WXK_WINDOWS_MENU ||
+                         (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
+    wxWindow* focus = FindFocus();
+    const bool inList = focus && (focus == m_listFiles || focus->GetParent() == m_listFiles);
+    if (menuKey && inList && SelectedRow() >= 0)
+        ShowFileMenu(SelectedRow());
+    else
+        event.Skip();
+}
+
+void KestrowFrame::ShowFileMenu(long row)
+{
+    m_listFiles->Select(m_model->GetItem(static_cast<unsigned>(row)));
     UpdateButtons();
     std::unique_ptr<wxMenu> menu = FileMenu();
     PopupMenu(menu.get());

@@ -44,6 +44,7 @@ protected:
     void OnFileActivated(wxDataViewEvent& event) override;
     void OnFileContextMenu(wxDataViewEvent& event) override;
     void OnListResized(wxSizeEvent& event) override;
+    void OnKeyInWindow(wxKeyEvent& event) override;
     void OnRescan(wxCommandEvent& event) override;
     void OnFocusPath(wxCommandEvent& event) override;
     void OnCheckIn(wxCommandEvent& event) override;
@@ -66,6 +67,9 @@ protected:
     // The context menu of the selected row: the per-file buttons' commands,
     // enabled as the buttons are.
     std::unique_ptr<wxMenu> FileMenu() const;
+
+    // Selects the row and shows its context menu.
+    virtual void ShowFileMenu(long row);
 
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);

@@ -142,6 +142,7 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &Kestrow::OnFileContextMenu,
           this);
     Route(connect, m_listFiles, wxEVT_SIZE, &Kestrow::OnListResized, this);
+    Route(connect, this, wxEVT_CHAR_HOOK, &Kestrow::OnKeyInWindow, this);
     // A button's click and its context-menu entry reach the same handler.
     for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_BUTTON, wxEVT_MENU}) {
         RouteId(connect, this, type, ID_CHECK_IN, &Kestrow::OnCheckIn, this);

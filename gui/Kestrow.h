@@ -56,6 +56,7 @@ protected:
     virtual void OnFileActivated(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnFileContextMenu(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnListResized(wxSizeEvent& event) { event.Skip(); }
+    virtual void OnKeyInWindow(wxKeyEvent& event) { event.Skip(); }
     virtual void OnRescan(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFocusPath(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCheckIn(wxCommandEvent& event) { event.Skip(); }

@@ -124,11 +124,45 @@ TEST_F(KeyboardTest, F5ListsTheDirectoryAgainAndKeepsTheSelectedFile)
     EXPECT_TRUE(W().CheckOut()->IsEnabled());
 }
 
-TEST_F(KeyboardTest, CtrlLGoesToThePathBox)
+TEST_F(KeyboardTest, CtrlLAndAltPGoToThePathBox)
 {
-    PressKey('L', wxMOD_CONTROL);
+    for (int modifiers : {wxMOD_CONTROL, wxMOD_ALT}) {
+        SCOPED_TRACE(modifiers);
+        PressKey(modifiers == wxMOD_CONTROL ? 'L' : 'P', modifiers);
 
-    wxWindow* focus = wxWindow::FindFocus();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(focus == W().ComboPath() || focus->GetParent() == W().ComboPath());
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == W().ComboPath() || focus->GetParent() == W().ComboPath());
+    }
+}
+
+namespace {
+
+// The main window, noting the context-menu requests instead of showing the
+// menu.
+class MenuWatchingFrame : public KestrowFrame
+{
+public:
+    using KestrowFrame::KestrowFrame;
+    std::vector<long> requests;
+
+protected:
+    void ShowFileMenu(long row) override { requests.push_back(row); }
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyAskForTheSelectedFilesMenu)
+{
+    MenuWatchingFrame* frame = OpenOn<MenuWatchingFrame>(m_dir);
+    Select(RowOf("plain.txt"));
+    PressKey(WXK_F10, wxMOD_SHIFT);
+    PressKey(WXK_MENU);
+    EXPECT_EQ(frame->requests, (std::vector<long>{RowOf("plain.txt"), RowOf("plain.txt")}));
+
+    // A right click asks for the row under the pointer.
+    wxDataViewEvent click(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, W().List(),
+                          W().Model()->GetItem(static_cast<unsigned>(RowOf("new.txt"))));
+    W().List()->ProcessWindowEvent(click);
+    EXPECT_EQ(frame->requests.back(), RowOf("new.txt"));
 }
