@@ -12,10 +12,13 @@ bool FileFacts::operator==(const FileFacts& o) const
 
 FileFacts ReadFileFacts(const char* path)
 {
-    FileFacts facts;
     struct stat st;
-    if (stat(path, &st) != 0)
-        return facts;
+    return stat(path, &st) == 0 ? FactsOf(st) : FileFacts();
+}
+
+FileFacts FactsOf(const struct stat& st)
+{
+    FileFacts facts;
     facts.exists = true;
     facts.modifiedSeconds = st.st_mtim.tv_sec;
     facts.modifiedNanoseconds = st.st_mtim.tv_nsec;

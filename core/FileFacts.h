@@ -2,6 +2,7 @@
 #define KESTROW_CORE_FILEFACTS_H
 
 #include <cstdint>
+#include <sys/stat.h>
 
 // What the file system says of one file, links followed. Two readings that
 // differ mean the file was written, replaced, removed or made again since:
@@ -26,5 +27,8 @@ struct FileFacts
 // Reads the facts of the file at path (bytes in the file-name encoding);
 // a file that is not there, or cannot be looked at, gives exists false.
 FileFacts ReadFileFacts(const char* path);
+
+// The facts in what stat or fstat said of an existing file.
+FileFacts FactsOf(const struct stat& st);
 
 #endif

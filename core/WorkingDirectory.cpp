@@ -138,17 +138,17 @@ wxString WorkingDirectory::PathOf(size_t row) const
     return m_directory + "/" + m_rows[row].Name();
 }
 
-// The facts are read before the contents, so that a change made while a
-// row is read shows up as changed facts at the next refresh.
+// The facts are those of the moment each file was opened, before it was
+// read (the reader's own fstat, or a stat when the reader did not open the
+// file), so that a change made while a row is read shows up as changed
+// facts at the next refresh.
 void WorkingDirectory::ReadRow(FileRow& row)
 {
     char archive[PATH_MAX];
     const ArchiveFound found =
         find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
     row.archivePath = archive;
-    row.archiveFacts = found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts();
     const std::string working = m_directoryBytes + row.name;
-    row.facts = ReadFileFacts(working.c_str());
 
     ArchiveHeader header{};
     header.symbols = m_symbols.data();
@@ -160,6 +160,17 @@ void WorkingDirectory::ReadRow(FileRow& row)
         result = ARCHIVE_CANNOT_OPEN;
     else
         result = ReadArchiveAt(working.c_str(), archive, &header);
+
+    if (header.archiveStatKnown)
+        row.archiveFacts = FactsOf(header.archiveStat);
+    else
+        row.archiveFacts = found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts();
+    if (header.workingStatKnown)
+        row.facts = FactsOf(header.workingStat);
+    else if (result == ARCHIVE_OK && (header.status & STATUS_MISSING))
+        row.facts = FileFacts();
+    else
+        row.facts = ReadFileFacts(working.c_str());
 
     row.unreadable = result != ARCHIVE_OK;
     row.status = row.unreadable ? STATUS_NOT_VERSIONED : header.status;

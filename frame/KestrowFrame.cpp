@@ -66,6 +66,7 @@ public:
         m_dc.SetFont(list->GetFont());
         for (char digit = '0'; digit <= '9'; ++digit)
             m_digit = std::max(m_digit, Width(wxString(digit)));
+        m_dot = Width(".");
     }
 
     int Width(const wxString& text) { return m_dc.GetTextExtent(text).GetWidth(); }
@@ -83,12 +84,13 @@ public:
     int RevisionWidth(const std::string& revision)
     {
         const int dots = static_cast<int>(std::count(revision.begin(), revision.end(), '.'));
-        return dots * Width(".") + (static_cast<int>(revision.size()) - dots) * m_digit;
+        return dots * m_dot + (static_cast<int>(revision.size()) - dots) * m_digit;
     }
 
 private:
     wxClientDC m_dc;
     int m_digit = 0;
+    int m_dot = 0;
 };
 
 } // namespace

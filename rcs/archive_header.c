@@ -422,17 +422,20 @@ static int read_all(int fd, char* buffer, size_t length)
     return 1;
 }
 
-static int start_archive(int fd, Archive* archive)
+static int start_archive(int fd, Archive* archive, ArchiveHeader* header)
 {
-    struct stat st;
+    struct stat* st = &header->archiveStat;
     archive->fd = fd;
     archive->data = NULL;
     archive->loaded = 0;
     archive->size = 0;
     archive->descSearchFrom = 0;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, st) != 0)
         return ARCHIVE_CANNOT_OPEN;
-    archive->size = (size_t)st.st_size;
+    header->archiveStatKnown = 1;
+    if (!S_ISREG(st->st_mode))
+        return ARCHIVE_CANNOT_OPEN;
+    archive->size = (size_t)st->st_size;
     return ARCHIVE_OK;
 }
 
@@ -487,7 +490,8 @@ static int hash_working_file(int fd, size_t size, Murmur3* plain, KeywordText* k
  * differ without being read.
  */
 static WorkingFileComparison compare_working_file(const char* path, const Murmur3* headPlain,
-                                                  const KeywordText* headKeywords, Archive* archive)
+                                                  const KeywordText* headKeywords, Archive* archive,
+                                                  ArchiveHeader* header)
 {
     /* Non-blocking, so that a FIFO in the working file's place cannot hang
        the listing; anything but a regular file cannot be compared. */
@@ -496,7 +500,12 @@ static WorkingFileComparison compare_working_file(const char* path, const Murmur
         return errno == ENOENT || errno == ENOTDIR ? WORKING_FILE_ABSENT : WORKING_FILE_UNREADABLE;
     struct stat st;
     WorkingFileComparison result = WORKING_FILE_DIFFERENT;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int known = fstat(fd, &st) == 0;
+    if (known) {
+        header->workingStat = st;
+        header->workingStatKnown = 1;
+    }
+    if (!known || !S_ISREG(st.st_mode)) {
         result = WORKING_FILE_UNREADABLE;
     } else if ((size_t)st.st_size == headPlain->totalLength || headKeywords) {
         const int sameLength = (size_t)st.st_size == headPlain->totalLength;
@@ -579,6 +588,7 @@ static void clear_header(ArchiveHeader* header)
     header->lockHolder[0] = '\0';
     header->symbolCount = 0;
     header->status = 0;
+    header->workingStatKnown = 0;
 }
 
 static uint32_t lock_flags(const ArchiveHeader* header)
@@ -632,8 +642,8 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
                        keywords);
     }
     const uint32_t locks = lock_flags(header);
-    switch (
-        compare_working_file(workingPath, &headHash, keywordsMatter ? keywords : NULL, archive)) {
+    switch (compare_working_file(workingPath, &headHash, keywordsMatter ? keywords : NULL, archive,
+                                 header)) {
     case WORKING_FILE_UNREADABLE:
         return ARCHIVE_WORKING_FILE_UNREADABLE;
     case WORKING_FILE_ABSENT:
@@ -656,6 +666,7 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
 int ReadArchiveHeader(const char* path, ArchiveHeader* header)
 {
     clear_header(header);
+    header->archiveStatKnown = 0;
     char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX], archivePath[PATH_MAX];
     if (!path || !*path || !working_file_of(path, dir, sizeof dir, name, sizeof name) ||
         strlcpy(workingPath, dir, sizeof workingPath) >= sizeof workingPath ||
@@ -677,6 +688,7 @@ int ReadArchiveHeader(const char* path, ArchiveHeader* header)
 int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header)
 {
     clear_header(header);
+    header->archiveStatKnown = 0;
     /* Non-blocking, so that a FIFO put there since cannot hang the listing. */
     const int fd = open(archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -689,7 +701,7 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeade
     /* A piece that ends before the head text is complete fails to parse;
        the next, larger piece is then parsed again from the start. */
     Archive archive;
-    int result = start_archive(fd, &archive);
+    int result = start_archive(fd, &archive, header);
     if (result == ARCHIVE_OK) {
         do {
             if ((result = read_more(&archive)) != ARCHIVE_OK)

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <sys/stat.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -60,6 +61,14 @@ typedef struct ArchiveHeader
     size_t symbolCapacity;
     size_t symbolCount; /* entries filled, in file order */
     uint32_t status;    /* STATUS_* flags */
+    /* What fstat said of the archive and of the working file when the
+       reader opened them, before it read them; each flag says whether that
+       file was opened (the working file is opened once the head text was
+       read, and not when it is absent). */
+    struct stat archiveStat;
+    struct stat workingStat;
+    int archiveStatKnown;
+    int workingStatKnown;
 } ArchiveHeader;
 
 /*

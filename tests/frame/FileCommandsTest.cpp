@@ -1,5 +1,5 @@
+#include "CommandsTest.h"
 #include "Modal.h"
-#include "ToolsTest.h"
 #include "WindowAccess.h"
 
 #include "TemporaryFiles.h"
@@ -10,29 +10,14 @@ const wxString ComparisonFailure =
     "Failure running the File Comparison tool.\nVerify the path in the settings.";
 const wxString RcsFailure = "Failure running the RCS tool.\nVerify the path in the settings.";
 
-class FileCommandsTest : public ToolsTest
+class FileCommandsTest : public CommandsTest
 {
 protected:
-    void SetUp() override
-    {
-        ToolsTest::SetUp();
-        MakeRcsFiles(m_dir, {{"changed.txt", FileState::LockedChanged},
-                             {"new.txt", FileState::NotVersioned},
-                             {"plain.txt", FileState::Unmodified}});
-        m_comparer =
-            std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
-        App().m_diffTool = Wx("\"" + m_comparer->Path() + "\" --label");
-        OpenOn(m_dir);
-        m_tools->Clear();
-    }
-
     bool PerFileButtonsEnabled()
     {
         return W().CheckIn()->IsEnabled() || W().CheckOut()->IsEnabled() ||
                W().Compare()->IsEnabled() || W().History()->IsEnabled();
     }
-
-    std::unique_ptr<RecordingComparer> m_comparer;
 };
 
 } // namespace

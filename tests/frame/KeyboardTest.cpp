@@ -1,5 +1,5 @@
+#include "CommandsTest.h"
 #include "Modal.h"
-#include "ToolsTest.h"
 
 #include <wx/uiaction.h>
 
@@ -7,21 +7,11 @@ namespace {
 
 // The list, its context menu and the window's keys, as a user without a
 // mouse or with a right button reaches the commands.
-class KeyboardTest : public ToolsTest
+// The list, its context menu and the window's keys, as a user without a
+// mouse or with a right button reaches the commands.
+class KeyboardTest : public CommandsTest
 {
 protected:
-    void SetUp() override
-    {
-        ToolsTest::SetUp();
-        MakeRcsFiles(m_dir, {{"changed.txt", FileState::LockedChanged},
-                             {"new.txt", FileState::NotVersioned},
-                             {"plain.txt", FileState::Unmodified}});
-        m_comparer = std::make_unique<RecordingComparer>(TempDirTest::Path("compare/diff"));
-        App().m_diffTool = Wx(m_comparer->Path());
-        OpenOn(m_dir);
-        m_tools->Clear();
-    }
-
     // What Enter or a double click on the row sends.
     void Activate(long row)
     {
@@ -43,8 +33,6 @@ protected:
             Flush();
         }
     }
-
-    std::unique_ptr<RecordingComparer> m_comparer;
 };
 
 } // namespace
