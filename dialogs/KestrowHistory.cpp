@@ -73,14 +73,14 @@ void KestrowHistory::AddColumns()
         m_listHistory->AppendColumn(heading, wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
 }
 
-// The description takes the room that the other columns leave, but never
-// less than its heading needs.
+// Every column fits its texts and its heading; the description takes the
+// room that the other columns leave, but never less than its heading needs.
 void KestrowHistory::SizeColumns()
 {
     m_listHistory->SizeColumn(ColumnVersion, wxLIST_AUTOSIZE_USEHEADER);
     int others = m_listHistory->GetColumnWidth(ColumnVersion);
     for (int column : {ColumnDate, ColumnAuthor, ColumnTags}) {
-        m_listHistory->SizeColumn(column, wxLIST_AUTOSIZE);
+        m_listHistory->SizeColumn(column, wxLIST_AUTOSIZE_USEHEADER);
         others += m_listHistory->GetColumnWidth(column);
     }
     const int room = m_listHistory->GetClientSize().GetWidth() - others;
@@ -155,9 +155,8 @@ void KestrowHistory::OnExport(wxCommandEvent&)
         return;
     const wxString revision = m_revisions[selected];
 
-    wxFileDialog chooser(this, _("Export file"), wxString(),
-                         CreateVersionedName(FileName, revision), _("All files (*)|*"),
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog chooser(this, _("Export file"), Directory, CreateVersionedName(FileName, revision),
+                         _("All files (*)|*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
 

@@ -2,8 +2,11 @@
 
 #include "KestrowApp.h"
 
+#include "ToolRunner.h"
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
 
 KestrowSettings::KestrowSettings(wxWindow* parent)
@@ -23,20 +26,31 @@ void KestrowSettings::OnInitDialog(wxInitDialogEvent&)
         m_radioRcsDirNo->SetValue(true);
 }
 
+// Each chooser opens in the folder of the field's value, or in the listed
+// directory when the field is empty: a chooser without a folder opens on a
+// view where nothing can be chosen.
 void KestrowSettings::OnBrowseRcsPath(wxCommandEvent&)
 {
-    wxDirDialog chooser(this, wxGetTranslation("Select directory"), m_textRcsPath->GetValue(),
+    const wxString value = m_textRcsPath->GetValue();
+    wxDirDialog chooser(this, wxGetTranslation("Select directory"),
+                        value.empty() ? Directory : value,
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (chooser.ShowModal() == wxID_OK)
         m_textRcsPath->SetValue(chooser.GetPath());
 }
 
-// Programs on Linux have no extension, so every file is offered first.
+// The program is the command's first word, looked up as it would be run.
+// Programs on Linux have no extension, so every file is offered.
 void KestrowSettings::OnBrowseDiffPath(wxCommandEvent&)
 {
-    wxFileDialog chooser(
-        this, _("Select File-compare program"), wxString(), m_textDiffPath->GetValue(),
-        _("All files (*)|*|Program files (*.exe)|*.exe"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxArrayString words = SplitCommandWords(m_textDiffPath->GetValue());
+    wxString program = words.empty() ? wxString() : FindProgram(words[0]);
+    if (program.empty() && !words.empty())
+        program = words[0];
+    const wxString folder = program.Contains("/") ? wxPathOnly(program) : wxString();
+    wxFileDialog chooser(this, _("Select File-compare program"),
+                         folder.empty() ? Directory : folder, wxFileNameFromPath(program),
+                         _("All files (*)|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() == wxID_OK)
         m_textDiffPath->SetValue(chooser.GetPath());
 }

@@ -11,6 +11,8 @@ class KestrowSettings : public Settings
 public:
     explicit KestrowSettings(wxWindow* parent);
 
+    wxString Directory; // the listed directory, where a chooser of an empty field opens
+
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
     void OnBrowseRcsPath(wxCommandEvent& event) override;

@@ -57,7 +57,7 @@ void KestrowTags::OnAddTag(wxCommandEvent&)
 
 void KestrowTags::OnExportTag(wxCommandEvent&)
 {
-    wxDirDialog chooser(this, _("Select directory"), wxString(),
+    wxDirDialog chooser(this, _("Select directory"), Directory,
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;

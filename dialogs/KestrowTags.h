@@ -22,6 +22,7 @@ public:
     const wxArrayString* TagNames = nullptr; // the caller's known names, read only
     wxString SelectedTag;                    // the name to add or export
     wxString ExportPath;                     // the directory chosen for an export
+    wxString Directory;                      // the listed directory, where the export chooser opens
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;

@@ -429,6 +429,7 @@ void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
 void KestrowFrame::OnSettings(wxCommandEvent&)
 {
     KestrowSettings dialog(this);
+    dialog.Directory = m_currentDir;
     dialog.ShowModal();
     RemoveTemporaryFiles();
 }
@@ -504,6 +505,7 @@ void KestrowFrame::OnTags(wxCommandEvent&)
 {
     KestrowTags dialog(this);
     dialog.TagNames = &m_files.TagNames();
+    dialog.Directory = m_currentDir;
     const int result = dialog.ShowModal();
     if (result == ID_TAG_ADD)
         AddTag(dialog.SelectedTag);

@@ -42,6 +42,8 @@ History::History(wxWindow* parent)
     m_btnExport->SetToolTip("Save this revision into a file.");
     buttonRow->Add(m_btnExport, 0, wxALL, 5);
     m_btnClose = new wxButton(this, wxID_ANY, "Close");
+    // Escape and the window's close box do what Close does.
+    SetEscapeId(m_btnClose->GetId());
     buttonRow->Add(m_btnClose, 0, wxALL, 5);
     outer->Add(buttonRow, 0, wxEXPAND, 0);
 

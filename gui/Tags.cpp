@@ -45,6 +45,8 @@ Tags::Tags(wxWindow* parent)
     AddSpacer(grid);
     AddSpacer(grid);
     m_btnClose = new wxButton(this, wxID_ANY, "Close");
+    // Escape and the window's close box do what Close does.
+    SetEscapeId(m_btnClose->GetId());
     grid->Add(m_btnClose, 0, wxALL, Border);
 
     SetSizer(grid);

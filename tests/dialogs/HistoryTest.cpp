@@ -38,9 +38,17 @@ time_t UtcTime(const char* date)
 }
 
 // What the export chooser offers, and what the user chooses there.
-FileChoice ExportChoice(const wxString& offeredName, const wxString& path)
+// The export chooser, opening in folder and offering name, answered with
+// path.
+FileChoice ExportChoice(const std::string& folder, const wxString& offeredName,
+                        const wxString& path)
 {
-    return {"Export file", "All files (*)|*", offeredName, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path};
+    return {"Export file",
+            "All files (*)|*",
+            offeredName,
+            wxString::FromUTF8(folder),
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+            path};
 }
 
 class HistoryTest : public ToolsTest
@@ -193,6 +201,8 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
     ExpectButtons(controls, false, false);
 }
 
+// No column is narrower than its heading, even with a short author's
+// name and no tags at all.
 TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
 {
     MakeHistory("main.c");
@@ -201,8 +211,10 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
             "-nand_the_second_of_several_long_names:1.2",
             "-nwith_a_third_one_that_is_longer_still:1.2", File("wide.c")},
            TestUser);
+    WriteFile(File("short.c"), "x\n");
+    RunRcs({"ci", "-q", "-u", "-wbo", "-t-", "-m1", File("short.c")}, TestUser);
 
-    for (const std::string name : {"main.c", "wide.c"}) {
+    for (const std::string name : {"main.c", "wide.c", "short.c"}) {
         SCOPED_TRACE(name);
         KestrowHistory dialog(nullptr);
         HistoryAccess controls(&dialog);
@@ -213,13 +225,14 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
         for (int column : {0, 2, 3, 4}) {
             const int width = list->GetColumnWidth(column);
             others += width;
+            EXPECT_GE(width, list->HeadingWidth(column)) << "column " << column;
             for (long row = 0; row < list->GetItemCount(); ++row)
                 EXPECT_GT(width, list->GetTextExtent(list->CellText(row, column)).GetWidth())
                     << "column " << column << " row " << row;
         }
         EXPECT_GE(list->GetColumnWidth(0), list->HeadingWidth(0));
         const int room = list->GetClientSize().GetWidth() - others;
-        if (name == "main.c") {
+        if (name != "wide.c") {
             EXPECT_GT(room, list->HeadingWidth(1));
             EXPECT_EQ(list->GetColumnWidth(1), room);
         } else {
@@ -391,32 +404,47 @@ TEST_F(HistoryTest, ChangesThatTheArchiveRefusesAreReportedOnce)
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
 
-TEST_F(HistoryTest, CloseRemovesTheComparedRevisions)
+// Close, Escape and the window's close box all remove the copies.
+TEST_F(HistoryTest, ClosingRemovesTheComparedRevisions)
 {
     MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
-    dialog.Directory = Wx(m_dir);
-    dialog.FileName = "main.c";
     App().m_diffOrder = true;
-    WhenShown<KestrowHistory>([this](KestrowHistory& shown) {
-        HistoryAccess controls(&shown);
-        // The dialog opens wide enough for these short messages.
-        FileListCtrl* list = controls.List();
-        EXPECT_GT(list->GetColumnWidth(1), list->GetTextExtent(list->CellText(1, 1)).GetWidth());
-        Select(controls, 1);
-        Press(controls.Changes());
-        EXPECT_EQ(TemporaryCopies().size(), 2u);
-        EXPECT_TRUE(shown.IsModal());
-        Press(controls.Close());
-    });
-    TestModalHook noMessages;
-    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
-    noMessages.CheckUnmetExpectations();
+    const std::function<void(KestrowHistory&, HistoryAccess&)> ways[] = {
+        [](KestrowHistory&, HistoryAccess& controls) { Press(controls.Close()); },
+        [](KestrowHistory& shown, HistoryAccess&) {
+            shown.Raise();
+            shown.SetFocus();
+            Flush();
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        },
+        [](KestrowHistory& shown, HistoryAccess&) { shown.Close(); },
+    };
+    for (const auto& close : ways) {
+        WriteFile(m_comparer->Path() + ".log", "");
+        KestrowHistory dialog(nullptr);
+        dialog.Directory = Wx(m_dir);
+        dialog.FileName = "main.c";
+        WhenShown<KestrowHistory>([this, &close](KestrowHistory& shown) {
+            HistoryAccess controls(&shown);
+            // The dialog opens wide enough for these short messages.
+            FileListCtrl* list = controls.List();
+            EXPECT_GT(list->GetColumnWidth(1),
+                      list->GetTextExtent(list->CellText(1, 1)).GetWidth());
+            Select(controls, 1);
+            Press(controls.Changes());
+            EXPECT_EQ(TemporaryCopies().size(), 2u);
+            EXPECT_TRUE(shown.IsModal());
+            close(shown, controls);
+        });
+        TestModalHook noMessages;
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        noMessages.CheckUnmetExpectations();
 
-    EXPECT_FALSE(PathExists(Temporary("main.c", "1.1")));
-    EXPECT_FALSE(PathExists(Temporary("main.c", "1.2")));
-    EXPECT_EQ(m_comparer->Runs(), (std::vector<RecordedRun>{{"compare", Temporary("main.c", "1.1"),
-                                                             Temporary("main.c", "1.2")}}));
+        EXPECT_TRUE(TemporaryCopies().empty());
+        EXPECT_EQ(m_comparer->Runs(),
+                  (std::vector<RecordedRun>{
+                      {"compare", Temporary("main.c", "1.1"), Temporary("main.c", "1.2")}}));
+    }
 }
 
 TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
@@ -436,7 +464,7 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
         const time_t before = time(nullptr);
 
         TestModalHook hook;
-        ExpectFileChoice choice(ExportChoice("main-1.2.c", Wx(target)));
+        ExpectFileChoice choice(ExportChoice(m_dir, "main-1.2.c", Wx(target)));
         hook.AddExpectation(choice);
         Press(controls.Export());
         hook.CheckUnmetExpectations();
@@ -462,7 +490,7 @@ TEST_F(HistoryTest, ExportCancelledRunsNothing)
     m_tools->Clear();
 
     TestModalHook hook;
-    ExpectFileChoice cancel(ExportChoice("main-1.1.c", ""));
+    ExpectFileChoice cancel(ExportChoice(m_dir, "main-1.1.c", ""));
     hook.AddExpectation(cancel);
     Press(controls.Export());
     hook.CheckUnmetExpectations();
@@ -480,7 +508,7 @@ TEST_F(HistoryTest, ExportThatTheArchiveRefusesWritesNothing)
 
     const std::string target = Path("exported.c");
     TestModalHook hook;
-    ExpectFileChoice choice(ExportChoice("main-1.3.c", Wx(target)));
+    ExpectFileChoice choice(ExportChoice(m_dir, "main-1.3.c", Wx(target)));
     ExpectRefusal refusal({"co"});
     hook.AddExpectation(choice);
     hook.AddExpectation(refusal);

@@ -2,13 +2,21 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
+#include <wx/filefn.h>
+
 namespace {
 
-// The comparison-program chooser, offering name, answered with path.
-FileChoice ComparerChoice(const wxString& offeredName, const wxString& path)
+// The comparison-program chooser, opening in folder and offering name,
+// answered with path. Programs on Linux have no extension: every file is
+// offered.
+FileChoice ComparerChoice(const wxString& folder, const wxString& offeredName, const wxString& path)
 {
-    return {"Select File-compare program", "All files (*)|*|Program files (*.exe)|*.exe",
-            offeredName, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path};
+    return {"Select File-compare program",
+            "All files (*)|*",
+            offeredName,
+            folder,
+            wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+            path};
 }
 
 class SettingsTest : public ToolsTest
@@ -18,6 +26,7 @@ protected:
     int RunSettings(std::function<void(SettingsAccess&)> act)
     {
         KestrowSettings dialog(nullptr);
+        dialog.Directory = Wx(m_dir);
         WhenShown<KestrowSettings>([act](KestrowSettings& shown) {
             SettingsAccess controls(&shown);
             act(controls);
@@ -124,9 +133,9 @@ TEST_F(SettingsTest, ChoosersFillTheFieldsAndCancelStoresNothing)
     WriteFile(program, "#!/bin/sh\n");
 
     TestModalHook hook;
-    ExpectDirectoryChoice cancelDir(""), chooseDir(Wx(tools));
-    ExpectFileChoice cancelFile(ComparerChoice("/usr/bin/meld", "")),
-        chooseFile(ComparerChoice("/usr/bin/meld", Wx(program)));
+    ExpectDirectoryChoice cancelDir("", "/usr/bin"), chooseDir(Wx(tools), "/usr/bin");
+    ExpectFileChoice cancelFile(ComparerChoice("/usr/bin", "meld", "")),
+        chooseFile(ComparerChoice("/usr/bin", "meld", Wx(program)));
     hook.AddExpectation(cancelDir);
     hook.AddExpectation(chooseDir);
     hook.AddExpectation(cancelFile);
@@ -147,4 +156,41 @@ TEST_F(SettingsTest, ChoosersFillTheFieldsAndCancelStoresNothing)
     hook.CheckUnmetExpectations();
     EXPECT_EQ(Stored(),
               (std::vector<std::string>{"/usr/bin", "/usr/bin/meld", "no order", "png", "subdir"}));
+}
+
+// Each chooser opens in the folder of its field's value: the comparison
+// program's folder whatever options follow it, and the listed directory
+// for an empty field.
+TEST_F(SettingsTest, ChoosersOpenWhereTheValueIs)
+{
+    const wxString shell = FindProgram("sh");
+    ASSERT_FALSE(shell.empty());
+    MakeDirectory(m_dir);
+    const struct
+    {
+        wxString diff;
+        wxString folder;
+        wxString name;
+    } cases[] = {
+        {"/usr/bin/meld", "/usr/bin", "meld"},
+        {"\"/opt/my tools/diff prog\" --two", "/opt/my tools", "diff prog"},
+        {"sh -x", wxPathOnly(shell), "sh"},
+        {"", Wx(m_dir), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diff.utf8_string());
+        TestModalHook hook;
+        ExpectFileChoice cancel(ComparerChoice(c.folder, c.name, ""));
+        ExpectDirectoryChoice cancelDir("", Wx(m_dir));
+        hook.AddExpectation(cancel);
+        hook.AddExpectation(cancelDir);
+        RunSettings([&](SettingsAccess& controls) {
+            controls.DiffPath()->SetValue(c.diff);
+            Press(controls.DiffPathButton());
+            controls.RcsPath()->SetValue("");
+            Press(controls.RcsPathButton());
+            Press(controls.Cancel());
+        });
+        hook.CheckUnmetExpectations();
+    }
 }

@@ -17,6 +17,7 @@ protected:
     {
         KestrowTags dialog(nullptr);
         dialog.TagNames = names;
+        dialog.Directory = Wx(m_dir);
         WhenShown<KestrowTags>([act](KestrowTags& shown) {
             TagsAccess controls(&shown);
             act(shown, controls);
@@ -133,9 +134,10 @@ TEST_F(TagsTest, ExportAsksForAnExistingDirectory)
     const wxArrayString names(2, known);
     const std::string out = Path("out dir");
     MakeDirectory(out);
+    MakeDirectory(m_dir);
 
     TestModalHook hook;
-    ExpectDirectoryChoice cancel(""), choose(Wx(out));
+    ExpectDirectoryChoice cancel("", Wx(m_dir)), choose(Wx(out), Wx(m_dir));
     hook.AddExpectation(cancel);
     hook.AddExpectation(choose);
     EXPECT_EQ(RunTags(&names,

@@ -173,7 +173,8 @@ TEST_F(NavigationTest, BrowsingChoosesADirectory)
     OpenOn(m_first);
     const std::string temporary = MakeTemporaryCopy();
 
-    wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice(wxString::FromUTF8(m_second)));
+    wxTEST_DIALOG(Click(W().Browse()),
+                  ExpectDirectoryChoice(wxString::FromUTF8(m_second), W().CurrentDir()));
 
     EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_second));
     EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(m_second));
@@ -187,7 +188,7 @@ TEST_F(NavigationTest, CancelledBrowsingChangesNothing)
     OpenOn(m_first);
     const std::string temporary = MakeTemporaryCopy();
 
-    wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice(""));
+    wxTEST_DIALOG(Click(W().Browse()), ExpectDirectoryChoice("", W().CurrentDir()));
 
     EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(m_first));
     EXPECT_EQ(Entries(), std::vector<std::string>{m_first});

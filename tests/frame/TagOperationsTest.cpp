@@ -83,7 +83,7 @@ protected:
     void ExportRel1Into(const std::string& dir, int overwriteAnswer = wxID_NONE)
     {
         TestModalHook hook;
-        ExpectDirectoryChoice choose(Wx(dir));
+        ExpectDirectoryChoice choose(Wx(dir), Wx(m_dir));
         ExpectMessage question(Overwrite, overwriteAnswer);
         hook.AddExpectation(choose);
         if (overwriteAnswer != wxID_NONE)
@@ -243,7 +243,7 @@ TEST_F(TagOperationsTest, ExportWithoutTheRcsToolsSaysSoOnce)
     App().m_rcsDir = Wx(TempDirTest::Path("no such tools"));
 
     TestModalHook hook;
-    ExpectDirectoryChoice choose(Wx(out));
+    ExpectDirectoryChoice choose(Wx(out), Wx(m_dir));
     ExpectMessage failure(RcsFailure);
     hook.AddExpectation(choose);
     hook.AddExpectation(failure);

@@ -10,6 +10,8 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <vector>
 
 // The testing hook, with every unexpected or missing message box or
@@ -87,19 +89,40 @@ private:
     std::vector<wxString> m_fragments;
 };
 
-// The directory chooser: chooses path (OK) or, with an empty path, is
-// cancelled. The native chooser reports the chosen directory only once the
-// user accepts it, so the choice is put where acceptance puts it.
+// The folder a native chooser shows; it takes a folder in once it has read
+// it, which takes longer on a busy machine.
+inline wxString ShownFolder(wxDialog* dialog)
+{
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->GetHandle());
+    wxString folder;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 5000;
+    do {
+        wxTheApp->Yield(true);
+        if (gchar* current = gtk_file_chooser_get_current_folder(chooser)) {
+            folder = wxString::FromUTF8(current);
+            g_free(current);
+        }
+    } while (folder.empty() && wxGetLocalTimeMillis() < deadline && (wxMilliSleep(5), true));
+    return folder;
+}
+
+// The directory chooser: opens in the folder openedIn, then chooses path
+// (OK) or, with an empty path, is cancelled. The native chooser reports the
+// chosen directory only once the user accepts it, so the choice is put
+// where acceptance puts it.
 class ExpectDirectoryChoice : public wxExpectModalBase<wxDirDialog, ExpectDirectoryChoice>
 {
 public:
-    explicit ExpectDirectoryChoice(const wxString& path) : m_path(path) {}
+    ExpectDirectoryChoice(const wxString& path, const wxString& openedIn)
+        : m_path(path), m_openedIn(openedIn)
+    {}
 
 protected:
     int OnInvoked(wxDirDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetMessage(), "Select directory");
         EXPECT_TRUE(dialog->HasFlag(wxDD_DIR_MUST_EXIST));
+        EXPECT_EQ(ShownFolder(dialog), m_openedIn);
         if (m_path.empty())
             return wxID_CANCEL;
         dialog->wxDirDialogBase::SetPath(m_path);
@@ -108,6 +131,7 @@ protected:
 
 private:
     wxString m_path;
+    wxString m_openedIn;
 };
 
 // What a file chooser must offer, and what the user chooses in it.
@@ -116,6 +140,7 @@ struct FileChoice
     wxString message;
     wxString wildcard;
     wxString offeredName;
+    wxString folder; // where the chooser opens
     long style;
     wxString path; // empty: the user cancels
 };
@@ -133,6 +158,7 @@ protected:
         EXPECT_EQ(dialog->GetMessage(), m_choice.message);
         EXPECT_EQ(dialog->GetWildcard(), m_choice.wildcard);
         EXPECT_EQ(dialog->GetFilename(), m_choice.offeredName);
+        EXPECT_EQ(dialog->GetDirectory(), m_choice.folder);
         EXPECT_EQ(dialog->GetWindowStyle() & m_choice.style, m_choice.style);
         if (m_choice.path.empty())
             return wxID_CANCEL;
