@@ -1,5 +1,6 @@
 #include "FileOperations.h"
 
+#include "TemporaryFiles.h"
 #include "rcsfuncs.h"
 
 #include <wx/filefn.h>
@@ -125,6 +126,16 @@ ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, 
     const wxString checkOut[] = {"-f", lock ? "-l" : "-r", file.Path()};
     RunRcs(settings, "co", wxArrayString(3, checkOut), problems);
     return problems;
+}
+
+Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
+{
+    Comparison comparison;
+    const wxString copy = TemporaryPath(file.name, wxString());
+    CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
+    comparison.started =
+        !comparison.problems.ToolMissing() && StartComparison(settings, copy, file.Path());
+    return comparison;
 }
 
 bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,

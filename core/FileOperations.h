@@ -55,6 +55,19 @@ bool HasUncheckedChanges(const wxString& path);
 // taking the lock breaks someone else's (the caller asked the user first).
 ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock);
 
+// What comparing a changed file with its head revision did.
+struct Comparison
+{
+    ToolProblems problems;
+    bool started = false; // the comparison program runs
+};
+
+// Checks the head revision out into a temporary copy of the file's own name
+// (dated like the revision) and starts the comparison program on the copy
+// and the working file. A refused check-out still starts the comparison; a
+// co that cannot be started does not.
+Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file);
+
 // Writes revision (the head when empty) of the file's archive into
 // outputPath with co, forced over an earlier copy; with keepDate the copy
 // carries the revision's date. True when co wrote it without a refusal.

@@ -173,7 +173,7 @@ void WorkingDirectory::ReadRow(FileRow& row)
         row.facts = ReadFileFacts(working.c_str());
 
     row.unreadable = result != ARCHIVE_OK;
-    row.status = row.unreadable ? STATUS_NOT_VERSIONED : header.status;
+    row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED) : header.status;
     if (!row.unreadable)
         row.lastReadStatus = header.status;
     row.head = header.head;

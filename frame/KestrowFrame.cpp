@@ -12,33 +12,24 @@
 #include "TemporaryFiles.h"
 #include "rcsfuncs.h"
 
-#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include "kestrow_icon.xpm"
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <sys/stat.h>
 
 namespace {
 
-// Room the list leaves around a cell's text, and around a heading.
-const int TextMargin = 12;
-const int HeadingMargin = 24;
-
-// The rows a first start shows, and how many of the longest names it
-// measures for the name column.
+// The rows a first start shows.
 const int FirstStartRows = 15;
-const size_t MeasuredNames = 20;
 
 // Every path handed to a tool starts with a slash, so that no file name can
 // be taken for an option.
@@ -55,50 +46,12 @@ bool IsSameDirectory(const wxString& one, const wxString& other)
            a.st_ino == b.st_ino;
 }
 
-// Widths of the texts the columns hold. Dates, sizes and revisions are
-// digits with a few separators, so their widths are bounded from the
-// widest digit without measuring a text per row; lock holders are few.
-class ColumnTexts
-{
-public:
-    explicit ColumnTexts(wxWindow* list) : m_dc(list)
-    {
-        m_dc.SetFont(list->GetFont());
-        for (char digit = '0'; digit <= '9'; ++digit)
-            m_digit = std::max(m_digit, Width(wxString(digit)));
-        m_dot = Width(".");
-    }
-
-    int Width(const wxString& text) { return m_dc.GetTextExtent(text).GetWidth(); }
-
-    int DateWidth() { return Width("-- :") + 12 * m_digit; }
-
-    int SizeWidth()
-    {
-        int widest = Width(_("Not available"));
-        for (const char* unit : {" B", " KB", " MB", " GB", " TB"})
-            widest = std::max(widest, Width(wxString(".") + unit) + 5 * m_digit);
-        return widest;
-    }
-
-    int RevisionWidth(const std::string& revision)
-    {
-        const int dots = static_cast<int>(std::count(revision.begin(), revision.end(), '.'));
-        return dots * m_dot + (static_cast<int>(revision.size()) - dots) * m_digit;
-    }
-
-private:
-    wxClientDC m_dc;
-    int m_digit = 0;
-    int m_dot = 0;
-};
-
 } // namespace
 
 KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_model(new FileListModel(m_files))
+      m_model(new FileListModel(m_files)), m_columns(m_listFiles)
 {
     SetIcon(wxIcon(kestrow_icon_xpm));
     m_listFiles->AssociateModel(m_model.get());
@@ -124,48 +77,18 @@ void KestrowFrame::ApplyStoredGeometry(const wxPoint& position, const wxSize& si
     Move(position.x, position.y, wxSIZE_USE_EXISTING);
 }
 
-// Without a stored size the window opens wide enough for every column
-// (the name column for the longest names) and tall enough for
+// Without a stored size the window opens showing every column whole and
 // FirstStartRows rows, as far as the screen's work area allows.
 void KestrowFrame::FitFirstStart(bool keepPosition)
 {
-    const int line = m_listFiles->GetCharHeight() + 8;
-    const wxSize list(ColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 8,
-                      (FirstStartRows + 1) * line + 8);
-    m_listFiles->SetMinSize(list);
+    m_listFiles->SetMinSize(m_columns.SizeShowing(m_files, FirstStartRows));
     Fit();
     m_listFiles->SetMinSize(wxDefaultSize);
     const wxRect area = wxDisplay(this).GetClientArea();
     SetSize(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
     if (!keepPosition)
         Centre();
-    SizeColumns();
-}
-
-// The width of every column but the name's, and of the longest names.
-int KestrowFrame::ColumnsWidth()
-{
-    return m_otherColumnsWidth + NameWidth();
-}
-
-// The names longest in bytes are measured, so that a directory of any size
-// costs a few measurements.
-int KestrowFrame::NameWidth()
-{
-    std::vector<size_t> rows(m_files.Count());
-    for (size_t row = 0; row < rows.size(); ++row)
-        rows[row] = row;
-    const size_t measured = std::min<size_t>(rows.size(), MeasuredNames);
-    std::partial_sort(rows.begin(), rows.begin() + measured, rows.end(),
-                      [this](size_t a, size_t b) {
-                          return m_files.Row(a).name.size() > m_files.Row(b).name.size();
-                      });
-    ColumnTexts texts(m_listFiles);
-    int widest = texts.Width(m_listFiles->GetColumn(FileListModel::ColumnName)->GetTitle()) +
-                 HeadingMargin - TextMargin;
-    for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, texts.Width(m_files.Row(rows[i]).Name()));
-    return widest + TextMargin;
+    m_columns.FitName();
 }
 
 void KestrowFrame::ShowStartDirectory()
@@ -186,59 +109,13 @@ void KestrowFrame::ScanDirectory()
 {
     m_files.Scan(m_currentDir);
     m_model->Reset(static_cast<unsigned>(m_files.Count()));
-    SizeColumns();
-}
-
-// The name column takes whatever room the other columns leave; no column
-// is narrower than its heading.
-void KestrowFrame::SizeColumns()
-{
-    ColumnTexts texts(m_listFiles);
-    int widths[FileListModel::ColumnCount] = {0};
-    widths[FileListModel::ColumnDate] = texts.DateWidth();
-    widths[FileListModel::ColumnSize] = texts.SizeWidth();
-    for (size_t i = 0; i < StatusTextCount; ++i)
-        widths[FileListModel::ColumnStatus] =
-            std::max(widths[FileListModel::ColumnStatus], texts.Width(StatusTexts[i]));
-    std::set<std::string> holders;
-    for (size_t row = 0; row < m_files.Count(); ++row) {
-        const FileRow& file = m_files.Row(row);
-        widths[FileListModel::ColumnVersion] =
-            std::max(widths[FileListModel::ColumnVersion], texts.RevisionWidth(file.head));
-        if (!file.lockHolder.empty())
-            holders.insert(file.lockHolder);
-    }
-    for (const std::string& holder : holders)
-        widths[FileListModel::ColumnLock] =
-            std::max(widths[FileListModel::ColumnLock], texts.Width(FromBytes(holder.c_str())));
-
-    m_otherColumnsWidth = 0;
-    for (unsigned column = FileListModel::ColumnDate; column < FileListModel::ColumnCount;
-         ++column) {
-        wxDataViewColumn* shown = m_listFiles->GetColumn(column);
-        const int width =
-            std::max(widths[column] + TextMargin, texts.Width(shown->GetTitle()) + HeadingMargin);
-        shown->SetWidth(width);
-        m_otherColumnsWidth += width;
-    }
-    FitNameColumn();
-}
-
-// The widths set are kept here: the list reports a column's width only
-// once it has laid the column out.
-void KestrowFrame::FitNameColumn()
-{
-    const int others = m_otherColumnsWidth;
-    wxDataViewColumn* name = m_listFiles->GetColumn(FileListModel::ColumnName);
-    name->SetWidth(
-        std::max(m_listFiles->GetClientSize().GetWidth() - others,
-                 m_listFiles->GetTextExtent(name->GetTitle()).GetWidth() + HeadingMargin));
+    m_columns.Fit(m_files);
 }
 
 // The name column follows the window's width.
 void KestrowFrame::OnListResized(wxSizeEvent& event)
 {
-    FitNameColumn();
+    m_columns.FitName();
     event.Skip();
 }
 
@@ -480,13 +357,10 @@ void KestrowFrame::OnCompare(wxCommandEvent&)
                     _("No modifications.\nThis file is identical to the head of the repository."));
         return;
     }
-    const ToolSettings tools = theApp->Tools();
-    const wxString copy = TemporaryPath(file.name, wxString());
-    ToolProblems problems;
-    CheckOutRevisionTo(tools, file, wxString(), copy, true, problems);
-    if (!problems.ToolMissing() && !StartComparison(tools, copy, file.Path()))
+    const Comparison comparison = CompareWithHead(theApp->Tools(), file);
+    if (!comparison.started && !comparison.problems.ToolMissing())
         ReportComparisonFailure(this);
-    ReportProblems(this, problems);
+    ReportProblems(this, comparison.problems);
 }
 
 // Only reads the archive: the row and the selection stay as they are.

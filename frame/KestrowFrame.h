@@ -1,6 +1,7 @@
 #ifndef KESTROW_FRAME_KESTROWFRAME_H
 #define KESTROW_FRAME_KESTROWFRAME_H
 
+#include "FileListColumns.h"
 #include "FileListModel.h"
 #include "Kestrow.h"
 #include "WorkingDirectory.h"
@@ -33,6 +34,7 @@ protected:
     wxString m_currentDir;
     WorkingDirectory m_files;
     wxObjectDataPtr<FileListModel> m_model;
+    FileListColumns m_columns;
     bool m_wasActive = true;
 
     void OnCloseWindow(wxCloseEvent& event) override;
@@ -74,19 +76,13 @@ protected:
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
     void FitFirstStart(bool keepPosition);
-    int ColumnsWidth();
-    int NameWidth();
     void ShowStartDirectory();
-    void SizeColumns();
-    void FitNameColumn();
     void RefreshChangedRows();
     void AfterFileChanged(long row);
     template <typename FileDialog> void RunFileDialog();
     void ChangeDirectoryTo(const wxString& dir);
     void AddTag(const wxString& tag);
     void ExportTag(const wxString& tag, const wxString& dir);
-
-    int m_otherColumnsWidth = 0; // of every column but the name's
 
     friend struct KestrowFrameAccess;
 };

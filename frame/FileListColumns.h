@@ -1,0 +1,37 @@
+#ifndef KESTROW_FRAME_FILELISTCOLUMNS_H
+#define KESTROW_FRAME_FILELISTCOLUMNS_H
+
+#include "WorkingDirectory.h"
+
+#include <wx/dataview.h>
+
+// The widths of the main window's list columns. Every column but the name
+// fits the texts it can hold and its heading; the name column takes the
+// room that the others leave, never less than its heading. Widths come
+// from a few measurements whatever the number of rows, since the list of a
+// large directory must not measure every row.
+class FileListColumns
+{
+public:
+    explicit FileListColumns(wxDataViewCtrl* list) : m_list(list) {}
+
+    // Fits every column to the rows of files.
+    void Fit(const WorkingDirectory& files);
+
+    // Gives the name column the room the other columns leave.
+    void FitName();
+
+    // The list's size that shows every column whole (the name column for
+    // the longest names) and the given number of rows with the headings.
+    wxSize SizeShowing(const WorkingDirectory& files, int rows) const;
+
+private:
+    int NameWidth(const WorkingDirectory& files) const;
+
+    wxDataViewCtrl* m_list;
+    // Of every column but the name's, as set: the list reports a column's
+    // width only once it has laid the column out.
+    int m_othersWidth = 0;
+};
+
+#endif
