@@ -81,15 +81,28 @@ bool WorkingDirectory::Scan(const wxString& dir)
     m_tagNames.clear();
     m_tagKeys.clear();
 
-    std::vector<std::string> working; // names of working files
-    std::vector<std::string> taken;   // any entry: no archive-only row of that name
+    std::vector<std::string> names;
+    if (!ListNames(names)) {
+        wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
+        return false;
+    }
+    m_rows.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        m_rows[i].name = std::move(names[i]);
+        ReadRow(m_rows[i]);
+    }
+    return true;
+}
+
+bool WorkingDirectory::ListNames(std::vector<std::string>& names) const
+{
+    names.clear();
+    std::vector<std::string> taken; // any entry: no archive-only row of that name
     std::vector<std::string> archived;
     {
         Listing listing = OpenListing(m_directoryBytes);
-        if (!listing) {
-            wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
+        if (!listing)
             return false;
-        }
         while (const dirent* entry = readdir(listing.get())) {
             const std::string name = entry->d_name;
             if (name[0] == '.')
@@ -101,7 +114,7 @@ bool WorkingDirectory::Scan(const wxString& dir)
                 continue;
             }
             if (!directory)
-                working.push_back(name);
+                names.push_back(name);
             taken.push_back(name);
         }
     }
@@ -116,16 +129,60 @@ bool WorkingDirectory::Scan(const wxString& dir)
             !std::binary_search(taken.begin(), taken.end(), name) &&
             find_archive(m_directoryBytes.c_str(), name.c_str(), archive, sizeof archive) !=
                 ARCHIVE_FOUND_NONE)
-            working.push_back(name);
+            names.push_back(name);
     }
-    std::sort(working.begin(), working.end());
-
-    m_rows.resize(working.size());
-    for (size_t i = 0; i < working.size(); ++i) {
-        m_rows[i].name = std::move(working[i]);
-        ReadRow(m_rows[i]);
-    }
+    std::sort(names.begin(), names.end());
     return true;
+}
+
+// Rows go and come one at a time, in row order, and each step is told while
+// the rows are as it leaves them, so that a view never reads a row that is
+// not there yet or no longer.
+void WorkingDirectory::Relist(const RowChanges& tell)
+{
+    std::vector<std::string> names;
+    if (!ListNames(names)) {
+        for (size_t row = m_rows.size(); row-- > 0;)
+            RemoveRow(row, tell);
+        return;
+    }
+    for (size_t row = m_rows.size(); row-- > 0;)
+        if (!std::binary_search(names.begin(), names.end(), m_rows[row].name))
+            RemoveRow(row, tell);
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (!FactsUnchanged(m_rows[row])) {
+            ReadRow(m_rows[row]);
+            tell.changed(row);
+        }
+    size_t row = 0;
+    for (std::string& name : names) {
+        while (row < m_rows.size() && m_rows[row].name < name)
+            ++row;
+        if (row < m_rows.size() && m_rows[row].name == name)
+            continue;
+        FileRow added;
+        added.name = std::move(name);
+        ReadRow(added);
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(added));
+        tell.added(row);
+    }
+}
+
+void WorkingDirectory::RemoveRow(size_t row, const RowChanges& tell)
+{
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
+    tell.removed(row);
+}
+
+void WorkingDirectory::RefreshNames(const std::vector<std::string>& names, const RowChanges& tell)
+{
+    for (const std::string& name : names) {
+        const size_t row = Find(name);
+        if (row != npos && !FactsUnchanged(m_rows[row])) {
+            ReadRow(m_rows[row]);
+            tell.changed(row);
+        }
+    }
 }
 
 FileTarget WorkingDirectory::Target(size_t row) const
@@ -191,21 +248,25 @@ uint32_t WorkingDirectory::RefreshRow(size_t row)
 std::vector<size_t> WorkingDirectory::RefreshChangedRows()
 {
     std::vector<size_t> changed;
-    char archive[PATH_MAX];
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        FileRow& row = m_rows[i];
-        const ArchiveFound found =
-            find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
-        const bool same = row.archivePath == archive &&
-                          row.archiveFacts == (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive)
-                                                                           : FileFacts()) &&
-                          row.facts == ReadFileFacts((m_directoryBytes + row.name).c_str());
-        if (!same) {
-            ReadRow(row);
-            changed.push_back(i);
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (!FactsUnchanged(m_rows[row])) {
+            ReadRow(m_rows[row]);
+            changed.push_back(row);
         }
-    }
     return changed;
+}
+
+// Whether the working file and the archive the tools would take are the
+// ones the row was read from, unchanged.
+bool WorkingDirectory::FactsUnchanged(const FileRow& row) const
+{
+    char archive[PATH_MAX];
+    const ArchiveFound found =
+        find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
+    return row.archivePath == archive &&
+           row.archiveFacts ==
+               (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts()) &&
+           row.facts == ReadFileFacts((m_directoryBytes + row.name).c_str());
 }
 
 size_t WorkingDirectory::Find(const std::string& name) const

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,6 +44,15 @@ struct FileTarget
     wxString Path() const { return directory + "/" + name; }
 };
 
+// What a view of the rows is told as they change: the index of a row just
+// removed, just added, or read again.
+struct RowChanges
+{
+    std::function<void(size_t row)> removed;
+    std::function<void(size_t row)> added;
+    std::function<void(size_t row)> changed;
+};
+
 // The listed directory as data: one row per file, sorted by the bytes of
 // the names, with the state that the archive reader found for each, and the
 // tag names met in its archives. It never shows anything; the main window's
@@ -75,6 +85,15 @@ public:
     // were read (see FileFacts), in row order; returns them.
     std::vector<size_t> RefreshChangedRows();
 
+    // Lists the directory again and brings the rows in line: rows whose
+    // file and archive are gone go, new names get rows, and rows whose
+    // files changed are read again; the tag names stay. A directory that
+    // can no longer be read leaves no rows.
+    void Relist(const RowChanges& tell);
+
+    // Reads again the rows of these names whose files changed.
+    void RefreshNames(const std::vector<std::string>& names, const RowChanges& tell);
+
     // The row of the file with that name (bytes, or text), or npos.
     size_t Find(const std::string& name) const;
     size_t Find(const wxString& name) const;
@@ -90,7 +109,10 @@ public:
     bool KnowsTag(const wxString& name) const;
 
 private:
+    bool ListNames(std::vector<std::string>& names) const;
     void ReadRow(FileRow& row);
+    bool FactsUnchanged(const FileRow& row) const;
+    void RemoveRow(size_t row, const RowChanges& tell);
 
     wxString m_directory;
     std::string m_directoryBytes; // with its trailing slash

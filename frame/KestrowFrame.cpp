@@ -31,6 +31,10 @@ namespace {
 // The rows a first start shows.
 const int FirstStartRows = 15;
 
+// Where changes cannot be watched, the rows are checked every this many
+// ticks of the one-second timer.
+const int PollTicks = 2;
+
 // Every path handed to a tool starts with a slash, so that no file name can
 // be taken for an option.
 wxString AbsoluteDirectory(const wxString& dir)
@@ -51,7 +55,8 @@ bool IsSameDirectory(const wxString& one, const wxString& other)
 KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_model(new FileListModel(m_files)), m_columns(m_listFiles)
+      m_model(new FileListModel(m_files)), m_columns(m_listFiles),
+      m_watcher([this](const TouchedFiles& touched) { OnFilesTouched(touched); })
 {
     SetIcon(wxIcon(kestrow_icon_xpm));
     m_listFiles->AssociateModel(m_model.get());
@@ -61,6 +66,8 @@ KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSi
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
     UpdateButtons();
+    // The watch needs the event loop, which runs from now on.
+    CallAfter([this] { WatchDirectory(); });
 }
 
 // The list goes before the rows it reads.
@@ -132,20 +139,53 @@ bool KestrowFrame::IsApplicationActive() const
     return wxTheApp->IsActive();
 }
 
+void KestrowFrame::WatchDirectory()
+{
+    m_watcher.Watch(m_currentDir);
+}
+
+// Coming back to the window, the rows are checked whatever the watcher
+// said; where nothing is watched they are checked every PollTicks ticks
+// while the window is in use.
 void KestrowFrame::OnTimer(wxTimerEvent&)
 {
     const bool active = IsApplicationActive();
-    if (active && !m_wasActive)
+    ++m_ticksSincePoll;
+    const bool pollDue = m_watcher.Polling() && active && m_ticksSincePoll >= PollTicks;
+    if ((active && !m_wasActive) || pollDue)
         RefreshChangedRows();
     m_wasActive = active;
 }
 
-// Rows whose working file or archive changed in any way are read again; the
-// others are left alone.
+// Files that came or went get or lose their rows; rows whose working file
+// or archive changed in any way are read again; the others are left alone.
 void KestrowFrame::RefreshChangedRows()
 {
-    for (size_t row : m_files.RefreshChangedRows())
-        m_model->RowChanged(static_cast<unsigned>(row));
+    m_ticksSincePoll = 0;
+    m_files.Relist(TellTheList());
+    m_columns.Fit(m_files);
+    UpdateButtons();
+}
+
+void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
+{
+    if (touched.relist) {
+        RefreshChangedRows();
+        return;
+    }
+    const std::vector<std::string> names(touched.names.begin(), touched.names.end());
+    m_files.RefreshNames(names, TellTheList());
+    m_columns.Fit(m_files);
+    UpdateButtons();
+}
+
+// The list hears of each row as it goes, comes or changes, and so keeps its
+// selection and scroll position.
+RowChanges KestrowFrame::TellTheList()
+{
+    return {[this](size_t row) { m_model->RowDeleted(static_cast<unsigned>(row)); },
+            [this](size_t row) { m_model->RowInserted(static_cast<unsigned>(row)); },
+            [this](size_t row) { m_model->RowChanged(static_cast<unsigned>(row)); }};
 }
 
 void KestrowFrame::OnPathEntered(wxCommandEvent&)
@@ -181,6 +221,7 @@ void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
     m_comboPath->SetValue(m_currentDir);
     ScanDirectory();
     UpdateButtons();
+    WatchDirectory();
     RemoveTemporaryFiles();
 }
 

@@ -1,6 +1,7 @@
 #ifndef KESTROW_FRAME_KESTROWFRAME_H
 #define KESTROW_FRAME_KESTROWFRAME_H
 
+#include "DirectoryWatcher.h"
 #include "FileListColumns.h"
 #include "FileListModel.h"
 #include "Kestrow.h"
@@ -35,6 +36,8 @@ protected:
     WorkingDirectory m_files;
     wxObjectDataPtr<FileListModel> m_model;
     FileListColumns m_columns;
+    DirectoryWatcher m_watcher;
+    int m_ticksSincePoll = 0;
     bool m_wasActive = true;
 
     void OnCloseWindow(wxCloseEvent& event) override;
@@ -60,6 +63,12 @@ protected:
     // the list when this turns true.
     virtual bool IsApplicationActive() const;
 
+    // Starts watching m_currentDir for changes.
+    virtual void WatchDirectory();
+
+    // Brings the rows that the watcher reports up to date.
+    virtual void OnFilesTouched(const TouchedFiles& touched);
+
     // Puts m_currentDir at the top of the path box's list, once.
     void AddRecentPath();
 
@@ -78,6 +87,7 @@ private:
     void FitFirstStart(bool keepPosition);
     void ShowStartDirectory();
     void RefreshChangedRows();
+    RowChanges TellTheList();
     void AfterFileChanged(long row);
     template <typename FileDialog> void RunFileDialog();
     void ChangeDirectoryTo(const wxString& dir);

@@ -7,7 +7,9 @@
 
 namespace {
 
-// The main window with the application's activity under the test's control.
+// The main window with the application's activity under the test's
+// control, watching nothing: the refresh on returning to the window is the
+// backstop for whatever watching misses.
 class SwitchedFrame : public KestrowFrame
 {
 public:
@@ -22,6 +24,7 @@ public:
 
 protected:
     bool IsApplicationActive() const override { return active; }
+    void WatchDirectory() override {}
 };
 
 // Seconds since the epoch for a local time of today.
@@ -112,15 +115,18 @@ TEST_F(RefreshTest, NothingIsRefreshedWhileAwayOrWhileStayingActive)
     EXPECT_EQ(Cell(later, 4), "Locally changed");
 }
 
-TEST_F(RefreshTest, FilesAddedMeanwhileWaitForTheNextListing)
+TEST_F(RefreshTest, FilesAddedOrRemovedMeanwhileShowOnReturn)
 {
     EditWhileAway(TodayAt(10, 15, 20), TodayAt(10, 15, 20));
     WriteFile(m_dir + "/added.c", "new\n");
+    std::remove((m_dir + "/same.c").c_str());
+    std::remove((m_dir + "/RCS/same.c,v").c_str());
 
     m_frame->active = true;
     m_frame->Tick();
 
-    EXPECT_EQ(Names(), (std::vector<std::string>{"later.c", "same.c"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"added.c", "later.c"}));
+    EXPECT_EQ(Cell(RowOf("added.c"), 4), "Not versioned");
 }
 
 // Files that exist only in their archive, in RCS/ or beside it, are rows

@@ -28,6 +28,7 @@ struct KestrowFrameAccess
     size_t RowCount() const { return f->m_files.Count(); }
     int SelectedCount() const { return f->m_listFiles->GetSelectedItemsCount(); }
     long SelectedRow() const { return f->SelectedRow(); }
+    bool Polling() const { return f->m_watcher.Polling(); }
     wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
     wxButton* CheckIn() const { return f->m_buttonCheckIn; }
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }

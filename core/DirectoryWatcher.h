@@ -1,0 +1,69 @@
+#ifndef KESTROW_CORE_DIRECTORYWATCHER_H
+#define KESTROW_CORE_DIRECTORYWATCHER_H
+
+#include <wx/event.h>
+#include <wx/fswatcher.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+// What changed in the listed directory since the last report: the names of
+// the rows whose working file or archive was written, and whether names
+// may have come or gone.
+struct TouchedFiles
+{
+    std::set<std::string> names; // file-system bytes, as row names
+    bool relist = false;
+};
+
+// Watches the listed directory and its RCS subdirectory through the
+// system's file notifications (inotify) and reports, once per short pause,
+// what was touched: a burst of thousands of changes makes a few reports,
+// each naming its files. Where notifications cannot be trusted (network
+// and FUSE file systems, a watch that cannot be added, or notifications
+// lost to an overflow) it says so through Polling(), and the owner checks
+// the rows itself.
+class DirectoryWatcher : public wxEvtHandler
+{
+public:
+    using Report = std::function<void(const TouchedFiles&)>;
+
+    explicit DirectoryWatcher(Report report);
+    ~DirectoryWatcher() override;
+
+    // Starts watching dir (absolute, without a trailing slash) instead of
+    // what was watched before. Needs the event loop to run.
+    void Watch(const wxString& dir);
+
+    // Whether the owner has to check the rows itself.
+    bool Polling() const { return m_polling; }
+
+    // The pause after a change before it is reported, in milliseconds.
+    static const int ReportDelay = 150;
+
+private:
+    void OnChange(wxFileSystemWatcherEvent& event);
+    void OnReportDue(wxTimerEvent& event);
+    void Note(const wxString& path);
+    void WatchRcsDirectory();
+    void FallBackToPolling();
+
+    Report m_report;
+    std::unique_ptr<wxFileSystemWatcher> m_watcher;
+    wxString m_dir;
+    bool m_polling = false;
+    bool m_rcsWatched = false;
+    TouchedFiles m_touched;
+    wxTimer m_delay;
+};
+
+// Whether a file system of this type (statfs's f_type) tells reliably of
+// changes made on it: network and FUSE file systems do not tell of changes
+// made elsewhere.
+bool TellsOfChanges(long fileSystemType);
+
+#endif
