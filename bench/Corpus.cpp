@@ -10,10 +10,9 @@
 namespace fs = std::filesystem;
 
 const char* const BenchUser = "benchuser";
+const char* const OtherUser = "someoneelse";
 
 namespace {
-
-const char* const OtherUser = "someoneelse";
 
 void Run(const std::vector<std::string>& argv, const char* user = BenchUser)
 {

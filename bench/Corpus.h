@@ -13,6 +13,8 @@
 // the RCS tools in each state, copied to as many working files as wanted.
 
 extern const char* const BenchUser;
+// The user who holds the lock of the "locked by someone else" files.
+extern const char* const OtherUser;
 
 struct Template
 {

@@ -52,6 +52,8 @@ DirectoryWatcher::~DirectoryWatcher() = default;
 
 void DirectoryWatcher::Watch(const wxString& dir)
 {
+    if (m_watcher && dir == m_dir && !m_polling)
+        return;
     m_delay.Stop();
     m_touched = TouchedFiles();
     m_dir = dir;
@@ -92,6 +94,7 @@ void DirectoryWatcher::FallBackToPolling()
 
 void DirectoryWatcher::OnChange(wxFileSystemWatcherEvent& event)
 {
+
     if (m_polling)
         return;
     if (event.IsError()) {
@@ -126,6 +129,7 @@ void DirectoryWatcher::Note(const wxString& path)
 
 void DirectoryWatcher::OnReportDue(wxTimerEvent&)
 {
+
     TouchedFiles touched;
     std::swap(touched, m_touched);
     if (touched.relist && !m_polling)

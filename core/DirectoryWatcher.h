@@ -36,7 +36,8 @@ public:
     ~DirectoryWatcher() override;
 
     // Starts watching dir (absolute, without a trailing slash) instead of
-    // what was watched before. Needs the event loop to run.
+    // what was watched before; goes on watching when dir is watched already.
+    // Needs the event loop to run.
     void Watch(const wxString& dir);
 
     // Whether the owner has to check the rows itself.

@@ -149,11 +149,6 @@ void WorkingDirectory::Relist(const RowChanges& tell)
     for (size_t row = m_rows.size(); row-- > 0;)
         if (!std::binary_search(names.begin(), names.end(), m_rows[row].name))
             RemoveRow(row, tell);
-    for (size_t row = 0; row < m_rows.size(); ++row)
-        if (!FactsUnchanged(m_rows[row])) {
-            ReadRow(m_rows[row]);
-            tell.changed(row);
-        }
     size_t row = 0;
     for (std::string& name : names) {
         while (row < m_rows.size() && m_rows[row].name < name)

@@ -86,9 +86,9 @@ public:
     std::vector<size_t> RefreshChangedRows();
 
     // Lists the directory again and brings the rows in line: rows whose
-    // file and archive are gone go, new names get rows, and rows whose
-    // files changed are read again; the tag names stay. A directory that
-    // can no longer be read leaves no rows.
+    // file and archive are gone go, and new names get rows; the other rows
+    // and the tag names stay as they are. A directory that can no longer be
+    // read leaves no rows.
     void Relist(const RowChanges& tell);
 
     // Reads again the rows of these names whose files changed.

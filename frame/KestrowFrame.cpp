@@ -66,8 +66,12 @@ KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSi
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
     UpdateButtons();
-    // The watch needs the event loop, which runs from now on.
-    CallAfter([this] { WatchDirectory(); });
+    // The watch needs the event loop, which runs from now on; what changed
+    // before it was set up is read once it is.
+    CallAfter([this] {
+        WatchDirectory();
+        RefreshChangedRows();
+    });
 }
 
 // The list goes before the rows it reads.
@@ -162,19 +166,23 @@ void KestrowFrame::OnTimer(wxTimerEvent&)
 void KestrowFrame::RefreshChangedRows()
 {
     m_ticksSincePoll = 0;
-    m_files.Relist(TellTheList());
+    const RowChanges tell = TellTheList();
+    m_files.Relist(tell);
+    for (size_t row : m_files.RefreshChangedRows())
+        tell.changed(row);
     m_columns.Fit(m_files);
     UpdateButtons();
 }
 
+// Only the rows of the names touched are looked at, and the listing only
+// when names may have come or gone.
 void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
 {
-    if (touched.relist) {
-        RefreshChangedRows();
-        return;
-    }
-    const std::vector<std::string> names(touched.names.begin(), touched.names.end());
-    m_files.RefreshNames(names, TellTheList());
+    const RowChanges tell = TellTheList();
+    if (touched.relist)
+        m_files.Relist(tell);
+    m_files.RefreshNames(std::vector<std::string>(touched.names.begin(), touched.names.end()),
+                         tell);
     m_columns.Fit(m_files);
     UpdateButtons();
 }
@@ -219,9 +227,10 @@ void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
     m_currentDir = AbsoluteDirectory(dir);
     AddRecentPath();
     m_comboPath->SetValue(m_currentDir);
+    // Watched first, so that no change made while the rows are read is lost.
+    WatchDirectory();
     ScanDirectory();
     UpdateButtons();
-    WatchDirectory();
     RemoveTemporaryFiles();
 }
 

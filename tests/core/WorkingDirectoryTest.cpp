@@ -248,3 +248,41 @@ TEST_F(WorkingDirectoryTest, TagNamesAreKnownOnceInAnyLetterCaseUntilTheNextScan
     EXPECT_FALSE(m_files.KnowsTag("BETA"));
     EXPECT_FALSE(m_files.KnowsTag("NEW"));
 }
+
+// Rows go and come one at a time, and each step is told while the rows are
+// as it leaves them: a view that reads a row when told never reads one that
+// is not there.
+TEST_F(WorkingDirectoryTest, RelistTellsEachRowThatGoesAndComesInStep)
+{
+    MakeRcsFiles(m_dir, {{"a", FileState::NotVersioned},
+                         {"b", FileState::NotVersioned},
+                         {"c", FileState::Unmodified},
+                         {"d", FileState::NotVersioned}});
+    ASSERT_TRUE(Scan());
+    unlink(File("b").c_str());
+    WriteFile(File("aa"), "new\n");
+    WriteFile(File("e"), "new\n");
+    chmod(File("c").c_str(), 0644);
+    AppendToFile(File("c"), "edited\n");
+
+    std::vector<std::string> steps;
+    const RowChanges tell = {
+        [&](size_t row) { steps.push_back("removed " + std::to_string(row)); },
+        [&](size_t row) {
+            steps.push_back("added " + std::to_string(row) + " " + m_files.Row(row).name);
+        },
+        [&](size_t row) {
+            steps.push_back("changed " + std::to_string(row) + " " + m_files.Row(row).name);
+        }};
+    m_files.Relist(tell);
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"removed 1", "added 1 aa", "added 4 e"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "aa", "c", "d", "e"}));
+    EXPECT_EQ(RowNamed("e").status, uint32_t(STATUS_NOT_VERSIONED));
+
+    // Only the names asked about are looked at, and only changed ones read.
+    steps.clear();
+    m_files.RefreshNames({"c", "d", "not-there"}, tell);
+    EXPECT_EQ(steps, (std::vector<std::string>{"changed 2 c"}));
+    EXPECT_EQ(RowNamed("c").status, uint32_t(STATUS_UPDATED_ON_SERVER));
+}
