@@ -63,7 +63,8 @@ fs::path BenchDirectory(const char* name)
     return pattern;
 }
 
-std::vector<Template> MakeTemplates(const fs::path& dir, int revisions, const std::string& header)
+std::vector<Template> MakeTemplates(const fs::path& dir, int revisions, const std::string& header,
+                                    bool onVendorBranch)
 {
     fs::create_directories(dir / "RCS");
     std::vector<Template> templates = {{"unmodified.conf", "unmodified"},
@@ -80,10 +81,16 @@ std::vector<Template> MakeTemplates(const fs::path& dir, int revisions, const st
         Run({"ci", "-q", "-l", "-t-Template", "-mFirst", path});
         for (int r = 2; r <= revisions; ++r) {
             Write(path, header + ConfigText(r));
-            Run({"ci", "-q", "-l",
-                 "-mAdjust option " + std::to_string(r % 60) + " of the nightly jobs after review",
-                 path});
+            std::vector<std::string> checkIn = {"ci", "-q", "-l",
+                                                "-mAdjust option " + std::to_string(r % 60) +
+                                                    " of the nightly jobs after review"};
+            if (onVendorBranch)
+                checkIn.push_back("-r1.1.1");
+            checkIn.push_back(path);
+            Run(checkIn);
         }
+        if (onVendorBranch)
+            Run({"rcs", "-q", "-b1.1.1", path});
         Run({"co", "-q", "-f", "-u", path});
     }
     Run({"co", "-q", "-f", "-l", (dir / "other-lock.conf").string()}, OtherUser);

@@ -40,8 +40,10 @@ std::filesystem::path BenchDirectory(const char* name);
 
 // One working file and archive per state, each with the given number of
 // revisions (whose text begins with header), made in dir by the real tools.
+// With onVendorBranch, every revision after the first goes on the branch
+// 1.1.1, which becomes the default branch, as a vendor import leaves it.
 std::vector<Template> MakeTemplates(const std::filesystem::path& dir, int revisions,
-                                    const std::string& header = "");
+                                    const std::string& header = "", bool onVendorBranch = false);
 
 // count working files with their archives (in to/RCS), copied round-robin
 // from the templates in from, numbered from firstIndex.

@@ -6,8 +6,9 @@
 //   (b) `rcsdiff -q --brief` once per file, what a diff program's RCS view
 //       runs to get the same answer,
 //   (c) plain reads of every byte of every working file and archive.
-// The corpora: one revision, 1,000 revisions, and files with RCS keywords
-// (a tenth with $Log$).
+// The corpora: one revision, 1,000 revisions, files with RCS keywords (a
+// tenth with $Log$), and vendor imports with ten revisions on their default
+// branch.
 // Prints the times, the ratios (b)/(a) and (a)/(c), and how often (a) and (b)
 // agree on changed versus unchanged.
 
@@ -100,7 +101,8 @@ void Print(const std::vector<Row>& rows)
                 "to the whole corpus.\n",
                 "2,000");
     std::printf("Targets: (b)/(a) >= 100 everywhere; (a)/(c) <= 1.5, and < 1 with 1,000 "
-                "revisions; (a)/(c) <= 2 with keywords; full agreement.\n");
+                "revisions; (a)/(c) <= 2 with keywords and with a default branch; full "
+                "agreement.\n");
 }
 
 } // namespace
@@ -152,6 +154,15 @@ int main(int argc, char** argv)
     keywordCorpus.present.insert(keywordCorpus.present.end(), logCorpus.present.begin(),
                                  logCorpus.present.end());
     rows.push_back(Measure("keywords, a tenth $Log$", keywordCorpus, 2000));
+
+    // Vendor imports: ten revisions on the default branch 1.1.1, whose
+    // text is built from the trunk's head and the branch's edits.
+    const size_t vendorCount = std::min<size_t>(sizes.back(), 2000);
+    std::printf("Corpus of %zu files on a vendor branch...\n", vendorCount);
+    const auto vendor = MakeTemplates(root / "template-vendor", 11, "", true);
+    const Corpus vendorCorpus = CopyCorpus(root / "template-vendor", vendor, root / "vendor",
+                                           static_cast<int>(vendorCount));
+    rows.push_back(Measure("default branch, 10 revisions", vendorCorpus, 2000));
 
     Print(rows);
     fs::remove_all(root);

@@ -2,6 +2,7 @@
 #include "archive_header.h"
 
 #include "archive_found.h"
+#include "archive_tree.h"
 #include "keyword_text.h"
 #include "murmur3.h"
 
@@ -38,6 +39,7 @@ typedef struct Archive
        kept here rather than on the stack for their line buffers. */
     KeywordText keywords;
     KeywordText workingKeywords;
+    LogEntry log; /* the entry that keywords inserts below "$Log$" */
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -599,51 +601,13 @@ static uint32_t lock_flags(const ArchiveHeader* header)
                                                : STATUS_LOCKED_BY_SOMEONE_ELSE;
 }
 
-/* Parses the archive's header and head text and sets the status flags. */
-static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader* header)
+/* Compares the working file with the text's hashes (the keyword-blind one
+   when keywords is given) and sets the status flags. */
+static int set_status(Archive* archive, const char* workingPath, ArchiveHeader* header,
+                      const Murmur3* plain, const KeywordText* keywords, const char* expandMode)
 {
-    const char* end = archive->data + archive->loaded;
-    const char* p = read_head(archive->data, end, header);
-    if (!p)
-        return ARCHIVE_NOT_RCS;
-    if (!header->head[0]) {
-        /* Created without a revision yet: the first check-in is still to come. */
-        header->status = STATUS_NOT_VERSIONED;
-        return ARCHIVE_OK;
-    }
-    if (header->symbolCapacity > 0 && !(p = read_symbols(p, end, header)))
-        return ARCHIVE_INCOMPLETE;
-    if (!(p = read_locks(p, end, header)))
-        return ARCHIVE_INCOMPLETE;
-
-    char expandMode[EXPAND_MODE_SIZE] = "";
-    Murmur3 headHash;
-    murmur3_begin(&headHash, 0);
-    LogEntry log;
-    log.revision = header->head;
-    log.log = log.logEnd = NULL;
-    const char* headDelta = NULL;
-    HeadTextSinks sinks = {&headHash, 0, NULL};
-    if (!read_head_text(p, archive, header->head, expandMode, &headDelta, &log, &sinks))
-        return ARCHIVE_INCOMPLETE;
-
-    /* co writes keywords' values into the working file unless the archive
-       keeps the text as it is (o, b) or writes values alone (v). Only then
-       is the head text, already in memory, read once more without them. */
-    const int keywordsMatter = sinks.sawDollar && strcmp(expandMode, "o") != 0 &&
-                               strcmp(expandMode, "b") != 0 && strcmp(expandMode, "v") != 0;
-    KeywordText* keywords = &archive->keywords;
-    if (keywordsMatter) {
-        log.date[0] = log.author[0] = '\0';
-        if (headDelta)
-            read_delta_fields(headDelta, end, &log);
-        keyword_text_begin(keywords, &log);
-        walk_at_string(sinks.text, end, archive->loaded == archive->size, append_to_keyword_text,
-                       keywords);
-    }
     const uint32_t locks = lock_flags(header);
-    switch (compare_working_file(workingPath, &headHash, keywordsMatter ? keywords : NULL, archive,
-                                 header)) {
+    switch (compare_working_file(workingPath, plain, keywords, archive, header)) {
     case WORKING_FILE_UNREADABLE:
         return ARCHIVE_WORKING_FILE_UNREADABLE;
     case WORKING_FILE_ABSENT:
@@ -661,6 +625,131 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     if (strcmp(expandMode, "b") == 0)
         header->status |= STATUS_BINARY;
     return ARCHIVE_OK;
+}
+
+/* co writes keywords' values into the working file unless the archive
+   keeps the text as it is (o, b) or writes values alone (v). */
+static int keywords_matter(int sawDollar, const char* expandMode)
+{
+    return sawDollar && strcmp(expandMode, "o") != 0 && strcmp(expandMode, "b") != 0 &&
+           strcmp(expandMode, "v") != 0;
+}
+
+/* Whether the line at p names a default branch ("branch 1.1.1;"). */
+static int names_default_branch(const char* p, const char* end)
+{
+    const char* lineEnd = line_end(p, end);
+    if (!begins_with(p, lineEnd, "branch"))
+        return 0;
+    const char* value = skip_blanks(p + 6, lineEnd);
+    return value < lineEnd && *value != ';';
+}
+
+/* The text of the revision that co checks out from an archive with a
+   default branch: built from the whole archive, which is read to its end
+   first. Fills the head (that revision), its lock, the hashes and the
+   expansion mode. */
+static int read_default_branch(Archive* archive, const char* afterHead, ArchiveHeader* header,
+                               Murmur3* plain, KeywordText* keywords, int* keywordsUsed,
+                               char* expandMode)
+{
+    if (archive->loaded < archive->size)
+        return ARCHIVE_INCOMPLETE;
+    const char* end = archive->data + archive->loaded;
+    ArchiveTree tree;
+    int result = archive_tree_parse(archive->data, archive->loaded, &tree);
+    if (result != TREE_OK)
+        return result == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
+    const Revision* tip = archive_tree_checked_out(&tree);
+    BuiltText text;
+    result = tip ? archive_tree_build(&tree, tip, &text) : TREE_MALFORMED;
+    if (result != TREE_OK) {
+        archive_tree_free(&tree);
+        return result == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
+    }
+    copy_span(header->head, sizeof header->head, tip->number.begin, tip->number.end);
+    BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
+    expandMode[0] = '\0';
+    append_bounded(&mode, tree.expand.begin, (size_t)(tree.expand.end - tree.expand.begin));
+
+    int sawDollar = 0;
+    for (size_t i = 0; i < text.count; ++i) {
+        murmur3_update(plain, text.lines[i].text, text.lines[i].length);
+        sawDollar = sawDollar || memchr(text.lines[i].text, '$', text.lines[i].length);
+    }
+    *keywordsUsed = keywords_matter(sawDollar, expandMode);
+    if (*keywordsUsed) {
+        LogEntry* log = &archive->log;
+        log->revision = header->head;
+        log->log = tip->log.begin;
+        log->logEnd = tip->log.end;
+        keyword_log_date(tip->date.begin, (size_t)(tip->date.end - tip->date.begin), log->date,
+                         sizeof log->date);
+        copy_span(log->author, sizeof log->author, tip->author.begin, tip->author.end);
+        keyword_text_begin(keywords, log);
+        for (size_t i = 0; i < text.count; ++i)
+            keyword_text_update(keywords, text.lines[i].text, text.lines[i].length);
+    }
+    built_text_free(&text);
+    archive_tree_free(&tree);
+    if (header->symbolCapacity > 0 && !read_symbols(afterHead, end, header))
+        return ARCHIVE_INCOMPLETE;
+    return read_locks(afterHead, end, header) ? ARCHIVE_OK : ARCHIVE_INCOMPLETE;
+}
+
+/* Parses the archive's header and head text and sets the status flags. */
+static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader* header)
+{
+    const char* end = archive->data + archive->loaded;
+    const char* p = read_head(archive->data, end, header);
+    if (!p)
+        return ARCHIVE_NOT_RCS;
+    if (!header->head[0]) {
+        /* Created without a revision yet: the first check-in is still to come. */
+        header->status = STATUS_NOT_VERSIONED;
+        return ARCHIVE_OK;
+    }
+    if (names_default_branch(p, end)) {
+        char mode[EXPAND_MODE_SIZE];
+        Murmur3 plain;
+        murmur3_begin(&plain, 0);
+        int keywordsUsed = 0;
+        const int result = read_default_branch(archive, p, header, &plain, &archive->keywords,
+                                               &keywordsUsed, mode);
+        return result != ARCHIVE_OK ? result
+                                    : set_status(archive, workingPath, header, &plain,
+                                                 keywordsUsed ? &archive->keywords : NULL, mode);
+    }
+    if (header->symbolCapacity > 0 && !(p = read_symbols(p, end, header)))
+        return ARCHIVE_INCOMPLETE;
+    if (!(p = read_locks(p, end, header)))
+        return ARCHIVE_INCOMPLETE;
+
+    char expandMode[EXPAND_MODE_SIZE] = "";
+    Murmur3 headHash;
+    murmur3_begin(&headHash, 0);
+    LogEntry log;
+    log.revision = header->head;
+    log.log = log.logEnd = NULL;
+    const char* headDelta = NULL;
+    HeadTextSinks sinks = {&headHash, 0, NULL};
+    if (!read_head_text(p, archive, header->head, expandMode, &headDelta, &log, &sinks))
+        return ARCHIVE_INCOMPLETE;
+
+    /* Where keywords matter the head text, already in memory, is read once
+       more without their values. */
+    const int keywordsMatter = keywords_matter(sinks.sawDollar, expandMode);
+    KeywordText* keywords = &archive->keywords;
+    if (keywordsMatter) {
+        log.date[0] = log.author[0] = '\0';
+        if (headDelta)
+            read_delta_fields(headDelta, end, &log);
+        keyword_text_begin(keywords, &log);
+        walk_at_string(sinks.text, end, archive->loaded == archive->size, append_to_keyword_text,
+                       keywords);
+    }
+    return set_status(archive, workingPath, header, &headHash, keywordsMatter ? keywords : NULL,
+                      expandMode);
 }
 
 int ReadArchiveHeader(const char* path, ArchiveHeader* header)

@@ -386,9 +386,15 @@ TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
     MakeRcsFiles(m_work, {{"kw.c", FileState::LockedUnchanged,
                            "/* $Log$ */\n$Id$ $Date: x $ $Revision:\n@@ $\n"}});
     RunRcs({"ci", "-q", "-l", "-mA @ message\n\nof lines", File("kw.c")}, TestUser);
+    // A default branch, whose text is built from the archive's edits.
+    MakeRcsFiles(m_work, {{"vendor.c", FileState::LockedUnchanged, "one\ntwo\n$Id$\n"}});
+    WriteFile(File("vendor.c"), "one\nTWO\n$Id$\nthree @\n");
+    RunRcs({"ci", "-q", "-l", "-r1.1.1", "-mVendor", File("vendor.c")}, TestUser);
+    RunRcs({"rcs", "-q", "-b1.1.1", File("vendor.c")}, TestUser);
     const std::vector<std::string> originals = {
         ReadFile(m_work + "/RCS/a.c,v"), ReadFile(m_work + "/RCS/b.bin,v"),
-        ReadFile(m_work + "/RCS/long.c,v"), ReadFile(m_work + "/RCS/kw.c,v")};
+        ReadFile(m_work + "/RCS/long.c,v"), ReadFile(m_work + "/RCS/kw.c,v"),
+        ReadFile(m_work + "/RCS/vendor.c,v")};
     const std::string target = m_work + "/RCS/fuzz.c,v";
     WriteFile(File("fuzz.c"), ReadFile(File("kw.c")));
 

@@ -1,0 +1,583 @@
+#include "archive_tree.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* ---- Tokens ---------------------------------------------------------------- */
+
+typedef enum
+{
+    TOKEN_END,
+    TOKEN_WORD, /* a number, an identifier or a keyword */
+    TOKEN_STRING,
+    TOKEN_SEMICOLON,
+    TOKEN_COLON,
+    TOKEN_BAD /* an @-string without its closing @ */
+} TokenKind;
+
+typedef struct Token
+{
+    TokenKind kind;
+    Span span; /* a string's inside */
+} Token;
+
+typedef struct Lexer
+{
+    const char* p;
+    const char* end;
+} Lexer;
+
+static int is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\b';
+}
+
+static int ends_word(char c)
+{
+    return is_space(c) || c == ';' || c == ':' || c == '@';
+}
+
+static Token next_token(Lexer* lexer)
+{
+    Token token = {TOKEN_END, {lexer->end, lexer->end}};
+    const char* p = lexer->p;
+    while (p < lexer->end && is_space(*p))
+        ++p;
+    if (p >= lexer->end) {
+        lexer->p = p;
+        return token;
+    }
+    token.span.begin = p;
+    if (*p == ';' || *p == ':') {
+        token.kind = *p == ';' ? TOKEN_SEMICOLON : TOKEN_COLON;
+        token.span.end = ++p;
+    } else if (*p == '@') {
+        const char* inside = ++p;
+        for (;;) {
+            const char* at = memchr(p, '@', (size_t)(lexer->end - p));
+            if (!at) {
+                token.kind = TOKEN_BAD;
+                p = lexer->end;
+                break;
+            }
+            if (at + 1 < lexer->end && at[1] == '@') {
+                p = at + 2;
+                continue;
+            }
+            token.kind = TOKEN_STRING;
+            token.span.begin = inside;
+            token.span.end = at;
+            p = at + 1;
+            break;
+        }
+    } else {
+        while (p < lexer->end && !ends_word(*p))
+            ++p;
+        token.kind = TOKEN_WORD;
+        token.span.end = p;
+    }
+    lexer->p = p;
+    return token;
+}
+
+static Token peek_token(const Lexer* lexer, int ahead)
+{
+    Lexer copy = *lexer;
+    Token token = next_token(&copy);
+    while (ahead-- > 0)
+        token = next_token(&copy);
+    return token;
+}
+
+static int spans_equal(Span a, Span b)
+{
+    return a.end - a.begin == b.end - b.begin &&
+           memcmp(a.begin, b.begin, (size_t)(a.end - a.begin)) == 0;
+}
+
+static int span_is(Span span, const char* word)
+{
+    const Span other = {word, word + strlen(word)};
+    return spans_equal(span, other);
+}
+
+static int is_revision_number(Span span)
+{
+    if (span.begin >= span.end || *span.begin == '.' || span.end[-1] == '.')
+        return 0;
+    for (const char* p = span.begin; p < span.end; ++p)
+        if ((*p < '0' || *p > '9') && *p != '.')
+            return 0;
+    return 1;
+}
+
+/* Whether the tokens ahead start a revision's entry: a number, then the
+   word that opens the entry. */
+static int at_entry(const Lexer* lexer, const char* opener)
+{
+    const Token number = peek_token(lexer, 0);
+    return number.kind == TOKEN_WORD && is_revision_number(number.span) &&
+           peek_token(lexer, 1).kind == TOKEN_WORD && span_is(peek_token(lexer, 1).span, opener);
+}
+
+/* Reads the values of a phrase up to its ';'. first receives the first
+   word or string, all the run from the first value to the last. Returns 0
+   when the text ends first. */
+static int read_phrase_values(Lexer* lexer, Span* first, Span* all)
+{
+    const Span none = {lexer->p, lexer->p};
+    *first = *all = none;
+    int any = 0;
+    for (;;) {
+        const Token token = next_token(lexer);
+        if (token.kind == TOKEN_SEMICOLON)
+            return 1;
+        if (token.kind == TOKEN_END || token.kind == TOKEN_BAD)
+            return 0;
+        if (!any && (token.kind == TOKEN_WORD || token.kind == TOKEN_STRING)) {
+            *first = token.span;
+            all->begin = token.span.begin;
+            any = 1;
+        }
+        all->end = token.span.end;
+    }
+}
+
+/* ---- Parsing ------------------------------------------------------------------ */
+
+static int add_revision(ArchiveTree* tree, size_t* capacity, Span number)
+{
+    if (tree->count == *capacity) {
+        const size_t grown = *capacity ? 2 * *capacity : 16;
+        Revision* more = realloc(tree->revisions, grown * sizeof *more);
+        if (!more)
+            return TREE_OUT_OF_MEMORY;
+        tree->revisions = more;
+        *capacity = grown;
+    }
+    Revision* revision = &tree->revisions[tree->count++];
+    memset(revision, 0, sizeof *revision);
+    revision->number = number;
+    revision->next.begin = revision->next.end = number.end;
+    revision->branches = revision->next;
+    return TREE_OK;
+}
+
+static int parse_admin(Lexer* lexer, ArchiveTree* tree)
+{
+    Token token = next_token(lexer);
+    if (token.kind != TOKEN_WORD || !span_is(token.span, "head"))
+        return TREE_MALFORMED;
+    Span all;
+    if (!read_phrase_values(lexer, &tree->head, &all))
+        return TREE_MALFORMED;
+    while (!at_entry(lexer, "date")) {
+        token = next_token(lexer);
+        if (token.kind != TOKEN_WORD || span_is(token.span, "desc"))
+            return TREE_MALFORMED;
+        Span first;
+        if (!read_phrase_values(lexer, &first, &all))
+            return TREE_MALFORMED;
+        if (span_is(token.span, "branch"))
+            tree->branch = first;
+        else if (span_is(token.span, "expand"))
+            tree->expand = first;
+    }
+    return TREE_OK;
+}
+
+static int parse_deltas(Lexer* lexer, ArchiveTree* tree, size_t* capacity)
+{
+    while (at_entry(lexer, "date")) {
+        const Token number = next_token(lexer);
+        const int result = add_revision(tree, capacity, number.span);
+        if (result != TREE_OK)
+            return result;
+        Revision* revision = &tree->revisions[tree->count - 1];
+        while (!at_entry(lexer, "date")) {
+            const Token key = next_token(lexer);
+            if (key.kind != TOKEN_WORD)
+                return TREE_MALFORMED;
+            if (span_is(key.span, "desc")) {
+                lexer->p = key.span.begin;
+                return TREE_OK;
+            }
+            Span first, all;
+            if (!read_phrase_values(lexer, &first, &all))
+                return TREE_MALFORMED;
+            if (span_is(key.span, "date"))
+                revision->date = first;
+            else if (span_is(key.span, "author"))
+                revision->author = first;
+            else if (span_is(key.span, "next"))
+                revision->next = first;
+            else if (span_is(key.span, "branches"))
+                revision->branches = all;
+        }
+    }
+    return TREE_OK;
+}
+
+/* The deltatexts come in the order of the entries as a rule; any other
+   order is found by a search. */
+static Revision* revision_for_text(ArchiveTree* tree, size_t expected, Span number)
+{
+    if (expected < tree->count && spans_equal(number, tree->revisions[expected].number))
+        return &tree->revisions[expected];
+    return (Revision*)archive_tree_find(tree, number.begin, (size_t)(number.end - number.begin));
+}
+
+static int parse_texts(Lexer* lexer, ArchiveTree* tree)
+{
+    Token token = next_token(lexer);
+    if (token.kind != TOKEN_WORD || !span_is(token.span, "desc") ||
+        next_token(lexer).kind != TOKEN_STRING)
+        return TREE_MALFORMED;
+    for (size_t index = 0;; ++index) {
+        const Token number = next_token(lexer);
+        if (number.kind == TOKEN_END)
+            return TREE_OK;
+        if (number.kind != TOKEN_WORD || !is_revision_number(number.span))
+            return TREE_MALFORMED;
+        Revision* revision = revision_for_text(tree, index, number.span);
+        if (!revision)
+            return TREE_MALFORMED;
+        for (;;) {
+            const Token key = next_token(lexer);
+            if (key.kind != TOKEN_WORD)
+                return TREE_MALFORMED;
+            if (span_is(key.span, "log") || span_is(key.span, "text")) {
+                const Token string = next_token(lexer);
+                if (string.kind != TOKEN_STRING)
+                    return TREE_MALFORMED;
+                if (span_is(key.span, "log")) {
+                    revision->log = string.span;
+                    continue;
+                }
+                revision->text = string.span;
+                revision->hasText = 1;
+                break;
+            }
+            Span first, all;
+            if (!read_phrase_values(lexer, &first, &all))
+                return TREE_MALFORMED;
+        }
+    }
+}
+
+int archive_tree_parse(const char* data, size_t size, ArchiveTree* tree)
+{
+    memset(tree, 0, sizeof *tree);
+    Lexer lexer = {data, data + size};
+    size_t capacity = 0;
+    int result = parse_admin(&lexer, tree);
+    if (result == TREE_OK)
+        result = parse_deltas(&lexer, tree, &capacity);
+    if (result == TREE_OK)
+        result = parse_texts(&lexer, tree);
+    if (result != TREE_OK)
+        archive_tree_free(tree);
+    return result;
+}
+
+void archive_tree_free(ArchiveTree* tree)
+{
+    free(tree->revisions);
+    memset(tree, 0, sizeof *tree);
+}
+
+const Revision* archive_tree_find(const ArchiveTree* tree, const char* number, size_t length)
+{
+    for (size_t i = 0; i < tree->count; ++i) {
+        const Span candidate = tree->revisions[i].number;
+        if ((size_t)(candidate.end - candidate.begin) == length &&
+            memcmp(candidate.begin, number, length) == 0)
+            return &tree->revisions[i];
+    }
+    return NULL;
+}
+
+static const Revision* find_span(const ArchiveTree* tree, Span number)
+{
+    return archive_tree_find(tree, number.begin, (size_t)(number.end - number.begin));
+}
+
+/* ---- Revision numbers ---------------------------------------------------------- */
+
+static size_t count_fields(Span number)
+{
+    size_t fields = number.begin < number.end ? 1 : 0;
+    for (const char* p = number.begin; p < number.end; ++p)
+        fields += *p == '.';
+    return fields;
+}
+
+/* The number without its last field (and its dot). */
+static Span without_last_field(Span number)
+{
+    const char* p = number.end;
+    while (p > number.begin && p[-1] != '.')
+        --p;
+    const Span shorter = {number.begin, p > number.begin ? p - 1 : p};
+    return shorter;
+}
+
+/* Whether number is branch followed by one more field. */
+static int is_on_branch(Span number, Span branch)
+{
+    const size_t length = (size_t)(branch.end - branch.begin);
+    return (size_t)(number.end - number.begin) > length + 1 &&
+           memcmp(number.begin, branch.begin, length) == 0 && number.begin[length] == '.' &&
+           count_fields(number) == count_fields(branch) + 1;
+}
+
+/* The first revision of branch among the branches that grow at root. */
+static const Revision* first_on_branch(const ArchiveTree* tree, const Revision* root, Span branch)
+{
+    Lexer lexer = {root->branches.begin, root->branches.end};
+    for (Token token = next_token(&lexer); token.kind == TOKEN_WORD; token = next_token(&lexer))
+        if (is_on_branch(token.span, branch))
+            return find_span(tree, token.span);
+    return NULL;
+}
+
+/* The last revision reached from start by the next pointers, in at most
+   as many steps as there are revisions; NULL when a pointer leads nowhere. */
+static const Revision* last_on_line(const ArchiveTree* tree, const Revision* start)
+{
+    const Revision* revision = start;
+    for (size_t steps = 0; revision && steps <= tree->count; ++steps) {
+        if (revision->next.begin == revision->next.end)
+            return revision;
+        revision = find_span(tree, revision->next);
+    }
+    return NULL;
+}
+
+const Revision* archive_tree_checked_out(const ArchiveTree* tree)
+{
+    const Revision* head = find_span(tree, tree->head);
+    const size_t fields = count_fields(tree->branch);
+    if (fields == 0)
+        return head;
+    if (fields == 1) {
+        /* A line of the trunk: its latest revision, met first from the head. */
+        const size_t length = (size_t)(tree->branch.end - tree->branch.begin);
+        for (const Revision* r = head; r; r = find_span(tree, r->next)) {
+            if ((size_t)(r->number.end - r->number.begin) > length &&
+                memcmp(r->number.begin, tree->branch.begin, length) == 0 &&
+                r->number.begin[length] == '.')
+                return r;
+            if (r->next.begin == r->next.end)
+                break;
+        }
+        return NULL;
+    }
+    if (fields % 2 == 0)
+        return find_span(tree, tree->branch);
+    const Revision* root = find_span(tree, without_last_field(tree->branch));
+    const Revision* first = root ? first_on_branch(tree, root, tree->branch) : NULL;
+    return first ? last_on_line(tree, first) : NULL;
+}
+
+/* ---- Texts ---------------------------------------------------------------------- */
+
+typedef struct Lines
+{
+    TextLine* lines;
+    size_t count;
+} Lines;
+
+/* Copies the inside of an @-string into the arena with "@@" as "@". */
+static Span unescape(Span string, char** arena)
+{
+    char* out = *arena;
+    const Span result = {out, out};
+    for (const char* p = string.begin; p < string.end; ++p) {
+        *out++ = *p;
+        if (*p == '@' && p + 1 < string.end && p[1] == '@')
+            ++p;
+    }
+    *arena = out;
+    const Span written = {result.begin, out};
+    return written;
+}
+
+static size_t count_lines(Span text)
+{
+    size_t lines = 0;
+    for (const char* p = text.begin; p < text.end; ++p)
+        lines += *p == '\n';
+    return lines + (text.begin < text.end && text.end[-1] != '\n');
+}
+
+/* Takes the next line of text at *p (with its line feed), or fails at the
+   end. */
+static int take_line(const char** p, const char* end, TextLine* line)
+{
+    if (*p >= end)
+        return 0;
+    const char* lf = memchr(*p, '\n', (size_t)(end - *p));
+    const char* stop = lf ? lf + 1 : end;
+    line->text = *p;
+    line->length = (size_t)(stop - *p);
+    *p = stop;
+    return 1;
+}
+
+static int split_lines(Span text, Lines* lines)
+{
+    lines->count = 0;
+    lines->lines = malloc((count_lines(text) + 1) * sizeof *lines->lines);
+    if (!lines->lines)
+        return TREE_OUT_OF_MEMORY;
+    const char* p = text.begin;
+    while (take_line(&p, text.end, &lines->lines[lines->count]))
+        ++lines->count;
+    return TREE_OK;
+}
+
+/* Reads a decimal number up to a limit that no real text reaches. */
+static int read_number(const char** p, const char* end, size_t* value)
+{
+    const size_t limit = SIZE_MAX / 16;
+    if (*p >= end || **p < '0' || **p > '9')
+        return 0;
+    *value = 0;
+    while (*p < end && **p >= '0' && **p <= '9') {
+        *value = *value * 10 + (size_t)(**p - '0');
+        if (*value > limit)
+            return 0;
+        ++*p;
+    }
+    return 1;
+}
+
+static void copy_lines(const Lines* from, size_t begin, size_t end, Lines* to)
+{
+    memcpy(to->lines + to->count, from->lines + begin, (end - begin) * sizeof *to->lines);
+    to->count += end - begin;
+}
+
+/*
+ * Applies an edit script ("dL N": delete N lines from line L; "aL N": add
+ * the N lines that follow after line L; line numbers of the text edited,
+ * in rising order) to old, giving new. Fails on any command that does not
+ * fit old.
+ */
+static int apply_edits(const Lines* old, Span edits, Lines* new)
+{
+    new->count = 0;
+    new->lines = malloc((old->count + count_lines(edits) + 1) * sizeof *new->lines);
+    if (!new->lines)
+        return TREE_OUT_OF_MEMORY;
+    size_t consumed = 0;
+    const char* p = edits.begin;
+    while (p < edits.end) {
+        const char command = *p++;
+        size_t line, count;
+        if ((command != 'a' && command != 'd') || !read_number(&p, edits.end, &line) ||
+            p >= edits.end || *p++ != ' ' || !read_number(&p, edits.end, &count))
+            return TREE_MALFORMED;
+        if (p < edits.end && *p++ != '\n')
+            return TREE_MALFORMED;
+        if (command == 'd') {
+            if (line < 1 || line - 1 < consumed || count > old->count - (line - 1))
+                return TREE_MALFORMED;
+            copy_lines(old, consumed, line - 1, new);
+            consumed = line - 1 + count;
+        } else {
+            if (line < consumed || line > old->count)
+                return TREE_MALFORMED;
+            copy_lines(old, consumed, line, new);
+            consumed = line;
+            for (size_t i = 0; i < count; ++i, ++new->count)
+                if (!take_line(&p, edits.end, &new->lines[new->count]))
+                    return TREE_MALFORMED;
+        }
+    }
+    copy_lines(old, consumed, old->count, new);
+    return TREE_OK;
+}
+
+/* The revisions whose edits lead from the head's text to target's, in the
+   order they apply; depth bounds the branches within branches. */
+static int path_to(const ArchiveTree* tree, const Revision* target, const Revision** path,
+                   size_t* length, int depth)
+{
+    const size_t fields = count_fields(target->number);
+    if (fields < 2 || fields % 2 != 0 || depth > 64)
+        return TREE_MALFORMED;
+    const Revision* start;
+    if (fields == 2) {
+        start = find_span(tree, tree->head);
+        if (!start || count_fields(start->number) != 2)
+            return TREE_MALFORMED;
+    } else {
+        const Span branch = without_last_field(target->number);
+        const Revision* root = find_span(tree, without_last_field(branch));
+        if (!root || path_to(tree, root, path, length, depth + 1) != TREE_OK)
+            return TREE_MALFORMED;
+        start = first_on_branch(tree, root, branch);
+        if (!start || *length >= tree->count)
+            return TREE_MALFORMED;
+        path[(*length)++] = start;
+    }
+    for (const Revision* r = start; r != target;) {
+        if (r->next.begin == r->next.end || *length >= tree->count)
+            return TREE_MALFORMED;
+        r = find_span(tree, r->next);
+        if (!r)
+            return TREE_MALFORMED;
+        path[(*length)++] = r;
+    }
+    return TREE_OK;
+}
+
+int archive_tree_build(const ArchiveTree* tree, const Revision* revision, BuiltText* text)
+{
+    memset(text, 0, sizeof *text);
+    const Revision* head = find_span(tree, tree->head);
+    if (!head || !head->hasText)
+        return TREE_MALFORMED;
+    const Revision** path = malloc((tree->count + 1) * sizeof *path);
+    size_t arenaSize = 1;
+    for (size_t i = 0; i < tree->count; ++i)
+        arenaSize += (size_t)(tree->revisions[i].text.end - tree->revisions[i].text.begin);
+    char* arena = malloc(arenaSize);
+    size_t steps = 0;
+    int result = path && arena ? path_to(tree, revision, path, &steps, 0) : TREE_OUT_OF_MEMORY;
+
+    char* unused = arena;
+    Lines lines = {NULL, 0};
+    if (result == TREE_OK)
+        result = split_lines(unescape(head->text, &unused), &lines);
+    for (size_t i = 0; i < steps && result == TREE_OK; ++i) {
+        if (!path[i]->hasText) {
+            result = TREE_MALFORMED;
+            break;
+        }
+        Lines edited = {NULL, 0};
+        result = apply_edits(&lines, unescape(path[i]->text, &unused), &edited);
+        free(lines.lines);
+        lines = edited;
+    }
+    free(path);
+    if (result != TREE_OK) {
+        free(lines.lines);
+        free(arena);
+        return result;
+    }
+    text->lines = lines.lines;
+    text->count = lines.count;
+    text->unescaped = arena;
+    return TREE_OK;
+}
+
+void built_text_free(BuiltText* text)
+{
+    free(text->lines);
+    free(text->unescaped);
+    memset(text, 0, sizeof *text);
+}
