@@ -24,6 +24,9 @@
 #define FILE_CHUNK_SIZE (32 * 1024)
 #define EXPAND_MODE_SIZE 100
 #define USER_NAME_BUFFER_SIZE 1024
+/* The lockers co may have written into a working file: none, the lock's
+   holder, and the user (co -u writes the name of the lock it gives up). */
+#define MAX_EXPANSIONS 3
 
 /* The part of the archive read so far. */
 typedef struct Archive
@@ -37,9 +40,16 @@ typedef struct Archive
     size_t descSearchFrom;
     /* The head text and the working file with keyword values left out;
        kept here rather than on the stack for their line buffers. */
-    KeywordText keywords;
+    /* The revision's text with its keywords as co writes them for each
+       locker it may have written (or with their values left out). */
+    KeywordText keywords[MAX_EXPANSIONS];
     KeywordText workingKeywords;
     LogEntry log; /* the entry that keywords inserts below "$Log$" */
+    KeywordValues values[MAX_EXPANSIONS];
+    char user[ARCHIVE_LOCK_HOLDER_SIZE];
+    char state[KEYWORD_AUTHOR_SIZE];
+    char rcsFile[NAME_MAX + 1];
+    char source[PATH_MAX];
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -311,11 +321,6 @@ static void append_to_head_sinks(void* context, const char* piece, size_t length
         sinks->sawDollar = 1;
 }
 
-static void append_to_keyword_text(void* context, const char* piece, size_t length)
-{
-    keyword_text_update(context, piece, length);
-}
-
 /* The value of "field value;" on the line from p, or an empty span. */
 static void delta_field(const char* p, const char* lineEnd, const char* field, const char** value,
                         const char** valueEnd)
@@ -333,8 +338,10 @@ static void delta_field(const char* p, const char* lineEnd, const char* field, c
     }
 }
 
-/* The head revision's date and author, from its entry's first line. */
-static void read_delta_fields(const char* p, const char* end, LogEntry* log)
+/* The head revision's date, author and state, from its entry's first
+   line. */
+static void read_delta_fields(const char* p, const char* end, LogEntry* log, char* state,
+                              size_t stateSize)
 {
     const char* lineEnd = line_end(p, end);
     const char* value;
@@ -343,6 +350,8 @@ static void read_delta_fields(const char* p, const char* end, LogEntry* log)
     keyword_log_date(value, (size_t)(valueEnd - value), log->date, sizeof log->date);
     delta_field(p, lineEnd, "author", &value, &valueEnd);
     copy_span(log->author, sizeof log->author, value, valueEnd);
+    delta_field(p, lineEnd, "state", &value, &valueEnd);
+    copy_span(state, stateSize, value, valueEnd);
 }
 
 /*
@@ -485,15 +494,31 @@ static int hash_working_file(int fd, size_t size, Murmur3* plain, KeywordText* k
     return 1;
 }
 
+/* What the working file is compared with: the revision's plain hash, and
+   the hashes of the revision's text with its keywords as co writes them
+   (one or two of them), or with their values left out. */
+typedef struct Expected
+{
+    const Murmur3* plain;
+    const KeywordText* keywords[MAX_EXPANSIONS];
+    int keywordCount;
+    int exact; /* the keywords are expanded: the working file is read as it is */
+} Expected;
+
+static int keywords_equal(const KeywordText* working, const KeywordText* expected)
+{
+    return keyword_text_usable(expected) &&
+           working->hash.totalLength == expected->hash.totalLength &&
+           murmur3_finish(&working->hash) == murmur3_finish(&expected->hash);
+}
+
 /*
- * Compares the working file with the head text's plain hash, and, when
- * headKeywords is given, with its keyword-blind hash too (kept in the
- * archive's spare KeywordText). Without keywords, files of another length
- * differ without being read.
+ * Compares the working file with what is expected of it (the keyword
+ * hashes kept in the archive's spare KeywordText). Without keywords, files
+ * of another length differ without being read.
  */
-static WorkingFileComparison compare_working_file(const char* path, const Murmur3* headPlain,
-                                                  const KeywordText* headKeywords, Archive* archive,
-                                                  ArchiveHeader* header)
+static WorkingFileComparison compare_working_file(const char* path, const Expected* expected,
+                                                  Archive* archive, ArchiveHeader* header)
 {
     /* Non-blocking, so that a FIFO in the working file's place cannot hang
        the listing; anything but a regular file cannot be compared. */
@@ -507,23 +532,22 @@ static WorkingFileComparison compare_working_file(const char* path, const Murmur
         header->workingStat = st;
         header->workingStatKnown = 1;
     }
+    const int sameLength = known && (size_t)st.st_size == expected->plain->totalLength;
     if (!known || !S_ISREG(st.st_mode)) {
         result = WORKING_FILE_UNREADABLE;
-    } else if ((size_t)st.st_size == headPlain->totalLength || headKeywords) {
-        const int sameLength = (size_t)st.st_size == headPlain->totalLength;
+    } else if (sameLength || expected->keywordCount > 0) {
         Murmur3 plain;
         murmur3_begin(&plain, 0);
-        KeywordText* keywords = headKeywords ? &archive->workingKeywords : NULL;
-        if (keywords)
+        KeywordText* keywords = expected->keywordCount > 0 ? &archive->workingKeywords : NULL;
+        if (keywords && expected->exact)
+            keyword_text_begin_exact(keywords);
+        else if (keywords)
             keyword_text_begin(keywords, NULL);
         if (hash_working_file(fd, (size_t)st.st_size, sameLength ? &plain : NULL, keywords)) {
-            const int plainEqual =
-                sameLength && murmur3_finish(&plain) == murmur3_finish(headPlain);
-            const int keywordsEqual =
-                keywords && keyword_text_usable(headKeywords) &&
-                keywords->hash.totalLength == headKeywords->hash.totalLength &&
-                murmur3_finish(&keywords->hash) == murmur3_finish(&headKeywords->hash);
-            if (plainEqual || keywordsEqual)
+            int equal = sameLength && murmur3_finish(&plain) == murmur3_finish(expected->plain);
+            for (int i = 0; i < expected->keywordCount && !equal; ++i)
+                equal = keywords_equal(keywords, expected->keywords[i]);
+            if (equal)
                 result = WORKING_FILE_EQUAL;
         }
     }
@@ -566,20 +590,29 @@ static int working_file_of(const char* path, char* dir, size_t dirSize, char* na
 
 /* Compares the lock holder with the current user, found as the RCS tools
    find the caller: LOGNAME, then USER, then the user database. */
-static int is_current_user(const char* holder)
+static void current_user(char* out, size_t size)
 {
     const char* variables[] = {"LOGNAME", "USER"};
     for (size_t i = 0; i < sizeof variables / sizeof variables[0]; ++i) {
         const char* value = getenv(variables[i]);
-        if (value && *value)
-            return strcasecmp(holder, value) == 0;
+        if (value && *value) {
+            strlcpy(out, value, size);
+            return;
+        }
     }
     struct passwd entry;
     struct passwd* found = NULL;
     char buffer[USER_NAME_BUFFER_SIZE];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
-        return 0;
-    return strcasecmp(holder, found->pw_name) == 0;
+    out[0] = '\0';
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        strlcpy(out, found->pw_name, size);
+}
+
+static int is_current_user(const char* holder)
+{
+    char user[USER_NAME_BUFFER_SIZE];
+    current_user(user, sizeof user);
+    return user[0] && strcasecmp(holder, user) == 0;
 }
 
 /* ---- The reader ------------------------------------------------------------ */
@@ -601,13 +634,13 @@ static uint32_t lock_flags(const ArchiveHeader* header)
                                                : STATUS_LOCKED_BY_SOMEONE_ELSE;
 }
 
-/* Compares the working file with the text's hashes (the keyword-blind one
-   when keywords is given) and sets the status flags. */
+/* Compares the working file with what is expected of it and sets the
+   status flags. */
 static int set_status(Archive* archive, const char* workingPath, ArchiveHeader* header,
-                      const Murmur3* plain, const KeywordText* keywords, const char* expandMode)
+                      const Expected* expected, const char* expandMode)
 {
     const uint32_t locks = lock_flags(header);
-    switch (compare_working_file(workingPath, plain, keywords, archive, header)) {
+    switch (compare_working_file(workingPath, expected, archive, header)) {
     case WORKING_FILE_UNREADABLE:
         return ARCHIVE_WORKING_FILE_UNREADABLE;
     case WORKING_FILE_ABSENT:
@@ -627,12 +660,95 @@ static int set_status(Archive* archive, const char* workingPath, ArchiveHeader* 
     return ARCHIVE_OK;
 }
 
-/* co writes keywords' values into the working file unless the archive
-   keeps the text as it is (o, b) or writes values alone (v). */
+/* Whether keyword values are compared only by leaving them out: when
+   RCSINIT may give co options (a -z changes the dates it writes). */
+static int values_left_out(void)
+{
+    const char* options = getenv("RCSINIT");
+    return options && *options;
+}
+
+/* co writes keywords into the working file unless the archive keeps the
+   text as it is (o, b); in the values-only mode (v) they can be compared
+   only when expanded. */
 static int keywords_matter(int sawDollar, const char* expandMode)
 {
-    return sawDollar && strcmp(expandMode, "o") != 0 && strcmp(expandMode, "b") != 0 &&
-           strcmp(expandMode, "v") != 0;
+    if (!sawDollar || strcmp(expandMode, "o") == 0 || strcmp(expandMode, "b") == 0)
+        return 0;
+    return strcmp(expandMode, "v") != 0 || !values_left_out();
+}
+
+/* The archive's file name and absolute path, as $RCSfile$, $Id$, $Source$
+   and $Header$ name it. */
+static void name_archive(Archive* archive, const char* archivePath)
+{
+    const char* slash = strrchr(archivePath, '/');
+    strlcpy(archive->rcsFile, slash ? slash + 1 : archivePath, sizeof archive->rcsFile);
+    archive->source[0] = '\0';
+    if (archivePath[0] != '/' && getcwd(archive->source, sizeof archive->source))
+        strlcat(archive->source, "/", sizeof archive->source);
+    strlcat(archive->source, archivePath, sizeof archive->source);
+}
+
+/* Adds values with this locker to the expansions, once. */
+static void add_expansion(Archive* archive, int* count, const char* locker)
+{
+    for (int i = 0; i < *count; ++i)
+        if (strcmp(archive->values[i].locker, locker) == 0)
+            return;
+    archive->values[*count] = archive->values[0];
+    archive->values[(*count)++].locker = locker;
+}
+
+/*
+ * Begins the archive's keyword texts for a revision whose date and author
+ * are in archive->log: expanded as co writes them for each locker it may
+ * have written (mode kvl writes the lock's holder whenever there is one);
+ * or, where values are only left out, one text without them.
+ */
+static void begin_keywords(Archive* archive, const ArchiveHeader* header, const char* expandMode,
+                           Expected* expected)
+{
+    expected->exact = !values_left_out();
+    if (!expected->exact) {
+        keyword_text_begin(&archive->keywords[0], &archive->log);
+        expected->keywords[0] = &archive->keywords[0];
+        expected->keywordCount = 1;
+        return;
+    }
+    KeywordValues* values = archive->values;
+    values[0].form = strcmp(expandMode, "k") == 0   ? KEYWORD_FORM_K
+                     : strcmp(expandMode, "v") == 0 ? KEYWORD_FORM_V
+                                                    : KEYWORD_FORM_KV;
+    values[0].revision = header->head;
+    values[0].date = archive->log.date;
+    values[0].author = archive->log.author;
+    values[0].state = archive->state;
+    values[0].locker = header->lockHolder;
+    values[0].rcsFile = archive->rcsFile;
+    values[0].source = archive->source;
+    current_user(archive->user, sizeof archive->user);
+    int count = 1;
+    if (!header->lockHolder[0] || strcmp(expandMode, "kvl") != 0) {
+        add_expansion(archive, &count, "");
+        add_expansion(archive, &count, archive->user);
+    }
+    for (int i = 0; i < count; ++i) {
+        keyword_text_begin_expanding(&archive->keywords[i], &archive->log, &values[i]);
+        expected->keywords[i] = &archive->keywords[i];
+    }
+    expected->keywordCount = count;
+}
+
+static void update_keywords(const Expected* expected, const char* piece, size_t length)
+{
+    for (int i = 0; i < expected->keywordCount; ++i)
+        keyword_text_update((KeywordText*)expected->keywords[i], piece, length);
+}
+
+static void append_to_expected(void* context, const char* piece, size_t length)
+{
+    update_keywords(context, piece, length);
 }
 
 /* Whether the line at p names a default branch ("branch 1.1.1;"). */
@@ -645,13 +761,21 @@ static int names_default_branch(const char* p, const char* end)
     return value < lineEnd && *value != ';';
 }
 
+/* Reads the symbols and the lock of header->head from the header's lines
+   after the head. */
+static int read_names_and_lock(const char* afterHead, const char* end, ArchiveHeader* header)
+{
+    if (header->symbolCapacity > 0 && !read_symbols(afterHead, end, header))
+        return ARCHIVE_INCOMPLETE;
+    return read_locks(afterHead, end, header) ? ARCHIVE_OK : ARCHIVE_INCOMPLETE;
+}
+
 /* The text of the revision that co checks out from an archive with a
    default branch: built from the whole archive, which is read to its end
    first. Fills the head (that revision), its lock, the hashes and the
    expansion mode. */
 static int read_default_branch(Archive* archive, const char* afterHead, ArchiveHeader* header,
-                               Murmur3* plain, KeywordText* keywords, int* keywordsUsed,
-                               char* expandMode)
+                               Murmur3* plain, Expected* expected, char* expandMode)
 {
     if (archive->loaded < archive->size)
         return ARCHIVE_INCOMPLETE;
@@ -671,30 +795,30 @@ static int read_default_branch(Archive* archive, const char* afterHead, ArchiveH
     BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
     expandMode[0] = '\0';
     append_bounded(&mode, tree.expand.begin, (size_t)(tree.expand.end - tree.expand.begin));
+    LogEntry* log = &archive->log;
+    log->revision = header->head;
+    log->log = tip->log.begin;
+    log->logEnd = tip->log.end;
+    keyword_log_date(tip->date.begin, (size_t)(tip->date.end - tip->date.begin), log->date,
+                     sizeof log->date);
+    copy_span(log->author, sizeof log->author, tip->author.begin, tip->author.end);
+    copy_span(archive->state, sizeof archive->state, tip->state.begin, tip->state.end);
+    result = read_names_and_lock(afterHead, end, header);
 
     int sawDollar = 0;
     for (size_t i = 0; i < text.count; ++i) {
         murmur3_update(plain, text.lines[i].text, text.lines[i].length);
         sawDollar = sawDollar || memchr(text.lines[i].text, '$', text.lines[i].length);
     }
-    *keywordsUsed = keywords_matter(sawDollar, expandMode);
-    if (*keywordsUsed) {
-        LogEntry* log = &archive->log;
-        log->revision = header->head;
-        log->log = tip->log.begin;
-        log->logEnd = tip->log.end;
-        keyword_log_date(tip->date.begin, (size_t)(tip->date.end - tip->date.begin), log->date,
-                         sizeof log->date);
-        copy_span(log->author, sizeof log->author, tip->author.begin, tip->author.end);
-        keyword_text_begin(keywords, log);
+    expected->keywordCount = 0;
+    if (result == ARCHIVE_OK && keywords_matter(sawDollar, expandMode)) {
+        begin_keywords(archive, header, expandMode, expected);
         for (size_t i = 0; i < text.count; ++i)
-            keyword_text_update(keywords, text.lines[i].text, text.lines[i].length);
+            update_keywords(expected, text.lines[i].text, text.lines[i].length);
     }
     built_text_free(&text);
     archive_tree_free(&tree);
-    if (header->symbolCapacity > 0 && !read_symbols(afterHead, end, header))
-        return ARCHIVE_INCOMPLETE;
-    return read_locks(afterHead, end, header) ? ARCHIVE_OK : ARCHIVE_INCOMPLETE;
+    return result;
 }
 
 /* Parses the archive's header and head text and sets the status flags. */
@@ -709,47 +833,41 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     }
+    char expandMode[EXPAND_MODE_SIZE] = "";
+    Murmur3 headHash;
+    murmur3_begin(&headHash, 0);
+    Expected expected = {&headHash, {NULL, NULL}, 0, 0};
     if (names_default_branch(p, end)) {
-        char mode[EXPAND_MODE_SIZE];
-        Murmur3 plain;
-        murmur3_begin(&plain, 0);
-        int keywordsUsed = 0;
-        const int result = read_default_branch(archive, p, header, &plain, &archive->keywords,
-                                               &keywordsUsed, mode);
-        return result != ARCHIVE_OK ? result
-                                    : set_status(archive, workingPath, header, &plain,
-                                                 keywordsUsed ? &archive->keywords : NULL, mode);
+        const int result =
+            read_default_branch(archive, p, header, &headHash, &expected, expandMode);
+        return result != ARCHIVE_OK
+                   ? result
+                   : set_status(archive, workingPath, header, &expected, expandMode);
     }
     if (header->symbolCapacity > 0 && !(p = read_symbols(p, end, header)))
         return ARCHIVE_INCOMPLETE;
     if (!(p = read_locks(p, end, header)))
         return ARCHIVE_INCOMPLETE;
 
-    char expandMode[EXPAND_MODE_SIZE] = "";
-    Murmur3 headHash;
-    murmur3_begin(&headHash, 0);
-    LogEntry log;
-    log.revision = header->head;
-    log.log = log.logEnd = NULL;
+    LogEntry* log = &archive->log;
+    log->revision = header->head;
+    log->log = log->logEnd = NULL;
     const char* headDelta = NULL;
     HeadTextSinks sinks = {&headHash, 0, NULL};
-    if (!read_head_text(p, archive, header->head, expandMode, &headDelta, &log, &sinks))
+    if (!read_head_text(p, archive, header->head, expandMode, &headDelta, log, &sinks))
         return ARCHIVE_INCOMPLETE;
 
     /* Where keywords matter the head text, already in memory, is read once
-       more without their values. */
-    const int keywordsMatter = keywords_matter(sinks.sawDollar, expandMode);
-    KeywordText* keywords = &archive->keywords;
-    if (keywordsMatter) {
-        log.date[0] = log.author[0] = '\0';
+       more for them. */
+    if (keywords_matter(sinks.sawDollar, expandMode)) {
+        log->date[0] = log->author[0] = archive->state[0] = '\0';
         if (headDelta)
-            read_delta_fields(headDelta, end, &log);
-        keyword_text_begin(keywords, &log);
-        walk_at_string(sinks.text, end, archive->loaded == archive->size, append_to_keyword_text,
-                       keywords);
+            read_delta_fields(headDelta, end, log, archive->state, sizeof archive->state);
+        begin_keywords(archive, header, expandMode, &expected);
+        walk_at_string(sinks.text, end, archive->loaded == archive->size, append_to_expected,
+                       &expected);
     }
-    return set_status(archive, workingPath, header, &headHash, keywordsMatter ? keywords : NULL,
-                      expandMode);
+    return set_status(archive, workingPath, header, &expected, expandMode);
 }
 
 int ReadArchiveHeader(const char* path, ArchiveHeader* header)
@@ -791,6 +909,7 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeade
        the next, larger piece is then parsed again from the start. */
     Archive archive;
     int result = start_archive(fd, &archive, header);
+    name_archive(&archive, archivePath);
     if (result == ARCHIVE_OK) {
         do {
             if ((result = read_more(&archive)) != ARCHIVE_OK)

@@ -210,6 +210,8 @@ static int parse_deltas(Lexer* lexer, ArchiveTree* tree, size_t* capacity)
                 revision->date = first;
             else if (span_is(key.span, "author"))
                 revision->author = first;
+            else if (span_is(key.span, "state"))
+                revision->state = first;
             else if (span_is(key.span, "next"))
                 revision->next = first;
             else if (span_is(key.span, "branches"))

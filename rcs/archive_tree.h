@@ -31,6 +31,7 @@ typedef struct Revision
     Span number;
     Span date;
     Span author;
+    Span state;
     Span next;     /* the next revision on its line, empty for none */
     Span branches; /* the first revisions of the branches that grow here */
     Span log;

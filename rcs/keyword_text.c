@@ -32,10 +32,9 @@ static int is_blank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-/* Hashes bytes that stand as they are, and keeps the line's beginning. */
-static void take_plain(KeywordText* text, const char* data, size_t length)
+/* Keeps bytes as part of the current line, as the archive stores it. */
+static void keep_in_line(KeywordText* text, const char* data, size_t length)
 {
-    murmur3_update(&text->hash, data, length);
     const size_t room = sizeof text->leader - text->leaderLength;
     if (length > room) {
         text->leaderOverflow = 1;
@@ -43,6 +42,13 @@ static void take_plain(KeywordText* text, const char* data, size_t length)
     }
     memcpy(text->leader + text->leaderLength, data, length);
     text->leaderLength += length;
+}
+
+/* Hashes bytes that stand as they are, and keeps the line's beginning. */
+static void take_plain(KeywordText* text, const char* data, size_t length)
+{
+    murmur3_update(&text->hash, data, length);
+    keep_in_line(text, data, length);
 }
 
 static void start_line(KeywordText* text)
@@ -126,16 +132,89 @@ static void insert_log_entry(KeywordText* text)
     murmur3_update(&text->hash, leader, without_trailing_blanks(leader, length));
 }
 
-/* A keyword is complete: its value goes, "$Name$" stays. */
+static int name_is(const KeywordText* text, const char* name)
+{
+    return text->nameLength == strlen(name) && memcmp(text->name, name, text->nameLength) == 0;
+}
+
+/* The value co writes for the keyword being completed, into out (of
+   KEYWORD_VALUE_SIZE bytes); the identification of $Id$ and $Header$
+   ends with the locker when there is one. */
+static void keyword_value(const KeywordText* text, char* out)
+{
+    const KeywordValues* v = text->values;
+    const char* single = "";
+    if (name_is(text, "Author"))
+        single = v->author;
+    else if (name_is(text, "Date"))
+        single = v->date;
+    else if (name_is(text, "Locker"))
+        single = v->locker;
+    else if (name_is(text, "Log") || name_is(text, "RCSfile"))
+        single = v->rcsFile;
+    else if (name_is(text, "Revision"))
+        single = v->revision;
+    else if (name_is(text, "Source"))
+        single = v->source;
+    else if (name_is(text, "State"))
+        single = v->state;
+    if (!name_is(text, "Id") && !name_is(text, "Header")) {
+        snprintf(out, KEYWORD_VALUE_SIZE, "%s", single);
+        return;
+    }
+    snprintf(out, KEYWORD_VALUE_SIZE, "%s %s %s %s %s%s%s",
+             name_is(text, "Id") ? v->rcsFile : v->source, v->revision, v->date, v->author,
+             v->state, *v->locker ? " " : "", v->locker);
+}
+
+/* Writes the keyword as co does in the values' form. The line as read
+   keeps the keyword as the archive stores it: co puts what stands before
+   "$Log" on its line in the archive, not expanded, before each line of the
+   log entry. */
+static void expand_keyword(KeywordText* text)
+{
+    const int form = text->values->form;
+    if (form == KEYWORD_FORM_K || name_is(text, "Name")) {
+        if (form == KEYWORD_FORM_V)
+            return;
+        hash_string(&text->hash, "$");
+        murmur3_update(&text->hash, text->name, text->nameLength);
+        hash_string(&text->hash, "$");
+        return;
+    }
+    char value[KEYWORD_VALUE_SIZE];
+    keyword_value(text, value);
+    if (form == KEYWORD_FORM_KV) {
+        hash_string(&text->hash, "$");
+        murmur3_update(&text->hash, text->name, text->nameLength);
+        hash_string(&text->hash, ": ");
+    }
+    hash_string(&text->hash, value);
+    if (form == KEYWORD_FORM_KV)
+        hash_string(&text->hash, " $");
+}
+
+/* A keyword is complete. Expanding, it is written as co writes it; exact,
+   it stays as it is unless it is $Name$; otherwise its value goes and
+   "$Name$" stays. */
 static void complete_keyword(KeywordText* text)
 {
-    text->hash = text->atDollar;
-    murmur3_update(&text->hash, "$", 1);
-    murmur3_update(&text->hash, text->name, text->nameLength);
-    murmur3_update(&text->hash, "$", 1);
-    if (text->log && text->nameLength == 3 && memcmp(text->name, "Log", 3) == 0)
-        insert_log_entry(text);
     text->state = TEXT_PLAIN;
+    if (text->exact && !name_is(text, "Name")) {
+        take_plain(text, "$", 1);
+        return;
+    }
+    keep_in_line(text, "$", 1);
+    text->hash = text->atDollar;
+    if (text->values) {
+        expand_keyword(text);
+    } else {
+        murmur3_update(&text->hash, "$", 1);
+        murmur3_update(&text->hash, text->name, text->nameLength);
+        murmur3_update(&text->hash, "$", 1);
+    }
+    if (text->log && name_is(text, "Log"))
+        insert_log_entry(text);
 }
 
 void keyword_text_begin(KeywordText* text, const LogEntry* log)
@@ -144,6 +223,19 @@ void keyword_text_begin(KeywordText* text, const LogEntry* log)
     murmur3_begin(&text->hash, 0);
     text->state = TEXT_PLAIN;
     text->log = log;
+}
+
+void keyword_text_begin_expanding(KeywordText* text, const LogEntry* log,
+                                  const KeywordValues* values)
+{
+    keyword_text_begin(text, log);
+    text->values = values;
+}
+
+void keyword_text_begin_exact(KeywordText* text)
+{
+    keyword_text_begin(text, NULL);
+    text->exact = 1;
 }
 
 /* Takes the bytes up to the next '$' or line break as they are; returns

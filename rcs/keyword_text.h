@@ -10,10 +10,19 @@ extern "C" {
 #endif
 
 /*
- * A text hashed with the values of its RCS keywords left out, so that a
- * working file that co wrote (with "$Id: f,v 1.2 ... $") hashes like the
- * revision's text in the archive (with "$Id$" or an older value). The text
- * is fed in pieces of any size; nothing is allocated.
+ * A text hashed with its RCS keywords as co writes them, or with their
+ * values left out, so that a working file can be compared with the
+ * revision co would write from the archive. The text is fed in pieces of
+ * any size; nothing is allocated.
+ *
+ * Three ways to begin a text:
+ * - keyword_text_begin: every keyword's value is left out ("$Id$"), in the
+ *   working file and the revision alike;
+ * - keyword_text_begin_expanding: a revision's text, every keyword expanded
+ *   as co expands it (KeywordValues), but for $Name$, which is always
+ *   written without its value (co writes a tag's name only for co -r TAG);
+ * - keyword_text_begin_exact: a working file as it is, but for $Name$'s
+ *   value, left out to match.
  *
  * "$Name$" and "$Name: value $" both count as "$Name$" for the names Author,
  * Date, Header, Id, Locker, Log, Name, RCSfile, Revision, Source and State,
@@ -27,6 +36,7 @@ extern "C" {
  */
 
 #define KEYWORD_NAME_SIZE 10
+#define KEYWORD_VALUE_SIZE 4608
 #define KEYWORD_LEADER_SIZE 512
 #define KEYWORD_DATE_SIZE 20
 #define KEYWORD_AUTHOR_SIZE 128
@@ -42,6 +52,27 @@ typedef struct LogEntry
     const char* logEnd;
 } LogEntry;
 
+/* How co writes the keywords of a revision: the form of each keyword
+   string and the values that go into it. The caller owns every string. */
+enum
+{
+    KEYWORD_FORM_KV, /* "$Id: f,v 1.2 ... $" (modes kv and kvl) */
+    KEYWORD_FORM_K,  /* "$Id$" (mode k) */
+    KEYWORD_FORM_V   /* "f,v 1.2 ..." (mode v) */
+};
+
+typedef struct KeywordValues
+{
+    int form;
+    const char* revision;
+    const char* date; /* "YYYY/MM/DD HH:MM:SS" */
+    const char* author;
+    const char* state;
+    const char* locker;  /* "" when the checkout writes no lock */
+    const char* rcsFile; /* the archive's file name */
+    const char* source;  /* the archive's absolute path */
+} KeywordValues;
+
 typedef struct KeywordText
 {
     Murmur3 hash;     /* the text as normalised so far */
@@ -52,15 +83,25 @@ typedef struct KeywordText
     char leader[KEYWORD_LEADER_SIZE]; /* the current line up to the '$' */
     size_t leaderLength;
     size_t leaderAtDollar;
-    int leaderOverflow;  /* the current line outgrew the leader buffer */
-    const LogEntry* log; /* the entry to insert below "$Log$", or NULL */
-    int failed;          /* a "$Log$" whose entry could not be written */
+    int leaderOverflow;          /* the current line outgrew the leader buffer */
+    const LogEntry* log;         /* the entry to insert below "$Log$", or NULL */
+    const KeywordValues* values; /* how keywords are expanded, or NULL */
+    int exact;                   /* values kept, but $Name$'s */
+    int failed;                  /* a "$Log$" whose entry could not be written */
 } KeywordText;
 
 /* Starts a text; log is the entry to insert below each "$Log$" (NULL for a
    working file, whose entries are part of its text). log must outlive the
    text's use. */
 void keyword_text_begin(KeywordText* text, const LogEntry* log);
+
+/* Starts a revision's text, expanded with values (which must outlive the
+   text's use) and log as in keyword_text_begin. */
+void keyword_text_begin_expanding(KeywordText* text, const LogEntry* log,
+                                  const KeywordValues* values);
+
+/* Starts a working file's text compared with an expanded one. */
+void keyword_text_begin_exact(KeywordText* text);
 
 /* Feeds length bytes at data (data may be null when length is 0). */
 void keyword_text_update(KeywordText* text, const char* data, size_t length);

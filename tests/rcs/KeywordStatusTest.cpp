@@ -131,12 +131,53 @@ TEST_F(KeywordStatusTest, StatusAgreesWithRcsdiff)
                          WriteFile(t.File(n), text);
                      },
                      false});
-    for (const char* mode : {"kv", "kvl", "k", "o", "b"})
+    // Every keyword in every mode, checked out plain and locked.
+    std::string all = "# ";
+    for (const std::string& keyword : keywords)
+        all += "$" + keyword + "$ ";
+    all += "\nline\n/* $Log$ */\nend\n";
+    for (const char* mode : {"kv", "kvl", "k", "v", "o", "b"}) {
         cases.push_back({std::string("mode-") + mode,
                          [mode](KeywordStatusTest& t, const std::string& n) {
                              t.CheckIn(n, "$Id$\n$Log$\nx\n", {"Second"}, mode);
                          },
                          true});
+        cases.push_back({std::string("all-") + mode,
+                         [mode, all](KeywordStatusTest& t, const std::string& n) {
+                             t.CheckIn(n, all, {"Second"}, mode);
+                         },
+                         true});
+        if (std::string(mode) != "v") // co locks no values-only file
+            cases.push_back({std::string("all-locked-") + mode,
+                             [mode, all](KeywordStatusTest& t, const std::string& n) {
+                                 t.CheckIn(n, all, {"Second"}, mode);
+                                 RunRcs({"co", "-q", "-f", "-l", t.File(n)}, TestUser);
+                             },
+                             true});
+    }
+    // A value edited or collapsed by hand is a change, as rcsdiff says.
+    const auto editedValue = [all](const std::string& from, const std::string& to,
+                                   const char* mode) {
+        return [all, from, to, mode](KeywordStatusTest& t, const std::string& n) {
+            t.CheckIn(n, all, {"Second"}, mode);
+            MakeWritable(t.File(n));
+            std::string text = ReadFile(t.File(n));
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at, from.size(), to);
+            WriteFile(t.File(n), text);
+        };
+    };
+    cases.push_back({"edited-revision-value",
+                     editedValue("$Revision: 1.2 $", "$Revision: 1.3 $", "kv"), false});
+    cases.push_back(
+        {"collapsed-value", editedValue("$Revision: 1.2 $", "$Revision$", "kv"), false});
+    cases.push_back({"edited-author-value",
+                     editedValue("$Author: " + std::string(TestUser), "$Author: someone", "kv"),
+                     false});
+    cases.push_back({"values-only-edited", editedValue(" 1.2 ", " 1.3 ", "v"), false});
+    cases.push_back(
+        {"keywords-only-with-a-value", editedValue("$Revision$", "$Revision: 1.2 $", "k"), false});
     cases.push_back(
         {"lone-dollar",
          [](KeywordStatusTest& t, const std::string& n) { t.CheckIn(n, "costs $5 and $Id$\n"); },
@@ -164,4 +205,34 @@ TEST_F(KeywordStatusTest, StatusAgreesWithRcsdiff)
         EXPECT_EQ((status & STATUS_UNMODIFIED) != 0, c.unchanged) << "status " << status << "\n"
                                                                   << ReadFile(File(name));
     }
+}
+
+// Options in RCSINIT may change what co writes (a -z, its dates): the
+// values are then left out of the comparison, and co's words stand.
+TEST_F(KeywordStatusTest, WithRcsinitSetValuesAreLeftOut)
+{
+    setenv("RCSINIT", "-zLT", 1);
+    CheckIn("zone.c", "$Date$\n$Id$\n");
+    const bool unchanged = RcsdiffSaysUnchanged("zone.c");
+    const uint32_t status = Status("zone.c");
+    unsetenv("RCSINIT");
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(status, uint32_t(STATUS_UNMODIFIED));
+}
+
+// A working file exactly as co wrote it for a tag or for someone else's
+// lock reads as unmodified, though rcsdiff would not write it so.
+TEST_F(KeywordStatusTest, WhatCoWroteForATagOrSomeoneElsesLockIsUnmodified)
+{
+    CheckIn("tagged.c", "$Name$ $Id$\n");
+    RunRcs({"rcs", "-q", "-nrelease_2:1.1", File("tagged.c")}, TestUser);
+    RunRcs({"co", "-q", "-f", "-rrelease_2", File("tagged.c")}, TestUser);
+    ASSERT_NE(ReadFile(File("tagged.c")).find("$Name: release_2 $"), std::string::npos);
+    EXPECT_EQ(Status("tagged.c"), uint32_t(STATUS_UNMODIFIED));
+
+    CheckIn("theirs.c", "$Locker$ $Header$\n");
+    RunRcs({"co", "-q", "-f", "-l", File("theirs.c")}, OtherUser);
+    ASSERT_NE(ReadFile(File("theirs.c")).find(std::string("$Locker: ") + OtherUser),
+              std::string::npos);
+    EXPECT_EQ(Status("theirs.c"), STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
 }

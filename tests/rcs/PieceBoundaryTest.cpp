@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -242,10 +241,17 @@ std::string UnescapedHeadText(const std::string& archive)
     return strings.empty() ? std::string() : strings.back();
 }
 
-std::string WithoutKeywordValues(const std::string& text)
+// What co writes for "$Id$" in the generated archives.
+const std::string ExpandedId = "$Id: gen.txt,v 1.1 2026/12/17 07:29:50 me Exp $";
+
+// The text with every "$Id$" as co writes it.
+std::string Expanded(const std::string& text)
 {
-    static const std::regex value(R"(\$Id:[^$\n]*\$)");
-    return std::regex_replace(text, value, "$$Id$$");
+    std::string out = text;
+    for (size_t at = out.find("$Id$"); at != std::string::npos;
+         at = out.find("$Id$", at + ExpandedId.size()))
+        out.replace(at, 4, ExpandedId);
+    return out;
 }
 
 std::string Escaped(const std::string& text)
@@ -268,8 +274,8 @@ std::string ArchiveOf(const std::string& text, const std::string& log)
 } // namespace
 
 // Generated texts dense with "@" and keywords, at sizes around the piece
-// boundaries, and working files equal to them or not: the reader's verdict
-// must be the reference's.
+// boundaries, and working files equal to what co writes of them or not:
+// the reader's verdict must be the reference's.
 TEST_F(PieceBoundaryTest, VerdictMatchesAPlainReferenceOnGeneratedTexts)
 {
     std::mt19937 random(22);
@@ -300,9 +306,11 @@ TEST_F(PieceBoundaryTest, VerdictMatchesAPlainReferenceOnGeneratedTexts)
             c = random() % 5 == 0 ? '@' : c;
 
         std::string working = text;
+        // co's expansion, now and then with one keyword left as it was.
+        const bool leftOne = !ids.empty() && random() % 4 == 0;
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-            if (random() % 2)
-                working.replace(*it, 4, "$Id: gen.txt,v 1." + std::to_string(random() % 9) + " $");
+            if (!leftOne || it != ids.rbegin())
+                working.replace(*it, 4, ExpandedId);
         switch (random() % 4) {
         case 0:
             working[random() % working.size()] = static_cast<char>('a' + random() % 3);
@@ -320,8 +328,7 @@ TEST_F(PieceBoundaryTest, VerdictMatchesAPlainReferenceOnGeneratedTexts)
         WriteFile(workingPath, working);
         const std::string head = UnescapedHeadText(archive);
         ASSERT_EQ(head, text);
-        const bool equal = keywords ? WithoutKeywordValues(working) == WithoutKeywordValues(head)
-                                    : working == head;
+        const bool equal = working == Expanded(head);
         equalCount += equal;
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_EQ(Status(workingPath), equal ? STATUS_UNMODIFIED : STATUS_UPDATED_ON_SERVER);
