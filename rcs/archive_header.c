@@ -150,7 +150,8 @@ static void copy_span(char* buffer, size_t size, const char* p, const char* end)
     size_t length = (size_t)(end - p);
     if (length >= size)
         length = size - 1;
-    memcpy(buffer, p, length);
+    if (length > 0)
+        memcpy(buffer, p, length);
     buffer[length] = '\0';
 }
 
@@ -208,7 +209,8 @@ static void append_bounded(void* context, const char* piece, size_t length)
     const size_t room = text->size - 1 - text->length;
     if (length > room)
         length = room;
-    memcpy(text->buffer + text->length, piece, length);
+    if (length > 0)
+        memcpy(text->buffer + text->length, piece, length);
     text->length += length;
     text->buffer[text->length] = '\0';
 }

@@ -93,7 +93,7 @@ static Token peek_token(const Lexer* lexer, int ahead)
 static int spans_equal(Span a, Span b)
 {
     return a.end - a.begin == b.end - b.begin &&
-           memcmp(a.begin, b.begin, (size_t)(a.end - a.begin)) == 0;
+           (a.begin == a.end || memcmp(a.begin, b.begin, (size_t)(a.end - a.begin)) == 0);
 }
 
 static int span_is(Span span, const char* word)
@@ -291,6 +291,8 @@ void archive_tree_free(ArchiveTree* tree)
 
 const Revision* archive_tree_find(const ArchiveTree* tree, const char* number, size_t length)
 {
+    if (length == 0)
+        return NULL;
     for (size_t i = 0; i < tree->count; ++i) {
         const Span candidate = tree->revisions[i].number;
         if ((size_t)(candidate.end - candidate.begin) == length &&
