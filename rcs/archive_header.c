@@ -38,10 +38,10 @@ typedef struct Archive
     /* Where the search for the description resumes after a piece that ended
        inside the list of revisions: the bytes before it were searched. */
     size_t descSearchFrom;
-    /* The head text and the working file with keyword values left out;
-       kept here rather than on the stack for their line buffers. */
     /* The revision's text with its keywords as co writes them for each
-       locker it may have written (or with their values left out). */
+       locker it may have written (or with their values left out), and the
+       working file's; kept here rather than on the stack for their line
+       buffers. */
     KeywordText keywords[MAX_EXPANSIONS];
     KeywordText workingKeywords;
     LogEntry log; /* the entry that keywords inserts below "$Log$" */
@@ -50,6 +50,8 @@ typedef struct Archive
     char state[KEYWORD_AUTHOR_SIZE];
     char rcsFile[NAME_MAX + 1];
     char source[PATH_MAX];
+    /* The text of the revision co checks out from a default branch. */
+    BuiltText built;
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -418,6 +420,7 @@ static int read_head_text(const char* p, Archive* archive, const char* head, cha
 static void release_archive(Archive* archive)
 {
     free(archive->data);
+    built_text_free(&archive->built);
     close(archive->fd);
 }
 
@@ -443,6 +446,7 @@ static int start_archive(int fd, Archive* archive, ArchiveHeader* header)
     archive->loaded = 0;
     archive->size = 0;
     archive->descSearchFrom = 0;
+    memset(&archive->built, 0, sizeof archive->built);
     if (fstat(fd, st) != 0)
         return ARCHIVE_CANNOT_OPEN;
     header->archiveStatKnown = 1;
@@ -496,15 +500,26 @@ static int hash_working_file(int fd, size_t size, Murmur3* plain, KeywordText* k
     return 1;
 }
 
+/* Where a revision's text is, to be read once per expansion of its
+   keywords: an @-string in the archive, or a text built from its edits. */
+typedef struct TextSource
+{
+    const char* atString; /* the line that opens the @-string, or NULL */
+    const char* end;
+    int finished;
+    const BuiltText* built;
+} TextSource;
+
 /* What the working file is compared with: the revision's plain hash, and
-   the hashes of the revision's text with its keywords as co writes them
-   (one or two of them), or with their values left out. */
+   the revision's text with its keywords as co writes them for each locker
+   it may have written (or with their values left out), each computed only
+   when the ones before did not match. */
 typedef struct Expected
 {
     const Murmur3* plain;
-    const KeywordText* keywords[MAX_EXPANSIONS];
     int keywordCount;
     int exact; /* the keywords are expanded: the working file is read as it is */
+    TextSource source;
 } Expected;
 
 static int keywords_equal(const KeywordText* working, const KeywordText* expected)
@@ -513,6 +528,8 @@ static int keywords_equal(const KeywordText* working, const KeywordText* expecte
            working->hash.totalLength == expected->hash.totalLength &&
            murmur3_finish(&working->hash) == murmur3_finish(&expected->hash);
 }
+
+static const KeywordText* expand_keywords(Archive* archive, const Expected* expected, int i);
 
 /*
  * Compares the working file with what is expected of it (the keyword
@@ -547,8 +564,13 @@ static WorkingFileComparison compare_working_file(const char* path, const Expect
             keyword_text_begin(keywords, NULL);
         if (hash_working_file(fd, (size_t)st.st_size, sameLength ? &plain : NULL, keywords)) {
             int equal = sameLength && murmur3_finish(&plain) == murmur3_finish(expected->plain);
-            for (int i = 0; i < expected->keywordCount && !equal; ++i)
-                equal = keywords_equal(keywords, expected->keywords[i]);
+            /* The expansions differ in the locker only: where no keyword
+               holds it, the first says it all. */
+            for (int i = 0, more = 1; i < expected->keywordCount && !equal && more; ++i) {
+                const KeywordText* expansion = expand_keywords(archive, expected, i);
+                equal = keywords_equal(keywords, expansion);
+                more = expansion->lockerWritten;
+            }
             if (equal)
                 result = WORKING_FILE_EQUAL;
         }
@@ -703,21 +725,18 @@ static void add_expansion(Archive* archive, int* count, const char* locker)
 }
 
 /*
- * Begins the archive's keyword texts for a revision whose date and author
- * are in archive->log: expanded as co writes them for each locker it may
- * have written (mode kvl writes the lock's holder whenever there is one);
- * or, where values are only left out, one text without them.
+ * Prepares the expansions of the keywords of a revision whose date and
+ * author are in archive->log: as co writes them for each locker it may have
+ * written, the lock's holder first (mode kvl writes the holder whenever
+ * there is one); or, where values are only left out, one without them.
  */
-static void begin_keywords(Archive* archive, const ArchiveHeader* header, const char* expandMode,
-                           Expected* expected)
+static void prepare_keywords(Archive* archive, const ArchiveHeader* header, const char* expandMode,
+                             Expected* expected)
 {
     expected->exact = !values_left_out();
-    if (!expected->exact) {
-        keyword_text_begin(&archive->keywords[0], &archive->log);
-        expected->keywords[0] = &archive->keywords[0];
-        expected->keywordCount = 1;
+    expected->keywordCount = 1;
+    if (!expected->exact)
         return;
-    }
     KeywordValues* values = archive->values;
     values[0].form = strcmp(expandMode, "k") == 0   ? KEYWORD_FORM_K
                      : strcmp(expandMode, "v") == 0 ? KEYWORD_FORM_V
@@ -730,27 +749,33 @@ static void begin_keywords(Archive* archive, const ArchiveHeader* header, const 
     values[0].rcsFile = archive->rcsFile;
     values[0].source = archive->source;
     current_user(archive->user, sizeof archive->user);
-    int count = 1;
     if (!header->lockHolder[0] || strcmp(expandMode, "kvl") != 0) {
-        add_expansion(archive, &count, "");
-        add_expansion(archive, &count, archive->user);
+        add_expansion(archive, &expected->keywordCount, "");
+        add_expansion(archive, &expected->keywordCount, archive->user);
     }
-    for (int i = 0; i < count; ++i) {
-        keyword_text_begin_expanding(&archive->keywords[i], &archive->log, &values[i]);
-        expected->keywords[i] = &archive->keywords[i];
-    }
-    expected->keywordCount = count;
 }
 
-static void update_keywords(const Expected* expected, const char* piece, size_t length)
+static void append_to_keywords(void* context, const char* piece, size_t length)
 {
-    for (int i = 0; i < expected->keywordCount; ++i)
-        keyword_text_update((KeywordText*)expected->keywords[i], piece, length);
+    keyword_text_update(context, piece, length);
 }
 
-static void append_to_expected(void* context, const char* piece, size_t length)
+/* Reads the revision's text into expansion i of its keywords. */
+static const KeywordText* expand_keywords(Archive* archive, const Expected* expected, int i)
 {
-    update_keywords(context, piece, length);
+    KeywordText* text = &archive->keywords[i];
+    if (expected->exact)
+        keyword_text_begin_expanding(text, &archive->log, &archive->values[i]);
+    else
+        keyword_text_begin(text, &archive->log);
+    const TextSource* source = &expected->source;
+    if (source->built)
+        for (size_t line = 0; line < source->built->count; ++line)
+            keyword_text_update(text, source->built->lines[line].text,
+                                source->built->lines[line].length);
+    else
+        walk_at_string(source->atString, source->end, source->finished, append_to_keywords, text);
+    return text;
 }
 
 /* Whether the line at p names a default branch ("branch 1.1.1;"). */
@@ -787,8 +812,8 @@ static int read_default_branch(Archive* archive, const char* afterHead, ArchiveH
     if (result != TREE_OK)
         return result == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
     const Revision* tip = archive_tree_checked_out(&tree);
-    BuiltText text;
-    result = tip ? archive_tree_build(&tree, tip, &text) : TREE_MALFORMED;
+    BuiltText* text = &archive->built;
+    result = tip ? archive_tree_build(&tree, tip, text) : TREE_MALFORMED;
     if (result != TREE_OK) {
         archive_tree_free(&tree);
         return result == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
@@ -808,17 +833,14 @@ static int read_default_branch(Archive* archive, const char* afterHead, ArchiveH
     result = read_names_and_lock(afterHead, end, header);
 
     int sawDollar = 0;
-    for (size_t i = 0; i < text.count; ++i) {
-        murmur3_update(plain, text.lines[i].text, text.lines[i].length);
-        sawDollar = sawDollar || memchr(text.lines[i].text, '$', text.lines[i].length);
+    for (size_t i = 0; i < text->count; ++i) {
+        murmur3_update(plain, text->lines[i].text, text->lines[i].length);
+        sawDollar = sawDollar || memchr(text->lines[i].text, '$', text->lines[i].length);
     }
     expected->keywordCount = 0;
-    if (result == ARCHIVE_OK && keywords_matter(sawDollar, expandMode)) {
-        begin_keywords(archive, header, expandMode, expected);
-        for (size_t i = 0; i < text.count; ++i)
-            update_keywords(expected, text.lines[i].text, text.lines[i].length);
-    }
-    built_text_free(&text);
+    expected->source.built = text;
+    if (result == ARCHIVE_OK && keywords_matter(sawDollar, expandMode))
+        prepare_keywords(archive, header, expandMode, expected);
     archive_tree_free(&tree);
     return result;
 }
@@ -838,7 +860,7 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     char expandMode[EXPAND_MODE_SIZE] = "";
     Murmur3 headHash;
     murmur3_begin(&headHash, 0);
-    Expected expected = {&headHash, {NULL, NULL}, 0, 0};
+    Expected expected = {&headHash, 0, 0, {NULL, NULL, 0, NULL}};
     if (names_default_branch(p, end)) {
         const int result =
             read_default_branch(archive, p, header, &headHash, &expected, expandMode);
@@ -865,9 +887,9 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
         log->date[0] = log->author[0] = archive->state[0] = '\0';
         if (headDelta)
             read_delta_fields(headDelta, end, log, archive->state, sizeof archive->state);
-        begin_keywords(archive, header, expandMode, &expected);
-        walk_at_string(sinks.text, end, archive->loaded == archive->size, append_to_expected,
-                       &expected);
+        const TextSource source = {sinks.text, end, archive->loaded == archive->size, NULL};
+        expected.source = source;
+        prepare_keywords(archive, header, expandMode, &expected);
     }
     return set_status(archive, workingPath, header, &expected, expandMode);
 }

@@ -81,26 +81,20 @@ static Token next_token(Lexer* lexer)
     return token;
 }
 
-static Token peek_token(const Lexer* lexer, int ahead)
-{
-    Lexer copy = *lexer;
-    Token token = next_token(&copy);
-    while (ahead-- > 0)
-        token = next_token(&copy);
-    return token;
-}
-
 static int spans_equal(Span a, Span b)
 {
     return a.end - a.begin == b.end - b.begin &&
            (a.begin == a.end || memcmp(a.begin, b.begin, (size_t)(a.end - a.begin)) == 0);
 }
 
-static int span_is(Span span, const char* word)
+static int span_is_text(Span span, const char* word, size_t length)
 {
-    const Span other = {word, word + strlen(word)};
+    const Span other = {word, word + length};
     return spans_equal(span, other);
 }
+
+/* Whether the span holds exactly the word, a string literal. */
+#define span_is(span, word) span_is_text((span), (word), sizeof(word) - 1)
 
 static int is_revision_number(Span span)
 {
@@ -112,13 +106,18 @@ static int is_revision_number(Span span)
     return 1;
 }
 
-/* Whether the tokens ahead start a revision's entry: a number, then the
-   word that opens the entry. */
-static int at_entry(const Lexer* lexer, const char* opener)
+/* Whether the token just read starts a revision's entry: a number, then
+   the word that opens the entry. On no, the lexer stays where it was. */
+static int starts_entry(Lexer* lexer, Token number, const char* opener, size_t openerLength)
 {
-    const Token number = peek_token(lexer, 0);
-    return number.kind == TOKEN_WORD && is_revision_number(number.span) &&
-           peek_token(lexer, 1).kind == TOKEN_WORD && span_is(peek_token(lexer, 1).span, opener);
+    if (number.kind != TOKEN_WORD || !is_revision_number(number.span))
+        return 0;
+    const Lexer before = *lexer;
+    const Token word = next_token(lexer);
+    if (word.kind == TOKEN_WORD && span_is_text(word.span, opener, openerLength))
+        return 1;
+    *lexer = before;
+    return 0;
 }
 
 /* Reads the values of a phrase up to its ';'. first receives the first
@@ -172,8 +171,13 @@ static int parse_admin(Lexer* lexer, ArchiveTree* tree)
     Span all;
     if (!read_phrase_values(lexer, &tree->head, &all))
         return TREE_MALFORMED;
-    while (!at_entry(lexer, "date")) {
+    for (;;) {
+        const Lexer before = *lexer;
         token = next_token(lexer);
+        if (starts_entry(lexer, token, "date", 4)) {
+            *lexer = before;
+            return TREE_OK;
+        }
         if (token.kind != TOKEN_WORD || span_is(token.span, "desc"))
             return TREE_MALFORMED;
         Span first;
@@ -184,41 +188,43 @@ static int parse_admin(Lexer* lexer, ArchiveTree* tree)
         else if (span_is(token.span, "expand"))
             tree->expand = first;
     }
-    return TREE_OK;
 }
 
+/* Reads the entries of the revisions, up to the description. */
 static int parse_deltas(Lexer* lexer, ArchiveTree* tree, size_t* capacity)
 {
-    while (at_entry(lexer, "date")) {
-        const Token number = next_token(lexer);
-        const int result = add_revision(tree, capacity, number.span);
-        if (result != TREE_OK)
-            return result;
-        Revision* revision = &tree->revisions[tree->count - 1];
-        while (!at_entry(lexer, "date")) {
-            const Token key = next_token(lexer);
-            if (key.kind != TOKEN_WORD)
+    Revision* revision = NULL;
+    for (;;) {
+        const Lexer before = *lexer;
+        const Token key = next_token(lexer);
+        if (starts_entry(lexer, key, "date", 4)) {
+            const int result = add_revision(tree, capacity, key.span);
+            if (result != TREE_OK)
+                return result;
+            revision = &tree->revisions[tree->count - 1];
+            Span all;
+            if (!read_phrase_values(lexer, &revision->date, &all))
                 return TREE_MALFORMED;
-            if (span_is(key.span, "desc")) {
-                lexer->p = key.span.begin;
-                return TREE_OK;
-            }
-            Span first, all;
-            if (!read_phrase_values(lexer, &first, &all))
-                return TREE_MALFORMED;
-            if (span_is(key.span, "date"))
-                revision->date = first;
-            else if (span_is(key.span, "author"))
-                revision->author = first;
-            else if (span_is(key.span, "state"))
-                revision->state = first;
-            else if (span_is(key.span, "next"))
-                revision->next = first;
-            else if (span_is(key.span, "branches"))
-                revision->branches = all;
+            continue;
         }
+        if (key.kind == TOKEN_WORD && span_is(key.span, "desc")) {
+            *lexer = before;
+            return TREE_OK;
+        }
+        if (key.kind != TOKEN_WORD || !revision)
+            return TREE_MALFORMED;
+        Span first, all;
+        if (!read_phrase_values(lexer, &first, &all))
+            return TREE_MALFORMED;
+        if (span_is(key.span, "author"))
+            revision->author = first;
+        else if (span_is(key.span, "state"))
+            revision->state = first;
+        else if (span_is(key.span, "next"))
+            revision->next = first;
+        else if (span_is(key.span, "branches"))
+            revision->branches = all;
     }
-    return TREE_OK;
 }
 
 /* The deltatexts come in the order of the entries as a rule; any other
@@ -397,23 +403,28 @@ typedef struct Lines
 static Span unescape(Span string, char** arena)
 {
     char* out = *arena;
-    const Span result = {out, out};
-    for (const char* p = string.begin; p < string.end; ++p) {
-        *out++ = *p;
-        if (*p == '@' && p + 1 < string.end && p[1] == '@')
-            ++p;
+    const Span written = {out, out};
+    const char* p = string.begin;
+    while (p < string.end) {
+        const char* at = memchr(p, '@', (size_t)(string.end - p));
+        const char* stop = at ? at + 1 : string.end;
+        memcpy(out, p, (size_t)(stop - p));
+        out += stop - p;
+        p = at && stop < string.end && *stop == '@' ? stop + 1 : stop;
     }
     *arena = out;
-    const Span written = {result.begin, out};
-    return written;
+    const Span result = {written.begin, out};
+    return result;
 }
 
 static size_t count_lines(Span text)
 {
     size_t lines = 0;
-    for (const char* p = text.begin; p < text.end; ++p)
-        lines += *p == '\n';
-    return lines + (text.begin < text.end && text.end[-1] != '\n');
+    for (const char* p = text.begin; p < text.end; ++lines) {
+        const char* lf = memchr(p, '\n', (size_t)(text.end - p));
+        p = lf ? lf + 1 : text.end;
+    }
+    return lines;
 }
 
 /* Takes the next line of text at *p (with its line feed), or fails at the

@@ -140,7 +140,7 @@ static int name_is(const KeywordText* text, const char* name)
 /* The value co writes for the keyword being completed, into out (of
    KEYWORD_VALUE_SIZE bytes); the identification of $Id$ and $Header$
    ends with the locker when there is one. */
-static void keyword_value(const KeywordText* text, char* out)
+static void keyword_value(KeywordText* text, char* out)
 {
     const KeywordValues* v = text->values;
     const char* single = "";
@@ -158,10 +158,13 @@ static void keyword_value(const KeywordText* text, char* out)
         single = v->source;
     else if (name_is(text, "State"))
         single = v->state;
+    if (name_is(text, "Locker"))
+        text->lockerWritten = 1;
     if (!name_is(text, "Id") && !name_is(text, "Header")) {
         snprintf(out, KEYWORD_VALUE_SIZE, "%s", single);
         return;
     }
+    text->lockerWritten = 1;
     snprintf(out, KEYWORD_VALUE_SIZE, "%s %s %s %s %s%s%s",
              name_is(text, "Id") ? v->rcsFile : v->source, v->revision, v->date, v->author,
              v->state, *v->locker ? " " : "", v->locker);

@@ -87,6 +87,7 @@ typedef struct KeywordText
     const LogEntry* log;         /* the entry to insert below "$Log$", or NULL */
     const KeywordValues* values; /* how keywords are expanded, or NULL */
     int exact;                   /* values kept, but $Name$'s */
+    int lockerWritten;           /* an expanded keyword holds the locker */
     int failed;                  /* a "$Log$" whose entry could not be written */
 } KeywordText;
 
