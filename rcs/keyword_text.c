@@ -35,6 +35,9 @@ static int is_blank(char c)
 /* Keeps bytes as part of the current line, as the archive stores it. */
 static void keep_in_line(KeywordText* text, const char* data, size_t length)
 {
+    /* Only a revision's text (with a log entry to insert) uses the line. */
+    if (!text->log)
+        return;
     const size_t room = sizeof text->leader - text->leaderLength;
     if (length > room) {
         text->leaderOverflow = 1;
@@ -245,9 +248,11 @@ void keyword_text_begin_exact(KeywordText* text)
    where it stopped. */
 static const char* take_run(KeywordText* text, const char* p, const char* end)
 {
-    const char* stop = p;
-    while (stop < end && *stop != '$' && *stop != '\n')
-        ++stop;
+    const char* lineEnd = memchr(p, '\n', (size_t)(end - p));
+    const char* stop = lineEnd ? lineEnd : end;
+    const char* dollar = memchr(p, '$', (size_t)(stop - p));
+    if (dollar)
+        stop = dollar;
     take_plain(text, p, (size_t)(stop - p));
     return stop;
 }
