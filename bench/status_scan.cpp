@@ -64,8 +64,13 @@ Row Measure(const std::string& name, const Corpus& corpus, size_t rcsdiffLimit)
 {
     Row row{name, corpus.files.size(), 0, 0, 0, 0, 0, 0};
     std::vector<uint32_t> status;
-    row.reader = Best(5, [&] { status = ReadAllHeaders(corpus.files); });
-    row.plainReads = Best(5, [&] { ReadEveryByte(corpus); });
+    // The two are timed in turns, so that a slow spell of the machine
+    // weighs on both alike; the fastest of each counts.
+    row.reader = row.plainReads = 1e30;
+    for (int turn = 0; turn < 15; ++turn) {
+        row.reader = std::min(row.reader, Seconds([&] { status = ReadAllHeaders(corpus.files); }));
+        row.plainReads = std::min(row.plainReads, Seconds([&] { ReadEveryByte(corpus); }));
+    }
 
     const size_t step = std::max<size_t>(1, corpus.files.size() / rcsdiffLimit);
     const double sampled = Seconds([&] {

@@ -28,14 +28,43 @@ typedef struct Lexer
     const char* end;
 } Lexer;
 
+/* What a byte is to the lexer: white space, the end of a word, or part of
+   one. */
+enum
+{
+    BYTE_IN_WORD,
+    BYTE_SPACE,
+    BYTE_ENDS_WORD
+};
+
+static unsigned char byte_kind(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case '\b':
+        return BYTE_SPACE;
+    case ';':
+    case ':':
+    case '@':
+        return BYTE_ENDS_WORD;
+    default:
+        return BYTE_IN_WORD;
+    }
+}
+
 static int is_space(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\b';
+    return byte_kind(c) == BYTE_SPACE;
 }
 
 static int ends_word(char c)
 {
-    return is_space(c) || c == ';' || c == ':' || c == '@';
+    return byte_kind(c) != BYTE_IN_WORD;
 }
 
 static Token next_token(Lexer* lexer)
@@ -441,16 +470,13 @@ static int take_line(const char** p, const char* end, TextLine* line)
     return 1;
 }
 
-static int split_lines(Span text, Lines* lines)
+/* Splits text into lines, into room enough for them. */
+static void split_lines(Span text, Lines* lines)
 {
     lines->count = 0;
-    lines->lines = malloc((count_lines(text) + 1) * sizeof *lines->lines);
-    if (!lines->lines)
-        return TREE_OUT_OF_MEMORY;
     const char* p = text.begin;
     while (take_line(&p, text.end, &lines->lines[lines->count]))
         ++lines->count;
-    return TREE_OK;
 }
 
 /* Reads a decimal number up to a limit that no real text reaches. */
@@ -478,15 +504,12 @@ static void copy_lines(const Lines* from, size_t begin, size_t end, Lines* to)
 /*
  * Applies an edit script ("dL N": delete N lines from line L; "aL N": add
  * the N lines that follow after line L; line numbers of the text edited,
- * in rising order) to old, giving new. Fails on any command that does not
- * fit old.
+ * in rising order) to old, giving new, whose room takes old's lines and
+ * the script's. Fails on any command that does not fit old.
  */
 static int apply_edits(const Lines* old, Span edits, Lines* new)
 {
     new->count = 0;
-    new->lines = malloc((old->count + count_lines(edits) + 1) * sizeof *new->lines);
-    if (!new->lines)
-        return TREE_OUT_OF_MEMORY;
     size_t consumed = 0;
     const char* p = edits.begin;
     while (p < edits.end) {
@@ -564,23 +587,36 @@ int archive_tree_build(const ArchiveTree* tree, const Revision* revision, BuiltT
     size_t steps = 0;
     int result = path && arena ? path_to(tree, revision, path, &steps, 0) : TREE_OUT_OF_MEMORY;
 
-    char* unused = arena;
-    Lines lines = {NULL, 0};
-    if (result == TREE_OK)
-        result = split_lines(unescape(head->text, &unused), &lines);
+    /* Two arrays, each with room for the head's lines and every line the
+       edits on the way add; each edit goes from one into the other. */
+    size_t room = count_lines(head->text) + 1;
     for (size_t i = 0; i < steps && result == TREE_OK; ++i) {
-        if (!path[i]->hasText) {
+        if (!path[i]->hasText)
             result = TREE_MALFORMED;
-            break;
-        }
-        Lines edited = {NULL, 0};
+        room += count_lines(path[i]->text);
+    }
+    TextLine* rooms[2] = {NULL, NULL};
+    if (result == TREE_OK) {
+        rooms[0] = malloc(room * sizeof *rooms[0]);
+        rooms[1] = malloc(room * sizeof *rooms[1]);
+        if (!rooms[0] || !rooms[1])
+            result = TREE_OUT_OF_MEMORY;
+    }
+    char* unused = arena;
+    int current = 0;
+    Lines lines = {rooms[0], 0};
+    if (result == TREE_OK)
+        split_lines(unescape(head->text, &unused), &lines);
+    for (size_t i = 0; i < steps && result == TREE_OK; ++i) {
+        Lines edited = {rooms[1 - current], 0};
         result = apply_edits(&lines, unescape(path[i]->text, &unused), &edited);
-        free(lines.lines);
         lines = edited;
+        current = 1 - current;
     }
     free(path);
+    free(rooms[1 - current]);
     if (result != TREE_OK) {
-        free(lines.lines);
+        free(rooms[current]);
         free(arena);
         return result;
     }
