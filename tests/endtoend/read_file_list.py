@@ -58,7 +58,7 @@ def main():
     environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
     child = subprocess.Popen([program, directory], env=environment)
     try:
-        application = wait_for(lambda: application_of(child.pid))
+        application = wait_for(lambda: application_of(child.pid), 60)
         if application is None:
             sys.exit("the program never appeared on the accessibility bus")
         table = wait_for(lambda: find_role(application, ("table", "tree table")))
