@@ -422,12 +422,6 @@ const Revision* archive_tree_checked_out(const ArchiveTree* tree)
 
 /* ---- Texts ---------------------------------------------------------------------- */
 
-typedef struct Lines
-{
-    TextLine* lines;
-    size_t count;
-} Lines;
-
 /* Copies the inside of an @-string into the arena with "@@" as "@". */
 static Span unescape(Span string, char** arena)
 {
@@ -470,14 +464,25 @@ static int take_line(const char** p, const char* end, TextLine* line)
     return 1;
 }
 
-/* Splits text into lines, into room enough for them. */
-static void split_lines(Span text, Lines* lines)
+/* A text as lines, each with a tag when the text is annotated: the
+   revision the line came in with, or while walking down the trunk, one more
+   than the index of the line of the annotated text it is. */
+typedef struct Lines
 {
-    lines->count = 0;
-    const char* p = text.begin;
-    while (take_line(&p, text.end, &lines->lines[lines->count]))
-        ++lines->count;
-}
+    TextLine* lines;
+    uintptr_t* tags; /* NULL when the lines carry none */
+    size_t count;
+} Lines;
+
+/* What an edit does to the tags: lines it adds get added; a line it
+   deletes that is line i of the annotated text (tag i + 1) came in with
+   deleter, which goes into origins[i] unless a newer one is there. */
+typedef struct Tagging
+{
+    uintptr_t added;
+    const Revision* deleter;
+    const Revision** origins;
+} Tagging;
 
 /* Reads a decimal number up to a limit that no real text reaches. */
 static int read_number(const char** p, const char* end, size_t* value)
@@ -498,16 +503,28 @@ static int read_number(const char** p, const char* end, size_t* value)
 static void copy_lines(const Lines* from, size_t begin, size_t end, Lines* to)
 {
     memcpy(to->lines + to->count, from->lines + begin, (end - begin) * sizeof *to->lines);
+    if (to->tags)
+        memcpy(to->tags + to->count, from->tags + begin, (end - begin) * sizeof *to->tags);
     to->count += end - begin;
+}
+
+static void note_deleted(const Lines* old, size_t begin, size_t end, const Tagging* tagging)
+{
+    if (!tagging || !tagging->origins)
+        return;
+    for (size_t i = begin; i < end; ++i)
+        if (old->tags[i] && !tagging->origins[old->tags[i] - 1])
+            tagging->origins[old->tags[i] - 1] = tagging->deleter;
 }
 
 /*
  * Applies an edit script ("dL N": delete N lines from line L; "aL N": add
  * the N lines that follow after line L; line numbers of the text edited,
  * in rising order) to old, giving new, whose room takes old's lines and
- * the script's. Fails on any command that does not fit old.
+ * the script's. Fails on any command that does not fit old. Tags, where
+ * the lines carry them, follow tagging.
  */
-static int apply_edits(const Lines* old, Span edits, Lines* new)
+static int apply_edits(const Lines* old, Span edits, Lines* new, const Tagging* tagging)
 {
     new->count = 0;
     size_t consumed = 0;
@@ -524,15 +541,19 @@ static int apply_edits(const Lines* old, Span edits, Lines* new)
             if (line < 1 || line - 1 < consumed || count > old->count - (line - 1))
                 return TREE_MALFORMED;
             copy_lines(old, consumed, line - 1, new);
+            note_deleted(old, line - 1, line - 1 + count, tagging);
             consumed = line - 1 + count;
         } else {
             if (line < consumed || line > old->count)
                 return TREE_MALFORMED;
             copy_lines(old, consumed, line, new);
             consumed = line;
-            for (size_t i = 0; i < count; ++i, ++new->count)
+            for (size_t i = 0; i < count; ++i, ++new->count) {
                 if (!take_line(&p, edits.end, &new->lines[new->count]))
                     return TREE_MALFORMED;
+                if (new->tags)
+                    new->tags[new->count] = tagging ? tagging->added : 0;
+            }
         }
     }
     copy_lines(old, consumed, old->count, new);
@@ -573,57 +594,221 @@ static int path_to(const ArchiveTree* tree, const Revision* target, const Revisi
     return TREE_OK;
 }
 
-int archive_tree_build(const ArchiveTree* tree, const Revision* revision, BuiltText* text)
+/* Texts built step by step: the archive's strings unescaped into one
+   arena (each is unescaped once at most), and two rooms for lines (with
+   their tags) that every edit passes between, each large enough for the
+   head's lines and every line an edit adds. */
+typedef struct Builder
 {
-    memset(text, 0, sizeof *text);
+    const ArchiveTree* tree;
+    char* arena;
+    char* unused;
+    TextLine* rooms[2];
+    uintptr_t* tagRooms[2];
+    int current;
+    Lines lines;
+} Builder;
+
+static void builder_free(Builder* builder)
+{
+    free(builder->arena);
+    for (int i = 0; i < 2; ++i) {
+        free(builder->rooms[i]);
+        free(builder->tagRooms[i]);
+    }
+    memset(builder, 0, sizeof *builder);
+}
+
+/* Starts with the head's text; tagged gives its lines tags (all 0). */
+static int builder_start(Builder* builder, const ArchiveTree* tree, int tagged)
+{
+    memset(builder, 0, sizeof *builder);
+    builder->tree = tree;
     const Revision* head = find_span(tree, tree->head);
     if (!head || !head->hasText)
         return TREE_MALFORMED;
-    const Revision** path = malloc((tree->count + 1) * sizeof *path);
     size_t arenaSize = 1;
-    for (size_t i = 0; i < tree->count; ++i)
+    size_t room = 1;
+    for (size_t i = 0; i < tree->count; ++i) {
         arenaSize += (size_t)(tree->revisions[i].text.end - tree->revisions[i].text.begin);
-    char* arena = malloc(arenaSize);
-    size_t steps = 0;
-    int result = path && arena ? path_to(tree, revision, path, &steps, 0) : TREE_OUT_OF_MEMORY;
-
-    /* Two arrays, each with room for the head's lines and every line the
-       edits on the way add; each edit goes from one into the other. */
-    size_t room = count_lines(head->text) + 1;
-    for (size_t i = 0; i < steps && result == TREE_OK; ++i) {
-        if (!path[i]->hasText)
-            result = TREE_MALFORMED;
-        room += count_lines(path[i]->text);
+        room += count_lines(tree->revisions[i].text);
     }
-    TextLine* rooms[2] = {NULL, NULL};
-    if (result == TREE_OK) {
-        rooms[0] = malloc(room * sizeof *rooms[0]);
-        rooms[1] = malloc(room * sizeof *rooms[1]);
-        if (!rooms[0] || !rooms[1])
-            result = TREE_OUT_OF_MEMORY;
+    builder->arena = builder->unused = malloc(arenaSize);
+    for (int i = 0; i < 2; ++i) {
+        builder->rooms[i] = malloc(room * sizeof *builder->rooms[i]);
+        builder->tagRooms[i] = tagged ? calloc(room, sizeof *builder->tagRooms[i]) : NULL;
+        if (!builder->rooms[i] || (tagged && !builder->tagRooms[i])) {
+            builder_free(builder);
+            return TREE_OUT_OF_MEMORY;
+        }
     }
-    char* unused = arena;
-    int current = 0;
-    Lines lines = {rooms[0], 0};
-    if (result == TREE_OK)
-        split_lines(unescape(head->text, &unused), &lines);
-    for (size_t i = 0; i < steps && result == TREE_OK; ++i) {
-        Lines edited = {rooms[1 - current], 0};
-        result = apply_edits(&lines, unescape(path[i]->text, &unused), &edited);
-        lines = edited;
-        current = 1 - current;
+    if (!builder->arena) {
+        builder_free(builder);
+        return TREE_OUT_OF_MEMORY;
     }
-    free(path);
-    free(rooms[1 - current]);
-    if (result != TREE_OK) {
-        free(rooms[current]);
-        free(arena);
-        return result;
-    }
-    text->lines = lines.lines;
-    text->count = lines.count;
-    text->unescaped = arena;
+    builder->lines.lines = builder->rooms[0];
+    builder->lines.tags = builder->tagRooms[0];
+    const Span text = unescape(head->text, &builder->unused);
+    const char* p = text.begin;
+    while (take_line(&p, text.end, &builder->lines.lines[builder->lines.count]))
+        ++builder->lines.count;
     return TREE_OK;
+}
+
+/* Applies the edits of revision to the current text. */
+static int builder_apply(Builder* builder, const Revision* revision, const Tagging* tagging)
+{
+    if (!revision->hasText)
+        return TREE_MALFORMED;
+    const int other = 1 - builder->current;
+    Lines edited = {builder->rooms[other], builder->tagRooms[other], 0};
+    const int result =
+        apply_edits(&builder->lines, unescape(revision->text, &builder->unused), &edited, tagging);
+    builder->lines = edited;
+    builder->current = other;
+    return result;
+}
+
+/* Builds the text of target from the head. */
+static int builder_reach(Builder* builder, const Revision* target)
+{
+    const ArchiveTree* tree = builder->tree;
+    const Revision** path = malloc((tree->count + 1) * sizeof *path);
+    size_t steps = 0;
+    int result = path ? path_to(tree, target, path, &steps, 0) : TREE_OUT_OF_MEMORY;
+    for (size_t i = 0; i < steps && result == TREE_OK; ++i)
+        result = builder_apply(builder, path[i], NULL);
+    free(path);
+    return result;
+}
+
+int archive_tree_build(const ArchiveTree* tree, const Revision* revision, BuiltText* text)
+{
+    memset(text, 0, sizeof *text);
+    Builder builder;
+    int result = builder_start(&builder, tree, 0);
+    if (result != TREE_OK)
+        return result;
+    result = builder_reach(&builder, revision);
+    if (result == TREE_OK) {
+        /* The lines and the arena pass to text. */
+        text->lines = builder.lines.lines;
+        text->count = builder.lines.count;
+        text->unescaped = builder.arena;
+        builder.rooms[builder.current] = NULL;
+        builder.arena = NULL;
+    }
+    builder_free(&builder);
+    return result;
+}
+
+/*
+ * Annotates a revision of the trunk: its text is built from the head, then
+ * the trunk is walked down to its root. A line of the text that an edit on
+ * the way deletes came in with the revision above that edit; the lines
+ * left at the root came in with the root.
+ */
+static int annotate_trunk(Builder* builder, const Revision* target)
+{
+    int result = builder_reach(builder, target);
+    if (result != TREE_OK)
+        return result;
+    const size_t count = builder->lines.count;
+    TextLine* lines = malloc((count + 1) * sizeof *lines);
+    const Revision** origins = calloc(count + 1, sizeof *origins);
+    if (!lines || !origins) {
+        free(lines);
+        free(origins);
+        return TREE_OUT_OF_MEMORY;
+    }
+    memcpy(lines, builder->lines.lines, count * sizeof *lines);
+    for (size_t i = 0; i < count; ++i)
+        builder->lines.tags[i] = i + 1;
+
+    const Revision* revision = target;
+    for (size_t steps = 0; result == TREE_OK && revision->next.begin != revision->next.end;
+         ++steps) {
+        const Revision* older = find_span(builder->tree, revision->next);
+        if (!older || steps >= builder->tree->count) {
+            result = TREE_MALFORMED;
+            break;
+        }
+        const Tagging tagging = {0, revision, origins};
+        result = builder_apply(builder, older, &tagging);
+        revision = older;
+    }
+    if (result == TREE_OK) {
+        memcpy(builder->lines.lines, lines, count * sizeof *lines);
+        for (size_t i = 0; i < count; ++i)
+            builder->lines.tags[i] = (uintptr_t)(origins[i] ? origins[i] : revision);
+        builder->lines.count = count;
+    }
+    free(lines);
+    free(origins);
+    return result;
+}
+
+/* Annotates any revision: a branch's revisions carry the lines of the one
+   it grew from on, each edit's added lines coming in with its revision. */
+static int annotate(Builder* builder, const Revision* target, int depth)
+{
+    const size_t fields = count_fields(target->number);
+    if (fields < 2 || fields % 2 != 0 || depth > 64)
+        return TREE_MALFORMED;
+    if (fields == 2)
+        return annotate_trunk(builder, target);
+    const ArchiveTree* tree = builder->tree;
+    const Span branch = without_last_field(target->number);
+    const Revision* root = find_span(tree, without_last_field(branch));
+    if (!root)
+        return TREE_MALFORMED;
+    int result = annotate(builder, root, depth + 1);
+    const Revision* revision = result == TREE_OK ? first_on_branch(tree, root, branch) : NULL;
+    for (size_t steps = 0; result == TREE_OK; ++steps) {
+        if (!revision || steps > tree->count)
+            return TREE_MALFORMED;
+        const Tagging tagging = {(uintptr_t)revision, NULL, NULL};
+        result = builder_apply(builder, revision, &tagging);
+        if (revision == target || revision->next.begin == revision->next.end)
+            break;
+        revision = find_span(tree, revision->next);
+    }
+    return result == TREE_OK && revision != target ? TREE_MALFORMED : result;
+}
+
+int archive_tree_annotate(const ArchiveTree* tree, const Revision* revision, AnnotatedText* text)
+{
+    memset(text, 0, sizeof *text);
+    Builder builder;
+    int result = builder_start(&builder, tree, 1);
+    if (result != TREE_OK)
+        return result;
+    result = annotate(&builder, revision, 0);
+    if (result == TREE_OK) {
+        text->count = builder.lines.count;
+        text->lines = builder.lines.lines;
+        text->origins = malloc((text->count + 1) * sizeof *text->origins);
+        if (text->origins) {
+            for (size_t i = 0; i < text->count; ++i)
+                text->origins[i] = (const Revision*)builder.lines.tags[i];
+            text->unescaped = builder.arena;
+            builder.rooms[builder.current] = NULL;
+            builder.arena = NULL;
+        } else {
+            result = TREE_OUT_OF_MEMORY;
+            memset(text, 0, sizeof *text);
+        }
+    }
+    builder_free(&builder);
+    return result;
+}
+
+void annotated_text_free(AnnotatedText* text)
+{
+    free(text->lines);
+    free(text->origins);
+    free(text->unescaped);
+    memset(text, 0, sizeof *text);
 }
 
 void built_text_free(BuiltText* text)

@@ -100,6 +100,27 @@ int archive_tree_build(const ArchiveTree* tree, const Revision* revision, BuiltT
 
 void built_text_free(BuiltText* text);
 
+/* A revision's text with, for each line, the revision that brought it in. */
+typedef struct AnnotatedText
+{
+    TextLine* lines;
+    const Revision** origins; /* one per line, into the tree */
+    size_t count;
+    char* unescaped; /* the strings the lines point into */
+} AnnotatedText;
+
+/*
+ * Annotates revision (one of tree's): a trunk revision's lines are followed
+ * down the trunk to the revision that first has them; a branch revision's
+ * come from the revision it grew from, or with the branch revision whose
+ * edits added them. On TREE_OK release it with annotated_text_free; on any
+ * other code text holds nothing to release. The origins point into tree,
+ * which must outlive their use.
+ */
+int archive_tree_annotate(const ArchiveTree* tree, const Revision* revision, AnnotatedText* text);
+
+void annotated_text_free(AnnotatedText* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -195,9 +195,9 @@ TEST_F(DefaultBranchTest, StateOfADefaultBranchAgreesWithRcsdiffAndRlog)
     }
 }
 
-// Truncated and mutated archives of a tree: parsing and building any
-// revision give a result code, never a crash or a read out of bounds (the
-// sanitizer build checks the memory accesses).
+// Truncated and mutated archives of a tree: parsing, building and
+// annotating any revision give a result code, never a crash or a read out
+// of bounds (the sanitizer build checks the memory accesses).
 TEST_F(DefaultBranchTest, MutatedTreesNeverBreakTheBuilder)
 {
     MakeTree(*this);
@@ -215,6 +215,12 @@ TEST_F(DefaultBranchTest, MutatedTreesNeverBreakTheBuilder)
             if (archive_tree_build(&tree, &tree.revisions[i], &text) == TREE_OK) {
                 ++built;
                 built_text_free(&text);
+            }
+            AnnotatedText annotated;
+            if (archive_tree_annotate(&tree, &tree.revisions[i], &annotated) == TREE_OK) {
+                for (size_t line = 0; line < annotated.count; ++line)
+                    ASSERT_NE(annotated.origins[line], nullptr);
+                annotated_text_free(&annotated);
             }
         }
         archive_tree_free(&tree);

@@ -1,0 +1,95 @@
+#include "Annotate.h"
+
+#include "archive_tree.h"
+#include "keyword_text.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Text(Span span)
+{
+    return span.begin ? std::string(span.begin, span.end) : std::string();
+}
+
+// The revision's date as co writes it; an unreadable one as the archive
+// has it.
+std::string DateOf(const Revision& revision)
+{
+    char date[KEYWORD_DATE_SIZE];
+    const size_t length = static_cast<size_t>(revision.date.end - revision.date.begin);
+    if (revision.date.begin && keyword_log_date(revision.date.begin, length, date, sizeof date))
+        return date;
+    return Text(revision.date);
+}
+
+bool ReadWhole(const std::string& path, std::string& data)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    data = content.str();
+    return !in.bad();
+}
+
+// Fills lines from text; the tree and text are the caller's to release.
+void Convert(const AnnotatedText& text, std::vector<AnnotatedLine>& lines)
+{
+    lines.reserve(text.count);
+    for (size_t i = 0; i < text.count; ++i) {
+        std::string line(text.lines[i].text, text.lines[i].length);
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        const Revision& origin = *text.origins[i];
+        lines.push_back({Text(origin.number), Text(origin.author), DateOf(origin), line});
+    }
+}
+
+} // namespace
+
+bool AnnotateArchive(const std::string& archivePath, const std::string& revision,
+                     std::vector<AnnotatedLine>& lines, std::string& error)
+{
+    lines.clear();
+    std::string data;
+    if (!ReadWhole(archivePath, data)) {
+        error = "The archive " + archivePath + " cannot be read.";
+        return false;
+    }
+    ArchiveTree tree;
+    const int parsed = archive_tree_parse(data.data(), data.size(), &tree);
+    if (parsed != TREE_OK) {
+        error = parsed == TREE_OUT_OF_MEMORY ? "There is not enough memory to read the archive."
+                                             : "The archive is damaged or cut short.";
+        return false;
+    }
+    if (Text(tree.expand) == "b") {
+        archive_tree_free(&tree);
+        error = "The archive holds a binary file, which has no lines to annotate.";
+        return false;
+    }
+    const Revision* wanted = revision.empty()
+                                 ? archive_tree_checked_out(&tree)
+                                 : archive_tree_find(&tree, revision.data(), revision.size());
+    if (!wanted) {
+        archive_tree_free(&tree);
+        error = revision.empty() ? "The archive holds no revision to check out."
+                                 : "The archive has no revision " + revision + ".";
+        return false;
+    }
+    AnnotatedText text;
+    const int result = archive_tree_annotate(&tree, wanted, &text);
+    if (result == TREE_OK) {
+        Convert(text, lines);
+        annotated_text_free(&text);
+    } else {
+        error = result == TREE_OUT_OF_MEMORY ? "There is not enough memory to annotate the archive."
+                                             : "The archive is damaged: an edit of a revision does "
+                                               "not fit the text it edits.";
+    }
+    archive_tree_free(&tree);
+    return result == TREE_OK;
+}

@@ -1,0 +1,26 @@
+#ifndef KESTROW_RCS_ANNOTATE_H
+#define KESTROW_RCS_ANNOTATE_H
+
+#include <string>
+#include <vector>
+
+// Who brought each line of a revision in: computed from the archive alone,
+// in one read of it, with no tool run per revision.
+
+struct AnnotatedLine
+{
+    std::string revision; // the revision that brought the line in, e.g. "1.4" or "1.2.1.3"
+    std::string author;   // as the archive records it
+    std::string date; // "YYYY/MM/DD HH:MM:SS" as the archive records it (a two-digit year of an old
+                      // archive as 19YY)
+    std::string
+        text; // the line as the archive stores it, keywords unexpanded, without its line end
+};
+
+// Annotates `revision` of the archive at `archivePath`; an empty revision means the one co checks
+// out. Returns true and fills `lines`; otherwise returns false, leaves `lines` empty and sets
+// `error` to one sentence.
+bool AnnotateArchive(const std::string& archivePath, const std::string& revision,
+                     std::vector<AnnotatedLine>& lines, std::string& error);
+
+#endif
