@@ -133,8 +133,45 @@ Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
     Comparison comparison;
     const wxString copy = TemporaryPath(file.name, wxString());
     CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
-    comparison.started =
-        !comparison.problems.ToolMissing() && StartComparison(settings, copy, file.Path());
+    if (!comparison.problems.ToolMissing()) {
+        comparison.started = StartComparison(settings, copy, file.Path());
+        comparison.programMissing = !comparison.started;
+    }
+    return comparison;
+}
+
+namespace {
+
+// A read-only copy of the revision with the revision's date, under its
+// versioned name in the temporary directory; it goes through a scratch
+// file of the file's own name, so that a refused check-out leaves no copy.
+wxString TakeOutForComparison(const ToolSettings& settings, const FileTarget& file,
+                              const wxString& revision, ToolProblems& problems)
+{
+    const wxString versioned = TemporaryPath(file.name, revision);
+    const wxString scratch = TemporaryPath(file.name, wxString());
+    if (!CheckOutRevisionTo(settings, file, revision, scratch, true, problems))
+        return versioned;
+    AddWritePermission(scratch);
+    if (wxRenameFile(scratch, versioned, true))
+        chmod(ToBytes(versioned), 0444);
+    return versioned;
+}
+
+} // namespace
+
+Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file,
+                            const wxString& older, const wxString& newer)
+{
+    RemoveTemporaryFiles();
+    Comparison comparison;
+    const wxString newerCopy = TakeOutForComparison(settings, file, newer, comparison.problems);
+    const wxString olderCopy = TakeOutForComparison(settings, file, older, comparison.problems);
+    if (!comparison.problems.ToolMissing() && IsRegularFile(newerCopy) &&
+        IsRegularFile(olderCopy)) {
+        comparison.started = StartComparison(settings, olderCopy, newerCopy);
+        comparison.programMissing = !comparison.started;
+    }
     return comparison;
 }
 

@@ -59,7 +59,8 @@ ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, 
 struct Comparison
 {
     ToolProblems problems;
-    bool started = false; // the comparison program runs
+    bool started = false;        // the comparison program runs
+    bool programMissing = false; // it was to start, and could not
 };
 
 // Checks the head revision out into a temporary copy of the file's own name
@@ -67,6 +68,13 @@ struct Comparison
 // and the working file. A refused check-out still starts the comparison; a
 // co that cannot be started does not.
 Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file);
+
+// Compares two revisions of the file in the comparison program: each is
+// checked out into a read-only temporary copy of its versioned name, dated
+// like the revision, after the earlier copies were removed. Nothing starts
+// when either could not be checked out.
+Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file,
+                            const wxString& older, const wxString& newer);
 
 // Writes revision (the head when empty) of the file's archive into
 // outputPath with co, forced over an earlier copy; with keepDate the copy

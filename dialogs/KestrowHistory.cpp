@@ -112,37 +112,18 @@ void KestrowHistory::OnSelection(wxListEvent&)
     EnableRevisionButtons(hasPredecessor, selected >= 0);
 }
 
-// A read-only copy of the revision with the revision's date, under its
-// versioned name in the temporary directory, registered for removal.
-wxString KestrowHistory::TakeOutForComparison(const wxString& revision, ToolProblems& problems)
-{
-    const wxString versioned = TemporaryPath(FileName, revision);
-    const wxString scratch = ScratchPath(FileName);
-    if (!CheckOutRevisionTo(theApp->Tools(), {Directory, FileName}, revision, scratch, true,
-                            problems))
-        return versioned;
-    AddWritePermission(scratch);
-    if (wxRenameFile(scratch, versioned, true))
-        chmod(ToBytes(versioned), 0444);
-    return versioned;
-}
-
 void KestrowHistory::OnDiff(wxCommandEvent&)
 {
-    RemoveTemporaryFiles();
     wxASSERT(m_listHistory->GetSelectedItemCount() == 1);
     const long selected = SelectedRow();
     wxASSERT(selected >= 0 && selected + 1 < m_listHistory->GetItemCount());
     if (selected < 0 || selected + 1 >= m_listHistory->GetItemCount())
         return;
 
-    ToolProblems problems;
-    const wxString newer = TakeOutForComparison(m_revisions[selected], problems);
-    const wxString older = TakeOutForComparison(m_revisions[selected + 1], problems);
-    ReportProblems(this, problems);
-    if (problems.ToolMissing() || !IsRegularFile(newer) || !IsRegularFile(older))
-        return;
-    if (!StartComparison(theApp->Tools(), older, newer))
+    const Comparison comparison = CompareRevisions(theApp->Tools(), {Directory, FileName},
+                                                   m_revisions[selected + 1], m_revisions[selected]);
+    ReportProblems(this, comparison.problems);
+    if (comparison.programMissing)
         ReportComparisonFailure(this);
 }
 

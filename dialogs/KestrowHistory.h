@@ -33,7 +33,6 @@ private:
     void SizeColumns();
     long SelectedRow() const;
     void EnableRevisionButtons(bool changes, bool exportable);
-    wxString TakeOutForComparison(const wxString& revision, ToolProblems& problems);
 
     std::vector<wxString> m_revisions; // the listed revisions, newest first
 };

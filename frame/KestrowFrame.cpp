@@ -408,7 +408,7 @@ void KestrowFrame::OnCompare(wxCommandEvent&)
         return;
     }
     const Comparison comparison = CompareWithHead(theApp->Tools(), file);
-    if (!comparison.started && !comparison.problems.ToolMissing())
+    if (comparison.programMissing)
         ReportComparisonFailure(this);
     ReportProblems(this, comparison.problems);
 }
