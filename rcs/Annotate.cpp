@@ -3,6 +3,7 @@
 #include "archive_tree.h"
 #include "keyword_text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,46 @@ void Convert(const AnnotatedText& text, std::vector<AnnotatedLine>& lines)
 }
 
 } // namespace
+
+bool ReadRevisionNotes(const std::string& archivePath, std::map<std::string, RevisionNote>& notes,
+                       std::string& error)
+{
+    notes.clear();
+    std::string data;
+    ArchiveTree tree;
+    if (!ReadWhole(archivePath, data) ||
+        archive_tree_parse(data.data(), data.size(), &tree) != TREE_OK) {
+        error = "The archive " + archivePath + " cannot be read.";
+        return false;
+    }
+    for (size_t i = 0; i < tree.count; ++i) {
+        const Revision& revision = tree.revisions[i];
+        std::string log;
+        for (const char* p = revision.log.begin; p && p < revision.log.end; ++p) {
+            log += *p;
+            if (*p == '@' && p + 1 < revision.log.end && p[1] == '@')
+                ++p;
+        }
+        notes[Text(revision.number)].log = log;
+        // The older revision on the trunk, or the next one on a branch.
+        const std::string next = Text(revision.next);
+        if (next.empty())
+            continue;
+        const bool trunk = std::count(revision.number.begin, revision.number.end, '.') == 1;
+        if (trunk)
+            notes[Text(revision.number)].predecessor = next;
+        else
+            notes[next].predecessor = Text(revision.number);
+    }
+    // A branch's first revision was made from the revision it grows at.
+    for (size_t i = 0; i < tree.count; ++i) {
+        std::istringstream branches(Text(tree.revisions[i].branches));
+        for (std::string first; branches >> first;)
+            notes[first].predecessor = Text(tree.revisions[i].number);
+    }
+    archive_tree_free(&tree);
+    return true;
+}
 
 bool AnnotateArchive(const std::string& archivePath, const std::string& revision,
                      std::vector<AnnotatedLine>& lines, std::string& error)

@@ -1,6 +1,7 @@
 #ifndef KESTROW_RCS_ANNOTATE_H
 #define KESTROW_RCS_ANNOTATE_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,18 @@ struct AnnotatedLine
 // `error` to one sentence.
 bool AnnotateArchive(const std::string& archivePath, const std::string& revision,
                      std::vector<AnnotatedLine>& lines, std::string& error);
+
+// What a window on the annotations shows of a revision besides its lines.
+struct RevisionNote
+{
+    std::string log;         // the log message, "@@" read as "@"
+    std::string predecessor; // the revision it was made from, "" for the first
+};
+
+// The log message and predecessor of every revision of the archive at
+// archivePath, by revision number. Returns false with error set to one
+// sentence when the archive cannot be read.
+bool ReadRevisionNotes(const std::string& archivePath, std::map<std::string, RevisionNote>& notes,
+                       std::string& error);
 
 #endif

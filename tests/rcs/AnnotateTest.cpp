@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -228,4 +229,49 @@ TEST_F(AnnotateTest, WhatCannotBeAnnotatedSaysWhyInOneSentence)
             EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
         EXPECT_EQ(std::count(error.begin(), error.end(), '.') >= 1, true);
     }
+}
+
+// The window beside the annotations shows each revision's log message and
+// offers its changes against the revision it was made from.
+TEST_F(AnnotateTest, RevisionNotesGiveLogAndPredecessor)
+{
+    const auto checkIn = [this](const std::string& content, const std::string& revision,
+                                const std::string& message) {
+        WriteFile(File("notes.c"), content);
+        RunRcs({"ci", "-q", "-l", "-t-", "-m" + message, "-r" + revision, File("notes.c")},
+               TestUser);
+    };
+    checkIn("a\n", "1.1", "First");
+    checkIn("a\nb\n", "1.2", "Mail root@example.org\nabout it");
+    checkIn("a\nb\nc\n", "1.3", "Third");
+    checkIn("a\nbranch\n", "1.2.1", "On the branch");
+    checkIn("a\nbranch 2\n", "1.2.1", "Again");
+    checkIn("nested\n", "1.2.1.2.1", "Nested @@ twice");
+
+    std::map<std::string, RevisionNote> notes;
+    std::string error;
+    ASSERT_TRUE(ReadRevisionNotes(Archive("notes.c"), notes, error)) << error;
+    const struct
+    {
+        const char* revision;
+        const char* predecessor;
+        const char* log;
+    } expected[] = {
+        {"1.1", "", "First\n"},
+        {"1.2", "1.1", "Mail root@example.org\nabout it\n"},
+        {"1.3", "1.2", "Third\n"},
+        {"1.2.1.1", "1.2", "On the branch\n"},
+        {"1.2.1.2", "1.2.1.1", "Again\n"},
+        {"1.2.1.2.1.1", "1.2.1.2", "Nested @@ twice\n"},
+    };
+    EXPECT_EQ(notes.size(), std::size(expected));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.revision);
+        EXPECT_EQ(notes[e.revision].predecessor, e.predecessor);
+        EXPECT_EQ(notes[e.revision].log, e.log);
+    }
+
+    EXPECT_FALSE(ReadRevisionNotes(File("absent,v"), notes, error));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(error, "The archive " + File("absent,v") + " cannot be read.");
 }
