@@ -1,6 +1,7 @@
 #include "KestrowHistory.h"
 
 #include "FileOperations.h"
+#include "KestrowAnnotations.h"
 #include "KestrowApp.h"
 #include "Messages.h"
 #include "RevisionLog.h"
@@ -88,10 +89,12 @@ void KestrowHistory::SizeColumns()
                               std::max(room, m_listHistory->HeadingWidth(ColumnDescription)));
 }
 
-void KestrowHistory::EnableRevisionButtons(bool changes, bool exportable)
+// Annotate and Export need a revision; Changes needs one below it too.
+void KestrowHistory::EnableRevisionButtons(bool changes, bool chosen)
 {
     m_btnChanges->Enable(changes);
-    m_btnExport->Enable(exportable);
+    m_btnAnnotate->Enable(chosen);
+    m_btnExport->Enable(chosen);
 }
 
 long KestrowHistory::SelectedRow() const
@@ -120,11 +123,23 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
     if (selected < 0 || selected + 1 >= m_listHistory->GetItemCount())
         return;
 
-    const Comparison comparison = CompareRevisions(theApp->Tools(), {Directory, FileName},
-                                                   m_revisions[selected + 1], m_revisions[selected]);
+    const Comparison comparison = CompareRevisions(
+        theApp->Tools(), {Directory, FileName}, m_revisions[selected + 1], m_revisions[selected]);
     ReportProblems(this, comparison.problems);
     if (comparison.programMissing)
         ReportComparisonFailure(this);
+}
+
+void KestrowHistory::OnAnnotate(wxCommandEvent&)
+{
+    const long selected = SelectedRow();
+    if (selected < 0)
+        return;
+    KestrowAnnotations annotations(this);
+    annotations.Directory = Directory;
+    annotations.FileName = FileName;
+    annotations.Revision = m_revisions[selected];
+    annotations.ShowModal();
 }
 
 void KestrowHistory::OnExport(wxCommandEvent&)

@@ -25,6 +25,7 @@ protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
     void OnSelection(wxListEvent& event) override;
     void OnDiff(wxCommandEvent& event) override;
+    void OnAnnotate(wxCommandEvent& event) override;
     void OnExport(wxCommandEvent& event) override;
     void OnClose(wxCommandEvent& event) override;
 
@@ -32,7 +33,7 @@ private:
     void AddColumns();
     void SizeColumns();
     long SelectedRow() const;
-    void EnableRevisionButtons(bool changes, bool exportable);
+    void EnableRevisionButtons(bool changes, bool chosen);
 
     std::vector<wxString> m_revisions; // the listed revisions, newest first
 };

@@ -4,6 +4,7 @@
 #include "KestrowApp.h"
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
+#include "KestrowAnnotations.h"
 #include "KestrowHistory.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
@@ -338,6 +339,8 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     auto menu = std::make_unique<wxMenu>();
     for (wxButton* button : {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory})
         menu->Append(button->GetId(), button->GetLabel())->Enable(button->IsEnabled());
+    // Annotating reads the archive as the history does.
+    menu->Append(ID_ANNOTATE, "&Annotate\tCtrl+B")->Enable(m_buttonHistory->IsEnabled());
     return menu;
 }
 
@@ -420,6 +423,19 @@ void KestrowFrame::OnHistory(wxCommandEvent&)
     if (row < 0)
         return;
     KestrowHistory dialog(this);
+    dialog.Directory = m_currentDir;
+    dialog.FileName = m_files.Row(static_cast<size_t>(row)).Name();
+    dialog.ShowModal();
+}
+
+// Ctrl+B reaches here whatever the selection: only a versioned file has
+// lines to annotate.
+void KestrowFrame::OnAnnotate(wxCommandEvent&)
+{
+    const long row = SelectedRow();
+    if (row < 0 || !CommandsFor(m_files.Row(static_cast<size_t>(row)).status).history)
+        return;
+    KestrowAnnotations dialog(this);
     dialog.Directory = m_currentDir;
     dialog.FileName = m_files.Row(static_cast<size_t>(row)).Name();
     dialog.ShowModal();

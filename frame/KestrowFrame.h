@@ -56,6 +56,7 @@ protected:
     void OnCheckOut(wxCommandEvent& event) override;
     void OnCompare(wxCommandEvent& event) override;
     void OnHistory(wxCommandEvent& event) override;
+    void OnAnnotate(wxCommandEvent& event) override;
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 

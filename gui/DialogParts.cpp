@@ -13,6 +13,24 @@ wxStaticText* NewFileNameLabel(wxWindow* parent)
     return label;
 }
 
+wxBoxSizer* NewFileRow(wxWindow* parent, wxStaticText*& name)
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    wxStaticText* caption = new wxStaticText(parent, wxID_ANY, "File");
+    caption->Wrap(-1);
+    row->Add(caption, 0, wxALL, 5);
+    name = NewFileNameLabel(parent);
+    row->Add(name, 0, wxALL, 5);
+    return row;
+}
+
+wxButton* NewCloseButton(wxDialog* dialog)
+{
+    wxButton* close = new wxButton(dialog, wxID_ANY, "Close");
+    dialog->SetEscapeId(close->GetId());
+    return close;
+}
+
 wxButton* NewBrowseButton(wxWindow* parent)
 {
     return new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);

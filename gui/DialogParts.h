@@ -13,6 +13,14 @@
 // pixels wide.
 wxStaticText* NewFileNameLabel(wxWindow* parent);
 
+// The row "File" and the file's name label (see NewFileNameLabel), which is
+// handed back.
+wxBoxSizer* NewFileRow(wxWindow* parent, wxStaticText*& name);
+
+// The "Close" button of a dialog that only shows: Escape and the window's
+// close box do what it does.
+wxButton* NewCloseButton(wxDialog* dialog);
+
 // The "..." button beside a path: as narrow as its label allows, and never
 // narrower, whatever the theme's padding.
 wxButton* NewBrowseButton(wxWindow* parent);

@@ -19,13 +19,7 @@ History::History(wxWindow* parent)
 {
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
 
-    wxBoxSizer* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* caption = new wxStaticText(this, wxID_ANY, "File");
-    caption->Wrap(-1);
-    fileRow->Add(caption, 0, wxALL, 5);
-    m_staticFile = NewFileNameLabel(this);
-    fileRow->Add(m_staticFile, 0, wxALL, 5);
-    outer->Add(fileRow, 0, 0, 0);
+    outer->Add(NewFileRow(this, m_staticFile), 0, 0, 0);
 
     m_listHistory = new FileListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
@@ -38,12 +32,13 @@ History::History(wxWindow* parent)
     m_btnChanges->SetToolTip("Compare this revision with the previous one.\n"
                              "Show the changes of this revision.");
     buttonRow->Add(m_btnChanges, 0, wxALL, 5);
+    m_btnAnnotate = new wxButton(this, wxID_ANY, "Annotate");
+    m_btnAnnotate->SetToolTip("Show which revision brought in each line of this revision.");
+    buttonRow->Add(m_btnAnnotate, 0, wxALL, 5);
     m_btnExport = new wxButton(this, wxID_ANY, "Export");
     m_btnExport->SetToolTip("Save this revision into a file.");
     buttonRow->Add(m_btnExport, 0, wxALL, 5);
-    m_btnClose = new wxButton(this, wxID_ANY, "Close");
-    // Escape and the window's close box do what Close does.
-    SetEscapeId(m_btnClose->GetId());
+    m_btnClose = NewCloseButton(this);
     buttonRow->Add(m_btnClose, 0, wxALL, 5);
     outer->Add(buttonRow, 0, wxEXPAND, 0);
 
@@ -66,6 +61,7 @@ void History::RouteEvents(bool connect)
     Route(connect, m_listHistory, wxEVT_LIST_ITEM_SELECTED, &History::OnSelection, this);
     Route(connect, m_listHistory, wxEVT_LIST_ITEM_DESELECTED, &History::OnSelection, this);
     Route(connect, m_btnChanges, wxEVT_BUTTON, &History::OnDiff, this);
+    Route(connect, m_btnAnnotate, wxEVT_BUTTON, &History::OnAnnotate, this);
     Route(connect, m_btnExport, wxEVT_BUTTON, &History::OnExport, this);
     Route(connect, m_btnClose, wxEVT_BUTTON, &History::OnClose, this);
 }

@@ -20,6 +20,7 @@ protected:
     wxStaticText* m_staticFile;
     FileListCtrl* m_listHistory;
     wxButton* m_btnChanges;
+    wxButton* m_btnAnnotate;
     wxButton* m_btnExport;
     wxButton* m_btnClose;
 
@@ -27,6 +28,7 @@ protected:
     // A row was selected, or the selection was cleared.
     virtual void OnSelection(wxListEvent& event) { event.Skip(); }
     virtual void OnDiff(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
 

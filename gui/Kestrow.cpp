@@ -81,12 +81,14 @@ void Kestrow::AddListColumns()
                                       wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
 }
 
-// F5 lists the directory again; Ctrl+L goes to the path box.
+// F5 lists the directory again; Ctrl+L goes to the path box; Ctrl+B
+// annotates the selected file.
 void Kestrow::SetKeys()
 {
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, wxID_REFRESH},
-                                 {wxACCEL_CTRL, 'L', ID_FOCUS_PATH}};
-    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+                                 {wxACCEL_CTRL, 'L', ID_FOCUS_PATH},
+                                 {wxACCEL_CTRL, 'B', ID_ANNOTATE}};
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
 }
 
 wxBoxSizer* Kestrow::CreateCommandRow()
@@ -152,6 +154,7 @@ void Kestrow::RouteEvents(bool connect)
     }
     RouteId(connect, this, wxEVT_MENU, wxID_REFRESH, &Kestrow::OnRescan, this);
     RouteId(connect, this, wxEVT_MENU, ID_FOCUS_PATH, &Kestrow::OnFocusPath, this);
+    RouteId(connect, this, wxEVT_MENU, ID_ANNOTATE, &Kestrow::OnAnnotate, this);
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
 }

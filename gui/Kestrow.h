@@ -18,12 +18,13 @@ enum FileCommandId
     ID_CHECK_OUT,
     ID_COMPARE,
     ID_HISTORY,
+    ID_ANNOTATE,
     ID_FOCUS_PATH
 };
 
 // Layout of the main window: creates the path row, the file list (a native
 // list whose six columns read a model that the behaviour class supplies)
-// and the command row, the keys F5 and Ctrl+L, starts the refresh timer and
+// and the command row, the keys F5, Ctrl+L and Ctrl+B, starts the refresh timer and
 // routes every event to a virtual handler that only skips it. KestrowFrame
 // supplies the behaviour.
 class Kestrow : public wxFrame
@@ -63,6 +64,7 @@ protected:
     virtual void OnCheckOut(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCompare(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHistory(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
 

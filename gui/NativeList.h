@@ -3,9 +3,17 @@
 
 class wxDataViewCtrl;
 
-// Typing in the list moves to the first row whose text in column begins
-// with what was typed, as in a file manager's list. The toolkit's native
-// list can do it but leaves it off.
-void EnableTypeAheadSearch(wxDataViewCtrl* list, int column);
+// Where typed text must stand in a cell for the row to match.
+enum class TypeAheadMatch
+{
+    Start,    // at its start, as in a file manager's list of names
+    Anywhere, // anywhere, as when looking for a line of a text
+};
+
+// Typing in the list moves to the first row whose text in column holds
+// what was typed, in any letter case. The toolkit's native list can do it
+// but leaves it off.
+void EnableTypeAheadSearch(wxDataViewCtrl* list, int column,
+                           TypeAheadMatch match = TypeAheadMatch::Start);
 
 #endif

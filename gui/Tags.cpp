@@ -1,5 +1,6 @@
 #include "Tags.h"
 
+#include "DialogParts.h"
 #include "EventRoute.h"
 
 #include <wx/stattext.h>
@@ -44,9 +45,7 @@ Tags::Tags(wxWindow* parent)
 
     AddSpacer(grid);
     AddSpacer(grid);
-    m_btnClose = new wxButton(this, wxID_ANY, "Close");
-    // Escape and the window's close box do what Close does.
-    SetEscapeId(m_btnClose->GetId());
+    m_btnClose = NewCloseButton(this);
     grid->Add(m_btnClose, 0, wxALL, Border);
 
     SetSizer(grid);

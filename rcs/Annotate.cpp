@@ -4,8 +4,11 @@
 #include "keyword_text.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,15 +28,28 @@ std::string DateOf(const Revision& revision)
     return Text(revision.date);
 }
 
+// Only a regular file is read: opening a FIFO for reading would wait for
+// a writer forever.
 bool ReadWhole(const std::string& path, std::string& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    data = content.str();
-    return !in.bad();
+    struct stat st;
+    bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    data.clear();
+    char buffer[65536];
+    while (read) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            data.append(buffer, static_cast<size_t>(got));
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            read = false;
+    }
+    close(fd);
+    return read;
 }
 
 // Fills lines from text; the tree and text are the caller's to release.
@@ -51,10 +67,10 @@ void Convert(const AnnotatedText& text, std::vector<AnnotatedLine>& lines)
 
 } // namespace
 
-bool ReadRevisionNotes(const std::string& archivePath, std::map<std::string, RevisionNote>& notes,
-                       std::string& error)
+bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& found, std::string& error)
 {
-    notes.clear();
+    found = RevisionNotes();
+    std::map<std::string, RevisionNote>& notes = found.revisions;
     std::string data;
     ArchiveTree tree;
     if (!ReadWhole(archivePath, data) ||
@@ -87,6 +103,8 @@ bool ReadRevisionNotes(const std::string& archivePath, std::map<std::string, Rev
         for (std::string first; branches >> first;)
             notes[first].predecessor = Text(tree.revisions[i].number);
     }
+    if (const Revision* checkedOut = archive_tree_checked_out(&tree))
+        found.checkedOut = Text(checkedOut->number);
     archive_tree_free(&tree);
     return true;
 }

@@ -31,10 +31,14 @@ struct RevisionNote
     std::string predecessor; // the revision it was made from, "" for the first
 };
 
-// The log message and predecessor of every revision of the archive at
-// archivePath, by revision number. Returns false with error set to one
-// sentence when the archive cannot be read.
-bool ReadRevisionNotes(const std::string& archivePath, std::map<std::string, RevisionNote>& notes,
-                       std::string& error);
+struct RevisionNotes
+{
+    std::map<std::string, RevisionNote> revisions; // every revision, by number
+    std::string checkedOut; // the revision co checks out when asked for none, or ""
+};
+
+// The notes of the archive at archivePath. Returns false with error set to
+// one sentence when the archive cannot be read.
+bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& notes, std::string& error);
 
 #endif

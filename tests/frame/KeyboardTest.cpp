@@ -74,17 +74,24 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         SCOPED_TRACE(c.name);
         Select(RowOf(c.name));
         const std::unique_ptr<wxMenu> menu = W().FileMenu();
-        ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+        ASSERT_EQ(menu->GetMenuItemCount(), 5u);
         const wxMenuItemList& items = menu->GetMenuItems();
         const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
         const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
         size_t i = 0;
         for (const wxMenuItem* item : items) {
+            if (i == 4)
+                break;
             EXPECT_EQ(item->GetItemLabel(), buttons[i]->GetLabel());
             EXPECT_EQ(item->GetId(), buttons[i]->GetId());
             EXPECT_EQ(item->IsEnabled(), enabled[i]);
             ++i;
         }
+        // Then Annotate, which fits the files that have a history.
+        const wxMenuItem* annotate = menu->FindItemByPosition(4);
+        EXPECT_EQ(annotate->GetItemLabel(), "&Annotate\tCtrl+B");
+        EXPECT_EQ(annotate->GetId(), ID_ANNOTATE);
+        EXPECT_EQ(annotate->IsEnabled(), c.history);
     }
 
     // Choosing an entry runs the command as its button does.
@@ -96,6 +103,28 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
     wxCommandEvent chosen(wxEVT_MENU, W().CheckOut()->GetId());
     W().f->ProcessWindowEvent(chosen);
     Flush();
+}
+
+// Ctrl+B annotates the checked-out revision of the selected file; a file
+// without an archive has nothing to annotate.
+TEST_F(KeyboardTest, CtrlBAnnotatesTheSelectedVersionedFile)
+{
+    Select(RowOf("plain.txt"));
+    bool shown = false;
+    WhenShown<KestrowAnnotations>([&shown](KestrowAnnotations& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.FileName, "plain.txt");
+        EXPECT_EQ(dialog.Revision, "");
+        Press(AnnotationsAccess(&dialog).Close());
+    });
+    TestModalHook noMessages;
+    PressKey('B', wxMOD_CONTROL);
+    EXPECT_TRUE(shown);
+
+    Select(RowOf("new.txt"));
+    PressKey('B', wxMOD_CONTROL);
+    noMessages.CheckUnmetExpectations();
+    EXPECT_TRUE(m_tools->Runs().empty());
 }
 
 TEST_F(KeyboardTest, F5ListsTheDirectoryAgainAndKeepsTheSelectedFile)

@@ -205,6 +205,7 @@ TEST_F(AnnotateTest, WhatCannotBeAnnotatedSaysWhyInOneSentence)
 {
     MakeRcsFiles(m_dir, {{"logo.png", FileState::Binary}, {"text.c", FileState::Unmodified}});
     WriteFile(File("damaged,v"), ReadFile(Archive("text.c")).substr(0, 120));
+    ASSERT_EQ(mkfifo(File("pipe,v").c_str(), 0644), 0); // no writer: opening it must not wait
     const struct
     {
         std::string archive;
@@ -216,6 +217,7 @@ TEST_F(AnnotateTest, WhatCannotBeAnnotatedSaysWhyInOneSentence)
         {Archive("text.c"), "1.7", "The archive has no revision 1.7."},
         {File("damaged,v"), "", "The archive is damaged or cut short."},
         {File("nothing here,v"), "", ""},
+        {File("pipe,v"), "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
@@ -248,9 +250,11 @@ TEST_F(AnnotateTest, RevisionNotesGiveLogAndPredecessor)
     checkIn("a\nbranch 2\n", "1.2.1", "Again");
     checkIn("nested\n", "1.2.1.2.1", "Nested @@ twice");
 
-    std::map<std::string, RevisionNote> notes;
+    RevisionNotes read;
     std::string error;
-    ASSERT_TRUE(ReadRevisionNotes(Archive("notes.c"), notes, error)) << error;
+    ASSERT_TRUE(ReadRevisionNotes(Archive("notes.c"), read, error)) << error;
+    EXPECT_EQ(read.checkedOut, "1.3");
+    std::map<std::string, RevisionNote>& notes = read.revisions;
     const struct
     {
         const char* revision;
@@ -271,7 +275,7 @@ TEST_F(AnnotateTest, RevisionNotesGiveLogAndPredecessor)
         EXPECT_EQ(notes[e.revision].log, e.log);
     }
 
-    EXPECT_FALSE(ReadRevisionNotes(File("absent,v"), notes, error));
-    EXPECT_TRUE(notes.empty());
+    EXPECT_FALSE(ReadRevisionNotes(File("absent,v"), read, error));
+    EXPECT_TRUE(read.revisions.empty());
     EXPECT_EQ(error, "The archive " + File("absent,v") + " cannot be read.");
 }

@@ -1,7 +1,11 @@
 #include "GuiTest.h"
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/window.h>
+
+#include <utility>
 
 void GuiTest::SetUp()
 {
@@ -27,6 +31,44 @@ void GuiTest::Flush()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+namespace {
+
+class RetriedAction : public wxTimer
+{
+public:
+    explicit RetriedAction(std::function<bool()> tryAction) : m_tryAction(std::move(tryAction)) {}
+
+    void Notify() override
+    {
+        if (m_tryAction())
+            return Finish();
+        if (--m_attemptsLeft > 0)
+            return;
+        ADD_FAILURE() << "the expected dialog was not shown";
+        Finish();
+    }
+
+private:
+    void Finish()
+    {
+        Stop();
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+    std::function<bool()> m_tryAction;
+    int m_attemptsLeft = 100;
+};
+
+} // namespace
+
+void GuiTest::WhenAnyShown(std::function<bool()> tryAction)
+{
+    wxTheApp->CallAfter([tryAction] {
+        if (!tryAction())
+            (new RetriedAction(tryAction))->Start(10);
+    });
 }
 
 void GuiTest::Press(wxButton* button)

@@ -30,15 +30,23 @@ protected:
     // real initialisation. The action must end the dialog.
     template <typename Dialog> static void WhenShown(std::function<void(Dialog&)> action)
     {
-        wxTheApp->CallAfter([action] {
+        WhenAnyShown([action] {
             for (wxWindow* window : wxTopLevelWindows) {
                 Dialog* dialog = dynamic_cast<Dialog*>(window);
-                if (dialog && dialog->IsModal())
-                    return action(*dialog);
+                if (dialog && dialog->IsModal()) {
+                    action(*dialog);
+                    return true;
+                }
             }
-            ADD_FAILURE() << "the expected dialog was not shown";
+            return false;
         });
     }
+
+    // Runs `tryAction` once the pending events are handled. A dialog opened
+    // by a simulated key only comes once the key is back from the X server,
+    // so while `tryAction` finds nothing to act on it is tried again every
+    // 10 ms, for a second, between the toolkit's own events.
+    static void WhenAnyShown(std::function<bool()> tryAction);
 
     // Sends the event a click on the button sends.
     static void Press(wxButton* button);

@@ -1,6 +1,7 @@
 #ifndef KESTROW_TESTS_WINDOWACCESS_H
 #define KESTROW_TESTS_WINDOWACCESS_H
 
+#include "KestrowAnnotations.h"
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
@@ -77,7 +78,22 @@ struct HistoryAccess
     wxStaticText* StaticFile() const { return d->m_staticFile; }
     FileListCtrl* List() const { return d->m_listHistory; }
     wxButton* Changes() const { return d->m_btnChanges; }
+    wxButton* Annotate() const { return d->m_btnAnnotate; }
     wxButton* Export() const { return d->m_btnExport; }
+    wxButton* Close() const { return d->m_btnClose; }
+};
+
+// The annotate window.
+struct AnnotationsAccess
+{
+    explicit AnnotationsAccess(Annotations* dialog) : d(dialog) {}
+    Annotations* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    wxStaticText* StaticRevision() const { return d->m_staticRevision; }
+    wxDataViewCtrl* List() const { return d->m_listLines; }
+    wxTextCtrl* Log() const { return d->m_textLog; }
+    wxButton* Changes() const { return d->m_btnChanges; }
     wxButton* Close() const { return d->m_btnClose; }
 };
 
