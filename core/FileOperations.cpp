@@ -1,6 +1,8 @@
 #include "FileOperations.h"
 
 #include "TemporaryFiles.h"
+#include "ToolRunner.h"
+#include "archive_header.h"
 #include "rcsfuncs.h"
 
 #include <wx/filefn.h>
@@ -128,15 +130,40 @@ ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, 
     return problems;
 }
 
+bool UsesBuiltInComparison(const ToolSettings& settings)
+{
+    return SplitCommandWords(settings.diffCommand).empty();
+}
+
+namespace {
+
+// Hands the two files to the comparison program, or keeps them for the
+// built-in window when no program is set.
+void Compare(const ToolSettings& settings, const FileTarget& file, const wxString& olderFile,
+             const wxString& newerFile, Comparison& comparison)
+{
+    if (UsesBuiltInComparison(settings)) {
+        ArchiveHeader header;
+        comparison.builtIn = true;
+        comparison.olderFile = olderFile;
+        comparison.newerFile = newerFile;
+        comparison.binaryArchive = ReadArchiveHeader(ToBytes(file.Path()), &header) == ARCHIVE_OK &&
+                                   (header.status & STATUS_BINARY);
+        return;
+    }
+    comparison.started = StartComparison(settings, olderFile, newerFile);
+    comparison.programMissing = !comparison.started;
+}
+
+} // namespace
+
 Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
 {
     Comparison comparison;
     const wxString copy = TemporaryPath(file.name, wxString());
     CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
-    if (!comparison.problems.ToolMissing()) {
-        comparison.started = StartComparison(settings, copy, file.Path());
-        comparison.programMissing = !comparison.started;
-    }
+    if (!comparison.problems.ToolMissing())
+        Compare(settings, file, copy, file.Path(), comparison);
     return comparison;
 }
 
@@ -167,11 +194,8 @@ Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file
     Comparison comparison;
     const wxString newerCopy = TakeOutForComparison(settings, file, newer, comparison.problems);
     const wxString olderCopy = TakeOutForComparison(settings, file, older, comparison.problems);
-    if (!comparison.problems.ToolMissing() && IsRegularFile(newerCopy) &&
-        IsRegularFile(olderCopy)) {
-        comparison.started = StartComparison(settings, olderCopy, newerCopy);
-        comparison.programMissing = !comparison.started;
-    }
+    if (!comparison.problems.ToolMissing() && IsRegularFile(newerCopy) && IsRegularFile(olderCopy))
+        Compare(settings, file, olderCopy, newerCopy, comparison);
     return comparison;
 }
 

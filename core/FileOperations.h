@@ -55,13 +55,22 @@ bool HasUncheckedChanges(const wxString& path);
 // taking the lock breaks someone else's (the caller asked the user first).
 ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock);
 
-// What comparing a changed file with its head revision did.
+// What a comparison did. With no comparison program set, nothing starts:
+// the two files are left for Kestrow's own comparison window.
 struct Comparison
 {
     ToolProblems problems;
     bool started = false;        // the comparison program runs
     bool programMissing = false; // it was to start, and could not
+    bool builtIn = false;        // the files are ready for the built-in window
+    wxString olderFile;
+    wxString newerFile;
+    bool binaryArchive = false; // the archive stores the file as binary
 };
+
+// Whether the settings name no comparison program, so that Kestrow
+// compares in its own window.
+bool UsesBuiltInComparison(const ToolSettings& settings);
 
 // Checks the head revision out into a temporary copy of the file's own name
 // (dated like the revision) and starts the comparison program on the copy

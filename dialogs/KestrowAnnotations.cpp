@@ -1,6 +1,7 @@
 #include "KestrowAnnotations.h"
 
 #include "FileOperations.h"
+#include "KestrowComparisonWindow.h"
 #include "KestrowApp.h"
 #include "Messages.h"
 #include "TemporaryFiles.h"
@@ -163,11 +164,11 @@ void KestrowAnnotations::OnChanges(wxCommandEvent&)
     if (!note || note->predecessor.empty())
         return;
     const wxString revision = m_model->Revision(m_model->GetRow(m_listLines->GetSelection()));
+    const FileTarget file = {Directory, FileName};
     const Comparison comparison =
-        CompareRevisions(theApp->Tools(), {Directory, FileName}, note->predecessor, revision);
+        CompareRevisions(theApp->Tools(), file, note->predecessor, revision);
     ReportProblems(this, comparison.problems);
-    if (comparison.programMissing)
-        ReportComparisonFailure(this);
+    OpenComparison(this, file, comparison, note->predecessor, revision);
 }
 
 void KestrowAnnotations::OnClose(wxCommandEvent&)

@@ -2,6 +2,7 @@
 
 #include "FileOperations.h"
 #include "KestrowAnnotations.h"
+#include "KestrowComparisonWindow.h"
 #include "KestrowApp.h"
 #include "Messages.h"
 #include "RevisionLog.h"
@@ -123,11 +124,12 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
     if (selected < 0 || selected + 1 >= m_listHistory->GetItemCount())
         return;
 
-    const Comparison comparison = CompareRevisions(
-        theApp->Tools(), {Directory, FileName}, m_revisions[selected + 1], m_revisions[selected]);
+    const wxString older = m_revisions[selected + 1];
+    const wxString newer = m_revisions[selected];
+    const FileTarget file = {Directory, FileName};
+    const Comparison comparison = CompareRevisions(theApp->Tools(), file, older, newer);
     ReportProblems(this, comparison.problems);
-    if (comparison.programMissing)
-        ReportComparisonFailure(this);
+    OpenComparison(this, file, comparison, older, newer);
 }
 
 void KestrowHistory::OnAnnotate(wxCommandEvent&)

@@ -3,8 +3,9 @@
 #include "FileOperations.h"
 #include "KestrowApp.h"
 #include "KestrowCheckIn.h"
-#include "KestrowCheckOut.h"
 #include "KestrowAnnotations.h"
+#include "KestrowCheckOut.h"
+#include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
@@ -411,8 +412,8 @@ void KestrowFrame::OnCompare(wxCommandEvent&)
         return;
     }
     const Comparison comparison = CompareWithHead(theApp->Tools(), file);
-    if (comparison.programMissing)
-        ReportComparisonFailure(this);
+    OpenComparison(this, file, comparison,
+                   wxString::FromUTF8(m_files.Row(static_cast<size_t>(row)).head), "working file");
     ReportProblems(this, comparison.problems);
 }
 

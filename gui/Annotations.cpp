@@ -29,10 +29,7 @@ Annotations::Annotations(wxWindow* parent)
 
     m_listLines = new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxDV_SINGLE | wxDV_VERT_RULES);
-    // Lines of program text and configuration keep their columns.
-    m_listLines->SetFont(
-        wxFont(wxFontInfo(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize())
-                   .Family(wxFONTFAMILY_TELETYPE)));
+    m_listLines->SetFont(TextLinesFont());
     m_listLines->SetMinSize(ListMinSize);
     AddListColumns();
     EnableTypeAheadSearch(m_listLines, TextColumn, TypeAheadMatch::Anywhere);

@@ -31,6 +31,12 @@ wxButton* NewCloseButton(wxDialog* dialog)
     return close;
 }
 
+wxFont TextLinesFont()
+{
+    return wxFont(wxFontInfo(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize())
+                      .Family(wxFONTFAMILY_TELETYPE));
+}
+
 wxButton* NewBrowseButton(wxWindow* parent)
 {
     return new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);

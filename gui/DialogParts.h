@@ -3,6 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -20,6 +21,10 @@ wxBoxSizer* NewFileRow(wxWindow* parent, wxStaticText*& name);
 // The "Close" button of a dialog that only shows: Escape and the window's
 // close box do what it does.
 wxButton* NewCloseButton(wxDialog* dialog);
+
+// The font for lines of program text and configuration, which keep their
+// columns: monospaced, in the size of the normal GUI font.
+wxFont TextLinesFont();
 
 // The "..." button beside a path: as narrow as its label allows, and never
 // narrower, whatever the theme's padding.

@@ -23,6 +23,8 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     AddLabel(grid, "Path to File-Compare tool");
     m_textDiffPath = new wxTextCtrl(this, wxID_ANY);
+    m_textDiffPath->SetToolTip("The comparison program, with any options of its own. Leave it "
+                               "empty to compare in Kestrow's own window.");
     grid->Add(m_textDiffPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
     m_btnDiffPath = NewBrowseButton(this);
     grid->Add(m_btnDiffPath, 0, wxRIGHT | wxBOTTOM, 5);

@@ -109,6 +109,9 @@ TEST_F(SettingsTest, LayoutTextsAndButtonsThatShowTheirLabel)
     EXPECT_EQ(dialog.GetTitle(), "Settings");
     EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(controls.DiffOrder()->GetLabel(), "Original file on the left, new file on the right");
+    EXPECT_EQ(controls.DiffPath()->GetToolTipText(),
+              "The comparison program, with any options of its own. Leave it empty to compare in "
+              "Kestrow's own window.");
     EXPECT_EQ(controls.Binary()->GetToolTipText(),
               "File extensions for files with a binary format (as opposed to text format).");
     EXPECT_EQ(controls.RcsDirYes()->GetToolTipText(),

@@ -194,9 +194,10 @@ TEST_F(FileCommandsTest, CompareOfAFileThatLostItsChangesSaysSo)
     EXPECT_FALSE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
 }
 
+// An empty setting opens the built-in window instead.
 TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
 {
-    const wxString settings[] = {"", "   ", Wx(TempDirTest::Path("no such/diff")),
+    const wxString settings[] = {Wx(TempDirTest::Path("no such/diff")),
                                  "kestrow-no-such-program --flag"};
     Select(RowOf("changed.txt"));
     for (const wxString& setting : settings) {

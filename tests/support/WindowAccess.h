@@ -4,6 +4,7 @@
 #include "KestrowAnnotations.h"
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
+#include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
@@ -125,6 +126,25 @@ struct TagsAccess
     wxButton* Export() const { return d->m_btnExport; }
     wxTextCtrl* Text() const { return d->m_textTag; }
     wxButton* Add() const { return d->m_btnAdd; }
+    wxButton* Close() const { return d->m_btnClose; }
+};
+
+// The comparison window.
+struct ComparisonWindowAccess
+{
+    explicit ComparisonWindowAccess(ComparisonWindow* window) : d(window) {}
+    ComparisonWindow* d;
+
+    wxStaticText* StaticLeft() const { return d->m_staticLeft; }
+    wxStaticText* StaticRight() const { return d->m_staticRight; }
+    wxTextCtrl* Left() const { return d->m_textLeft; }
+    wxTextCtrl* Right() const { return d->m_textRight; }
+    wxStaticText* Changes() const { return d->m_staticChanges; }
+    wxButton* Previous() const { return d->m_btnPrevious; }
+    wxButton* Next() const { return d->m_btnNext; }
+    wxCheckBox* Keywords() const { return d->m_checkKeywords; }
+    wxCheckBox* WhiteSpace() const { return d->m_checkWhiteSpace; }
+    wxButton* SavePatch() const { return d->m_btnSavePatch; }
     wxButton* Close() const { return d->m_btnClose; }
 };
 

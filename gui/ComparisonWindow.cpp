@@ -1,0 +1,115 @@
+#include "ComparisonWindow.h"
+
+#include "DialogParts.h"
+#include "EventRoute.h"
+#include "NativeText.h"
+
+#include <wx/accel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+namespace {
+
+// Each pane shows about eighty columns and a screenful of lines.
+const wxSize PaneMinSize(480, 420);
+
+const long PaneStyle = wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxTE_NOHIDESEL;
+
+} // namespace
+
+ComparisonWindow::ComparisonWindow(wxWindow* parent)
+    : wxFrame(parent, wxID_ANY, "Compare", wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(CreatePanes(), 1, wxEXPAND, 0);
+    outer->Add(CreateControlRow(), 0, wxEXPAND, 0);
+    SetSizer(outer);
+    outer->SetSizeHints(this);
+    SetKeys();
+    KeepUsableBesideModalDialogs(this);
+    RouteEvents(true);
+}
+
+ComparisonWindow::~ComparisonWindow()
+{
+    RouteEvents(false);
+}
+
+wxBoxSizer* ComparisonWindow::CreatePanes()
+{
+    wxBoxSizer* panes = new wxBoxSizer(wxHORIZONTAL);
+    auto addPane = [this, panes](wxStaticText*& caption, wxTextCtrl*& text) {
+        wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+        caption = NewFileNameLabel(this);
+        caption->SetMinSize(wxDefaultSize);
+        column->Add(caption, 0, wxALL, 5);
+        text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              PaneStyle);
+        text->SetFont(TextLinesFont());
+        text->SetMinSize(PaneMinSize);
+        column->Add(text, 1, wxLEFT | wxRIGHT | wxEXPAND, 5);
+        panes->Add(column, 1, wxEXPAND, 0);
+    };
+    addPane(m_staticLeft, m_textLeft);
+    addPane(m_staticRight, m_textRight);
+    ShareVerticalScrolling(m_textLeft, m_textRight);
+    return panes;
+}
+
+wxBoxSizer* ComparisonWindow::CreateControlRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    m_staticChanges = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    row->Add(m_staticChanges, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_btnPrevious = new wxButton(this, wxID_ANY, "&Previous change");
+    m_btnPrevious->SetToolTip("Go to the change before this one (Alt+Up or Shift+F7).");
+    row->Add(m_btnPrevious, 0, wxALL, 5);
+    m_btnNext = new wxButton(this, wxID_ANY, "&Next change");
+    m_btnNext->SetToolTip("Go to the next change (Alt+Down or F7).");
+    row->Add(m_btnNext, 0, wxALL, 5);
+    m_checkKeywords = new wxCheckBox(this, wxID_ANY, "Ignore &keyword values");
+    m_checkKeywords->SetToolTip(
+        "Lines that differ only in the values of RCS keywords such as $Id$ count as equal.");
+    row->Add(m_checkKeywords, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_checkWhiteSpace = new wxCheckBox(this, wxID_ANY, "Ignore &white space");
+    m_checkWhiteSpace->SetToolTip(
+        "Lines that differ only in blanks, tabs or line ends count as equal.");
+    row->Add(m_checkWhiteSpace, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->AddStretchSpacer();
+    m_btnSavePatch = new wxButton(this, wxID_ANY, "&Save as patch...");
+    m_btnSavePatch->SetToolTip(
+        "Write the differences as a unified diff that patch applies to the older file.");
+    row->Add(m_btnSavePatch, 0, wxALL, 5);
+    m_btnClose = new wxButton(this, wxID_ANY, "Close");
+    row->Add(m_btnClose, 0, wxALL, 5);
+    return row;
+}
+
+void ComparisonWindow::SetKeys()
+{
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_ALT, WXK_DOWN, m_btnNext->GetId()},
+        {wxACCEL_NORMAL, WXK_F7, m_btnNext->GetId()},
+        {wxACCEL_ALT, WXK_UP, m_btnPrevious->GetId()},
+        {wxACCEL_SHIFT, WXK_F7, m_btnPrevious->GetId()},
+        {wxACCEL_NORMAL, WXK_ESCAPE, m_btnClose->GetId()},
+        {wxACCEL_CTRL, 'W', m_btnClose->GetId()},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
+}
+
+// The keys send menu events with the buttons' ids.
+void ComparisonWindow::RouteEvents(bool connect)
+{
+    Route(connect, m_btnPrevious, wxEVT_BUTTON, &ComparisonWindow::OnPrevious, this);
+    Route(connect, m_btnNext, wxEVT_BUTTON, &ComparisonWindow::OnNext, this);
+    RouteId(connect, this, wxEVT_MENU, m_btnPrevious->GetId(), &ComparisonWindow::OnPrevious, this);
+    RouteId(connect, this, wxEVT_MENU, m_btnNext->GetId(), &ComparisonWindow::OnNext, this);
+    RouteId(connect, this, wxEVT_MENU, m_btnClose->GetId(), &ComparisonWindow::OnClose, this);
+    Route(connect, m_checkKeywords, wxEVT_CHECKBOX, &ComparisonWindow::OnOptions, this);
+    Route(connect, m_checkWhiteSpace, wxEVT_CHECKBOX, &ComparisonWindow::OnOptions, this);
+    Route(connect, m_btnSavePatch, wxEVT_BUTTON, &ComparisonWindow::OnSavePatch, this);
+    Route(connect, m_btnClose, wxEVT_BUTTON, &ComparisonWindow::OnClose, this);
+}

@@ -1,0 +1,310 @@
+// Kestrow's own comparison window: how it lines up and shows two texts, how
+// it goes from change to change, its options, the patch it saves, binary
+// files, and how Compare and the history's Changes reach it when no
+// comparison program is set.
+
+#include "CommandsTest.h"
+#include "Modal.h"
+#include "WindowAccess.h"
+
+#include "TemporaryFiles.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+
+class ComparisonWindowTest : public ToolsTest
+{
+protected:
+    // A window on two texts written to files, as the comparisons leave
+    // them.
+    KestrowComparisonWindow* Open(const std::string& older, const std::string& newer,
+                                  bool olderOnLeft = true, bool binaryArchive = false)
+    {
+        WriteFile(Path("older"), older);
+        WriteFile(Path("newer"), newer);
+        auto* window = new KestrowComparisonWindow(
+            nullptr, Wx(m_root), "notes.conf", {"1.3", Wx(Path("older")), older},
+            {"working file", Wx(Path("newer")), newer}, binaryArchive, olderOnLeft);
+        window->Show();
+        Flush();
+        return window;
+    }
+
+    static long CaretRow(wxTextCtrl* pane)
+    {
+        long column = 0;
+        long row = -1;
+        pane->PositionToXY(pane->GetInsertionPoint(), &column, &row);
+        return row;
+    }
+
+    static void Toggle(wxCheckBox* box, bool value)
+    {
+        box->SetValue(value);
+        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+        event.SetEventObject(box);
+        event.SetInt(value);
+        box->ProcessWindowEvent(event);
+    }
+
+    static void PressKey(wxWindow* window, int key, int modifiers = wxMOD_NONE)
+    {
+        window->Raise();
+        window->SetFocus();
+        Flush();
+        wxUIActionSimulator().Char(key, modifiers);
+        for (int round = 0; round < 20; ++round) {
+            wxMilliSleep(10);
+            Flush();
+        }
+    }
+};
+
+// The comparison windows open at the moment, newest last.
+std::vector<KestrowComparisonWindow*> ComparisonWindows()
+{
+    std::vector<KestrowComparisonWindow*> windows;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* comparison = dynamic_cast<KestrowComparisonWindow*>(window))
+            if (!comparison->IsBeingDeleted())
+                windows.push_back(comparison);
+    return windows;
+}
+
+} // namespace
+
+// Lines stand side by side with their numbers, fillers across from what one
+// side alone has; a carriage return and a missing last line end are shown.
+TEST_F(ComparisonWindowTest, PanesLineUpTheTwoTexts)
+{
+    const struct
+    {
+        const char* what;
+        std::string older;
+        std::string newer;
+        bool olderOnLeft;
+        const char* left;
+        const char* right;
+        const char* changes;
+    } cases[] = {
+        {"an insertion and a change", "a\nb\nc\n", "a\nB\nc\nd\n", true, "1  a\n2  b\n3  c\n \n",
+         "1  a\n2  B\n3  c\n4  d\n", "2 changes"},
+        {"the newer on the left", "a\nb\nc\n", "a\nB\nc\nd\n", false, "1  a\n2  B\n3  c\n4  d\n",
+         "1  a\n2  b\n3  c\n \n", "2 changes"},
+        {"all deleted", "x\ny\n", "", true, "1  x\n2  y\n", " \n \n", "1 change"},
+        {"both empty", "", "", true, "", "", "No changes"},
+        {"CR LF, Latin-1 and no last line end", "caf\xe9\r\nok\n", "caf\xe9\nok", true,
+         "1  caf\u00e9\u240d\n2  ok\n", "1  caf\u00e9\n2  ok  [no line end]\n", "1 change"},
+        {"UTF-8", "gr\u00fc\u00dfe\n", "gr\u00fc\u00dfe\nneu\n", true, "1  gr\u00fc\u00dfe\n \n",
+         "1  gr\u00fc\u00dfe\n2  neu\n", "1 change"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComparisonWindowAccess window(Open(c.older, c.newer, c.olderOnLeft));
+        EXPECT_EQ(window.d->GetTitle(), "notes.conf: 1.3 and working file");
+        EXPECT_EQ(window.StaticLeft()->GetLabel(), c.olderOnLeft ? "1.3" : "working file");
+        EXPECT_EQ(window.StaticRight()->GetLabel(), c.olderOnLeft ? "working file" : "1.3");
+        EXPECT_EQ(window.Left()->GetValue(), wxString::FromUTF8(c.left));
+        EXPECT_EQ(window.Right()->GetValue(), wxString::FromUTF8(c.right));
+        EXPECT_EQ(window.Changes()->GetLabel(), c.changes);
+        window.d->Destroy();
+        Flush();
+    }
+}
+
+// The first change is shown at once; the buttons and the keys go on and
+// back, and stop at the ends.
+TEST_F(ComparisonWindowTest, NextAndPreviousGoFromChangeToChange)
+{
+    std::string older;
+    std::string newer;
+    for (int line = 0; line < 200; ++line) {
+        older += "line " + std::to_string(line) + "\n";
+        newer += (line == 20 || line == 100 || line == 180 ? "changed " : "line ") +
+                 std::to_string(line) + "\n";
+    }
+    ComparisonWindowAccess window(Open(older, newer));
+    EXPECT_EQ(window.Changes()->GetLabel(), "3 changes");
+    auto expectAt = [&window](long row, bool previous, bool next) {
+        EXPECT_EQ(CaretRow(window.Left()), row);
+        EXPECT_EQ(CaretRow(window.Right()), row);
+        EXPECT_EQ(window.Previous()->IsEnabled(), previous);
+        EXPECT_EQ(window.Next()->IsEnabled(), next);
+    };
+    expectAt(20, false, true);
+    Press(window.Next());
+    expectAt(100, true, true);
+    PressKey(window.Left(), WXK_F7);
+    expectAt(180, true, false);
+    Press(window.Next());
+    expectAt(180, true, false);
+    PressKey(window.Right(), WXK_UP, wxMOD_ALT);
+    expectAt(100, true, true);
+    PressKey(window.Left(), WXK_F7, wxMOD_SHIFT);
+    expectAt(20, false, true);
+    PressKey(window.Left(), WXK_DOWN, wxMOD_ALT);
+    expectAt(100, true, true);
+}
+
+// Keyword values are ignored at first, so that a file the status calls
+// unmodified shows nothing; white space counts unless asked otherwise.
+TEST_F(ComparisonWindowTest, OptionsDecideWhatCountsAsAChange)
+{
+    ComparisonWindowAccess window(Open("$Id: notes.conf,v 1.3 2026/01/01 alice Exp $\nport = 80\n",
+                                       "$Id: notes.conf,v 1.3 2026/01/01 alice Exp bob $\n"
+                                       "port  =\t80\n"));
+    const struct
+    {
+        bool keywords;
+        bool whiteSpace;
+        const char* changes;
+    } cases[] = {
+        {true, false, "1 change"},
+        {true, true, "No changes"},
+        {false, true, "1 change"},
+        {false, false, "1 change"},
+    };
+    EXPECT_TRUE(window.Keywords()->GetValue());
+    EXPECT_FALSE(window.WhiteSpace()->GetValue());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keywords) + std::to_string(c.whiteSpace));
+        Toggle(window.Keywords(), c.keywords);
+        Toggle(window.WhiteSpace(), c.whiteSpace);
+        EXPECT_EQ(window.Changes()->GetLabel(), c.changes);
+        EXPECT_EQ(window.Next()->IsEnabled(), false) << "one change at most";
+        // The texts stay as they are, whatever counts as a change.
+        EXPECT_EQ(window.Right()->GetValue(),
+                  "1  $Id: notes.conf,v 1.3 2026/01/01 alice Exp bob $\n2  port  =\t80\n");
+    }
+}
+
+// The patch is of the exact texts, whatever the options hide: patch makes
+// the newer file from the older one.
+TEST_F(ComparisonWindowTest, SavedPatchGivesTheNewerFileThroughPatch)
+{
+    const std::string older = "# settings\nport = 80\nhost = a\r\n\nend";
+    const std::string newer = "# settings\nport =  8080\nhost = a\n\nend\nmore\n";
+    ComparisonWindowAccess window(Open(older, newer));
+    Toggle(window.WhiteSpace(), true);
+    EXPECT_EQ(window.SavePatch()->GetToolTipText(),
+              "Write the differences as a unified diff that patch applies to the older file.");
+
+    TestModalHook hook;
+    ExpectFileChoice choice({"Save as patch", "Patches (*.patch;*.diff)|*.patch;*.diff|All files|*",
+                             "notes.conf.patch", Wx(m_root), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                             Wx(Path("saved.patch"))});
+    hook.AddExpectation(choice);
+    Press(window.SavePatch());
+    hook.CheckUnmetExpectations();
+
+    const std::string patch = ReadFile(Path("saved.patch"));
+    EXPECT_EQ(patch.rfind("--- notes.conf\t", 0), 0u) << patch;
+    EXPECT_NE(patch.find("\n+++ notes.conf\t"), std::string::npos) << patch;
+    const ToolResult run = RunProgram(
+        {"/usr/bin/patch", "-s", "-o", Path("patched"), Path("older"), Path("saved.patch")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadFile(Path("patched")), newer);
+
+    window.d->Destroy();
+    ComparisonWindowAccess same(Open(older, older));
+    EXPECT_FALSE(same.SavePatch()->IsEnabled()) << "nothing to patch";
+}
+
+// Binary files have no lines: one sentence says whether they are the same,
+// and nothing else is offered.
+TEST_F(ComparisonWindowTest, BinaryFilesAreOnlySaidToBeTheSameOrNot)
+{
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct
+    {
+        const char* what;
+        std::string older;
+        std::string newer;
+        bool binaryArchive;
+        const char* verdict;
+    } cases[] = {
+        {"the same", png, png, false, "The binary files are identical."},
+        {"a byte apart", png, png + "x", false, "The binary files differ."},
+        {"a NUL in the newer only", "text\n", "text\n" + std::string(1, '\0'), false,
+         "The binary files differ."},
+        {"text in a binary archive", "a\n", "a\n", true, "The binary files are identical."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComparisonWindowAccess window(Open(c.older, c.newer, true, c.binaryArchive));
+        EXPECT_EQ(window.Changes()->GetLabel(), c.verdict);
+        EXPECT_EQ(window.Left()->GetValue(), "");
+        EXPECT_EQ(window.Right()->GetValue(), "");
+        for (wxWindow* control :
+             {static_cast<wxWindow*>(window.Previous()), static_cast<wxWindow*>(window.Next()),
+              static_cast<wxWindow*>(window.WhiteSpace()),
+              static_cast<wxWindow*>(window.SavePatch())})
+            EXPECT_FALSE(control->IsEnabled());
+        window.d->Destroy();
+        Flush();
+    }
+}
+
+using BuiltInComparisonTest = CommandsTest;
+
+// With no comparison program set, Compare opens the window on the head
+// revision and the working file, and starts nothing; with one set, the
+// program starts as before.
+TEST_F(BuiltInComparisonTest, CompareOpensTheWindowWhenNoProgramIsSet)
+{
+    App().m_diffTool = "";
+    App().m_diffOrder = true;
+    Select(RowOf("changed.txt"));
+    TestModalHook noMessages;
+    Click(W().Compare());
+    noMessages.CheckUnmetExpectations();
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    ComparisonWindowAccess window(ComparisonWindows()[0]);
+    EXPECT_EQ(window.d->GetTitle(), "changed.txt: 1.1 and working file");
+    EXPECT_TRUE(window.d->IsShown());
+    EXPECT_EQ(window.Left()->GetValue(), "1  first line\n2  second line\n \n");
+    EXPECT_EQ(window.Right()->GetValue(), "1  first line\n2  second line\n3  an edit\n");
+    EXPECT_TRUE(m_comparer->Runs(0).empty());
+
+    // A second one opens beside the first.
+    Click(W().Compare());
+    EXPECT_EQ(ComparisonWindows().size(), 2u);
+
+    App().m_diffTool = Wx("\"" + m_comparer->Path() + "\"");
+    Click(W().Compare());
+    EXPECT_EQ(ComparisonWindows().size(), 2u);
+    EXPECT_EQ(m_comparer->Runs(0).size(), 1u);
+}
+
+// The history's Changes opens the window on the two revisions; it stays
+// open, with its texts, once the history is closed and its copies gone.
+TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
+{
+    App().m_diffTool = "";
+    App().m_diffOrder = true;
+    const std::string path = File("plain.txt");
+    RunRcs({"co", "-q", "-l", path}, TestUser);
+    WriteFile(path, "unmodified content\nand a second line\n");
+    RunRcs({"ci", "-q", "-u", "-mSecond", path}, TestUser);
+
+    KestrowHistory history(W().f);
+    history.Directory = Wx(m_dir);
+    history.FileName = "plain.txt";
+    history.InitDialog();
+    HistoryAccess controls(&history);
+    controls.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Flush();
+    TestModalHook noMessages;
+    Press(controls.Changes());
+    noMessages.CheckUnmetExpectations();
+    Press(controls.Close());
+    Flush();
+
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    ComparisonWindowAccess window(ComparisonWindows()[0]);
+    EXPECT_EQ(window.d->GetTitle(), "plain.txt: 1.1 and 1.2");
+    EXPECT_EQ(window.Changes()->GetLabel(), "1 change");
+    EXPECT_EQ(window.Right()->GetValue(), "1  unmodified content\n2  and a second line\n");
+    EXPECT_TRUE(m_comparer->Runs(0).empty());
+}
