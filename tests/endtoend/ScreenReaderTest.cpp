@@ -7,6 +7,7 @@
 
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -75,4 +76,25 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
     EXPECT_TRUE(Has(facts, "selected", "Home 0")) << run.output;
     EXPECT_TRUE(Has(facts, "selected", "Down 1")) << run.output;
     EXPECT_TRUE(Has(facts, "selected", "p 2")) << run.output;
+}
+
+// The built-in comparison window reads as text: both panes line by line,
+// each named by what it shows, and the count of changes.
+TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
+{
+    if (access("/usr/bin/meld", F_OK) == 0)
+        GTEST_SKIP() << "meld is installed: an empty comparison setting starts it";
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir, {{"plain.txt", FileState::LockedChanged}});
+
+    const ToolResult run = RunProgram(
+        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+         KESTROW_SOURCE_DIR "/tests/endtoend/read_comparison.py", KESTROW_EXECUTABLE, dir});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Facts facts = ReadFacts(run.output);
+    EXPECT_TRUE(Has(facts, "window", "plain.txt: 1.1 and working file")) << run.output;
+    EXPECT_TRUE(Has(facts, "pane", "working file 1  first line\\n2  second line\\n3  an edit\\n"))
+        << run.output;
+    EXPECT_TRUE(Has(facts, "pane", "1.1 1  first line\\n2  second line\\n \\n")) << run.output;
+    EXPECT_TRUE(Has(facts, "label", "1 change")) << run.output;
 }

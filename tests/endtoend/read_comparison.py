@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+# Reads Kestrow's comparison window as a screen reader does, through the
+# accessibility bus: starts the program on a directory whose only file is
+# locally changed, presses Home and Enter in the file list (which compares
+# a changed file) and prints what the window that opens says, one fact per
+# line:
+#   window <title>, pane <name> <text, line feeds written as \n>,
+#   label <text>
+# Usage: read_comparison.py PROGRAM DIRECTORY
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from read_file_list import application_of, find_role, press, wait_for  # noqa: E402
+
+
+def find_all(node, role, found):
+    try:
+        if node.getRoleName() == role:
+            found.append(node)
+        for i in range(node.childCount):
+            find_all(node.getChildAtIndex(i), role, found)
+    except Exception:
+        pass
+    return found
+
+
+def comparison_window(application):
+    for i in range(application.childCount):
+        window = application.getChildAtIndex(i)
+        if window is not None and ": " in (window.name or ""):
+            return window
+    return None
+
+
+def main():
+    program, directory = sys.argv[1:3]
+    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
+    child = subprocess.Popen([program, directory], env=environment)
+    try:
+        application = wait_for(lambda: application_of(child.pid), 60)
+        if application is None:
+            sys.exit("the program never appeared on the accessibility bus")
+        table = wait_for(lambda: find_role(application, ("table", "tree table")))
+        if table is None:
+            sys.exit("the program shows no table")
+        table.queryComponent().grabFocus()
+        wait_for(lambda: table.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        press(0xFF50)  # Home
+        wait_for(lambda: list(table.queryTable().getSelectedRows()) == [0], 5)
+        press(0xFF0D)  # Return
+        window = wait_for(lambda: comparison_window(application))
+        if window is None:
+            sys.exit("no comparison window opened")
+        print("window", window.name)
+        panes = wait_for(lambda: [p for p in find_all(window, "text", [])
+                                  if p.queryText().characterCount > 0])
+        for pane in panes or []:
+            text = pane.queryText().getText(0, -1)
+            print("pane", pane.name, text.replace("\n", "\\n"))
+        for label in find_all(window, "label", []):
+            print("label", label.name)
+        sys.stdout.flush()
+    finally:
+        child.terminate()
+        child.wait()
+
+
+if __name__ == "__main__":
+    main()
