@@ -18,7 +18,7 @@ namespace {
 // break, and after a last line that has no line feed.
 const wchar_t CarriageReturnSymbol = 0x240D;
 const wchar_t ParagraphSeparator = 0x2029;
-const char* const NoLineEnd = "  [no line end]";
+const wchar_t* const NoLineEnd = L"  [no line end]";
 
 wxColour Blend(const wxColour& from, const wxColour& to, double share)
 {
@@ -64,18 +64,21 @@ public:
     {}
 
     // Appends the line (a filler for -1) and hands back its text.
-    wxString Append(long line)
+    std::wstring Append(long line)
     {
-        wxString content;
-        if (line < 0) {
-            m_text << wxString(' ', m_numberWidth) << "\n";
-        } else {
+        std::wstring content;
+        if (line >= 0) {
             content = LineText(static_cast<size_t>(line));
-            m_text << wxString::Format("%*ld  ", m_numberWidth, line + 1) << content << "\n";
+            const std::wstring number = std::to_wstring(line + 1);
+            m_text.append(static_cast<size_t>(m_numberWidth) - number.size(), L' ');
+            m_text += number;
+            m_text += L"  ";
+        } else {
+            m_text.append(static_cast<size_t>(m_numberWidth), L' ');
         }
-        m_contentStart = line < 0 ? m_end : m_end + m_numberWidth + 2;
-        m_end += static_cast<long>(m_text.length() - m_measured);
-        m_measured = m_text.length();
+        m_contentStart = static_cast<long>(m_text.size());
+        m_text += content;
+        m_text += L'\n';
         ++m_lines;
         return content;
     }
@@ -100,7 +103,7 @@ public:
 
     void ShowIn(wxTextCtrl* view) const
     {
-        view->ChangeValue(m_text);
+        view->ChangeValue(wxString(m_text));
         for (const Range& tint : m_lineTints)
             TintLines(view, tint.begin, tint.end, tint.colour);
         for (const Range& mark : m_marks)
@@ -115,29 +118,53 @@ private:
         wxColour colour;
     };
 
-    wxString LineText(size_t line) const
+    std::wstring LineText(size_t line) const
     {
         const std::string& bytes = m_source.lines[line];
-        wxString text = m_utf8 ? wxString::FromUTF8(bytes.data(), bytes.size())
-                               : wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-        text.Replace("\r", wxString(CarriageReturnSymbol));
-        text.Replace(wxString(ParagraphSeparator), wxString(CarriageReturnSymbol));
+        std::wstring text;
+        if (m_utf8 && !IsAscii(bytes))
+            text = wxString::FromUTF8(bytes.data(), bytes.size()).ToStdWstring();
+        else // ASCII, or Latin-1: a character per byte
+            for (unsigned char c : bytes)
+                text += static_cast<wchar_t>(c);
+        for (wchar_t& c : text)
+            if (c == L'\r' || c == ParagraphSeparator)
+                c = CarriageReturnSymbol;
         if (line + 1 == m_source.lines.size() && !m_source.finalNewline)
             text += NoLineEnd;
         return text;
     }
 
+    static bool IsAscii(const std::string& bytes)
+    {
+        for (char c : bytes)
+            if (static_cast<unsigned char>(c) > 0x7f)
+                return false;
+        return true;
+    }
+
     const ComparedText& m_source;
     bool m_utf8;
     int m_numberWidth;
-    wxString m_text;
-    size_t m_measured = 0; // characters of m_text counted into m_end
-    long m_end = 0;
+    std::wstring m_text;
     long m_contentStart = 0;
     long m_lines = 0;
     std::vector<Range> m_lineTints;
     std::vector<Range> m_marks;
 };
+
+// A change of more paired lines than this is a rewrite, not an edit: its
+// words are not compared, which would take long and mark nearly everything.
+const size_t MaxPairedLinesMarked = 1000;
+
+// The changed lines of the change that begins at row.
+size_t PairedLines(const std::vector<AlignedRow>& rows, size_t row)
+{
+    size_t paired = 0;
+    for (; row < rows.size() && rows[row].kind != RowKind::Same; ++row)
+        paired += rows[row].kind == RowKind::Changed;
+    return paired;
+}
 
 int DigitsOf(size_t count)
 {
@@ -222,9 +249,17 @@ void KestrowComparisonWindow::ShowDifferences()
     const wxColour& onlyRight = m_olderOnLeft ? tints.added : tints.removed;
     const wxColour& leftWords = m_olderOnLeft ? tints.removedWords : tints.addedWords;
     const wxColour& rightWords = m_olderOnLeft ? tints.addedWords : tints.removedWords;
-    for (const AlignedRow& row : m_alignment.rows) {
-        const wxString leftLine = left.Append(row.left);
-        const wxString rightLine = right.Append(row.right);
+    const std::vector<AlignedRow>& rows = m_alignment.rows;
+    size_t nextChange = 0;
+    bool markWords = false;
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const AlignedRow& row = rows[index];
+        if (nextChange < m_alignment.changes.size() && m_alignment.changes[nextChange] == index) {
+            markWords = PairedLines(rows, index) <= MaxPairedLinesMarked;
+            ++nextChange;
+        }
+        const std::wstring leftLine = left.Append(row.left);
+        const std::wstring rightLine = right.Append(row.right);
         switch (row.kind) {
         case RowKind::Same:
             break;
@@ -239,8 +274,9 @@ void KestrowComparisonWindow::ShowDifferences()
         case RowKind::Changed: {
             left.TintLine(tints.changed);
             right.TintLine(tints.changed);
-            const ChangedWords words =
-                FindChangedWords(leftLine.ToStdWstring(), rightLine.ToStdWstring());
+            if (!markWords)
+                break;
+            const ChangedWords words = FindChangedWords(leftLine, rightLine);
             left.MarkWords(words.left, leftWords);
             right.MarkWords(words.right, rightWords);
             break;

@@ -1,0 +1,195 @@
+// How long Kestrow's own comparison takes: the difference computation alone
+// and the window from the click on Compare (co of the head revision, both
+// files read, the window built, shown and painted), next to GNU diff on the
+// same two files. Needs an X display: run it under xvfb-run. Uses a file of
+// 10,000 lines with 100 scattered changes and one of 100,000 lines with
+// 1,000 changes (or the line count given, with a change per 100 lines), and
+// two unrelated texts of 100,000 lines as the worst case.
+
+#include "BenchApp.h"
+#include "Corpus.h"
+#include "FileOperations.h"
+#include "KestrowApp.h"
+#include "KestrowComparisonWindow.h"
+#include "Process.h"
+#include "TextComparison.h"
+
+#include <wx/app.h>
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Lines like a long configuration file's; every hundredth is changed in
+// the working file (one in three replaced, one removed, one added).
+void WriteTexts(const fs::path& head, const fs::path& working, long lines, bool unrelated)
+{
+    std::ofstream older(head);
+    std::ofstream newer(working);
+    std::mt19937 random(3);
+    for (long line = 0; line < lines; ++line) {
+        const std::string text = "option_" + std::to_string(line) + " = value " +
+                                 std::to_string(random() % 1000) + "  # a comment of some length\n";
+        older << text;
+        if (unrelated) {
+            newer << "other " << line << " " << random() << "\n";
+            continue;
+        }
+        if (line % 100 != 50) {
+            newer << text;
+            continue;
+        }
+        switch (line / 100 % 3) {
+        case 0:
+            newer << "option_" << line << " = changed value\n";
+            break;
+        case 1:
+            break;
+        default:
+            newer << text << "added_" << line << " = new\n";
+        }
+    }
+}
+
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+} // namespace
+
+// The benchmark's view of the window's panes.
+struct ComparisonWindowAccess
+{
+    static wxTextCtrl* Left(ComparisonWindow& window) { return window.m_textLeft; }
+    static wxTextCtrl* Right(ComparisonWindow& window) { return window.m_textRight; }
+};
+
+namespace {
+
+// Counts the first paint of a pane's text view.
+void WatchFirstPaint(wxTextCtrl* pane, int& painted)
+{
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(pane->GetHandle()));
+    g_signal_connect_after(view, "draw",
+                           G_CALLBACK(+[](GtkWidget* widget, cairo_t*, gpointer data) {
+                               ++*static_cast<int*>(data);
+                               g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0,
+                                                                    0, nullptr, nullptr, data);
+                               return FALSE;
+                           }),
+                           &painted);
+}
+
+KestrowComparisonWindow* OpenWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* comparison = dynamic_cast<KestrowComparisonWindow*>(window))
+            return comparison;
+    return nullptr;
+}
+
+// The click on Compare: the head revision checked out, the window opened,
+// and the toolkit's events handled until both panes have painted their
+// text. The text view goes on measuring the lines further down in the
+// background, between the user's events.
+double ClickToShown(const FileTarget& file)
+{
+    const double seconds = Seconds([&] {
+        const Comparison comparison = CompareWithHead(theApp->Tools(), file);
+        OpenComparison(nullptr, file, comparison, "1.1", "working file");
+        KestrowComparisonWindow* window = OpenWindow();
+        if (!window)
+            Fail("the comparison window did not open");
+        int painted = 0;
+        WatchFirstPaint(ComparisonWindowAccess::Left(*window), painted);
+        WatchFirstPaint(ComparisonWindowAccess::Right(*window), painted);
+        while (painted < 2)
+            g_main_context_iteration(nullptr, TRUE);
+    });
+    OpenWindow()->Destroy();
+    wxTheApp->Yield(true); // and the rest of the measuring, before the next run
+    return seconds;
+}
+
+void Measure(const fs::path& root, const char* label, long lines, bool unrelated)
+{
+    const fs::path dir = root / label;
+    fs::create_directories(dir / "RCS");
+    const fs::path working = dir / "settings.conf";
+    const fs::path head = dir / "head.conf";
+    WriteTexts(head, working, lines, unrelated);
+    fs::copy_file(head, working.string() + ".tmp");
+    fs::rename(working, dir / "working.conf");
+    fs::rename(working.string() + ".tmp", working);
+    const ToolResult ci =
+        RunProgram({"/usr/bin/ci", "-q", "-l", "-t-Settings", "-mFirst", working.string()});
+    if (ci.status != 0)
+        Fail("ci refused the file: " + ci.output);
+    fs::rename(dir / "working.conf", working);
+
+    const std::string older = ReadAll(head);
+    const std::string newer = ReadAll(working);
+    const int runs = lines > 20000 ? 3 : 10;
+    const double diff = Best(runs, [&] {
+        RunProgram({"/usr/bin/diff", head.string(), working.string()});
+    });
+    size_t changes = 0;
+    const double computed = Best(
+        runs, [&] { changes = AlignTexts(SplitText(older), SplitText(newer), {}).changes.size(); });
+    const long before = ResidentKilobytes();
+    const FileTarget file = {wxString::FromUTF8(dir.string()), "settings.conf", 0};
+    double window = 1e30;
+    long resident = 0;
+    for (int run = 0; run < runs; ++run) {
+        window = std::min(window, ClickToShown(file));
+        resident = std::max(resident, ResidentKilobytes() - before);
+    }
+    std::printf("%-10s %8ld %8zu %9.1fms %9.1fms %7.2fx %9.1fms %8.1fMB\n", label, lines, changes,
+                diff * 1e3, computed * 1e3, computed / diff, window * 1e3, resident / 1024.0);
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const BenchApp app("compare_view", argv);
+    theApp->m_rcsDir = "/usr/bin";
+    theApp->m_diffTool = "";
+    theApp->m_diffOrder = true;
+
+    std::printf("\n%-10s %8s %8s %11s %11s %8s %11s %10s\n", "texts", "lines", "changes", "diff",
+                "computed", "ratio", "window", "resident");
+    if (argc > 1) {
+        Measure(app.Root(), "given", BenchSizes(argc, argv, {}).front(), false);
+        return 0;
+    }
+    Measure(app.Root(), "scattered", 10000, false);
+    Measure(app.Root(), "scattered", 100000, false);
+    Measure(app.Root(), "unrelated", 100000, true);
+    std::printf("\nTargets: the window shown within 300 ms at 10,000 lines and within 3 s at\n"
+                "100,000; the computation within 5 times diff. Resident: what the window\n"
+                "added to the process at most, over the runs.\n");
+    return 0;
+}
