@@ -161,8 +161,12 @@ Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
 {
     Comparison comparison;
     const wxString copy = TemporaryPath(file.name, wxString());
-    CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
-    if (!comparison.problems.ToolMissing())
+    const bool checkedOut =
+        CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
+    // The built-in window shows what it is given as the head revision: an
+    // earlier copy left by a refused check-out would be a false one.
+    const bool shown = checkedOut || !UsesBuiltInComparison(settings);
+    if (!comparison.problems.ToolMissing() && shown)
         Compare(settings, file, copy, file.Path(), comparison);
     return comparison;
 }

@@ -74,8 +74,9 @@ bool UsesBuiltInComparison(const ToolSettings& settings);
 
 // Checks the head revision out into a temporary copy of the file's own name
 // (dated like the revision) and starts the comparison program on the copy
-// and the working file. A refused check-out still starts the comparison; a
-// co that cannot be started does not.
+// and the working file. A refused check-out still starts the comparison
+// program, but opens no built-in window; a co that cannot be started starts
+// nothing.
 Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file);
 
 // Compares two revisions of the file in the comparison program: each is

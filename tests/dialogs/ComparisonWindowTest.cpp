@@ -308,3 +308,20 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
     EXPECT_EQ(window.Right()->GetValue(), "1  unmodified content\n2  and a second line\n");
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
+
+// A head revision that co refuses to write is not shown, not even as the
+// copy an earlier comparison left: the refusal is told, no window opens.
+TEST_F(BuiltInComparisonTest, RefusedCheckOutOpensNoWindow)
+{
+    App().m_diffTool = "";
+    Select(RowOf("changed.txt"));
+    WriteFile(TemporaryPath("changed.txt", "").utf8_string(), "an earlier copy\n");
+    std::remove((m_dir + "/RCS/changed.txt,v").c_str());
+
+    TestModalHook hook;
+    ExpectRefusal refusal({"co", "changed.txt"});
+    hook.AddExpectation(refusal);
+    Click(W().Compare());
+    hook.CheckUnmetExpectations();
+    EXPECT_TRUE(ComparisonWindows().empty());
+}
