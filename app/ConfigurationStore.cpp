@@ -20,6 +20,8 @@ const char* const Recent = "Recent";
 const char* const DefaultBinaryExtensions =
     "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip";
 const size_t MaxRecentDirsSaved = 40;
+// The number of choices of the list's filter.
+const long FileFilterChoices = 4;
 
 // A base-10 number after optional blanks and sign, up to its first
 // non-digit; -1 when there is no digit or it does not fit an int.
@@ -97,6 +99,11 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     if (m_binaryExtensions.empty())
         m_binaryExtensions = DefaultBinaryExtensions;
     m_useRcsSubdir = m_config->ReadBool(Settings, "RCS-dir", true);
+    long filter = 0;
+    if (!m_config->ReadString(Settings, "Filter", "0").ToLong(&filter) || filter < 0 ||
+        filter >= FileFilterChoices)
+        filter = 0;
+    m_fileFilter = static_cast<int>(filter);
 
     if (m_rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_rcsDir = "/usr/bin";
@@ -119,6 +126,7 @@ void KestrowApp::ResetSettings()
     m_diffOrder = false;
     m_binaryExtensions = DefaultBinaryExtensions;
     m_useRcsSubdir = true;
+    m_fileFilter = 0;
     m_recentDirs.clear();
 }
 
@@ -149,6 +157,7 @@ void KestrowApp::WriteSettings(IniFile& config, const wxPoint* position, const w
     config.WriteLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
     config.WriteString(Settings, "Binary", m_binaryExtensions);
     config.WriteLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
+    config.WriteLong(Settings, "Filter", m_fileFilter);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one

@@ -32,3 +32,8 @@ ToolSettings KestrowApp::Tools() const
     tools.useRcsSubdir = m_useRcsSubdir;
     return tools;
 }
+
+wxString KestrowApp::MessagesPath() const
+{
+    return wxPathOnly(m_config->FileName()) + "/Messages";
+}

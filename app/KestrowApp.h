@@ -38,6 +38,9 @@ public:
     // from the program's own directory when the RCS setting is empty.
     ToolSettings Tools() const;
 
+    // The file of the last check-in messages, beside the settings.
+    wxString MessagesPath() const;
+
     std::unique_ptr<IniFile> m_config;
     wxString m_programDir;
     wxString m_userDataDir;
@@ -47,6 +50,9 @@ public:
     wxString m_binaryExtensions;
     bool m_useRcsSubdir = true;
     wxArrayString m_recentDirs;
+    // Which files the main window's list shows: 0 all, 1 the changed ones,
+    // 2 the locked ones, 3 those not under revision control.
+    int m_fileFilter = 0;
     // The directory named on the command line, listed first; empty for none.
     wxString m_startDirectory;
 

@@ -1,5 +1,6 @@
 #include "FileOperations.h"
 
+#include "TagBatches.h"
 #include "TemporaryFiles.h"
 #include "ToolRunner.h"
 #include "archive_header.h"
@@ -52,51 +53,84 @@ bool RefuseUnusableArchive(const FileTarget& file, ToolProblems& problems)
 
 // The archive goes into the RCS subdirectory when the settings ask for it
 // (the tool itself puts it there whenever that directory exists).
-void CreateArchive(const ToolSettings& settings, const FileTarget& file,
-                   const CheckInChoices& choices, ToolProblems& problems)
+void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
 {
-    const wxString rcsDir = file.directory + "/RCS";
+    const wxString rcsDir = directory + "/RCS";
     if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
         // A directory that cannot be made leaves the archive beside the
         // file; that is no reason to stop.
         wxLogNull quiet;
         wxMkdir(rcsDir, 0777);
     }
+}
+
+std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files)
+{
+    std::vector<wxArrayString> arguments(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        arguments[i].Add(files[i].Path());
+    return arguments;
+}
+
+wxArrayString Arguments(std::initializer_list<wxString> words)
+{
     wxArrayString arguments;
-    arguments.Add("-i");
-    if (choices.binary)
-        arguments.Add("-kb");
-    arguments.Add("-t-" + (choices.text.empty() ? wxString("(no description)") : choices.text));
-    arguments.Add(file.Path());
-    RunRcs(settings, "rcs", arguments, problems);
+    for (const wxString& word : words)
+        arguments.Add(word);
+    return arguments;
+}
+
+// Runs the tool over the groups' files, many to a run; false when the tool
+// cannot be started.
+bool RunGroups(const ToolSettings& settings, const wxString& tool,
+               const std::vector<BatchGroup>& groups, const std::vector<wxArrayString>& arguments,
+               ToolProblems& problems)
+{
+    return RunBatches(settings, tool, GroupRuns(groups, arguments), problems);
 }
 
 } // namespace
 
+ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                          const CheckInChoices& choices,
+                          const std::function<bool(const FileTarget&)>& storeAsBinary)
+{
+    ToolProblems problems;
+    const std::vector<wxArrayString> paths = PathArguments(files);
+    const wxString description =
+        "-t-" + (choices.description.empty() ? wxString("(no description)") : choices.description);
+    BatchGroup newText = {Arguments({"-i", description}), {}};
+    BatchGroup newBinary = {Arguments({"-i", "-kb", description}), {}};
+    const wxArrayString lockOptions =
+        choices.keepLocked ? Arguments({"-l", "-M"}) : wxArrayString();
+    BatchGroup changed = {lockOptions, {}};
+    if (!choices.text.empty())
+        changed.head.Add("-m" + choices.text);
+    BatchGroup others = {lockOptions, {}};
+    BatchGroup deposited = {Arguments({"-M", "-u"}), {}};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const FileTarget& file = files[i];
+        if (RefuseUnusableArchive(file, problems))
+            continue;
+        if (file.status & STATUS_NOT_VERSIONED) {
+            MakeRcsSubdirectory(settings, file.directory);
+            (storeAsBinary(file) ? newBinary : newText).files.push_back(i);
+        }
+        (file.status & STATUS_LOCALLY_CHANGED ? changed : others).files.push_back(i);
+        deposited.files.push_back(i);
+    }
+    // A tool that cannot start stops the rest.
+    if (RunGroups(settings, "rcs", {newText, newBinary}, paths, problems) &&
+        RunGroups(settings, "ci", {changed, others}, paths, problems) && !choices.keepLocked)
+        RunGroups(settings, "co", {deposited}, paths, problems);
+    return problems;
+}
+
 ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
                          const CheckInChoices& choices)
 {
-    ToolProblems problems;
-    if (RefuseUnusableArchive(file, problems))
-        return problems;
-    if (file.status & STATUS_NOT_VERSIONED)
-        CreateArchive(settings, file, choices, problems);
-
-    wxArrayString checkIn;
-    if (choices.keepLocked) {
-        checkIn.Add("-l");
-        checkIn.Add("-M");
-    }
-    if (!choices.text.empty() && (file.status & STATUS_LOCALLY_CHANGED))
-        checkIn.Add("-m" + choices.text);
-    checkIn.Add(file.Path());
-    RunRcs(settings, "ci", checkIn, problems);
-
-    if (!choices.keepLocked) {
-        const wxString readOnlyCopy[] = {"-M", "-u", file.Path()};
-        RunRcs(settings, "co", wxArrayString(3, readOnlyCopy), problems);
-    }
-    return problems;
+    return CheckInFiles(settings, {file}, choices,
+                        [&choices](const FileTarget&) { return choices.binary; });
 }
 
 bool LockedBySomeoneElseOnly(uint32_t status)
@@ -116,18 +150,28 @@ bool HasUncheckedChanges(const wxString& path)
            (header.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER));
 }
 
-ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock)
+ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                           bool lock)
 {
     ToolProblems problems;
-    if (lock && LockedBySomeoneElseOnly(file.status)) {
-        // -M: the other user gets no mail about the broken lock; without it
-        // the tool would ask on a terminal that is not there and refuse.
-        const wxString unlock[] = {"-M", "-u", file.Path()};
-        RunRcs(settings, "rcs", wxArrayString(3, unlock), problems);
+    const std::vector<wxArrayString> paths = PathArguments(files);
+    // -M: the other user gets no mail about the broken lock; without it the
+    // tool would ask on a terminal that is not there and refuse.
+    BatchGroup unlock = {Arguments({"-M", "-u"}), {}};
+    BatchGroup checkOut = {Arguments({"-f", lock ? "-l" : "-r"}), {}};
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (lock && LockedBySomeoneElseOnly(files[i].status))
+            unlock.files.push_back(i);
+        checkOut.files.push_back(i);
     }
-    const wxString checkOut[] = {"-f", lock ? "-l" : "-r", file.Path()};
-    RunRcs(settings, "co", wxArrayString(3, checkOut), problems);
+    if (RunGroups(settings, "rcs", {unlock}, paths, problems))
+        RunGroups(settings, "co", {checkOut}, paths, problems);
     return problems;
+}
+
+ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock)
+{
+    return CheckOutFiles(settings, {file}, lock);
 }
 
 bool UsesBuiltInComparison(const ToolSettings& settings)

@@ -6,6 +6,9 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <vector>
+
 // The commands on one file, as the RCS tools carry them out. They show no
 // window: the dialogs collect the user's choices (and ask the questions)
 // first, and tell the user what the returned ToolProblems hold afterwards.
@@ -25,7 +28,8 @@ FileCommands CommandsFor(uint32_t status);
 // What the check-in dialog collected.
 struct CheckInChoices
 {
-    wxString text;           // the log message, or a new file's description
+    wxString text;           // the log message
+    wxString description;    // the new files' description
     bool keepLocked = false; // keep the lock (lock a new file) rather than leave a read-only copy
     bool binary = false;     // store a new file as binary
 };
@@ -43,6 +47,17 @@ bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
 ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
                          const CheckInChoices& choices);
 
+// Checks several files in with one message (one description for the new
+// ones), as CheckInFile does each, with the tools run over many files at
+// once: rcs -i for the new files (one run for those stored as binary, as
+// storeAsBinary says, one for the rest), ci for the changed files with the
+// message and for the others without, and co for read-only copies. A tool
+// that refuses some files goes on with the others; what it said is in the
+// returned problems.
+ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                          const CheckInChoices& choices,
+                          const std::function<bool(const FileTarget&)>& storeAsBinary);
+
 // Whether the head's lock is someone else's and not the user's: taking the
 // lock then breaks theirs.
 bool LockedBySomeoneElseOnly(uint32_t status);
@@ -54,6 +69,10 @@ bool HasUncheckedChanges(const wxString& path);
 // Replaces the working file with the head revision, locked or read-only;
 // taking the lock breaks someone else's (the caller asked the user first).
 ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock);
+
+// The same for several files, with rcs and co run over many files at once.
+ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                           bool lock);
 
 // What a comparison did. With no comparison program set, nothing starts:
 // the two files are left for Kestrow's own comparison window.

@@ -14,29 +14,18 @@ size_t ArgumentBytes(const wxArrayString& arguments)
 
 } // namespace
 
-std::vector<BatchRun> BatchRuns(const wxArrayString& options,
-                                const std::function<wxString(const wxString&)>& revisionOption,
-                                const std::vector<RevisionFile>& files)
+std::vector<BatchRun> GroupRuns(const std::vector<BatchGroup>& groups,
+                                const std::vector<wxArrayString>& fileArguments)
 {
-    // Revisions in the order the files first name them.
-    std::vector<wxString> revisions;
-    std::map<wxString, std::vector<size_t>> filesOf;
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::vector<size_t>& group = filesOf[files[i].revision];
-        if (group.empty())
-            revisions.push_back(files[i].revision);
-        group.push_back(i);
-    }
-
     std::vector<BatchRun> runs;
-    for (const wxString& revision : revisions) {
-        wxArrayString head = options;
-        head.Add(revisionOption(revision));
-        const size_t headBytes = ArgumentBytes(head);
+    for (const BatchGroup& group : groups) {
+        if (group.files.empty())
+            continue;
+        const size_t headBytes = ArgumentBytes(group.head);
         BatchRun run;
         size_t bytes = headBytes;
-        for (size_t file : filesOf[revision]) {
-            const size_t fileBytes = ArgumentBytes(files[file].arguments);
+        for (size_t file : group.files) {
+            const size_t fileBytes = ArgumentBytes(fileArguments[file]);
             const bool full = run.files.size() == MaxFilesPerRun ||
                               (!run.files.empty() && bytes + fileBytes > MaxArgumentBytes);
             if (full) {
@@ -45,8 +34,8 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
                 bytes = headBytes;
             }
             if (run.files.empty())
-                run.arguments = head;
-            for (const wxString& argument : files[file].arguments)
+                run.arguments = group.head;
+            for (const wxString& argument : fileArguments[file])
                 run.arguments.Add(argument);
             run.files.push_back(file);
             bytes += fileBytes;
@@ -54,6 +43,26 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
         runs.push_back(run);
     }
     return runs;
+}
+
+std::vector<BatchRun> BatchRuns(const wxArrayString& options,
+                                const std::function<wxString(const wxString&)>& revisionOption,
+                                const std::vector<RevisionFile>& files)
+{
+    // Revisions in the order the files first name them.
+    std::vector<BatchGroup> groups;
+    std::map<wxString, size_t> groupOf;
+    std::vector<wxArrayString> arguments;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto found = groupOf.emplace(files[i].revision, groups.size());
+        if (found.second) {
+            groups.push_back({options, {}});
+            groups.back().head.Add(revisionOption(files[i].revision));
+        }
+        groups[found.first->second].files.push_back(i);
+        arguments.push_back(files[i].arguments);
+    }
+    return GroupRuns(groups, arguments);
 }
 
 bool RunBatches(const ToolSettings& settings, const wxString& tool,

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-// Tagging or exporting a whole directory runs rcs or co over many files at
-// once: a process per file would take minutes for thousands of files, and
-// the tools take many files in one run and go on after one they refuse.
+// Tagging or exporting a whole directory, or checking many files in or
+// out, runs the RCS tools over many files at once: a process per file would take minutes for
+// thousands of files, and the tools take many files in one run and go on after one they refuse.
 
 // One file of such an operation: the revision it works on and the file's
 // own arguments (its path, or its archive followed by the output path).
@@ -28,6 +28,20 @@ struct BatchRun
     wxArrayString arguments;
     std::vector<size_t> files;
 };
+
+// Files that share the tool's leading arguments (indexes into the
+// operation's list).
+struct BatchGroup
+{
+    wxArrayString head;
+    std::vector<size_t> files;
+};
+
+// The runs of each group in turn: its head, then the files' arguments, in
+// the order of the group's files. No run gets more than MaxFilesPerRun
+// files or MaxArgumentBytes bytes of arguments.
+std::vector<BatchRun> GroupRuns(const std::vector<BatchGroup>& groups,
+                                const std::vector<wxArrayString>& fileArguments);
 
 // Files with the same revision share runs, in the order of the files:
 // options, then revisionOption(revision), then the files' arguments. No

@@ -2,31 +2,114 @@
 
 #include "FileOperations.h"
 #include "KestrowApp.h"
+#include "MessageHistory.h"
 #include "Messages.h"
+
+namespace {
+
+bool IsNew(const FileTarget& file)
+{
+    return file.status & STATUS_NOT_VERSIONED;
+}
+
+bool HasChanges(const FileTarget& file)
+{
+    return IsNew(file) || (file.status & STATUS_LOCALLY_CHANGED);
+}
+
+// A message as one line of the list of earlier messages.
+wxString FirstLine(const wxString& message)
+{
+    const wxString first = message.BeforeFirst('\n');
+    return first.length() < message.length() ? first + " ..." : first;
+}
+
+} // namespace
 
 KestrowCheckIn::KestrowCheckIn(wxWindow* parent) : CheckIn(parent)
 {}
 
+std::vector<FileTarget> KestrowCheckIn::Targets() const
+{
+    if (!Files.empty())
+        return Files;
+    return {{Directory, FileName, Flags}};
+}
+
 void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
 {
-    const bool isNew = Flags & STATUS_NOT_VERSIONED;
-    const bool hasChanges = isNew || (Flags & STATUS_LOCALLY_CHANGED);
-
-    m_staticFile->SetLabel(FileName);
-    if (isNew) {
-        m_staticModifications->SetLabel("Description");
-        m_textModifications->SetToolTip("An (optional) description for the file.");
+    const std::vector<FileTarget> files = Targets();
+    size_t newFiles = 0;
+    bool anyChanges = false;
+    for (const FileTarget& file : files) {
+        newFiles += IsNew(file);
+        anyChanges |= HasChanges(file);
     }
-    m_textModifications->Enable(hasChanges);
-    if (!hasChanges)
+    const bool allNew = newFiles == files.size();
+
+    ShowFiles(files);
+    ShowEarlierMessages();
+    if (allNew) {
+        m_staticModifications->SetLabel("Description");
+        m_textModifications->SetToolTip(files.size() == 1
+                                            ? "An (optional) description for the file."
+                                            : "An (optional) description for the new files.");
+    }
+    m_staticDescription->Show(newFiles > 0 && !allNew);
+    m_textDescription->Show(newFiles > 0 && !allNew);
+    m_textModifications->Enable(anyChanges);
+    if (!anyChanges)
         m_textModifications->SetValue("no changes");
-    m_checkKeepLocked->SetValue(hasChanges);
-    if (isNew)
+    m_choiceMessages->Enable(anyChanges && !allNew && m_choiceMessages->GetCount() > 0);
+    m_checkKeepLocked->SetValue(anyChanges);
+    if (files.size() == 1 && allNew)
         m_checkKeepLocked->SetLabel("Lock file");
-    m_checkBinary->Enable(isNew);
-    m_checkBinary->SetValue((Flags & STATUS_BINARY) ||
-                            HasBinaryExtension(FileName, theApp->m_binaryExtensions));
+    m_checkBinary->Enable(newFiles > 0);
+    if (files.size() == 1) {
+        m_checkBinary->SetValue((Flags & STATUS_BINARY) ||
+                                HasBinaryExtension(FileName, theApp->m_binaryExtensions));
+    } else {
+        m_checkBinary->SetToolTip("Store every new file as binary. New files whose extension is "
+                                  "in the Binary setting are stored as binary anyway.");
+    }
+    Fit();
     Layout();
+}
+
+// One file is named; several are listed with their states.
+void KestrowCheckIn::ShowFiles(const std::vector<FileTarget>& files)
+{
+    const bool several = files.size() > 1;
+    m_staticFiles->Show(several);
+    m_listSelected->Show(several);
+    if (!several) {
+        m_staticFile->SetLabel(files[0].name);
+        return;
+    }
+    m_staticFile->SetLabel(wxString::Format("%zu files", files.size()));
+    for (const FileTarget& file : files) {
+        wxString state = "unchanged";
+        if (IsNew(file))
+            state =
+                HasBinaryExtension(file.name, theApp->m_binaryExtensions) ? "new, binary" : "new";
+        else if (file.status & STATUS_LOCALLY_CHANGED)
+            state = "changed";
+        m_listSelected->Append(file.name + " (" + state + ")");
+    }
+}
+
+void KestrowCheckIn::ShowEarlierMessages()
+{
+    m_earlierMessages = LoadMessages(theApp->MessagesPath());
+    for (const wxString& message : m_earlierMessages)
+        m_choiceMessages->Append(FirstLine(message));
+}
+
+void KestrowCheckIn::OnEarlierMessage(wxCommandEvent&)
+{
+    const int chosen = m_choiceMessages->GetSelection();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < m_earlierMessages.size())
+        m_textModifications->SetValue(m_earlierMessages[static_cast<size_t>(chosen)]);
 }
 
 void KestrowCheckIn::OnCancel(wxCommandEvent&)
@@ -34,12 +117,28 @@ void KestrowCheckIn::OnCancel(wxCommandEvent&)
     EndModal(wxID_CANCEL);
 }
 
+// A single file is stored as binary as the box says; of several, a new file
+// is when the box says so or its extension does.
 void KestrowCheckIn::OnOK(wxCommandEvent&)
 {
+    const std::vector<FileTarget> files = Targets();
+    const bool allNew = !m_textDescription->IsShown() && IsNew(files[0]);
     CheckInChoices choices;
-    choices.text = m_textModifications->GetValue();
+    const wxString typed = m_textModifications->GetValue();
+    (allNew ? choices.description : choices.text) = typed;
+    if (m_textDescription->IsShown())
+        choices.description = m_textDescription->GetValue();
     choices.keepLocked = m_checkKeepLocked->GetValue();
     choices.binary = m_checkBinary->GetValue();
-    ReportProblems(this, CheckInFile(theApp->Tools(), {Directory, FileName, Flags}, choices));
+    const wxString extensions = theApp->m_binaryExtensions;
+    const bool several = files.size() > 1;
+    ReportProblems(this,
+                   CheckInFiles(theApp->Tools(), files, choices,
+                                [&choices, &extensions, several](const FileTarget& file) {
+                                    return choices.binary ||
+                                           (several && HasBinaryExtension(file.name, extensions));
+                                }));
+    if (m_textModifications->IsEnabled() && !allNew)
+        RememberMessage(theApp->MessagesPath(), choices.text);
     EndModal(wxID_OK);
 }

@@ -6,13 +6,38 @@
 
 #include <wx/intl.h>
 
+namespace {
+
+wxString NameList(const std::vector<wxString>& names)
+{
+    wxString list;
+    for (const wxString& name : names)
+        list += name + "\n";
+    return list;
+}
+
+} // namespace
+
 KestrowCheckOut::KestrowCheckOut(wxWindow* parent) : CheckOut(parent)
 {}
 
+std::vector<FileTarget> KestrowCheckOut::Targets() const
+{
+    if (!Files.empty())
+        return Files;
+    return {{Directory, FileName, Flags}};
+}
+
+// The lock is offered unless a file's lock belongs to someone else.
 void KestrowCheckOut::OnInitDialog(wxInitDialogEvent&)
 {
-    m_staticFile->SetLabel(FileName);
-    m_checkLock->SetValue(!LockedBySomeoneElseOnly(Flags));
+    const std::vector<FileTarget> files = Targets();
+    bool othersLock = false;
+    for (const FileTarget& file : files)
+        othersLock |= LockedBySomeoneElseOnly(file.status);
+    m_staticFile->SetLabel(files.size() == 1 ? files[0].name
+                                             : wxString::Format("%zu files", files.size()));
+    m_checkLock->SetValue(!othersLock);
     Layout();
 }
 
@@ -21,20 +46,38 @@ void KestrowCheckOut::OnCancel(wxCommandEvent&)
     EndModal(wxID_CANCEL);
 }
 
-// Both questions come before any tool runs, so that a No leaves the archive
-// and the working file exactly as they were.
+// Both questions come before any tool runs, so that a No leaves the
+// archives and the working files exactly as they were.
 void KestrowCheckOut::OnOK(wxCommandEvent&)
 {
-    const FileTarget file{Directory, FileName, Flags};
+    const std::vector<FileTarget> files = Targets();
     const bool lock = m_checkLock->GetValue();
-    if (lock && LockedBySomeoneElseOnly(Flags) &&
-        !AskYesNo(this, _("This file is locked by someone else!\nLocking it will break the other "
-                          "lock, possibly loosing the other person's changes.\n\nAre you sure?")))
+    std::vector<wxString> othersLocks;
+    std::vector<wxString> unchecked;
+    for (const FileTarget& file : files) {
+        if (lock && LockedBySomeoneElseOnly(file.status))
+            othersLocks.push_back(file.name);
+        if (HasUncheckedChanges(file.Path()))
+            unchecked.push_back(file.name);
+    }
+    const bool one = files.size() == 1;
+    if (!othersLocks.empty() &&
+        !AskYesNo(this, one ? _("This file is locked by someone else!\nLocking it will break the "
+                                "other lock, possibly loosing the other person's changes.\n\nAre "
+                                "you sure?")
+                            : "These files are locked by someone else:\n\n" +
+                                  NameList(othersLocks) +
+                                  "\nLocking them will break the other locks, possibly loosing "
+                                  "the other persons' changes.\n\nAre you sure?"))
         return;
-    if (HasUncheckedChanges(file.Path()) &&
-        !AskYesNo(this, _("The working file has changes that are not checked in.\nChecking it out "
-                          "will overwrite these changes.\n\nContinue?")))
+    if (!unchecked.empty() &&
+        !AskYesNo(this, one ? _("The working file has changes that are not checked in.\nChecking "
+                                "it out will overwrite these changes.\n\nContinue?")
+                            : "These working files have changes that are not checked in:\n\n" +
+                                  NameList(unchecked) +
+                                  "\nChecking them out will overwrite these changes.\n\n"
+                                  "Continue?"))
         return;
-    ReportProblems(this, CheckOutFile(theApp->Tools(), file, lock));
+    ReportProblems(this, CheckOutFiles(theApp->Tools(), files, lock));
     EndModal(wxID_OK);
 }

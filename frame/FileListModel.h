@@ -6,10 +6,27 @@
 #include <wx/colour.h>
 #include <wx/dataview.h>
 
+#include <vector>
+
+// Which files the list shows.
+enum class FileFilter
+{
+    All,
+    Changed,     // locally changed, updated on server, or missing
+    Locked,      // by anyone
+    NotVersioned // no archive
+};
+const int FileFilterCount = 4;
+
+// Whether the filter shows the file; a file whose archive cannot be read
+// shows under All only.
+bool Shows(FileFilter filter, const FileRow& file);
+
 // What the main window's list shows of the listed directory: it answers
 // "the text of column c of row r" and "the colour of row r" from the rows
 // of the WorkingDirectory, so the list holds no state of its own. Only the
-// rows the list shows are ever asked for.
+// rows the list shows are ever asked for. Under a filter, the list's rows
+// are the files that pass it, in their order.
 class FileListModel : public wxDataViewVirtualListModel
 {
 public:
@@ -26,6 +43,25 @@ public:
 
     explicit FileListModel(const WorkingDirectory& files);
 
+    // Shows the files that pass the filter, all of them read afresh.
+    void SetFilter(FileFilter filter);
+    FileFilter Filter() const { return m_filter; }
+    // How many files the filter would show.
+    size_t CountOf(FileFilter filter) const;
+
+    // The file (the WorkingDirectory's row) of a row of the list, and the
+    // row of a file (-1 when the filter hides it).
+    size_t FileOf(unsigned row) const;
+    long RowOf(size_t file) const;
+    size_t ShownCount() const;
+
+    // What the WorkingDirectory tells of its rows, told on to the list in
+    // its own rows: a file removed, added or read again, which may come
+    // into or go out of the filter.
+    void FileRemoved(size_t file);
+    void FileAdded(size_t file);
+    void FileChanged(size_t file);
+
     // The text of a cell and the colour of a row's text (invalid: the
     // list's own).
     wxString CellText(unsigned row, unsigned column) const;
@@ -38,7 +74,11 @@ public:
     bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
 
 private:
+    size_t Position(size_t file) const; // where the file is or would go in m_shown
+
     const WorkingDirectory& m_files;
+    FileFilter m_filter = FileFilter::All;
+    std::vector<size_t> m_shown; // the files shown, under a filter other than All
 };
 
 // The Date column: the modification time, local, to the minute; empty for

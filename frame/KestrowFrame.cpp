@@ -37,6 +37,18 @@ const int FirstStartRows = 15;
 // ticks of the one-second timer.
 const int PollTicks = 2;
 
+// More comparisons than this open only after the user said so.
+const size_t MaxComparisonsUnasked = 10;
+
+wxString SelectionText(size_t selected)
+{
+    if (selected == 0)
+        return "No file selected";
+    if (selected == 1)
+        return "1 file selected";
+    return wxString::Format("%zu files selected", selected);
+}
+
 // Every path handed to a tool starts with a slash, so that no file name can
 // be taken for an option.
 wxString AbsoluteDirectory(const wxString& dir)
@@ -64,7 +76,9 @@ KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSi
     m_listFiles->AssociateModel(m_model.get());
     ApplyStoredGeometry(position, size);
     ShowStartDirectory();
-    ScanDirectory();
+    m_files.Scan(m_currentDir);
+    m_model->SetFilter(static_cast<FileFilter>(theApp->m_fileFilter));
+    m_columns.Fit(m_files);
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
     UpdateButtons();
@@ -121,7 +135,7 @@ void KestrowFrame::ShowStartDirectory()
 void KestrowFrame::ScanDirectory()
 {
     m_files.Scan(m_currentDir);
-    m_model->Reset(static_cast<unsigned>(m_files.Count()));
+    m_model->SetFilter(m_model->Filter());
     m_columns.Fit(m_files);
 }
 
@@ -136,7 +150,7 @@ uint32_t KestrowFrame::FileUpdateStatus(long row)
 {
     wxASSERT(row >= 0 && static_cast<size_t>(row) < m_files.Count());
     const uint32_t status = m_files.RefreshRow(static_cast<size_t>(row));
-    m_model->RowChanged(static_cast<unsigned>(row));
+    m_model->FileChanged(static_cast<size_t>(row));
     return status;
 }
 
@@ -193,9 +207,9 @@ void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
 // selection and scroll position.
 RowChanges KestrowFrame::TellTheList()
 {
-    return {[this](size_t row) { m_model->RowDeleted(static_cast<unsigned>(row)); },
-            [this](size_t row) { m_model->RowInserted(static_cast<unsigned>(row)); },
-            [this](size_t row) { m_model->RowChanged(static_cast<unsigned>(row)); }};
+    return {[this](size_t row) { m_model->FileRemoved(row); },
+            [this](size_t row) { m_model->FileAdded(row); },
+            [this](size_t row) { m_model->FileChanged(row); }};
 }
 
 void KestrowFrame::OnPathEntered(wxCommandEvent&)
@@ -250,15 +264,18 @@ void KestrowFrame::AddRecentPath()
     m_comboPath->Insert(m_currentDir, 0);
 }
 
-// The listing is read again; the selected file stays selected.
+// The listing is read again; the selected files stay selected.
 void KestrowFrame::OnRescan(wxCommandEvent&)
 {
-    const long selected = SelectedRow();
-    const std::string name = selected >= 0 ? m_files.Row(selected).name : std::string();
+    std::vector<std::string> names;
+    for (size_t file : SelectedFiles())
+        names.push_back(m_files.Row(file).name);
     ScanDirectory();
-    const size_t row = name.empty() ? WorkingDirectory::npos : m_files.Find(name);
-    if (row != WorkingDirectory::npos)
-        m_listFiles->Select(m_model->GetItem(static_cast<unsigned>(row)));
+    for (const std::string& name : names) {
+        const size_t file = m_files.Find(name);
+        if (file != WorkingDirectory::npos)
+            SelectFile(file, false);
+    }
     UpdateButtons();
 }
 
@@ -268,22 +285,82 @@ void KestrowFrame::OnFocusPath(wxCommandEvent&)
     m_comboPath->SelectAll();
 }
 
+// A command is enabled when it fits every selected file; the history
+// shows one file.
 void KestrowFrame::UpdateButtons()
 {
     m_buttonTags->Enable(m_files.AnyVersioned());
-    const long row = SelectedRow();
-    const FileCommands commands =
-        row < 0 ? FileCommands() : CommandsFor(m_files.Row(static_cast<size_t>(row)).status);
+    const std::vector<size_t> files = SelectedFiles();
+    FileCommands commands;
+    if (!files.empty())
+        commands = {true, true, true, files.size() == 1};
+    for (size_t file : files) {
+        const FileCommands fits = CommandsFor(m_files.Row(file).status);
+        commands.checkIn &= fits.checkIn;
+        commands.checkOut &= fits.checkOut;
+        commands.compare &= fits.compare;
+        commands.history &= fits.history;
+    }
     m_buttonCheckIn->Enable(commands.checkIn);
     m_buttonCheckOut->Enable(commands.checkOut);
     m_buttonCompare->Enable(commands.compare);
     m_buttonHistory->Enable(commands.history);
+    m_staticSelection->SetLabel(SelectionText(files.size()));
+    ShowFilterCounts();
+}
+
+// Each choice of the filter with the number of files it would show.
+void KestrowFrame::ShowFilterCounts()
+{
+    const char* const names[FileFilterCount] = {"All files", "Changed", "Locked", "Not versioned"};
+    if (m_choiceFilter->GetCount() == 0) {
+        for (const char* name : names)
+            m_choiceFilter->Append(name);
+        m_choiceFilter->SetSelection(static_cast<int>(m_model->Filter()));
+    }
+    for (int filter = 0; filter < FileFilterCount; ++filter) {
+        const wxString label = wxString::Format("%s (%zu)", names[filter],
+                                                m_model->CountOf(static_cast<FileFilter>(filter)));
+        if (m_choiceFilter->GetString(static_cast<unsigned>(filter)) != label)
+            m_choiceFilter->SetString(static_cast<unsigned>(filter), label);
+    }
+}
+
+void KestrowFrame::OnFilter(wxCommandEvent&)
+{
+    const int choice = m_choiceFilter->GetSelection();
+    if (choice < 0 || choice >= FileFilterCount)
+        return;
+    theApp->m_fileFilter = choice;
+    m_model->SetFilter(static_cast<FileFilter>(choice));
+    UpdateButtons();
+}
+
+std::vector<size_t> KestrowFrame::SelectedFiles() const
+{
+    wxDataViewItemArray items;
+    m_listFiles->GetSelections(items);
+    std::vector<size_t> files;
+    for (const wxDataViewItem& item : items)
+        files.push_back(m_model->FileOf(m_model->GetRow(item)));
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 long KestrowFrame::SelectedRow() const
 {
-    const wxDataViewItem item = m_listFiles->GetSelection();
-    return item.IsOk() ? static_cast<long>(m_model->GetRow(item)) : -1;
+    const std::vector<size_t> files = SelectedFiles();
+    return files.size() == 1 ? static_cast<long>(files[0]) : -1;
+}
+
+void KestrowFrame::SelectFile(size_t file, bool only)
+{
+    const long row = m_model->RowOf(file);
+    if (row < 0)
+        return;
+    if (only)
+        m_listFiles->UnselectAll();
+    m_listFiles->Select(m_model->GetItem(static_cast<unsigned>(row)));
 }
 
 void KestrowFrame::OnFileSelected(wxDataViewEvent&)
@@ -296,9 +373,10 @@ void KestrowFrame::OnFileActivated(wxDataViewEvent& event)
 {
     if (!event.GetItem().IsOk())
         return;
-    m_listFiles->Select(event.GetItem());
+    const size_t file = m_model->FileOf(m_model->GetRow(event.GetItem()));
+    SelectFile(file, true);
     UpdateButtons();
-    const FileCommands commands = CommandsFor(m_files.Row(m_model->GetRow(event.GetItem())).status);
+    const FileCommands commands = CommandsFor(m_files.Row(file).status);
     wxCommandEvent command;
     if (commands.compare)
         OnCompare(command);
@@ -310,7 +388,7 @@ void KestrowFrame::OnFileActivated(wxDataViewEvent& event)
 void KestrowFrame::OnFileContextMenu(wxDataViewEvent& event)
 {
     if (event.GetItem().IsOk())
-        ShowFileMenu(static_cast<long>(m_model->GetRow(event.GetItem())));
+        ShowFileMenu(static_cast<long>(m_model->FileOf(m_model->GetRow(event.GetItem()))));
 }
 
 // The menu key and Shift+F10 open the selected file's menu, as a right
@@ -321,15 +399,25 @@ void KestrowFrame::OnKeyInWindow(wxKeyEvent& event)
                          (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
     wxWindow* focus = FindFocus();
     const bool inList = focus && (focus == m_listFiles || focus->GetParent() == m_listFiles);
-    if (menuKey && inList && SelectedRow() >= 0)
-        ShowFileMenu(SelectedRow());
+    const std::vector<size_t> files = SelectedFiles();
+    if (menuKey && inList && !files.empty())
+        ShowMenuOfSelection();
     else
         event.Skip();
 }
 
+// A right click on a selected file keeps the selection; on another file,
+// it selects that file alone.
 void KestrowFrame::ShowFileMenu(long row)
 {
-    m_listFiles->Select(m_model->GetItem(static_cast<unsigned>(row)));
+    const std::vector<size_t> files = SelectedFiles();
+    if (!std::binary_search(files.begin(), files.end(), static_cast<size_t>(row)))
+        SelectFile(static_cast<size_t>(row), true);
+    ShowMenuOfSelection();
+}
+
+void KestrowFrame::ShowMenuOfSelection()
+{
     UpdateButtons();
     std::unique_ptr<wxMenu> menu = FileMenu();
     PopupMenu(menu.get());
@@ -365,27 +453,31 @@ void KestrowFrame::OnSettings(wxCommandEvent&)
     RemoveTemporaryFiles();
 }
 
-// A command that changed the selected file shows the file's new state, and
+// A command that changed the selected files shows their new state, and
 // the selection is cleared.
-void KestrowFrame::AfterFileChanged(long row)
+void KestrowFrame::AfterFilesChanged(const std::vector<size_t>& files)
 {
-    FileUpdateStatus(row);
     m_listFiles->UnselectAll();
+    // From the last, so that a file that leaves the filtered list does not
+    // move the ones still to come.
+    for (auto file = files.rbegin(); file != files.rend(); ++file)
+        FileUpdateStatus(static_cast<long>(*file));
     UpdateButtons();
 }
 
 template <typename FileDialog> void KestrowFrame::RunFileDialog()
 {
-    const long row = SelectedRow();
-    if (row < 0)
+    const std::vector<size_t> selected = SelectedFiles();
+    if (selected.empty())
         return;
-    const FileTarget file = m_files.Target(static_cast<size_t>(row));
     FileDialog dialog(this);
-    dialog.Directory = file.directory;
-    dialog.FileName = file.name;
-    dialog.Flags = file.status;
+    for (size_t file : selected)
+        dialog.Files.push_back(m_files.Target(file));
+    dialog.Directory = dialog.Files[0].directory;
+    dialog.FileName = dialog.Files[0].name;
+    dialog.Flags = dialog.Files[0].status;
     if (dialog.ShowModal() == wxID_OK)
-        AfterFileChanged(row);
+        AfterFilesChanged(selected);
 }
 
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
@@ -398,22 +490,32 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
     RunFileDialog<KestrowCheckOut>();
 }
 
-// The head revision goes into a temporary copy of the same name, which the
-// comparison program shows beside the working file.
+// One comparison per selected file; more than MaxComparisonsUnasked
+// only when the user wants them all.
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    const long row = SelectedRow();
-    if (row < 0)
+    const std::vector<size_t> files = SelectedFiles();
+    if (files.size() > MaxComparisonsUnasked &&
+        !AskYesNo(this, wxString::Format("Open %zu comparisons, one for each selected file?",
+                                         files.size())))
         return;
-    const FileTarget file = m_files.Target(static_cast<size_t>(row));
+    for (size_t file : files)
+        CompareFile(file);
+}
+
+// The head revision goes into a temporary copy of the same name, which the
+// comparison program shows beside the working file.
+void KestrowFrame::CompareFile(size_t row)
+{
+    const FileTarget file = m_files.Target(row);
     if (!(file.status & STATUS_LOCALLY_CHANGED)) {
         ShowMessage(this,
                     _("No modifications.\nThis file is identical to the head of the repository."));
         return;
     }
     const Comparison comparison = CompareWithHead(theApp->Tools(), file);
-    OpenComparison(this, file, comparison,
-                   wxString::FromUTF8(m_files.Row(static_cast<size_t>(row)).head), "working file");
+    OpenComparison(this, file, comparison, wxString::FromUTF8(m_files.Row(row).head),
+                   "working file");
     ReportProblems(this, comparison.problems);
 }
 

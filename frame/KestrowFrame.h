@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class wxMenu;
 
@@ -46,6 +47,7 @@ protected:
     void OnBrowse(wxCommandEvent& event) override;
     void OnSettings(wxCommandEvent& event) override;
     void OnFileSelected(wxDataViewEvent& event) override;
+    void OnFilter(wxCommandEvent& event) override;
     void OnFileActivated(wxDataViewEvent& event) override;
     void OnFileContextMenu(wxDataViewEvent& event) override;
     void OnListResized(wxSizeEvent& event) override;
@@ -73,15 +75,22 @@ protected:
     // Puts m_currentDir at the top of the path box's list, once.
     void AddRecentPath();
 
-    // The selected row, or -1 when none is.
+    // The selected files (the WorkingDirectory's rows), in their order.
+    std::vector<size_t> SelectedFiles() const;
+    // The selected file when exactly one is, else -1.
     long SelectedRow() const;
+    // Selects the file's row when the filter shows it; with only, the
+    // others are unselected.
+    void SelectFile(size_t file, bool only);
 
     // The context menu of the selected row: the per-file buttons' commands,
     // enabled as the buttons are.
     std::unique_ptr<wxMenu> FileMenu() const;
 
-    // Selects the row and shows its context menu.
+    // Shows the context menu of the file's row (selecting it alone unless
+    // it is among the selected), or of the selection.
     virtual void ShowFileMenu(long row);
+    void ShowMenuOfSelection();
 
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
@@ -89,7 +98,9 @@ private:
     void ShowStartDirectory();
     void RefreshChangedRows();
     RowChanges TellTheList();
-    void AfterFileChanged(long row);
+    void AfterFilesChanged(const std::vector<size_t>& files);
+    void CompareFile(size_t row);
+    void ShowFilterCounts();
     template <typename FileDialog> void RunFileDialog();
     void ChangeDirectoryTo(const wxString& dir);
     void AddTag(const wxString& tag);

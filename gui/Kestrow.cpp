@@ -63,10 +63,21 @@ wxBoxSizer* Kestrow::CreateListRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
     m_listFiles = new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                     wxDV_SINGLE | wxDV_HORIZ_RULES);
+                                     wxDV_MULTIPLE | wxDV_HORIZ_RULES);
     AddListColumns();
     EnableTypeAheadSearch(m_listFiles, 0);
     row->Add(m_listFiles, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    wxBoxSizer* below = new wxBoxSizer(wxHORIZONTAL);
+    wxStaticText* show = new wxStaticText(this, wxID_ANY, "Sho&w");
+    below->Add(show, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    // The behaviour class fills in the choices with their counts.
+    m_choiceFilter = new wxChoice(this, wxID_ANY);
+    m_choiceFilter->SetToolTip("Which files the list shows.");
+    below->Add(m_choiceFilter, 0, wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
+    m_staticSelection = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    below->Add(m_staticSelection, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(below, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return row;
 }
 
@@ -140,6 +151,7 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_buttonBrowse, wxEVT_BUTTON, &Kestrow::OnBrowse, this);
     Route(connect, m_buttonSettings, wxEVT_BUTTON, &Kestrow::OnSettings, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED, &Kestrow::OnFileSelected, this);
+    Route(connect, m_choiceFilter, wxEVT_CHOICE, &Kestrow::OnFilter, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_ACTIVATED, &Kestrow::OnFileActivated, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &Kestrow::OnFileContextMenu,
           this);

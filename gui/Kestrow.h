@@ -2,6 +2,7 @@
 #define KESTROW_GUI_KESTROW_H
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
@@ -40,6 +41,8 @@ protected:
     wxButton* m_buttonBrowse;
     wxButton* m_buttonSettings;
     wxDataViewCtrl* m_listFiles;
+    wxChoice* m_choiceFilter;
+    wxStaticText* m_staticSelection; // how many files are selected
     wxHyperlinkCtrl* m_hyperlink;
     wxButton* m_buttonCheckIn;
     wxButton* m_buttonCheckOut;
@@ -54,6 +57,7 @@ protected:
     virtual void OnBrowse(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSettings(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFileSelected(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnFilter(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFileActivated(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnFileContextMenu(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnListResized(wxSizeEvent& event) { event.Skip(); }

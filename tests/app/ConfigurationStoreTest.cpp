@@ -197,6 +197,7 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
                                    "Binary = bin png\n"
                                    "RCS-dir=1\n"
                                    "\n"
+                                   "Filter=0\n" // the one key the file did not have
                                    "[Recent]\n"
                                    "path1=/home/me/notes\n");
 }

@@ -1,5 +1,8 @@
 #include "FileOperations.h"
+#include "Process.h"
+#include "RcsFiles.h"
 #include "RecordingTools.h"
+#include "archive_header.h"
 #include "TestEnvironment.h"
 
 #include <sys/stat.h>
@@ -45,4 +48,91 @@ TEST_F(FileOperationsTest, CheckInRunsNothingWhereNoArchiveCanBe)
         EXPECT_TRUE(problems.Lines()[0].EndsWith(",v' is not a regular file"))
             << problems.Lines()[0];
     }
+}
+
+namespace {
+
+// The files of a directory as the list would target them, in name order.
+std::vector<FileTarget> Targets(const std::string& dir, const std::vector<std::string>& names)
+{
+    std::vector<FileTarget> files;
+    for (const std::string& name : names) {
+        ArchiveHeader header{};
+        EXPECT_EQ(ReadArchiveHeader((dir + "/" + name).c_str(), &header), ARCHIVE_OK) << name;
+        files.push_back({wxString::FromUTF8(dir), wxString::FromUTF8(name), header.status});
+    }
+    return files;
+}
+
+std::string Rlog(const std::string& path)
+{
+    return RunProgram({"/usr/bin/rlog", path}).output;
+}
+
+} // namespace
+
+// New text and binary files, a changed one and a locked unchanged one go in
+// with one message: one rcs -i run per mode, one ci run with the message for
+// the changed file and one without for the others, one co for read-only
+// copies.
+TEST_F(FileOperationsTest, CheckInOfAMixedSetRunsTheToolsBatched)
+{
+    MakeRcsFiles(m_dir, {{"changed.c", FileState::LockedChanged},
+                         {"logo.png", FileState::NotVersioned, "\x89PNG\r\n"},
+                         {"new.txt", FileState::NotVersioned},
+                         {"same.c", FileState::LockedUnchanged}});
+    const std::vector<FileTarget> files =
+        Targets(m_dir, {"changed.c", "logo.png", "new.txt", "same.c"});
+    CheckInChoices choices;
+    choices.text = "Release 2\n[section] key = value; more";
+    choices.description = "Configuration";
+    const ToolProblems problems =
+        CheckInFiles(m_settings, files, choices,
+                     [](const FileTarget& file) { return HasBinaryExtension(file.name, "png"); });
+    EXPECT_FALSE(problems.Any()) << problems.Lines()[0];
+
+    const std::string changed = m_dir + "/changed.c", logo = m_dir + "/logo.png",
+                      added = m_dir + "/new.txt", same = m_dir + "/same.c";
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{
+                                   {"rcs", "-i", "-t-Configuration", added},
+                                   {"rcs", "-i", "-kb", "-t-Configuration", logo},
+                                   {"ci", "-mRelease 2\n[section] key = value; more", changed},
+                                   {"ci", logo, added, same},
+                                   {"co", "-M", "-u", changed, logo, added, same},
+                               }));
+    EXPECT_NE(Rlog(changed).find("revision 1.2\n"), std::string::npos);
+    EXPECT_NE(Rlog(changed).find("Release 2\n[section] key = value; more\n"), std::string::npos);
+    EXPECT_NE(Rlog(logo).find("keyword substitution: b\n"), std::string::npos);
+    EXPECT_NE(Rlog(added).find("Configuration\n"), std::string::npos);
+    EXPECT_NE(Rlog(same).find("head: 1.1\n"), std::string::npos);
+    for (const FileTarget& file : Targets(m_dir, {"changed.c", "logo.png", "new.txt", "same.c"}))
+        EXPECT_EQ(file.status & (STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER),
+                  static_cast<uint32_t>(STATUS_UNMODIFIED))
+            << file.name;
+}
+
+// Someone broke one lock: ci refuses that file and checks in the others,
+// and the refused file keeps its edits.
+TEST_F(FileOperationsTest, RefusalInsideABatchLeavesTheOthersCheckedIn)
+{
+    MakeRcsFiles(m_dir, {{"a.c", FileState::LockedChanged}, {"b.c", FileState::LockedChanged}});
+    const std::vector<FileTarget> files = Targets(m_dir, {"a.c", "b.c"});
+    RunRcs({"rcs", "-q", "-M", "-u", m_dir + "/b.c"}, OtherUser);
+    const std::string edited = ReadFile(m_dir + "/b.c");
+
+    CheckInChoices choices;
+    choices.text = "Both";
+    const ToolProblems problems =
+        CheckInFiles(m_settings, files, choices, [](const FileTarget&) { return false; });
+
+    EXPECT_EQ(m_tools->Runs().size(), 2u) << "one ci, one co";
+    EXPECT_TRUE(problems.Any());
+    EXPECT_FALSE(problems.ToolMissing());
+    bool named = false;
+    for (const wxString& line : problems.Lines())
+        named |= line.Contains("b.c");
+    EXPECT_TRUE(named);
+    EXPECT_NE(Rlog(m_dir + "/a.c").find("head: 1.2\n"), std::string::npos);
+    EXPECT_NE(Rlog(m_dir + "/b.c").find("head: 1.1\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir + "/b.c"), edited);
 }

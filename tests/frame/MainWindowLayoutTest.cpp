@@ -60,7 +60,7 @@ TEST_F(MainWindowLayoutTest, ListIsANativeListOfSixColumnsInOrder)
         EXPECT_EQ(shown->GetModelColumn(), column);
         EXPECT_EQ(shown->GetAlignment(), wxALIGN_LEFT);
     }
-    EXPECT_FALSE(w.List()->HasFlag(wxDV_MULTIPLE));
+    EXPECT_TRUE(w.List()->HasFlag(wxDV_MULTIPLE));
     GtkTreeView* view = GTK_TREE_VIEW(w.List()->GtkGetTreeView());
     EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(view));
     EXPECT_TRUE(gtk_tree_view_get_enable_search(view));

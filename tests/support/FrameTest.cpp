@@ -44,6 +44,14 @@ void TellSelectionChanged(wxDataViewCtrl* list)
 
 void FrameTest::Select(long row)
 {
+    W().List()->UnselectAll();
+    W().List()->Select(W().Model()->GetItem(static_cast<unsigned>(row)));
+    TellSelectionChanged(W().List());
+    Flush();
+}
+
+void FrameTest::SelectAlso(long row)
+{
     W().List()->Select(W().Model()->GetItem(static_cast<unsigned>(row)));
     TellSelectionChanged(W().List());
     Flush();

@@ -33,6 +33,8 @@ protected:
     long RowOf(const std::string& name);
     // Selects the row as a click does, the list telling the window.
     void Select(long row);
+    // Adds the row to the selection, as Ctrl and a click do.
+    void SelectAlso(long row);
     void ClearSelection();
     // Types text into the path box and presses Enter.
     void EnterPath(const wxString& text);

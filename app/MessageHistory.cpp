@@ -1,0 +1,72 @@
+#include "MessageHistory.h"
+
+#include "rcsfuncs.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+std::string Escaped(const wxString& message)
+{
+    std::string out;
+    for (char c : std::string(message.utf8_str())) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+wxString Unescaped(const std::string& line)
+{
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            out += line[i];
+            continue;
+        }
+        const char next = line[++i];
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return wxString::FromUTF8(out);
+}
+
+} // namespace
+
+wxArrayString LoadMessages(const wxString& path)
+{
+    wxArrayString messages;
+    std::ifstream in(ToBytes(path).data());
+    std::string line;
+    while (messages.size() < MaxMessagesKept && std::getline(in, line))
+        messages.Add(Unescaped(line));
+    return messages;
+}
+
+void RememberMessage(const wxString& path, const wxString& message)
+{
+    if (message.Strip(wxString::both).empty())
+        return;
+    wxArrayString messages = LoadMessages(path);
+    const int earlier = messages.Index(message);
+    if (earlier != wxNOT_FOUND)
+        messages.RemoveAt(static_cast<size_t>(earlier));
+    messages.Insert(message, 0);
+    const std::string target(ToBytes(path).data());
+    const std::string staging = target + ".saving";
+    {
+        std::ofstream out(staging, std::ios::trunc);
+        for (size_t i = 0; i < messages.size() && i < MaxMessagesKept; ++i)
+            out << Escaped(messages[i]) << '\n';
+        if (!out.flush())
+            return (void)std::remove(staging.c_str());
+    }
+    if (std::rename(staging.c_str(), target.c_str()) != 0)
+        std::remove(staging.c_str());
+}
