@@ -41,6 +41,9 @@ struct KestrowFrameAccess
     const wxString& CurrentDir() const { return f->m_currentDir; }
     const wxArrayString& TagNames() const { return f->m_files.TagNames(); }
     std::unique_ptr<wxMenu> FileMenu() const { return f->FileMenu(); }
+    wxChoice* Filter() const { return f->m_choiceFilter; }
+    wxStaticText* StaticSelection() const { return f->m_staticSelection; }
+    std::vector<size_t> SelectedFiles() const { return f->SelectedFiles(); }
 };
 
 // The check-in dialog.
@@ -52,6 +55,9 @@ struct CheckInAccess
     wxStaticText* StaticFile() const { return d->m_staticFile; }
     wxStaticText* StaticModifications() const { return d->m_staticModifications; }
     wxTextCtrl* TextModifications() const { return d->m_textModifications; }
+    wxListBox* ListSelected() const { return d->m_listSelected; }
+    wxChoice* EarlierMessages() const { return d->m_choiceMessages; }
+    wxTextCtrl* TextDescription() const { return d->m_textDescription; }
     wxCheckBox* KeepLocked() const { return d->m_checkKeepLocked; }
     wxCheckBox* Binary() const { return d->m_checkBinary; }
     wxButton* OK() const { return d->m_buttonOK; }
