@@ -74,6 +74,9 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     }
     Fit();
     Layout();
+    // The message is what the user came to write.
+    if (anyChanges)
+        m_textModifications->SetFocus();
 }
 
 // One file is named; several are listed with their states.
