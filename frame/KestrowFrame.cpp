@@ -401,7 +401,7 @@ void KestrowFrame::OnKeyInWindow(wxKeyEvent& event)
     const bool inList = focus && (focus == m_listFiles || focus->GetParent() == m_listFiles);
     const std::vector<size_t> files = SelectedFiles();
     if (menuKey && inList && !files.empty())
-        ShowMenuOfSelection();
+        ShowFileMenu(static_cast<long>(files.front()));
     else
         event.Skip();
 }
@@ -413,11 +413,6 @@ void KestrowFrame::ShowFileMenu(long row)
     const std::vector<size_t> files = SelectedFiles();
     if (!std::binary_search(files.begin(), files.end(), static_cast<size_t>(row)))
         SelectFile(static_cast<size_t>(row), true);
-    ShowMenuOfSelection();
-}
-
-void KestrowFrame::ShowMenuOfSelection()
-{
     UpdateButtons();
     std::unique_ptr<wxMenu> menu = FileMenu();
     PopupMenu(menu.get());

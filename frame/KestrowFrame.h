@@ -87,10 +87,9 @@ protected:
     // enabled as the buttons are.
     std::unique_ptr<wxMenu> FileMenu() const;
 
-    // Shows the context menu of the file's row (selecting it alone unless
-    // it is among the selected), or of the selection.
+    // Shows the context menu for the selection, after selecting the file's
+    // row alone unless it is already among the selected.
     virtual void ShowFileMenu(long row);
-    void ShowMenuOfSelection();
 
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);

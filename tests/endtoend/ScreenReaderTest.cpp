@@ -73,8 +73,9 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
 
     // The keys move the selection as they move it in any GTK list, and
     // typing a name's first letter goes to that file.
+    EXPECT_TRUE(Has(facts, "selected", "Down 0")) << run.output;
+    EXPECT_TRUE(Has(facts, "selected", "End 2")) << run.output;
     EXPECT_TRUE(Has(facts, "selected", "Home 0")) << run.output;
-    EXPECT_TRUE(Has(facts, "selected", "Down 1")) << run.output;
     EXPECT_TRUE(Has(facts, "selected", "p 2")) << run.output;
 }
 

@@ -4,7 +4,8 @@
 # prints what the table says, one fact per line:
 #   role <role>, rows <n>, columns <n>, header <column> <text>,
 #   cell <row> <column> <text>, selected <key> <rows...>
-# after pressing Home, Down and the letter given, with the table focused.
+# after pressing Down, End, Home and the letter given, with the table
+# focused.
 # Usage: read_file_list.py PROGRAM DIRECTORY LETTER
 import os
 import subprocess
@@ -77,7 +78,10 @@ def main():
 
         table.queryComponent().grabFocus()
         wait_for(lambda: table.getState().contains(pyatspi.STATE_FOCUSED), 5)
-        for name, keysym in (("Home", 0xFF50), ("Down", 0xFF54), (letter, ord(letter))):
+        # A list that selects several rows starts with none: the first
+        # arrow key selects the first row.
+        keys = (("Down", 0xFF54), ("End", 0xFF57), ("Home", 0xFF50), (letter, ord(letter)))
+        for name, keysym in keys:
             before = list(cells.getSelectedRows())
             press(keysym)
             wait_for(lambda: list(cells.getSelectedRows()) != before, 5)
