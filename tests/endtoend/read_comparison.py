@@ -8,14 +8,13 @@
 #   label <text>
 # Usage: read_comparison.py PROGRAM DIRECTORY
 import os
-import subprocess
 import sys
 import time
 
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_of, find_role, press, wait_for  # noqa: E402
+from read_file_list import application_and_table, press, start, wait_for  # noqa: E402
 
 
 def find_all(node, role, found):
@@ -39,15 +38,9 @@ def comparison_window(application):
 
 def main():
     program, directory = sys.argv[1:3]
-    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
-    child = subprocess.Popen([program, directory], env=environment)
+    child = start(program, directory)
     try:
-        application = wait_for(lambda: application_of(child.pid), 60)
-        if application is None:
-            sys.exit("the program never appeared on the accessibility bus")
-        table = wait_for(lambda: find_role(application, ("table", "tree table")))
-        if table is None:
-            sys.exit("the program shows no table")
+        application, table = application_and_table(child)
         table.queryComponent().grabFocus()
         wait_for(lambda: table.getState().contains(pyatspi.STATE_FOCUSED), 5)
         press(0xFF50)  # Home

@@ -54,17 +54,27 @@ def press(keysym):
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
 
 
+def start(program, directory):
+    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
+    return subprocess.Popen([program, directory], env=environment)
+
+
+def application_and_table(child):
+    """The started program on the accessibility bus, and its file list."""
+    application = wait_for(lambda: application_of(child.pid), 60)
+    if application is None:
+        sys.exit("the program never appeared on the accessibility bus")
+    table = wait_for(lambda: find_role(application, ("table", "tree table")))
+    if table is None:
+        sys.exit("the program shows no table")
+    return application, table
+
+
 def main():
     program, directory, letter = sys.argv[1:4]
-    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
-    child = subprocess.Popen([program, directory], env=environment)
+    child = start(program, directory)
     try:
-        application = wait_for(lambda: application_of(child.pid), 60)
-        if application is None:
-            sys.exit("the program never appeared on the accessibility bus")
-        table = wait_for(lambda: find_role(application, ("table", "tree table")))
-        if table is None:
-            sys.exit("the program shows no table")
+        application, table = application_and_table(child)
         cells = table.queryTable()
         print("role", table.getRoleName())
         print("rows", cells.nRows)
