@@ -9,7 +9,6 @@
 # Usage: read_comparison.py PROGRAM DIRECTORY
 import os
 import sys
-import time
 
 import pyatspi
 
