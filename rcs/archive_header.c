@@ -562,8 +562,12 @@ static WorkingFileComparison compare_working_file(const char* path, const Expect
             keyword_text_begin_exact(keywords);
         else if (keywords)
             keyword_text_begin(keywords, NULL);
-        if (hash_working_file(fd, (size_t)st.st_size, sameLength ? &plain : NULL, keywords)) {
-            int equal = sameLength && murmur3_finish(&plain) == murmur3_finish(expected->plain);
+        /* The revision's own bytes are what co writes only where no
+           keyword gets a value: a file checked out with -ko or -kk holds
+           them, yet differs from what co writes by default. */
+        const int bytesSettle = sameLength && (expected->keywordCount == 0 || !expected->exact);
+        if (hash_working_file(fd, (size_t)st.st_size, bytesSettle ? &plain : NULL, keywords)) {
+            int equal = bytesSettle && murmur3_finish(&plain) == murmur3_finish(expected->plain);
             /* The expansions differ in the locker only: where no keyword
                holds it, the first says it all. */
             for (int i = 0, more = 1; i < expected->keywordCount && !equal && more; ++i) {

@@ -178,6 +178,23 @@ TEST_F(KeywordStatusTest, StatusAgreesWithRcsdiff)
     cases.push_back({"values-only-edited", editedValue(" 1.2 ", " 1.3 ", "v"), false});
     cases.push_back(
         {"keywords-only-with-a-value", editedValue("$Revision$", "$Revision: 1.2 $", "k"), false});
+    // co -ko and -kk write the keywords as the archive stores them: the
+    // revision's own bytes, yet not what co writes by default, unless the
+    // archive's mode writes no values anyway.
+    for (const char* option : {"-ko", "-kk"}) {
+        cases.push_back({std::string("checked-out") + option,
+                         [option](KeywordStatusTest& t, const std::string& n) {
+                             t.CheckIn(n, "a\n$Id$\nz\n");
+                             RunRcs({"co", "-q", "-f", option, t.File(n)}, TestUser);
+                         },
+                         false});
+        cases.push_back({std::string("mode-k-checked-out") + option,
+                         [option](KeywordStatusTest& t, const std::string& n) {
+                             t.CheckIn(n, "a\n$Id$\nz\n", {}, "k");
+                             RunRcs({"co", "-q", "-f", option, t.File(n)}, TestUser);
+                         },
+                         true});
+    }
     cases.push_back(
         {"lone-dollar",
          [](KeywordStatusTest& t, const std::string& n) { t.CheckIn(n, "costs $5 and $Id$\n"); },
