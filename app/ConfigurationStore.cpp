@@ -2,13 +2,8 @@
 // between the application object and Kestrow.ini.
 
 #include "KestrowApp.h"
-#include "rcsfuncs.h"
-
-#include <wx/filefn.h>
 
 #include <climits>
-#include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,17 +60,6 @@ std::vector<int> ParseGeometry(const std::string& text)
     return fields;
 }
 
-// Flushes the file to the disk, so that the rename that follows cannot
-// outrun its content.
-bool SyncFile(const wxString& path)
-{
-    const int fd = open(ToBytes(path), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = fsync(fd) == 0;
-    return close(fd) == 0 && synced;
-}
-
 bool HasLineBreak(const wxString& text)
 {
     return text.find_first_of("\r\n") != wxString::npos;
@@ -130,34 +114,27 @@ void KestrowApp::ResetSettings()
     m_recentDirs.clear();
 }
 
-// Every key goes into a copy beside the file, which then replaces the file
-// in one rename: a save cut short at any moment leaves the old file whole,
-// and the next save starts a fresh copy over whatever was left.
+// Every key goes into the file in one write through a replacement of the
+// file: a save cut short at any moment leaves the old file whole.
 void KestrowApp::SaveSettings(const wxPoint* position, const wxSize* size)
 {
-    const wxString path = m_config->FileName();
-    const wxString staging = path + ".saving";
-    if (wxFileExists(path) ? !wxCopyFile(path, staging, true)
-                           : wxFileExists(staging) && !wxRemoveFile(staging))
-        return;
-    IniFile staged(staging);
-    WriteSettings(staged, position, size);
-    if (!SyncFile(staging) || rename(ToBytes(staging), ToBytes(path)) != 0)
-        wxRemoveFile(staging);
+    IniChanges changes;
+    WriteSettings(changes, position, size);
+    m_config->Write(changes);
 }
 
-void KestrowApp::WriteSettings(IniFile& config, const wxPoint* position, const wxSize* size) const
+void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position, const wxSize* size) const
 {
     if (position && size)
-        config.WriteString(Settings, "Frame",
+        config.Set(Settings, "Frame",
                            wxString::Format("%d %d %d %d", position->x, position->y,
                                             size->GetWidth(), size->GetHeight()));
-    config.WriteString(Settings, "RCS", m_rcsDir);
-    config.WriteString(Settings, "Diff", m_diffTool);
-    config.WriteLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
-    config.WriteString(Settings, "Binary", m_binaryExtensions);
-    config.WriteLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
-    config.WriteLong(Settings, "Filter", m_fileFilter);
+    config.Set(Settings, "RCS", m_rcsDir);
+    config.Set(Settings, "Diff", m_diffTool);
+    config.SetLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
+    config.Set(Settings, "Binary", m_binaryExtensions);
+    config.SetLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
+    config.SetLong(Settings, "Filter", m_fileFilter);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one
@@ -168,6 +145,6 @@ void KestrowApp::WriteSettings(IniFile& config, const wxPoint* position, const w
             break;
         if (HasLineBreak(dir))
             continue;
-        config.WriteString(Recent, wxString::Format("path%zu", ++saved), dir);
+        config.Set(Recent, wxString::Format("path%zu", ++saved), dir);
     }
 }

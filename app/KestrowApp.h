@@ -58,7 +58,7 @@ public:
 
 private:
     void RegisterHandlers();
-    void WriteSettings(IniFile& config, const wxPoint* position, const wxSize* size) const;
+    void WriteSettings(IniChanges& config, const wxPoint* position, const wxSize* size) const;
 };
 
 // The one application object; set first thing in OnInit and never cleared.

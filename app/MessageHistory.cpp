@@ -1,8 +1,8 @@
 #include "MessageHistory.h"
 
 #include "rcsfuncs.h"
+#include "replace_file.h"
 
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -58,15 +58,8 @@ void RememberMessage(const wxString& path, const wxString& message)
     if (earlier != wxNOT_FOUND)
         messages.RemoveAt(static_cast<size_t>(earlier));
     messages.Insert(message, 0);
-    const std::string target(ToBytes(path).data());
-    const std::string staging = target + ".saving";
-    {
-        std::ofstream out(staging, std::ios::trunc);
-        for (size_t i = 0; i < messages.size() && i < MaxMessagesKept; ++i)
-            out << Escaped(messages[i]) << '\n';
-        if (!out.flush())
-            return (void)std::remove(staging.c_str());
-    }
-    if (std::rename(staging.c_str(), target.c_str()) != 0)
-        std::remove(staging.c_str());
+    std::string text;
+    for (size_t i = 0; i < messages.size() && i < MaxMessagesKept; ++i)
+        text += Escaped(messages[i]) + '\n';
+    replace_file(ToBytes(path), text.data(), text.size());
 }

@@ -14,8 +14,8 @@ const size_t MaxMessagesKept = 20;
 wxArrayString LoadMessages(const wxString& path);
 
 // Puts the message first (an earlier copy of it goes), keeps the last
-// MaxMessagesKept and writes the file anew in one rename. A blank message
-// is not kept.
+// MaxMessagesKept and writes the file anew in one replacement
+// (replace_file.h). A blank message is not kept.
 void RememberMessage(const wxString& path, const wxString& message);
 
 #endif

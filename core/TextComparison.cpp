@@ -1,5 +1,7 @@
 #include "TextComparison.h"
 
+#include "keyword_text.h"
+
 #include <dtl/dtl.hpp>
 
 #include <sys/stat.h>
@@ -21,17 +23,6 @@ const size_t ContextLines = 3;
 // problem, so that it reserves its path once instead of growing it.
 const size_t HugeAlignment = 10000;
 
-const char* const KeywordNames[] = {"Author", "Date",    "Header",   "Id",     "Locker", "Log",
-                                    "Name",   "RCSfile", "Revision", "Source", "State"};
-
-bool IsKeywordName(const std::string& name)
-{
-    for (const char* keyword : KeywordNames)
-        if (name == keyword)
-            return true;
-    return false;
-}
-
 // "$Name: value $" written as "$Name$", for the RCS keywords only; the
 // value ends at the next '$' of the line.
 std::string WithoutKeywordValues(const std::string& line)
@@ -48,7 +39,7 @@ std::string WithoutKeywordValues(const std::string& line)
         const size_t close = nameEnd < line.size() && line[nameEnd] == ':' ? line.find('$', nameEnd)
                                                                            : std::string::npos;
         if (close == std::string::npos ||
-            !IsKeywordName(line.substr(dollar + 1, nameEnd - dollar - 1))) {
+            !keyword_is_name(line.data() + dollar + 1, nameEnd - dollar - 1)) {
             out.append(line, at, nameEnd - at);
             at = nameEnd;
             continue;

@@ -1,3 +1,6 @@
+// The INI library for the program's own text: wide strings in, UTF-8 in
+// the file.
+
 #include "IniFile.h"
 
 #include "ini.h"
@@ -33,17 +36,27 @@ bool IniFile::ReadBool(const wxString& section, const wxString& key, bool deflt)
     return IniReadBool(Utf8(section), Utf8(key), deflt, FileNameBytes(m_fileName));
 }
 
-bool IniFile::WriteString(const wxString& section, const wxString& key, const wxString& value)
+void IniChanges::Set(const wxString& section, const wxString& key, const wxString& value)
 {
-    return IniWriteString(Utf8(section), Utf8(key), Utf8(value), FileNameBytes(m_fileName));
+    m_changes.push_back({Utf8(section).data(), Utf8(key).data(), Utf8(value).data(), false});
 }
 
-bool IniFile::WriteLong(const wxString& section, const wxString& key, long value)
+void IniChanges::SetLong(const wxString& section, const wxString& key, long value)
 {
-    return IniWriteLong(Utf8(section), Utf8(key), value, FileNameBytes(m_fileName));
+    Set(section, key, wxString::Format("%ld", value));
 }
 
-bool IniFile::DeleteSection(const wxString& section)
+void IniChanges::DeleteSection(const wxString& section)
 {
-    return IniWriteString(Utf8(section), nullptr, nullptr, FileNameBytes(m_fileName));
+    m_changes.push_back({Utf8(section).data(), std::string(), std::string(), true});
+}
+
+bool IniFile::Write(const IniChanges& changes)
+{
+    std::vector<IniChange> made;
+    for (const IniChanges::Change& change : changes.m_changes)
+        made.push_back({change.section.c_str(),
+                        change.deletesSection ? nullptr : change.key.c_str(),
+                        change.deletesSection ? nullptr : change.value.c_str()});
+    return IniWriteChanges(made.data(), made.size(), FileNameBytes(m_fileName));
 }

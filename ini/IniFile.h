@@ -3,8 +3,32 @@
 
 #include <wx/string.h>
 
-// One INI file, read and written a value at a time through the byte-level
-// INI library. Section names, keys and values travel as UTF-8; the file name
+#include <string>
+#include <vector>
+
+// Changes to an INI file that IniFile::Write makes in one write of the
+// file, in their order.
+class IniChanges
+{
+public:
+    void Set(const wxString& section, const wxString& key, const wxString& value);
+    void SetLong(const wxString& section, const wxString& key, long value);
+    void DeleteSection(const wxString& section);
+
+private:
+    friend class IniFile;
+    struct Change
+    {
+        std::string section;
+        std::string key;
+        std::string value;
+        bool deletesSection;
+    };
+    std::vector<Change> m_changes;
+};
+
+// One INI file, read a value at a time and written a set of changes at a
+// time through the byte-level INI library. Section names, keys and values travel as UTF-8; the file name
 // uses the file-name conversion.
 class IniFile
 {
@@ -17,11 +41,8 @@ public:
     wxString ReadString(const wxString& section, const wxString& key, const wxString& deflt) const;
     bool ReadBool(const wxString& section, const wxString& key, bool deflt) const;
 
-    // These return false when the file could not be written; see
-    // IniWriteString for what is refused.
-    bool WriteString(const wxString& section, const wxString& key, const wxString& value);
-    bool WriteLong(const wxString& section, const wxString& key, long value);
-    bool DeleteSection(const wxString& section);
+    // Makes every change and writes the file once (IniWriteChanges).
+    bool Write(const IniChanges& changes);
 
 private:
     wxString m_fileName;

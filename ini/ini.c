@@ -1,6 +1,8 @@
 #define _POSIX_C_SOURCE 200809L
 #include "ini.h"
 
+#include "replace_file.h"
+
 #include <bsd/string.h>
 #include <errno.h>
 #include <limits.h>
@@ -502,41 +504,22 @@ static void copy_with_change(FILE* in, Writer* writer, const char* section, cons
     put(writer, keyLine, keyLineLength);
 }
 
-/* Finishes the copy: flushed to disk and given the original's permissions. */
-static bool finish_copy(Writer* writer, FILE* in)
-{
-    struct stat st;
-    bool ok = writer->ok && fflush(writer->out) == 0;
-    if (ok && in && fstat(fileno(in), &st) == 0)
-        ok = fchmod(fileno(writer->out), st.st_mode & 07777) == 0;
-    ok = ok && fsync(fileno(writer->out)) == 0;
-    return fclose(writer->out) == 0 && ok;
-}
-
 /*
- * Writes the changed file to the temporary file and renames that over the
- * file, which therefore always holds either the old or the new content.
+ * Writes the changed file to a replacement of the file, which therefore
+ * always holds either the old or the new content.
  */
 static bool rewrite(FILE* in, const char* section, const char* key, const char* value,
                     const char* fileName)
 {
-    char tempName[PATH_MAX];
-    const size_t nameLength = strlcpy(tempName, fileName, sizeof tempName);
-    if (nameLength == 0 || nameLength >= sizeof tempName)
-        return false;
-    tempName[nameLength - 1] = '~';
-
     char keyLine[INI_LINE_SIZE];
     const size_t keyLineLength = key && value ? format_key_line(key, value, keyLine) : 0;
-    Writer writer = {fopen(tempName, "wb"), true, 0, '\0'};
-    if (!writer.out)
+    FileReplacement replacement;
+    if (!file_replacement_begin(&replacement, fileName))
         return false;
+    Writer writer = {replacement.out, true, 0, '\0'};
     copy_with_change(in, &writer, section, key, keyLineLength ? keyLine : NULL, keyLineLength);
-    if (!finish_copy(&writer, in) || rename(tempName, fileName) != 0) {
-        unlink(tempName);
-        return false;
-    }
-    return true;
+    replacement.ok = writer.ok;
+    return file_replacement_commit(&replacement);
 }
 
 static bool overwrite_in_place(const char* fileName, long offset, const char* line, size_t length)
@@ -585,6 +568,116 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
     }
     fclose(in);
     return result;
+}
+
+/* Reads the whole of an open file into memory; *text is null for an empty
+   file. False when it cannot be read or held. */
+static bool read_whole(FILE* in, char** text, size_t* size)
+{
+    *text = NULL;
+    *size = 0;
+    FILE* copy = open_memstream(text, size);
+    if (!copy)
+        return false;
+    char chunk[INI_LINE_SIZE];
+    size_t n;
+    bool ok = true;
+    while (ok && (n = fread(chunk, 1, sizeof chunk, in)) > 0)
+        ok = fwrite(chunk, 1, n, copy) == n;
+    ok = !ferror(in) && fclose(copy) == 0 && ok;
+    if (!ok || *size == 0) {
+        free(*text);
+        *text = NULL;
+    }
+    return ok;
+}
+
+/* Whether the text holds the change already: the key with that value. */
+static bool holds_value(const char* text, size_t size, const IniChange* change)
+{
+    if (!text || !change->key || !change->value)
+        return false;
+    FILE* in = fmemopen((void*)text, size, "rb");
+    if (!in)
+        return false;
+    Found found;
+    bool holds = find_key(in, change->section, change->key, 0, &found);
+    if (holds) {
+        char stored[INI_LINE_SIZE];
+        clean_value(found.value, stored, sizeof stored);
+        holds = strcmp(stored, change->value) == 0;
+    }
+    fclose(in);
+    return holds;
+}
+
+/* Makes one change to the text in memory, as IniWriteString makes it to a
+   file; the old text is released. False when memory runs out. */
+static bool change_in_memory(char** text, size_t* size, const IniChange* change)
+{
+    if (holds_value(*text, *size, change))
+        return true;
+    char keyLine[INI_LINE_SIZE];
+    const size_t keyLineLength =
+        change->key && change->value ? format_key_line(change->key, change->value, keyLine) : 0;
+    FILE* in = *text ? fmemopen(*text, *size, "rb") : NULL;
+    char* changed = NULL;
+    size_t changedSize = 0;
+    FILE* out = open_memstream(&changed, &changedSize);
+    bool ok = out && (in || !*text);
+    if (ok) {
+        Writer writer = {out, true, 0, '\0'};
+        copy_with_change(in, &writer, change->section, change->key,
+                         keyLineLength ? keyLine : NULL, keyLineLength);
+        ok = writer.ok;
+    }
+    if (in)
+        fclose(in);
+    ok = out && fclose(out) == 0 && ok;
+    free(*text);
+    *text = ok && changedSize > 0 ? changed : NULL;
+    *size = ok ? changedSize : 0;
+    if (!*text)
+        free(changed);
+    return ok;
+}
+
+bool IniWriteChanges(const IniChange* changes, size_t count, const char* fileName)
+{
+    if (!fileName || (count > 0 && !changes))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (has_line_break(changes[i].section) || has_line_break(changes[i].key) ||
+            has_line_break(changes[i].value))
+            return false;
+    FILE* in = fopen(fileName, "rb");
+    if (!in && errno != ENOENT)
+        return false;
+    char* original = NULL;
+    size_t originalSize = 0;
+    bool ok = !in || read_whole(in, &original, &originalSize);
+    if (in)
+        fclose(in);
+
+    char* text = NULL;
+    size_t size = 0;
+    if (ok && originalSize > 0) {
+        text = malloc(originalSize);
+        ok = text != NULL;
+        if (ok)
+            memcpy(text, original, originalSize);
+        size = ok ? originalSize : 0;
+    }
+    for (size_t i = 0; ok && i < count; ++i)
+        ok = change_in_memory(&text, &size, &changes[i]);
+    /* As with one value: what is stored already is not written again, and
+       no file is made for nothing. */
+    const bool same = size == originalSize && (size == 0 || memcmp(text, original, size) == 0);
+    if (ok && !same)
+        ok = replace_file(fileName, text, size);
+    free(text);
+    free(original);
+    return ok;
 }
 
 bool IniWriteLong(const char* section, const char* key, long value, const char* fileName)

@@ -86,11 +86,29 @@ bool IniBrowse(IniBrowseCallback callback, void* userData, const char* fileName)
  * same length as the old one is overwritten in place; any other change
  * rewrites the file through a temporary file (the file name with its last
  * character replaced by '~') that replaces the file only once it is
- * completely written. Returns false, leaving the file as it was, when a file
+ * completely written and flushed to the disk, with the file's permission
+ * bits (replace_file.h). Returns false, leaving the file as it was, when a file
  * cannot be created, written or opened for update, and when section, key or
  * value holds a CR or LF (which would write lines of its own).
  */
 bool IniWriteString(const char* section, const char* key, const char* value, const char* fileName);
+
+/* One change of IniWriteChanges: as the arguments of IniWriteString. */
+typedef struct IniChange
+{
+    const char* section;
+    const char* key;
+    const char* value;
+} IniChange;
+
+/*
+ * Makes the count changes in their order, each as IniWriteString would make
+ * it, and writes the file once, through the same temporary file; when the
+ * changes leave the file as it was, nothing is written. Returns false,
+ * leaving the file as it was, when it cannot be read or written, when
+ * memory runs out, and when any change holds a CR or LF.
+ */
+bool IniWriteChanges(const IniChange* changes, size_t count, const char* fileName);
 
 /* Writes value in plain decimal digits, with a leading '-' when negative,
    through IniWriteString. */

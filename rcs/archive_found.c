@@ -1,7 +1,13 @@
+/* Where the RCS tools find a working file's archive, and which working
+   file an archive's name stands for: the one rule every part of Kestrow
+   follows. */
+
 #include "archive_found.h"
 
 #include <bsd/string.h>
 #include <errno.h>
+#include <limits.h>
+#include <string.h>
 #include <sys/stat.h>
 
 /* Builds dir + middle + name + suffix; 0 when it does not fit. */
@@ -16,7 +22,9 @@ ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t 
 {
     /* The tools try the ",v" names in both places before the bare name in
        RCS/, so an archive beside the file wins over RCS/name. */
-    static const char* const places[][2] = {{"RCS/", ",v"}, {"", ",v"}, {"RCS/", ""}};
+    static const char* const places[][2] = {{ARCHIVE_FOLDER "/", ARCHIVE_SUFFIX},
+                                            {"", ARCHIVE_SUFFIX},
+                                            {ARCHIVE_FOLDER "/", ""}};
     if (path_size == 0)
         return ARCHIVE_FOUND_NONE;
     for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
@@ -33,4 +41,47 @@ ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t 
     }
     path[0] = '\0';
     return ARCHIVE_FOUND_NONE;
+}
+
+int archive_has_suffix(const char* name, size_t length)
+{
+    const size_t suffix = sizeof ARCHIVE_SUFFIX - 1;
+    return length > suffix && memcmp(name + length - suffix, ARCHIVE_SUFFIX, suffix) == 0;
+}
+
+size_t archive_working_name_length(const char* name, size_t length)
+{
+    return archive_has_suffix(name, length) ? length - (sizeof ARCHIVE_SUFFIX - 1) : length;
+}
+
+/* Whether the folder name that ends just before slash is ARCHIVE_FOLDER. */
+static int ends_in_archive_folder(const char* start, const char* slash)
+{
+    const size_t length = sizeof ARCHIVE_FOLDER - 1;
+    const char* folder = slash;
+    while (folder > start && folder[-1] != '/')
+        --folder;
+    return (size_t)(slash - folder) == length && memcmp(folder, ARCHIVE_FOLDER, length) == 0;
+}
+
+int archive_working_file(const char* path, char* dir, size_t dir_size, char* name,
+                         size_t name_size)
+{
+    char work[PATH_MAX];
+    if (dir_size == 0 || name_size == 0 || strlcpy(work, path, sizeof work) >= sizeof work)
+        return 0;
+    char* slash = strrchr(work, '/');
+    char* base = slash ? slash + 1 : work;
+    const int isArchive = archive_has_suffix(base, strlen(base));
+    base[archive_working_name_length(base, strlen(base))] = '\0';
+    if (strlcpy(name, base, name_size) >= name_size)
+        return 0;
+    if (!slash) {
+        dir[0] = '\0';
+        return 1;
+    }
+    slash[1] = '\0';
+    if (isArchive && ends_in_archive_folder(work, slash))
+        slash[-(int)(sizeof ARCHIVE_FOLDER - 1)] = '\0';
+    return strlcpy(dir, work, dir_size) < dir_size;
 }

@@ -7,6 +7,11 @@
 extern "C" {
 #endif
 
+/* The folder beside the working files where the RCS tools keep archives,
+   and the suffix of an archive's name. */
+#define ARCHIVE_FOLDER "RCS"
+#define ARCHIVE_SUFFIX ",v"
+
 /* What stands where the RCS tools look for a working file's archive. */
 typedef enum ArchiveFound
 {
@@ -29,6 +34,31 @@ typedef enum ArchiveFound
  * A path that does not fit counts as NONE.
  */
 ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t path_size);
+
+/*
+ * Whether name, a bare file name of length bytes, ends in ARCHIVE_SUFFIX
+ * after at least one byte: the name of an archive, whose working file's
+ * name is the rest. A name that is the suffix alone names no working file.
+ */
+int archive_has_suffix(const char* name, size_t length);
+
+/*
+ * The length of the working file's name within an entry of a folder or of
+ * its ARCHIVE_FOLDER: without the suffix where archive_has_suffix says so,
+ * else the whole name (an archive in ARCHIVE_FOLDER may lack the suffix).
+ */
+size_t archive_working_name_length(const char* name, size_t length);
+
+/*
+ * Splits the path of a working file or of its archive ("dir/RCS/name,v",
+ * "dir/name,v", "dir/name") into the working file's folder and name: an
+ * archive's suffix goes, and an archive in a folder named exactly
+ * ARCHIVE_FOLDER belongs to the folder above. dir receives the folder with
+ * its trailing '/', or "" for none; name the bare name; each NUL-terminated
+ * in its buffer of the given size. Returns 0 when a part does not fit.
+ */
+int archive_working_file(const char* path, char* dir, size_t dir_size, char* name,
+                         size_t name_size);
 
 #ifdef __cplusplus
 }

@@ -585,37 +585,6 @@ static WorkingFileComparison compare_working_file(const char* path, const Expect
 
 /* ---- Paths and the current user ------------------------------------------- */
 
-/* Splits the working file's path into directory (with its trailing '/', or
-   empty) and name, after dropping a ",v" suffix and an RCS directory. */
-static int working_file_of(const char* path, char* dir, size_t dirSize, char* name, size_t nameSize)
-{
-    char work[PATH_MAX];
-    if (strlcpy(work, path, sizeof work) >= sizeof work)
-        return 0;
-    const size_t length = strlen(work);
-    const int isArchive = length >= 2 && strcmp(work + length - 2, ",v") == 0;
-    if (isArchive)
-        work[length - 2] = '\0';
-
-    char* slash = strrchr(work, '/');
-    if (strlcpy(name, slash ? slash + 1 : work, nameSize) >= nameSize)
-        return 0;
-    if (!slash) {
-        dir[0] = '\0';
-        return 1;
-    }
-    slash[1] = '\0';
-    if (isArchive) {
-        /* An archive's path: the working file lies beside its RCS directory. */
-        char* dirName = slash;
-        while (dirName > work && dirName[-1] != '/')
-            --dirName;
-        if (slash - dirName == 3 && strncasecmp(dirName, "RCS", 3) == 0)
-            *dirName = '\0';
-    }
-    return strlcpy(dir, work, dirSize) < dirSize;
-}
-
 /* Compares the lock holder with the current user, found as the RCS tools
    find the caller: LOGNAME, then USER, then the user database. */
 static void current_user(char* out, size_t size)
@@ -903,7 +872,7 @@ int ReadArchiveHeader(const char* path, ArchiveHeader* header)
     clear_header(header);
     header->archiveStatKnown = 0;
     char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX], archivePath[PATH_MAX];
-    if (!path || !*path || !working_file_of(path, dir, sizeof dir, name, sizeof name) ||
+    if (!path || !*path || !archive_working_file(path, dir, sizeof dir, name, sizeof name) ||
         strlcpy(workingPath, dir, sizeof workingPath) >= sizeof workingPath ||
         strlcat(workingPath, name, sizeof workingPath) >= sizeof workingPath) {
         header->status = STATUS_NOT_VERSIONED;

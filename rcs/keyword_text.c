@@ -1,3 +1,6 @@
+/* RCS keywords in a text: hashing it with their values as co writes them,
+   or left out, for comparing a working file with its archive. */
+
 #include "keyword_text.h"
 
 #include <stdio.h>
@@ -14,7 +17,7 @@ static const char* const keyword_names[] = {"Author",   "Date",   "Header", "Id"
                                             "Locker",   "Log",    "Name",   "RCSfile",
                                             "Revision", "Source", "State"};
 
-static int is_keyword(const char* name, size_t length)
+int keyword_is_name(const char* name, size_t length)
 {
     for (size_t i = 0; i < sizeof keyword_names / sizeof keyword_names[0]; ++i)
         if (strlen(keyword_names[i]) == length && memcmp(keyword_names[i], name, length) == 0)
@@ -287,7 +290,7 @@ static const char* feed_name(KeywordText* text, const char* p)
         return p + 1;
     }
     text->state = TEXT_PLAIN;
-    if ((c == '$' || c == ':') && is_keyword(text->name, text->nameLength)) {
+    if ((c == '$' || c == ':') && keyword_is_name(text->name, text->nameLength)) {
         if (c == '$') {
             complete_keyword(text);
             return p + 1;

@@ -91,6 +91,10 @@ typedef struct KeywordText
     int failed;                  /* a "$Log$" whose entry could not be written */
 } KeywordText;
 
+/* Whether the length bytes at name are one of the keyword names above,
+   exactly (letter case counts). */
+int keyword_is_name(const char* name, size_t length);
+
 /* Starts a text; log is the entry to insert below each "$Log$" (NULL for a
    working file, whose entries are part of its text). log must outlive the
    text's use. */

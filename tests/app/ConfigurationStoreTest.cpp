@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -134,6 +135,41 @@ TEST_F(ConfigurationStoreTest, AtMostFortyRecentDirectoriesAreSaved)
     Load();
     ASSERT_EQ(App().m_recentDirs.size(), 40u);
     EXPECT_EQ(App().m_recentDirs[39], "/dir/40");
+}
+
+// A save writes the whole file once, into its replacement, which is renamed
+// over it: the file itself is never opened for writing, and what else it
+// held (a comment, a key of the user's) stays.
+TEST_F(ConfigurationStoreTest, SavingWritesTheWholeFileOnce)
+{
+    WriteFile(IniPath(), "; my notes\n[Settings]\nRCS=/old\nMine=kept\n[Recent]\npath1=/a\n");
+    for (int i = 1; i <= 5; ++i)
+        App().m_recentDirs.Add(wxString::Format("/dir/%d", i));
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_home.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+
+    const wxPoint position(1, 2);
+    const wxSize size(300, 200);
+    App().SaveSettings(&position, &size);
+
+    std::vector<std::string> events;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length;
+    while ((length = read(watch, buffer, sizeof buffer)) > 0)
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            events.push_back(std::string(event->mask & IN_MOVED_TO ? "renamed to " : "written ") +
+                             event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(events, (std::vector<std::string>{"written Kestrow.in~", "renamed to Kestrow.ini"}));
+    const std::string saved = ReadFile(IniPath());
+    EXPECT_EQ(saved.rfind("; my notes\n[Settings]\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("Mine=kept\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Frame=1 2 300 200\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("path5=/dir/5\n"), std::string::npos) << saved;
 }
 
 TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)

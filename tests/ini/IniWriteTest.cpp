@@ -2,9 +2,11 @@
 #include "ini.h"
 
 #include <climits>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,8 +66,27 @@ const WriteCase writeCases[] = {
     {"header with blanks matches", "[  s  ]\nk=1\n", Write, "S", "k", "22", "[  s  ]\nk=22\n"},
 };
 
-std::string RunCase(const WriteCase& c, const std::string& file, bool* result)
+// The case as a change of IniWriteChanges, which must do what IniWriteString
+// does.
+IniChange AsChange(const WriteCase& c)
 {
+    switch (c.operation) {
+    case Write:
+        return {c.section, c.key, c.value};
+    case DeleteKey:
+        return {c.section, c.key, nullptr};
+    default:
+        return {c.section, nullptr, nullptr};
+    }
+}
+
+std::string RunCase(const WriteCase& c, const std::string& file, bool* result, bool batched)
+{
+    if (batched) {
+        const IniChange change = AsChange(c);
+        *result = IniWriteChanges(&change, 1, file.c_str());
+        return PathExists(file) ? ReadFile(file) : std::string();
+    }
     switch (c.operation) {
     case Write:
         *result = IniWriteString(c.section, c.key, c.value, file.c_str());
@@ -93,20 +114,87 @@ timespec ModificationTime(const std::string& path)
 
 TEST_F(IniWriteTest, WritesAndDeletesByteForByte)
 {
-    for (const WriteCase& c : writeCases) {
-        SCOPED_TRACE(c.name);
-        unlink(File().c_str());
-        if (c.before)
-            WriteFile(File(), c.before);
-        bool result = false;
-        const std::string after = RunCase(c, File(), &result);
-        EXPECT_TRUE(result);
-        EXPECT_EQ(PathExists(File()), c.after != nullptr);
-        if (c.after) {
-            EXPECT_EQ(after, c.after);
+    for (bool batched : {false, true}) {
+        for (const WriteCase& c : writeCases) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ""));
+            unlink(File().c_str());
+            if (c.before)
+                WriteFile(File(), c.before);
+            bool result = false;
+            const std::string after = RunCase(c, File(), &result, batched);
+            EXPECT_TRUE(result);
+            EXPECT_EQ(PathExists(File()), c.after != nullptr);
+            if (c.after) {
+                EXPECT_EQ(after, c.after);
+            }
+            EXPECT_FALSE(PathExists(Temp()));
         }
-        EXPECT_FALSE(PathExists(Temp()));
     }
+}
+
+// Many changes, one new file: the old one is replaced once, whole, and
+// whatever else the file held stays.
+TEST_F(IniWriteTest, ChangesAreMadeInOrderAndWrittenOnce)
+{
+    WriteFile(File(), "; mine\n[Settings]\nRCS=/old\nOwn=kept\n[Recent]\npath1=/a\npath2=/b\n");
+    chmod(File().c_str(), 0640);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat(File().c_str(), &before), 0);
+    const IniChange changes[] = {
+        {"Settings", "RCS", "/usr/bin"}, {"Settings", "Diff", "meld"}, {"Recent", nullptr, nullptr},
+        {"Recent", "path1", "/c"},        {"Settings", "Own", nullptr},
+    };
+
+    EXPECT_TRUE(IniWriteChanges(changes, 5, File().c_str()));
+
+    EXPECT_EQ(ReadFile(File()), "; mine\n[Settings]\nRCS=/usr/bin\nDiff=meld\n[Recent]\npath1=/c\n");
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat(File().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_FALSE(PathExists(Temp()));
+}
+
+TEST_F(IniWriteTest, ChangesThatLeaveTheFileAsItWasWriteNothing)
+{
+    const std::string content = "[S]\na = 1\n[T]\nb=2\n";
+    WriteFile(File(), content);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat(File().c_str(), &before), 0);
+    const IniChange changes[] = {{"S", "a", "1"}, {"T", "c", "3"}, {"T", "c", nullptr}};
+
+    EXPECT_TRUE(IniWriteChanges(changes, 3, File().c_str()));
+    EXPECT_TRUE(IniWriteChanges(nullptr, 0, File().c_str()));
+    const IniChange nothing = {"S", "x", nullptr};
+    EXPECT_TRUE(IniWriteChanges(&nothing, 1, Path("none.ini").c_str()));
+
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat(File().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(File()), content);
+    EXPECT_FALSE(PathExists(Path("none.ini")));
+}
+
+// One bad change refuses them all: the file stays as it was.
+TEST_F(IniWriteTest, ChangesWithALineBreakOrNoTemporaryFileLeaveTheFileAsItWas)
+{
+    const std::string content = "[S]\nk=1\n";
+    WriteFile(File(), content);
+    const IniChange broken[] = {{"S", "k", "2"}, {"S", "evil", "a\nb=c"}};
+    EXPECT_FALSE(IniWriteChanges(broken, 2, File().c_str()));
+    EXPECT_EQ(ReadFile(File()), content);
+
+    MakeDirectory(Temp());
+    EXPECT_FALSE(IniWriteChanges(broken, 1, File().c_str()));
+    EXPECT_EQ(ReadFile(File()), content);
 }
 
 TEST_F(IniWriteTest, WrittenValuesReadBackUnchanged)
@@ -242,4 +330,47 @@ TEST_F(IniWriteTest, LongKeysAndValuesStayWithinOneLine)
     unlink(File().c_str());
     ASSERT_TRUE(IniWriteString(section.c_str(), "k", "v", File().c_str()));
     EXPECT_EQ(ReadFile(File()), "[" + std::string(507, 's') + "]\nk=v\n");
+}
+
+// Mutated files of every shape and random changes: writing the changes at
+// once gives exactly what writing them one by one gives.
+TEST_F(IniWriteTest, ChangesAtOnceMatchChangesOneByOneOnMutatedFiles)
+{
+    const char* const pieces[] = {"[S]\n", "[ t ]\n", "k=1\n", "K = two ; c\n", "# note\n",
+                                  "x=\"q\\\"\"\n", "\n", "junk line\n", "[S\n", "=v\n", "a=b\r\n"};
+    const char* const sections[] = {"S", "T", "", "new", nullptr};
+    const char* const keys[] = {"k", "K", "x", "a", "fresh", nullptr};
+    const char* const values[] = {"1", "", "longer value", "a;b", "\"q", nullptr};
+    std::mt19937 random(2612);
+    const std::string one = Path("one.ini");
+    const std::string batch = Path("batch.ini");
+    for (int round = 0; round < 400; ++round) {
+        std::string content;
+        const int lines = static_cast<int>(random() % 12);
+        for (int i = 0; i < lines; ++i)
+            content += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        for (int flips = static_cast<int>(random() % 4); flips > 0 && !content.empty(); --flips)
+            content[random() % content.size()] = static_cast<char>(random() % 256);
+        if (random() % 8 == 0)
+            content += std::string(600, 'L');
+        std::vector<IniChange> changes(1 + random() % 5);
+        for (IniChange& change : changes)
+            change = {sections[random() % 5], keys[random() % 6], values[random() % 6]};
+        SCOPED_TRACE("round " + std::to_string(round));
+
+        unlink(one.c_str());
+        unlink(batch.c_str());
+        if (round % 5 != 0) {
+            WriteFile(one, content);
+            WriteFile(batch, content);
+        }
+        for (const IniChange& change : changes)
+            IniWriteString(change.section, change.key, change.value, one.c_str());
+        EXPECT_TRUE(IniWriteChanges(changes.data(), changes.size(), batch.c_str()));
+        // A file that the changes leave empty need not be made at all.
+        const auto text = [](const std::string& path) {
+            return PathExists(path) ? ReadFile(path) : std::string();
+        };
+        ASSERT_EQ(text(batch), text(one)) << content;
+    }
 }

@@ -214,3 +214,37 @@ TEST(CreateVersionedNameTest, PutsRevisionBeforeTheExtension)
     for (const auto& c : cases)
         EXPECT_EQ(CreateVersionedName(c.name, c.version), c.expected) << c.name;
 }
+
+// Every part that meets an archive's path takes its working file from this
+// rule: the suffix goes, and an archive in a folder named exactly RCS
+// belongs to the folder above; a name that is the suffix alone is a name.
+TEST(WorkingFileTest, ArchivePathsNameTheirWorkingFile)
+{
+    const struct
+    {
+        const char* path;
+        const char* dir;
+        const char* name;
+    } cases[] = {
+        {"/w/RCS/a.c,v", "/w/", "a.c"}, {"/w/a.c,v", "/w/", "a.c"},
+        {"/w/a.c", "/w/", "a.c"},       {"RCS/a,v", "", "a"},
+        {"a,v", "", "a"},               {"/w/rcs/a,v", "/w/rcs/", "a"},
+        {"/w/XRCS/a,v", "/w/XRCS/", "a"}, {"/w/RCS/a", "/w/RCS/", "a"},
+        {"/w/,v", "/w/", ",v"},         {"/w/RCS/,v", "/w/RCS/", ",v"},
+        {"/w/a,v,v", "/w/", "a,v"},
+    };
+    for (const auto& c : cases) {
+        char dir[64];
+        char name[64];
+        ASSERT_TRUE(archive_working_file(c.path, dir, sizeof dir, name, sizeof name)) << c.path;
+        EXPECT_STREQ(dir, c.dir) << c.path;
+        EXPECT_STREQ(name, c.name) << c.path;
+    }
+    char small[4];
+    char name[64];
+    EXPECT_FALSE(archive_working_file("/long/dir/a,v", small, sizeof small, name, sizeof name));
+    EXPECT_FALSE(archive_working_file("/d/longname,v", name, sizeof name, small, sizeof small));
+    EXPECT_EQ(archive_working_name_length("a.c,v", 5), 3u);
+    EXPECT_EQ(archive_working_name_length(",v", 2), 2u);
+    EXPECT_EQ(archive_working_name_length("a.c", 3), 3u);
+}
