@@ -1,6 +1,6 @@
 #include "MessageHistory.h"
 
-#include "rcsfuncs.h"
+#include "TextBytes.h"
 #include "replace_file.h"
 
 #include <fstream>

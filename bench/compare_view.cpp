@@ -8,7 +8,7 @@
 
 #include "BenchApp.h"
 #include "Corpus.h"
-#include "FileOperations.h"
+#include "Comparisons.h"
 #include "KestrowApp.h"
 #include "KestrowComparisonWindow.h"
 #include "Process.h"

@@ -1,6 +1,7 @@
 #include "DirectoryWatcher.h"
 
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 #include <wx/filename.h>
 #include <wx/fswatcher.h>
@@ -21,16 +22,6 @@ const long SmbMagic = 0x517B;
 const long CifsMagic = 0xFF534D42;
 const long Smb2Magic = 0xFE534D42;
 const long FuseMagic = 0x65735546;
-
-// The row name a path in the listed directory or its RCS subdirectory
-// stands for: the working file's name, an archive's without ",v".
-std::string RowName(const wxString& fullName)
-{
-    std::string name(ToBytes(fullName));
-    if (name.size() > 2 && name.compare(name.size() - 2, 2, ",v") == 0)
-        name.resize(name.size() - 2);
-    return name;
-}
 
 } // namespace
 
@@ -76,7 +67,7 @@ void DirectoryWatcher::Watch(const wxString& dir)
 
 void DirectoryWatcher::WatchRcsDirectory()
 {
-    const wxString rcs = m_dir + "/RCS";
+    const wxString rcs = ArchiveFolderOf(m_dir);
     if (m_rcsWatched || !wxFileName::DirExists(rcs))
         return;
     wxLogNull quiet;
@@ -119,11 +110,12 @@ void DirectoryWatcher::Note(const wxString& path)
 {
     const wxFileName file(path);
     const wxString dir = file.GetPath();
-    if (path == m_dir + "/RCS" || path == m_dir + "/RCS/") {
+    const wxString archives = ArchiveFolderOf(m_dir);
+    if (path == archives || path == archives + "/") {
         m_touched.relist = true;
         WatchRcsDirectory();
-    } else if (dir == m_dir || dir == m_dir + "/RCS") {
-        m_touched.names.insert(RowName(file.GetFullName()));
+    } else if (dir == m_dir || dir == archives) {
+        m_touched.names.insert(WorkingName(std::string(ToBytes(file.GetFullName()))));
     }
 }
 

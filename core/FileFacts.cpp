@@ -1,3 +1,5 @@
+// What the file system says of a file, read with one stat.
+
 #include "FileFacts.h"
 
 #include <sys/stat.h>
@@ -29,4 +31,10 @@ FileFacts FactsOf(const struct stat& st)
     facts.inode = st.st_ino;
     facts.mode = st.st_mode;
     return facts;
+}
+
+bool IsRegularFile(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }

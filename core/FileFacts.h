@@ -31,4 +31,8 @@ FileFacts ReadFileFacts(const char* path);
 // The facts in what stat or fstat said of an existing file.
 FileFacts FactsOf(const struct stat& st);
 
+// Whether path (bytes in the file-name encoding) names a regular file,
+// links followed.
+bool IsRegularFile(const char* path);
+
 #endif

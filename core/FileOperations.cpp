@@ -4,7 +4,8 @@
 #include "TemporaryFiles.h"
 #include "ToolRunner.h"
 #include "archive_header.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -55,7 +56,7 @@ bool RefuseUnusableArchive(const FileTarget& file, ToolProblems& problems)
 // (the tool itself puts it there whenever that directory exists).
 void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
 {
-    const wxString rcsDir = directory + "/RCS";
+    const wxString rcsDir = ArchiveFolderOf(directory);
     if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
         // A directory that cannot be made leaves the archive beside the
         // file; that is no reason to stop.
@@ -172,91 +173,4 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
 ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock)
 {
     return CheckOutFiles(settings, {file}, lock);
-}
-
-bool UsesBuiltInComparison(const ToolSettings& settings)
-{
-    return SplitCommandWords(settings.diffCommand).empty();
-}
-
-namespace {
-
-// Hands the two files to the comparison program, or keeps them for the
-// built-in window when no program is set.
-void Compare(const ToolSettings& settings, const FileTarget& file, const wxString& olderFile,
-             const wxString& newerFile, Comparison& comparison)
-{
-    if (UsesBuiltInComparison(settings)) {
-        ArchiveHeader header;
-        comparison.builtIn = true;
-        comparison.olderFile = olderFile;
-        comparison.newerFile = newerFile;
-        comparison.binaryArchive = ReadArchiveHeader(ToBytes(file.Path()), &header) == ARCHIVE_OK &&
-                                   (header.status & STATUS_BINARY);
-        return;
-    }
-    comparison.started = StartComparison(settings, olderFile, newerFile);
-    comparison.programMissing = !comparison.started;
-}
-
-} // namespace
-
-Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
-{
-    Comparison comparison;
-    const wxString copy = TemporaryPath(file.name, wxString());
-    const bool checkedOut =
-        CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
-    // The built-in window shows what it is given as the head revision: an
-    // earlier copy left by a refused check-out would be a false one.
-    const bool shown = checkedOut || !UsesBuiltInComparison(settings);
-    if (!comparison.problems.ToolMissing() && shown)
-        Compare(settings, file, copy, file.Path(), comparison);
-    return comparison;
-}
-
-namespace {
-
-// A read-only copy of the revision with the revision's date, under its
-// versioned name in the temporary directory; it goes through a scratch
-// file of the file's own name, so that a refused check-out leaves no copy.
-wxString TakeOutForComparison(const ToolSettings& settings, const FileTarget& file,
-                              const wxString& revision, ToolProblems& problems)
-{
-    const wxString versioned = TemporaryPath(file.name, revision);
-    const wxString scratch = TemporaryPath(file.name, wxString());
-    if (!CheckOutRevisionTo(settings, file, revision, scratch, true, problems))
-        return versioned;
-    AddWritePermission(scratch);
-    if (wxRenameFile(scratch, versioned, true))
-        chmod(ToBytes(versioned), 0444);
-    return versioned;
-}
-
-} // namespace
-
-Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file,
-                            const wxString& older, const wxString& newer)
-{
-    RemoveTemporaryFiles();
-    Comparison comparison;
-    const wxString newerCopy = TakeOutForComparison(settings, file, newer, comparison.problems);
-    const wxString olderCopy = TakeOutForComparison(settings, file, older, comparison.problems);
-    if (!comparison.problems.ToolMissing() && IsRegularFile(newerCopy) && IsRegularFile(olderCopy))
-        Compare(settings, file, olderCopy, newerCopy, comparison);
-    return comparison;
-}
-
-bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
-                        const wxString& revision, const wxString& outputPath, bool keepDate,
-                        ToolProblems& problems)
-{
-    wxArrayString arguments;
-    if (keepDate)
-        arguments.Add("-M");
-    arguments.Add("-f");
-    arguments.Add("-r" + revision);
-    arguments.Add(ArchivePath(file.name, file.directory));
-    arguments.Add(outputPath);
-    return RunRcs(settings, "co", arguments, problems).status == 0;
 }

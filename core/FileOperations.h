@@ -74,42 +74,4 @@ ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, 
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                            bool lock);
 
-// What a comparison did. With no comparison program set, nothing starts:
-// the two files are left for Kestrow's own comparison window.
-struct Comparison
-{
-    ToolProblems problems;
-    bool started = false;        // the comparison program runs
-    bool programMissing = false; // it was to start, and could not
-    bool builtIn = false;        // the files are ready for the built-in window
-    wxString olderFile;
-    wxString newerFile;
-    bool binaryArchive = false; // the archive stores the file as binary
-};
-
-// Whether the settings name no comparison program, so that Kestrow
-// compares in its own window.
-bool UsesBuiltInComparison(const ToolSettings& settings);
-
-// Checks the head revision out into a temporary copy of the file's own name
-// (dated like the revision) and starts the comparison program on the copy
-// and the working file. A refused check-out still starts the comparison
-// program, but opens no built-in window; a co that cannot be started starts
-// nothing.
-Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file);
-
-// Compares two revisions of the file in the comparison program: each is
-// checked out into a read-only temporary copy of its versioned name, dated
-// like the revision, after the earlier copies were removed. Nothing starts
-// when either could not be checked out.
-Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file,
-                            const wxString& older, const wxString& newer);
-
-// Writes revision (the head when empty) of the file's archive into
-// outputPath with co, forced over an earlier copy; with keepDate the copy
-// carries the revision's date. True when co wrote it without a refusal.
-bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
-                        const wxString& revision, const wxString& outputPath, bool keepDate,
-                        ToolProblems& problems);
-
 #endif

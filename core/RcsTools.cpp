@@ -1,3 +1,6 @@
+// The RCS tools and the comparison program run as the settings say, and
+// what the tools refused gathered for the window.
+
 #include "RcsTools.h"
 
 void ToolProblems::Add(const ToolRun& run)
@@ -26,12 +29,12 @@ ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArray
 }
 
 bool StartComparison(const ToolSettings& settings, const wxString& olderFile,
-                     const wxString& newerFile)
+                     const wxString& newerFile, std::function<void()> onExit)
 {
     wxArrayString words = SplitCommandWords(settings.diffCommand);
     if (words.empty())
         return false;
     words.Add(settings.diffOrder ? olderFile : newerFile);
     words.Add(settings.diffOrder ? newerFile : olderFile);
-    return StartProgram(words) != 0;
+    return StartProgram(words, std::move(onExit)) != 0;
 }

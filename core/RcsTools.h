@@ -6,6 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 // Running the RCS tools and the comparison program as the settings say.
 // Nothing here shows a message: an operation gathers what the tools said in
 // its ToolProblems, and the window that started it tells the user.
@@ -50,8 +52,9 @@ ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArray
                ToolProblems& problems);
 
 // Starts the comparison program on two files, the older one first when
-// diffOrder is set, without waiting. False when it cannot be started.
+// diffOrder is set, without waiting; onExit is called once it has ended.
+// False when it cannot be started.
 bool StartComparison(const ToolSettings& settings, const wxString& olderFile,
-                     const wxString& newerFile);
+                     const wxString& newerFile, std::function<void()> onExit = {});
 
 #endif

@@ -1,7 +1,10 @@
 #include "TagOperations.h"
 
+#include "FileFacts.h"
+#include "RevisionCopies.h"
 #include "TagBatches.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 bool AnyLocallyChanged(const WorkingDirectory& files)
 {
@@ -37,7 +40,7 @@ bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir)
 {
     for (size_t row = 0; row < files.Count(); ++row)
         if (!(files.Row(row).status & STATUS_NOT_VERSIONED) &&
-            IsRegularFile(dir + "/" + files.Row(row).Name()))
+            IsRegularFile(ToBytes(dir + "/" + files.Row(row).Name())))
             return true;
     return false;
 }

@@ -1,6 +1,8 @@
+// The private directory of the run's temporary copies, and their folders.
+
 #include "TemporaryFiles.h"
 
-#include "rcsfuncs.h"
+#include "TextBytes.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -31,49 +33,50 @@ wxString TemporaryBase()
     return wxFileName::GetTempDir();
 }
 
-wxString MakePrivateDirectory(const wxString& base)
+wxString AbsolutePath(const wxString& path)
 {
-    wxString absoluteBase = base;
-    if (!absoluteBase.StartsWith("/"))
-        absoluteBase = wxGetCwd() + "/" + absoluteBase;
-    wxCharBuffer pattern = (absoluteBase + "/kestrow-XXXXXX").fn_str();
-    // When no directory can be made the paths name one that does not exist,
-    // so that writing a copy fails instead of landing in a shared directory.
-    if (!mkdtemp(pattern.data()))
-        return absoluteBase + "/kestrow-unavailable";
-    return wxString(pattern.data(), wxConvFile);
+    return path.StartsWith("/") ? path : wxGetCwd() + "/" + path;
 }
 
-} // namespace
+// A new directory in parent, private to this user; a path that does not
+// exist when none can be made.
+wxString MakeDirectoryIn(const wxString& parent, const wxString& prefix)
+{
+    wxCharBuffer pattern = ToBytes(parent + "/" + prefix + "XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        return parent + "/" + prefix + "unavailable";
+    return FromBytes(pattern.data());
+}
 
-wxString TemporaryPath(const wxString& filename, const wxString& version)
+const wxString& PrivateDirectory()
 {
     PrivateTemporaryDirectory& dir = TemporaryDirectory();
     const wxString base = TemporaryBase();
     if (dir.path.empty() || dir.base != base || !wxDirExists(dir.path)) {
         RemoveTemporaryDirectory();
         dir.base = base;
-        dir.path = MakePrivateDirectory(base);
+        dir.path = MakeDirectoryIn(AbsolutePath(base), "kestrow-");
     }
-    const wxString name = version.empty() ? filename : CreateVersionedName(filename, version);
-    return dir.path + "/" + name;
+    return dir.path;
 }
 
-void RemoveTemporaryFiles()
+} // namespace
+
+wxString NewCopyFolder()
 {
-    const PrivateTemporaryDirectory& dir = TemporaryDirectory();
-    if (dir.path.empty())
-        return;
+    return MakeDirectoryIn(PrivateDirectory(), "copies-");
+}
+
+void RemoveCopyFolder(const wxString& folder)
+{
     std::error_code ignored;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(ToBytes(dir.path)), ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
+    std::filesystem::remove_all(std::string(ToBytes(folder)), ignored);
 }
 
 void RemoveTemporaryDirectory()
 {
     PrivateTemporaryDirectory& dir = TemporaryDirectory();
-    if (!dir.path.empty() && wxDirExists(dir.path))
-        wxFileName::Rmdir(dir.path, wxPATH_RMDIR_RECURSIVE);
+    if (!dir.path.empty())
+        RemoveCopyFolder(dir.path);
     dir = PrivateTemporaryDirectory();
 }

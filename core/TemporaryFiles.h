@@ -3,22 +3,25 @@
 
 #include <wx/string.h>
 
-// The run's temporary copies of revisions, for the comparison program and
-// as the scratch files of check-outs. All of them live in one directory
-// private to the run (mode 0700, under TEMP, or the system's temporary
-// directory when TEMP is unset or empty), never in the listed directory:
-// that directory is the one registry of them.
+// The run's temporary copies of revisions, for comparisons and as the
+// scratch files of check-outs. They live in one directory private to the
+// run (mode 0700, under TEMP, or the system's temporary directory when TEMP
+// is unset or empty), never in the listed directory; each comparison's
+// copies go into a folder of their own in it, which lives as long as what
+// shows them.
 
-// Absolute path for a temporary copy of a file (version empty) or of one of
-// its revisions (CreateVersionedName). The directory is made on first use,
-// and again when TEMP names another base or someone removed it.
-wxString TemporaryPath(const wxString& filename, const wxString& version);
+// Makes a new folder for one set of copies in the private directory (made
+// on first use, and again when TEMP names another base or someone removed
+// it) and returns its absolute path, without a trailing slash. When no
+// folder can be made, the path names one that does not exist, so that
+// writing a copy fails instead of landing in a shared directory.
+wxString NewCopyFolder();
 
-// Removes every copy, read-only ones included; the directory stays.
-void RemoveTemporaryFiles();
+// Removes a folder of copies with everything in it, read-only copies too.
+void RemoveCopyFolder(const wxString& folder);
 
 // Removes the private directory with everything in it, when the program
-// ends; the next TemporaryPath would make a new one.
+// ends; the next NewCopyFolder makes a new one.
 void RemoveTemporaryDirectory();
 
 #endif

@@ -1,6 +1,7 @@
 #include "WorkingDirectory.h"
 
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -36,16 +37,6 @@ bool IsDirectoryEntry(DIR* dir, const dirent* entry)
     return fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool EndsWithArchiveSuffix(const std::string& name)
-{
-    return name.size() >= 2 && name.compare(name.size() - 2, 2, ",v") == 0;
-}
-
-std::string WithoutArchiveSuffix(const std::string& name)
-{
-    return EndsWithArchiveSuffix(name) ? name.substr(0, name.size() - 2) : name;
-}
-
 // The names that archives in dir/RCS may belong to: every entry but
 // directories and hidden names, its ",v" taken off.
 void AddRcsDirectoryNames(const std::string& rcsDir, std::vector<std::string>& names)
@@ -55,7 +46,7 @@ void AddRcsDirectoryNames(const std::string& rcsDir, std::vector<std::string>& n
         return;
     while (const dirent* entry = readdir(listing.get()))
         if (entry->d_name[0] != '.' && !IsDirectoryEntry(listing.get(), entry))
-            names.push_back(WithoutArchiveSuffix(entry->d_name));
+            names.push_back(WorkingName(entry->d_name));
 }
 
 std::wstring TagKey(const wxString& name)
@@ -108,9 +99,9 @@ bool WorkingDirectory::ListNames(std::vector<std::string>& names) const
             if (name[0] == '.')
                 continue;
             const bool directory = IsDirectoryEntry(listing.get(), entry);
-            if (EndsWithArchiveSuffix(name)) {
+            if (archive_has_suffix(name.data(), name.size())) {
                 if (!directory)
-                    archived.push_back(WithoutArchiveSuffix(name));
+                    archived.push_back(WorkingName(name));
                 continue;
             }
             if (!directory)
@@ -118,7 +109,7 @@ bool WorkingDirectory::ListNames(std::vector<std::string>& names) const
             taken.push_back(name);
         }
     }
-    AddRcsDirectoryNames(m_directoryBytes + "RCS", archived);
+    AddRcsDirectoryNames(m_directoryBytes + ARCHIVE_FOLDER, archived);
 
     std::sort(taken.begin(), taken.end());
     std::sort(archived.begin(), archived.end());

@@ -1,5 +1,7 @@
 #include "AnnotationModel.h"
 
+#include "TextBytes.h"
+
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -20,14 +22,6 @@ unsigned char Blend(unsigned char from, unsigned char to, double share)
 }
 
 } // namespace
-
-wxString ArchiveText(const std::string& bytes)
-{
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-    return text;
-}
 
 wxString ExpandTabs(const wxString& text)
 {
@@ -56,10 +50,10 @@ AnnotationModel::AnnotationModel(const std::vector<AnnotatedLine>& lines,
         Row& row = m_rows[i];
         row.revision = lines[i].revision;
         row.cells[ColumnLine] = wxString::Format("%zu", i + 1);
-        row.cells[ColumnRevision] = ArchiveText(lines[i].revision);
-        row.cells[ColumnAuthor] = ArchiveText(lines[i].author);
-        row.cells[ColumnDate] = ArchiveText(lines[i].date);
-        row.cells[ColumnText] = ExpandTabs(ArchiveText(lines[i].text));
+        row.cells[ColumnRevision] = ShownText(lines[i].revision);
+        row.cells[ColumnAuthor] = ShownText(lines[i].author);
+        row.cells[ColumnDate] = ShownText(lines[i].date);
+        row.cells[ColumnText] = ExpandTabs(ShownText(lines[i].text));
         row.startsGroup = i == 0 || lines[i - 1].revision != lines[i].revision;
     }
     RankAges(lines, background, accent);

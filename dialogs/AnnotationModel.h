@@ -60,10 +60,6 @@ private:
     std::vector<wxColour> m_tints; // by age, the oldest first
 };
 
-// A text of the archive as the window shows it: UTF-8 where it is, else
-// read as Latin-1.
-wxString ArchiveText(const std::string& bytes);
-
 // The text with its tabs set out to every eighth column, as a terminal
 // shows them.
 wxString ExpandTabs(const wxString& text);

@@ -1,11 +1,11 @@
 #include "KestrowAnnotations.h"
 
-#include "FileOperations.h"
+#include "Comparisons.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowApp.h"
 #include "Messages.h"
-#include "TemporaryFiles.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -146,7 +146,7 @@ const RevisionNote* KestrowAnnotations::SelectedNote() const
 void KestrowAnnotations::ShowSelectedRevision()
 {
     const RevisionNote* note = SelectedNote();
-    wxString log = note ? ArchiveText(note->log) : wxString();
+    wxString log = note ? ShownText(note->log) : wxString();
     if (log.EndsWith("\n"))
         log.RemoveLast();
     m_textLog->ChangeValue(log);
@@ -173,6 +173,5 @@ void KestrowAnnotations::OnChanges(wxCommandEvent&)
 
 void KestrowAnnotations::OnClose(wxCommandEvent&)
 {
-    RemoveTemporaryFiles();
     EndModal(wxID_CANCEL);
 }

@@ -1,10 +1,10 @@
 #include "KestrowComparisonWindow.h"
 
-#include "FileOperations.h"
+#include "Comparisons.h"
 #include "KestrowApp.h"
 #include "Messages.h"
 #include "NativeText.h"
-#include "rcsfuncs.h"
+#include "TextBytes.h"
 
 #include <wx/filedlg.h>
 #include <wx/settings.h>
@@ -48,11 +48,6 @@ struct Tints
 
     wxColour removed, added, changed, removedWords, addedWords, filler;
 };
-
-bool IsUtf8(const std::string& bytes)
-{
-    return bytes.empty() || !wxString::FromUTF8(bytes.data(), bytes.size()).empty();
-}
 
 // One pane's text, a line per row with its number in front, and the lines
 // and characters to tint.
@@ -121,26 +116,13 @@ private:
     std::wstring LineText(size_t line) const
     {
         const std::string& bytes = m_source.lines[line];
-        std::wstring text;
-        if (m_utf8 && !IsAscii(bytes))
-            text = wxString::FromUTF8(bytes.data(), bytes.size()).ToStdWstring();
-        else // ASCII, or Latin-1: a character per byte
-            for (unsigned char c : bytes)
-                text += static_cast<wchar_t>(c);
+        std::wstring text = DecodeText(bytes.data(), bytes.size(), m_utf8);
         for (wchar_t& c : text)
             if (c == L'\r' || c == ParagraphSeparator)
                 c = CarriageReturnSymbol;
         if (line + 1 == m_source.lines.size() && !m_source.finalNewline)
             text += NoLineEnd;
         return text;
-    }
-
-    static bool IsAscii(const std::string& bytes)
-    {
-        for (char c : bytes)
-            if (static_cast<unsigned char>(c) > 0x7f)
-                return false;
-        return true;
     }
 
     const ComparedText& m_source;
@@ -180,17 +162,6 @@ wxString ChangeCount(size_t changes)
     return wxString::Format("%zu changes", changes);
 }
 
-bool ReadBytes(const wxString& path, std::string& bytes)
-{
-    std::ifstream in(ToBytes(path).data(), std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return !in.bad();
-}
-
 } // namespace
 
 KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
@@ -202,9 +173,6 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
       m_newerText(SplitText(m_newer.bytes)), m_olderOnLeft(olderOnLeft)
 {
     SetTitle(fileName + ": " + m_older.label + " and " + m_newer.label);
-    const std::string name(ToBytes(fileName));
-    m_olderHeader = PatchHeader(name, ToBytes(m_older.path).data());
-    m_newerHeader = PatchHeader(name, ToBytes(m_newer.path).data());
     const ComparedSide& left = olderOnLeft ? m_older : m_newer;
     const ComparedSide& right = olderOnLeft ? m_newer : m_older;
     m_staticLeft->SetLabel(left.label);
@@ -241,8 +209,8 @@ void KestrowComparisonWindow::ShowDifferences()
     const ComparedSide& leftSide = m_olderOnLeft ? m_older : m_newer;
     const ComparedSide& rightSide = m_olderOnLeft ? m_newer : m_older;
     const int width = DigitsOf(std::max(Left().lines.size(), Right().lines.size()));
-    PaneText left(Left(), IsUtf8(leftSide.bytes), width);
-    PaneText right(Right(), IsUtf8(rightSide.bytes), width);
+    PaneText left(Left(), IsUtf8(leftSide.bytes.data(), leftSide.bytes.size()), width);
+    PaneText right(Right(), IsUtf8(rightSide.bytes.data(), rightSide.bytes.size()), width);
 
     const Tints tints;
     const wxColour& onlyLeft = m_olderOnLeft ? tints.removed : tints.added;
@@ -339,7 +307,7 @@ void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
         return;
     const wxString path = chooser.GetPath();
     std::ofstream out(ToBytes(path).data(), std::ios::binary | std::ios::trunc);
-    out << UnifiedDiff(m_olderText, m_newerText, m_olderHeader, m_newerHeader);
+    out << UnifiedDiff(m_olderText, m_newerText, m_older.patchHeader, m_newer.patchHeader);
     out.close();
     if (!out)
         ShowMessage(this, "The patch could not be written to " + path + ".");
@@ -355,21 +323,22 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
 {
     if (comparison.programMissing)
         ReportComparisonFailure(parent);
-    if (comparison.builtIn) {
-        ComparedSide older = {olderLabel, comparison.olderFile, {}};
-        ComparedSide newer = {newerLabel, comparison.newerFile, {}};
-        if (!ReadBytes(older.path, older.bytes) || !ReadBytes(newer.path, newer.bytes)) {
-            // A refused check-out is told by the caller.
-            if (!comparison.problems.Any())
-                ShowMessage(parent, "The files to compare could not be read.");
-        } else {
-            // The program's main window owns it, so that it outlives the
-            // dialog it was opened from.
-            wxWindow* owner = wxTheApp->GetTopWindow();
-            (new KestrowComparisonWindow(owner, file.directory, file.name, std::move(older),
-                                         std::move(newer), comparison.binaryArchive,
-                                         theApp->m_diffOrder))
-                ->Show();
-        }
+    if (!comparison.builtIn)
+        return;
+    ComparedFile older;
+    ComparedFile newer;
+    if (!TakeComparedFiles(comparison, std::string(ToBytes(file.name)), older, newer)) {
+        // A refused check-out is told by the caller.
+        if (!comparison.problems.Any())
+            ShowMessage(parent, "The files to compare could not be read.");
+        return;
     }
+    // The program's main window owns it, so that it outlives the dialog it
+    // was opened from.
+    wxWindow* owner = wxTheApp->GetTopWindow();
+    (new KestrowComparisonWindow(owner, file.directory, file.name,
+                                 {olderLabel, std::move(older.bytes), older.patchHeader},
+                                 {newerLabel, std::move(newer.bytes), newer.patchHeader},
+                                 comparison.binaryArchive, theApp->m_diffOrder))
+        ->Show();
 }

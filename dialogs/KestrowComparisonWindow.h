@@ -7,13 +7,13 @@
 struct Comparison;
 struct FileTarget;
 
-// One side of a comparison: what it is called ("1.3", "working file"), the
-// file it was read from, and its text.
+// One side of a comparison: what it is called ("1.3", "working file"), its
+// text, and its header in a patch (PatchHeader).
 struct ComparedSide
 {
     wxString label;
-    wxString path;
     std::string bytes;
+    std::string patchHeader;
 };
 
 // Kestrow's own comparison of two versions of a file, for when no
@@ -53,8 +53,6 @@ private:
     ComparedText m_olderText;
     ComparedText m_newerText;
     bool m_olderOnLeft;
-    std::string m_olderHeader; // for the patch: the name and the file's date
-    std::string m_newerHeader;
     Alignment m_alignment;
     long m_current = -1; // the change gone to last
 };

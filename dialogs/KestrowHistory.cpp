@@ -1,13 +1,14 @@
 #include "KestrowHistory.h"
 
-#include "FileOperations.h"
+#include "Comparisons.h"
 #include "KestrowAnnotations.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowApp.h"
 #include "Messages.h"
 #include "RevisionLog.h"
-#include "TemporaryFiles.h"
-#include "rcsfuncs.h"
+#include "RevisionCopies.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -26,12 +27,6 @@ enum Column
     ColumnAuthor,
     ColumnTags,
 };
-
-// The file a revision is checked out into, before it moves to its own name.
-wxString ScratchPath(const wxString& fileName)
-{
-    return TemporaryPath(fileName, wxString());
-}
 
 } // namespace
 
@@ -158,20 +153,16 @@ void KestrowHistory::OnExport(wxCommandEvent&)
     if (chooser.ShowModal() != wxID_OK)
         return;
 
-    // Without -M the exported file carries the time of the export.
-    ToolProblems problems;
-    const wxString scratch = ScratchPath(FileName);
-    if (!CheckOutRevisionTo(theApp->Tools(), {Directory, FileName}, revision, scratch, false,
-                            problems)) {
-        ReportProblems(this, problems);
-        return;
-    }
-    AddWritePermission(scratch);
-    wxRenameFile(scratch, chooser.GetPath(), true);
+    const wxString destination = chooser.GetPath();
+    const SavedRevision saved =
+        SaveRevisionAs(theApp->Tools(), {Directory, FileName}, revision, destination);
+    ReportProblems(this, saved.problems);
+    if (!saved.failure.empty())
+        ShowMessage(this, wxString::Format(_("The revision could not be saved as %s:\n%s"),
+                                           destination, saved.failure));
 }
 
 void KestrowHistory::OnClose(wxCommandEvent&)
 {
-    RemoveTemporaryFiles();
     EndModal(wxID_CANCEL);
 }

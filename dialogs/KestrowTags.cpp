@@ -1,7 +1,7 @@
 #include "KestrowTags.h"
 
 #include "Messages.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
 
 #include <wx/dirdlg.h>
 #include <wx/intl.h>

@@ -1,7 +1,7 @@
 #include "FileListColumns.h"
 
 #include "FileListModel.h"
-#include "rcsfuncs.h"
+#include "TextBytes.h"
 
 #include <wx/dcclient.h>
 #include <wx/intl.h>

@@ -1,6 +1,6 @@
 #include "FileListModel.h"
 
-#include "rcsfuncs.h"
+#include "TextBytes.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

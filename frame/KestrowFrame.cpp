@@ -1,5 +1,6 @@
 #include "KestrowFrame.h"
 
+#include "Comparisons.h"
 #include "FileOperations.h"
 #include "KestrowApp.h"
 #include "KestrowCheckIn.h"
@@ -12,7 +13,7 @@
 #include "Messages.h"
 #include "TagOperations.h"
 #include "TemporaryFiles.h"
-#include "rcsfuncs.h"
+#include "TextBytes.h"
 
 #include <wx/dirdlg.h>
 #include <wx/display.h>
@@ -237,7 +238,7 @@ void KestrowFrame::OnRecentPath(wxCommandEvent& event)
 }
 
 // Every change of directory ends the same way: the directory goes to the
-// top of the recent list, is listed, and the old temporary copies go.
+// top of the recent list and is listed.
 void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
 {
     m_currentDir = AbsoluteDirectory(dir);
@@ -247,7 +248,6 @@ void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
     WatchDirectory();
     ScanDirectory();
     UpdateButtons();
-    RemoveTemporaryFiles();
 }
 
 void KestrowFrame::AddRecentPath()
@@ -434,18 +434,16 @@ void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
     const wxPoint position = GetPosition();
     const wxSize size = GetSize();
     theApp->SaveSettings(&position, &size);
-    RemoveTemporaryFiles();
+    // Kestrow ends: the copies that comparison programs still show go too.
+    RemoveTemporaryDirectory();
     event.Skip();
 }
 
-// Whatever the answer, the temporary copies go: they may have been made
-// with tools that the user has just replaced.
 void KestrowFrame::OnSettings(wxCommandEvent&)
 {
     KestrowSettings dialog(this);
     dialog.Directory = m_currentDir;
     dialog.ShowModal();
-    RemoveTemporaryFiles();
 }
 
 // A command that changed the selected files shows their new state, and

@@ -1,7 +1,10 @@
+// Running the RCS tools and the comparison program from argument vectors.
+
 #include "ToolRunner.h"
 
 #include <wx/cmdline.h>
 #include <wx/convauto.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #include <cerrno>
@@ -230,7 +233,27 @@ wxString FindProgram(const wxString& word)
     return wxString();
 }
 
-long StartProgram(const wxArrayString& words)
+namespace {
+
+// Tells its owner that the program it was handed to has ended, then goes.
+class ExitNotice : public wxProcess
+{
+public:
+    explicit ExitNotice(std::function<void()> onExit) : m_onExit(std::move(onExit)) {}
+
+    void OnTerminate(int, int) override
+    {
+        m_onExit();
+        delete this;
+    }
+
+private:
+    std::function<void()> m_onExit;
+};
+
+} // namespace
+
+long StartProgram(const wxArrayString& words, std::function<void()> onExit)
 {
     if (words.empty())
         return 0;
@@ -239,5 +262,9 @@ long StartProgram(const wxArrayString& words)
     if (resolved[0].empty())
         return 0;
     const ArgumentVector argv(resolved);
-    return wxExecute(argv.Get(), wxEXEC_ASYNC);
+    ExitNotice* notice = onExit ? new ExitNotice(std::move(onExit)) : nullptr;
+    const long pid = wxExecute(argv.Get(), wxEXEC_ASYNC, notice);
+    if (pid == 0)
+        delete notice;
+    return pid;
 }

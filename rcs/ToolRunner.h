@@ -4,6 +4,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 // Starting the RCS tools and the comparison program. Programs are always
 // given as an argument vector: no shell ever sees a path, a message or a tag
 // name, and every argument reaches the program whole. Nothing here shows a
@@ -40,7 +42,8 @@ wxString FindProgram(const wxString& word);
 
 // Starts the program named by words[0] (see FindProgram) with the other
 // words as its arguments, without waiting for it. Returns the child's process
-// id, or 0 when nothing was started.
-long StartProgram(const wxArrayString& words);
+// id, or 0 when nothing was started. onExit, when given, is called on the
+// event loop's thread once the program has ended.
+long StartProgram(const wxArrayString& words, std::function<void()> onExit = {});
 
 #endif

@@ -6,7 +6,6 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
-#include "TemporaryFiles.h"
 
 #include <wx/settings.h>
 #include <wx/uiaction.h>
@@ -248,15 +247,22 @@ TEST_F(AnnotationsTest, ChangesComparesTheLineRevisionWithTheOneItWasMadeFrom)
     MakeNotes();
     ShowAnnotations("notes.conf", "", [this](KestrowAnnotations&, AnnotationsAccess& controls) {
         SelectLine(controls, 3);
+        m_comparer->Hold();
         Press(controls.Changes());
-        const std::string older = TemporaryPath("notes.conf", "1.1").utf8_string();
-        const std::string newer = TemporaryPath("notes.conf", "1.2").utf8_string();
+        const std::vector<std::string> copies = KeptCopies();
+        ASSERT_EQ(copies.size(), 2u);
+        const std::string older = copies[0];
+        const std::string newer = copies[1];
+        EXPECT_EQ(older.substr(older.rfind('/')), "/notes-1.1.conf");
+        EXPECT_EQ(newer.substr(newer.rfind('/')), "/notes-1.2.conf");
         EXPECT_EQ(m_comparer->Runs(), (std::vector<RecordedRun>{{"compare", older, newer}}));
         EXPECT_EQ(ReadFile(older), Steps[0].content);
         EXPECT_EQ(ReadFile(newer), Steps[1].content);
     });
-    // Closing removes the copies, as the history's does.
-    EXPECT_FALSE(PathExists(TemporaryPath("notes.conf", "1.1").utf8_string()));
+    // The copies outlive the window while the program shows them.
+    EXPECT_EQ(KeptCopies().size(), 2u);
+    m_comparer->Release();
+    EXPECT_TRUE(Eventually([this] { return KeptCopies().empty(); }));
 }
 
 // The history's Annotate button shows the revision selected there.

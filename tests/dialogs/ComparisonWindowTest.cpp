@@ -7,7 +7,6 @@
 #include "Modal.h"
 #include "WindowAccess.h"
 
-#include "TemporaryFiles.h"
 
 #include <wx/uiaction.h>
 
@@ -24,8 +23,10 @@ protected:
         WriteFile(Path("older"), older);
         WriteFile(Path("newer"), newer);
         auto* window = new KestrowComparisonWindow(
-            nullptr, Wx(m_root), "notes.conf", {"1.3", Wx(Path("older")), older},
-            {"working file", Wx(Path("newer")), newer}, binaryArchive, olderOnLeft);
+            nullptr, Wx(m_root), "notes.conf",
+            {"1.3", older, PatchHeader("notes.conf", Path("older"))},
+            {"working file", newer, PatchHeader("notes.conf", Path("newer"))}, binaryArchive,
+            olderOnLeft);
         window->Show();
         Flush();
         return window;
@@ -266,6 +267,8 @@ TEST_F(BuiltInComparisonTest, CompareOpensTheWindowWhenNoProgramIsSet)
     EXPECT_EQ(window.Left()->GetValue(), "1  first line\n2  second line\n \n");
     EXPECT_EQ(window.Right()->GetValue(), "1  first line\n2  second line\n3  an edit\n");
     EXPECT_TRUE(m_comparer->Runs(0).empty());
+    // The window holds the texts: the copy went as soon as it was read.
+    EXPECT_TRUE(KeptCopies().empty());
 
     // A second one opens beside the first.
     Click(W().Compare());
@@ -309,13 +312,12 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
 
-// A head revision that co refuses to write is not shown, not even as the
-// copy an earlier comparison left: the refusal is told, no window opens.
+// A head revision that co refuses to write is not shown: the refusal is
+// told, no window opens, and no copy stays.
 TEST_F(BuiltInComparisonTest, RefusedCheckOutOpensNoWindow)
 {
     App().m_diffTool = "";
     Select(RowOf("changed.txt"));
-    WriteFile(TemporaryPath("changed.txt", "").utf8_string(), "an earlier copy\n");
     std::remove((m_dir + "/RCS/changed.txt,v").c_str());
 
     TestModalHook hook;
@@ -324,4 +326,5 @@ TEST_F(BuiltInComparisonTest, RefusedCheckOutOpensNoWindow)
     Click(W().Compare());
     hook.CheckUnmetExpectations();
     EXPECT_TRUE(ComparisonWindows().empty());
+    EXPECT_TRUE(KeptCopies().empty());
 }

@@ -2,17 +2,70 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
-#include "TemporaryFiles.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "TextBytes.h"
 
 #include <wx/uiaction.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <memory>
 #include <set>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
+
+// A folder nobody may write into: read-only for a user, and immutable for
+// root, who may write into any folder that is merely read-only.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const std::string& path) : m_path(path)
+    {
+        MakeDirectory(path);
+        chmod(path.c_str(), 0555);
+        if (geteuid() == 0)
+            SetImmutable(true);
+        const std::string probe = path + "/probe";
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        m_refusal = fd < 0 ? std::strerror(errno) : "";
+        if (fd >= 0) {
+            close(fd);
+            unlink(probe.c_str());
+        }
+    }
+
+    ~UnwritableFolder()
+    {
+        if (geteuid() == 0)
+            SetImmutable(false);
+        chmod(m_path.c_str(), 0755);
+    }
+
+    // What the system says to a file made there; empty when one can be.
+    const std::string& Refusal() const { return m_refusal; }
+
+private:
+    void SetImmutable(bool on) const
+    {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+
+    std::string m_path;
+    std::string m_refusal;
+};
 
 const wxString RcsFailure = "Failure running the RCS tool.\nVerify the path in the settings.";
 
@@ -130,21 +183,6 @@ protected:
     }
 
     std::string Archive(const std::string& name) const { return m_dir + "/RCS/" + name + ",v"; }
-
-    static std::string Temporary(const std::string& name, const std::string& revision = "")
-    {
-        return TemporaryPath(Wx(name), Wx(revision)).utf8_string();
-    }
-
-    // The names of the copies in the run's temporary directory.
-    static std::set<std::string> TemporaryCopies()
-    {
-        std::set<std::string> names;
-        const std::string dir = Temporary("any");
-        for (const auto& entry : std::filesystem::directory_iterator(dir.substr(0, dir.rfind('/'))))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
 
     static std::string BaseName(const std::string& path)
     {
@@ -346,24 +384,26 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
         Open(dialog, m_dir, file.name);
         Select(controls, 0);
 
-        const std::string older = Temporary(file.name, "1.2");
-        const std::string newer = Temporary(file.name, "1.3");
-        EXPECT_EQ(older.substr(older.rfind('/') + 1), file.older);
-        EXPECT_EQ(newer.substr(newer.rfind('/') + 1), file.newer);
         for (bool olderFirst : {true, false}) {
             SCOPED_TRACE(olderFirst ? "older first" : "newer first");
             App().m_diffOrder = olderFirst;
             WriteFile(m_comparer->Path() + ".log", "");
             m_tools->Clear();
-            // Left from another comparison, and removed before this one.
-            const std::string earlier = Temporary("earlier.txt");
-            WriteFile(earlier, "x\n");
+            m_comparer->Hold();
 
             TestModalHook noMessages;
             Press(controls.Changes());
             noMessages.CheckUnmetExpectations();
 
-            const std::string scratch = Temporary(file.name);
+            // Both revisions go through a scratch file of the file's own
+            // name in a folder of the comparison's own.
+            const std::vector<std::string> copies = KeptCopies();
+            ASSERT_EQ(copies.size(), 2u);
+            const std::string folder = copies[0].substr(0, copies[0].rfind('/'));
+            const std::string older = folder + "/" + file.older;
+            const std::string newer = folder + "/" + file.newer;
+            const std::string scratch = folder + "/" + file.name;
+            EXPECT_EQ(copies, (std::vector<std::string>{std::min(older, newer), std::max(older, newer)}));
             EXPECT_EQ(m_tools->Runs(),
                       (std::vector<RecordedRun>{
                           {"co", "-M", "-f", "-r1.3", Archive(file.name), scratch},
@@ -371,15 +411,15 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
             EXPECT_EQ(m_comparer->Runs(), (std::vector<RecordedRun>{
                                               olderFirst ? RecordedRun{"compare", older, newer}
                                                          : RecordedRun{"compare", newer, older}}));
-            EXPECT_FALSE(PathExists(earlier));
-            EXPECT_FALSE(PathExists(scratch));
-            EXPECT_EQ(TemporaryCopies(), (std::set<std::string>{BaseName(newer), BaseName(older)}));
             EXPECT_EQ(ReadFile(older), Revisions[1].content);
             EXPECT_EQ(ReadFile(newer), Revisions[2].content);
             EXPECT_EQ(Mode(older), 0444u);
             EXPECT_EQ(Mode(newer), 0444u);
             EXPECT_EQ(ModificationTime(older), UtcTime(Revisions[1].date));
             EXPECT_EQ(ModificationTime(newer), UtcTime(Revisions[2].date));
+            // The copies stay while the program shows them.
+            m_comparer->Release();
+            EXPECT_TRUE(Eventually([this] { return KeptCopies().empty(); }));
         }
         // The working file and the archive are left alone.
         EXPECT_EQ(ReadFile(File(file.name)), Revisions[2].content);
@@ -400,12 +440,13 @@ TEST_F(HistoryTest, ChangesThatTheArchiveRefusesAreReportedOnce)
     hook.CheckUnmetExpectations();
 
     EXPECT_EQ(m_tools->Runs().size(), 3u) << "rlog, then co for both revisions";
-    EXPECT_TRUE(TemporaryCopies().empty());
+    EXPECT_TRUE(KeptCopies().empty());
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
 
-// Close, Escape and the window's close box all remove the copies.
-TEST_F(HistoryTest, ClosingRemovesTheComparedRevisions)
+// Close, Escape and the window's close box all close the window; the
+// copies it handed the comparison program stay until that program ends.
+TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
 {
     MakeHistory("main.c");
     App().m_diffOrder = true;
@@ -421,6 +462,7 @@ TEST_F(HistoryTest, ClosingRemovesTheComparedRevisions)
     };
     for (const auto& close : ways) {
         WriteFile(m_comparer->Path() + ".log", "");
+        m_comparer->Hold();
         KestrowHistory dialog(nullptr);
         dialog.Directory = Wx(m_dir);
         dialog.FileName = "main.c";
@@ -432,7 +474,7 @@ TEST_F(HistoryTest, ClosingRemovesTheComparedRevisions)
                       list->GetTextExtent(list->CellText(1, 1)).GetWidth());
             Select(controls, 1);
             Press(controls.Changes());
-            EXPECT_EQ(TemporaryCopies().size(), 2u);
+            EXPECT_EQ(KeptCopies().size(), 2u);
             EXPECT_TRUE(shown.IsModal());
             close(shown, controls);
         });
@@ -440,10 +482,13 @@ TEST_F(HistoryTest, ClosingRemovesTheComparedRevisions)
         EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
         noMessages.CheckUnmetExpectations();
 
-        EXPECT_TRUE(TemporaryCopies().empty());
-        EXPECT_EQ(m_comparer->Runs(),
-                  (std::vector<RecordedRun>{
-                      {"compare", Temporary("main.c", "1.1"), Temporary("main.c", "1.2")}}));
+        const std::vector<std::string> copies = KeptCopies();
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(m_comparer->Runs(), (std::vector<RecordedRun>{{"compare", copies[0], copies[1]}}));
+        EXPECT_EQ(BaseName(copies[0]), "main-1.1.c");
+        EXPECT_EQ(BaseName(copies[1]), "main-1.2.c");
+        m_comparer->Release();
+        EXPECT_TRUE(Eventually([this] { return KeptCopies().empty(); }));
     }
 }
 
@@ -469,9 +514,11 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
         Press(controls.Export());
         hook.CheckUnmetExpectations();
 
-        const std::string scratch = Temporary("main.c");
-        EXPECT_EQ(m_tools->Runs(),
-                  (std::vector<RecordedRun>{{"co", "-f", "-r1.2", Archive("main.c"), scratch}}));
+        const std::vector<RecordedRun> runs = m_tools->Runs();
+        ASSERT_EQ(runs.size(), 1u);
+        const std::string scratch = runs[0].back();
+        EXPECT_EQ(BaseName(scratch), "main.c");
+        EXPECT_EQ(runs[0], (RecordedRun{"co", "-f", "-r1.2", Archive("main.c"), scratch}));
         EXPECT_EQ(ReadFile(target), Revisions[1].content);
         // Writable as the umask allows, not by everybody.
         EXPECT_EQ(Mode(target), 0644u);
@@ -479,7 +526,7 @@ TEST_F(HistoryTest, ExportWritesTheRevisionWhereTheUserChose)
         EXPECT_LE(ModificationTime(target), time(nullptr));
         EXPECT_FALSE(PathExists(scratch));
     }
-    EXPECT_TRUE(TemporaryCopies().empty());
+    EXPECT_TRUE(KeptCopies().empty());
     umask(umaskBefore);
 }
 
@@ -497,14 +544,35 @@ TEST_F(HistoryTest, ExportCancelledRunsNothing)
     EXPECT_TRUE(m_tools->Runs().empty());
 }
 
+// The revision cannot be put where the user chose: the message says so in
+// the system's words, and nothing is left behind.
+TEST_F(HistoryTest, ExportIntoAFolderThatCannotBeWrittenSaysWhy)
+{
+    const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(1);
+    HistoryAccess controls(dialog.get());
+    const UnwritableFolder locked(Path("locked"));
+    if (locked.Refusal().empty())
+        GTEST_SKIP() << "this file system lets root write into any folder";
+    const std::string target = Path("locked/main-1.2.c");
+
+    TestModalHook hook;
+    ExpectFileChoice choice(ExportChoice(m_dir, "main-1.2.c", Wx(target)));
+    ExpectMessage failure("The revision could not be saved as " + Wx(target) + ":\n" +
+                          Wx(locked.Refusal()));
+    hook.AddExpectation(choice);
+    hook.AddExpectation(failure);
+    Press(controls.Export());
+    hook.CheckUnmetExpectations();
+
+    EXPECT_FALSE(PathExists(target));
+    EXPECT_TRUE(KeptCopies().empty());
+}
+
 TEST_F(HistoryTest, ExportThatTheArchiveRefusesWritesNothing)
 {
     const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(0);
     HistoryAccess controls(dialog.get());
     std::remove(Archive("main.c").c_str());
-    // What an earlier check-out left in the scratch file must not be
-    // passed off as the revision.
-    WriteFile(Temporary("main.c"), "left over\n");
 
     const std::string target = Path("exported.c");
     TestModalHook hook;

@@ -2,7 +2,6 @@
 #include "Modal.h"
 #include "WindowAccess.h"
 
-#include "TemporaryFiles.h"
 
 namespace {
 
@@ -105,8 +104,6 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
 
 TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
 {
-    const std::string earlier = TemporaryPath("earlier.txt", "").utf8_string();
-    WriteFile(earlier, "x\n");
     App().m_diffTool = "kestrow-no-such-program";
     const RecordingComparer other(TempDirTest::Path("other tool/compare"));
 
@@ -118,7 +115,6 @@ TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
     });
     Click(W().Settings());
     noMessages.CheckUnmetExpectations();
-    EXPECT_FALSE(PathExists(earlier));
 
     Select(RowOf("changed.txt"));
     Click(W().Compare());
@@ -146,11 +142,16 @@ TEST_F(FileCommandsTest, CheckOutOfAFileOnlyInItsArchiveCreatesIt)
     EXPECT_NE(Cell(RowOf("gone.txt"), 1), "");
 }
 
+// Each comparison takes the head out into a folder of its own, which stays
+// while the program shows it: a second comparison leaves the first one's
+// copy alone.
 TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
 {
     const std::string archive = m_dir + "/RCS/changed.txt,v";
     const std::string working = File("changed.txt");
     Select(RowOf("changed.txt"));
+    m_comparer->Hold();
+    std::vector<std::string> copies;
     for (bool olderFirst : {true, false}) {
         SCOPED_TRACE(olderFirst ? "older first" : "newer first");
         App().m_diffOrder = olderFirst;
@@ -161,16 +162,22 @@ TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
         Click(W().Compare());
         noMessages.CheckUnmetExpectations();
 
-        const std::string copy = TemporaryPath("changed.txt", "").utf8_string();
-        EXPECT_EQ(m_tools->Runs(),
-                  (std::vector<RecordedRun>{{"co", "-M", "-f", "-r", archive, copy}}));
+        const std::vector<RecordedRun> runs = m_tools->Runs();
+        ASSERT_EQ(runs.size(), 1u);
+        const std::string copy = runs[0].back();
+        EXPECT_EQ(copy.substr(copy.rfind('/')), "/changed.txt");
+        EXPECT_EQ(runs[0], (RecordedRun{"co", "-M", "-f", "-r", archive, copy}));
         EXPECT_EQ(ReadFile(copy), "first line\nsecond line\n");
         const RecordedRun expected = olderFirst ? RecordedRun{"compare", "--label", copy, working}
                                                 : RecordedRun{"compare", "--label", working, copy};
         EXPECT_EQ(m_comparer->Runs(), std::vector<RecordedRun>{expected});
+        copies.push_back(copy);
     }
-    // The copy stays for the comparison program until the copies are removed.
-    EXPECT_TRUE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
+    std::sort(copies.begin(), copies.end());
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_EQ(KeptCopies(), copies);
+    m_comparer->Release();
+    EXPECT_TRUE(Eventually([this] { return KeptCopies().empty(); }));
     EXPECT_EQ(Cell(RowOf("changed.txt"), 4), "Locally changed");
     EXPECT_EQ(W().SelectedCount(), 1);
 }
@@ -191,7 +198,7 @@ TEST_F(FileCommandsTest, CompareOfAFileThatLostItsChangesSaysSo)
     Click(W().Compare());
     hook.CheckUnmetExpectations();
     EXPECT_TRUE(m_tools->Runs().empty());
-    EXPECT_FALSE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
+    EXPECT_TRUE(KeptCopies().empty());
 }
 
 // An empty setting opens the built-in window instead.
@@ -203,14 +210,14 @@ TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
     for (const wxString& setting : settings) {
         SCOPED_TRACE(setting.utf8_string());
         App().m_diffTool = setting;
-        RemoveTemporaryFiles();
 
         TestModalHook hook;
         ExpectMessage failure(ComparisonFailure);
         hook.AddExpectation(failure);
         Click(W().Compare());
         hook.CheckUnmetExpectations();
-        EXPECT_TRUE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
+        // Nothing shows the copy: it goes at once.
+        EXPECT_TRUE(KeptCopies().empty());
     }
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }
@@ -225,6 +232,6 @@ TEST_F(FileCommandsTest, CompareWithoutTheRcsToolsStartsNothing)
     hook.AddExpectation(failure);
     Click(W().Compare());
     hook.CheckUnmetExpectations();
-    EXPECT_FALSE(PathExists(TemporaryPath("changed.txt", "").utf8_string()));
+    EXPECT_TRUE(KeptCopies().empty());
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 }

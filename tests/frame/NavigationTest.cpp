@@ -21,10 +21,11 @@ protected:
         WriteFile(m_second + "/two.txt", "2\n");
     }
 
-    // A temporary copy, as a comparison makes it.
+    // A copy that a comparison program still shows: going to another
+    // directory leaves it alone.
     std::string MakeTemporaryCopy()
     {
-        const wxString path = TemporaryPath("one.txt", "1.1");
+        const wxString path = NewCopyFolder() + "/one-1.1.txt";
         WriteFile(path.utf8_string(), "revision\n");
         return path.utf8_string();
     }
@@ -64,7 +65,7 @@ TEST_F(NavigationTest, TypingADirectoryListsItAndPutsItOnTop)
     EXPECT_EQ(Names(), std::vector<std::string>{"two.txt"});
     EXPECT_EQ(Entries(), (std::vector<std::string>{m_second, m_first}));
     EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(m_second));
-    EXPECT_FALSE(PathExists(temporary));
+    EXPECT_TRUE(PathExists(temporary));
 }
 
 TEST_F(NavigationTest, EnterOnTheCurrentDirectoryRelistsIt)
@@ -77,7 +78,7 @@ TEST_F(NavigationTest, EnterOnTheCurrentDirectoryRelistsIt)
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"added.txt", "one.txt"}));
     EXPECT_EQ(Entries(), std::vector<std::string>{m_first});
-    EXPECT_FALSE(PathExists(temporary));
+    EXPECT_TRUE(PathExists(temporary));
 }
 
 TEST_F(NavigationTest, InvalidPathIsRefusedAndTheTextRestored)
@@ -128,7 +129,7 @@ TEST_F(NavigationTest, ChoosingARecentEntryMovesItToTheTop)
     EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(third));
     EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(third));
     EXPECT_EQ(Names(), std::vector<std::string>{"three.txt"});
-    EXPECT_FALSE(PathExists(temporary));
+    EXPECT_TRUE(PathExists(temporary));
 }
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(NavigationTest, BrowsingChoosesADirectory)
     EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(m_second));
     EXPECT_EQ(Entries(), (std::vector<std::string>{m_second, m_first}));
     EXPECT_EQ(Names(), std::vector<std::string>{"two.txt"});
-    EXPECT_FALSE(PathExists(temporary));
+    EXPECT_TRUE(PathExists(temporary));
 }
 
 TEST_F(NavigationTest, CancelledBrowsingChangesNothing)

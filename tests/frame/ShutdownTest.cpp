@@ -20,7 +20,7 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
         WriteFile(dirs.back() + "/in-" + name + ".txt", name);
         w.ComboPath()->Append(wxString::FromUTF8(dirs.back()));
     }
-    const wxString temporary = TemporaryPath("main.c", "1.1");
+    const wxString temporary = NewCopyFolder() + "/main-1.1.c";
     WriteFile(temporary.utf8_string(), "revision");
     const wxPoint position = frame->GetPosition();
     const wxSize size = frame->GetSize();

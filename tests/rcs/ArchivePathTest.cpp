@@ -1,6 +1,8 @@
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
+#include "archive_header.h"
+#include "TextBytes.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>

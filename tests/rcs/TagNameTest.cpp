@@ -1,6 +1,6 @@
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
-#include "rcsfuncs.h"
+#include "RcsNames.h"
 
 using TagNameTest = TempDirTest;
 

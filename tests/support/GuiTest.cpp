@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/time.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <utility>
@@ -76,6 +78,18 @@ void GuiTest::Press(wxButton* button)
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
+}
+
+bool GuiTest::Eventually(const std::function<bool()>& done, long deadline)
+{
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (!done()) {
+        if (wxGetLocalTimeMillis() - start > deadline)
+            return false;
+        Flush();
+        wxMilliSleep(10);
+    }
+    return true;
 }
 
 void DestroyTopLevelWindows()

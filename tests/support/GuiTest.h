@@ -50,6 +50,10 @@ protected:
 
     // Sends the event a click on the button sends.
     static void Press(wxButton* button);
+
+    // Lets the toolkit run until done says so, for at most the deadline in
+    // milliseconds; returns whether it did.
+    static bool Eventually(const std::function<bool()>& done, long deadline = 5000);
 };
 
 // Destroys every top-level window still open, so that no test sees the

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <chrono>
+#include <cstdio>
 #include <sys/stat.h>
 #include <thread>
 
@@ -71,10 +72,28 @@ void RecordingTools::Clear() const
     WriteFile(m_log, "");
 }
 
-RecordingComparer::RecordingComparer(const std::string& path) : m_path(path), m_log(path + ".log")
+RecordingComparer::RecordingComparer(const std::string& path)
+    : m_path(path), m_log(path + ".log"), m_hold(path + ".hold")
 {
     MakeDirectory(path.substr(0, path.rfind('/')));
-    WriteProgram(path, RecordingScript(m_log, "compare", "exit 0\n"));
+    WriteProgram(path, RecordingScript(m_log, "compare",
+                                       "while [ -e " + ShellQuoted(m_hold) +
+                                           " ]; do sleep 0.02; done\nexit 0\n"));
+}
+
+RecordingComparer::~RecordingComparer()
+{
+    Release();
+}
+
+void RecordingComparer::Hold() const
+{
+    WriteFile(m_hold, "");
+}
+
+void RecordingComparer::Release() const
+{
+    std::remove(m_hold.c_str());
 }
 
 std::vector<RecordedRun> RecordingComparer::Runs(size_t expected) const

@@ -26,12 +26,20 @@ private:
     std::string m_log;
 };
 
-// A comparison program that logs its arguments the same way and exits.
+// A comparison program that logs its arguments the same way and exits, or
+// while it is held, stays until it is let go, as a program the user still
+// looks at does.
 class RecordingComparer
 {
 public:
     // Writes the program to path (its directory is made).
     explicit RecordingComparer(const std::string& path);
+    // Lets every run that is held go.
+    ~RecordingComparer();
+
+    // From now on runs stay until Release.
+    void Hold() const;
+    void Release() const;
 
     const std::string& Path() const { return m_path; }
     // The runs so far; waits up to a few seconds for the first expected
@@ -41,6 +49,7 @@ public:
 private:
     std::string m_path;
     std::string m_log;
+    std::string m_hold;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,24 @@ void TempDirTest::TearDown()
     MakeTreeRemovable(m_root);
     std::error_code ec;
     std::filesystem::remove_all(m_root, ec);
+}
+
+std::vector<std::string> TempDirTest::KeptCopies() const
+{
+    namespace fs = std::filesystem;
+    const auto startsWith = [](const fs::path& path, const char* prefix) {
+        return path.filename().string().rfind(prefix, 0) == 0;
+    };
+    std::vector<std::string> copies;
+    std::error_code ec;
+    for (const auto& run : fs::directory_iterator(m_temp, ec))
+        if (startsWith(run.path(), "kestrow-"))
+            for (const auto& folder : fs::directory_iterator(run.path(), ec))
+                if (startsWith(folder.path(), "copies-"))
+                    for (const auto& copy : fs::directory_iterator(folder.path(), ec))
+                        copies.push_back(copy.path().string());
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }
 
 void WriteFile(const std::string& path, const std::string& content)

@@ -25,6 +25,11 @@ protected:
     // Absolute path of a name inside the test's directory.
     std::string Path(const std::string& name) const { return m_root + "/" + name; }
 
+    // The copies of revisions that comparisons keep at this moment: every
+    // file in a folder of copies of the run's temporary directory, by its
+    // path, sorted.
+    std::vector<std::string> KeptCopies() const;
+
     std::string m_root;
     std::string m_home;
     std::string m_temp;

@@ -1,12 +1,11 @@
-#include "rcsfuncs.h"
+// Archive paths, versioned names and tag names as the RCS tools have them.
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
+#include "RcsNames.h"
+
+#include "TextBytes.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 wxString ArchivePath(const wxString& filename, const wxString& path)
 {
@@ -25,6 +24,21 @@ wxString ArchivePath(const wxString& filename, const wxString& path)
     if (find_archive(ToBytes(prefix), ToBytes(base), archive, sizeof archive) != ARCHIVE_FOUND_FILE)
         return wxString();
     return FromBytes(archive);
+}
+
+wxString ArchiveFolderOf(const wxString& dir)
+{
+    return dir + "/" + ARCHIVE_FOLDER;
+}
+
+std::string ArchiveFolderOf(const std::string& dir)
+{
+    return dir + "/" + ARCHIVE_FOLDER;
+}
+
+std::string WorkingName(const std::string& entry)
+{
+    return entry.substr(0, archive_working_name_length(entry.data(), entry.size()));
 }
 
 wxString CreateVersionedName(const wxString& filename, const wxString& version)
@@ -46,31 +60,4 @@ bool IsAcceptedTagName(const wxString& name)
             return false;
     }
     return true;
-}
-
-bool IsRegularFile(const wxString& path)
-{
-    struct stat st;
-    return stat(ToBytes(path), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void AddWritePermission(const wxString& path)
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    const wxCharBuffer bytes = ToBytes(path);
-    struct stat st;
-    if (stat(bytes, &st) == 0)
-        chmod(bytes, (st.st_mode & 07777) | (0222 & ~mask));
-}
-
-wxCharBuffer ToBytes(const wxString& text)
-{
-    wxCharBuffer bytes = text.fn_str();
-    return bytes.data() ? bytes : wxCharBuffer("");
-}
-
-wxString FromBytes(const char* bytes)
-{
-    return wxString(bytes, *wxConvFileName);
 }

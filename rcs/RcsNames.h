@@ -1,15 +1,31 @@
-#ifndef KESTROW_RCS_RCSFUNCS_H
-#define KESTROW_RCS_RCSFUNCS_H
+#ifndef KESTROW_RCS_RCSNAMES_H
+#define KESTROW_RCS_RCSNAMES_H
 
-#include "archive_header.h"
+#include "archive_found.h"
 
 #include <wx/string.h>
+
+#include <string>
+
+// What the RCS tools call things, for the program's own text: where a
+// working file's archive is and which working file an archive stands for
+// (the rule of archive_found.h), names of revision copies, and the tag
+// names the tools accept.
 
 // Full path of the archive of a working file, found as the RCS tools find
 // it (find_archive), or an empty string when there is none or when what
 // stands there is no regular file. filename may be bare, relative to path
 // (which may be empty) or absolute (path is then ignored).
 wxString ArchivePath(const wxString& filename, const wxString& path);
+
+// The folder that holds a folder's archives: dir (without a trailing
+// slash) and ARCHIVE_FOLDER.
+wxString ArchiveFolderOf(const wxString& dir);
+std::string ArchiveFolderOf(const std::string& dir);
+
+// The working file's name for an entry of a folder or of its archive
+// folder (archive_working_name_length): without its ",v".
+std::string WorkingName(const std::string& entry);
 
 // The file name with "-" and the revision before its extension:
 // main.c and 1.4 give main-1.4.c; a leading dot starts no extension.
@@ -19,18 +35,5 @@ wxString CreateVersionedName(const wxString& filename, const wxString& version);
 // its UTF-8 bytes none of $ , . : ; @, no byte up to the space character
 // and none from 0x7F to 0x9F.
 bool IsAcceptedTagName(const wxString& name);
-
-// Whether path names a regular file (links followed).
-bool IsRegularFile(const wxString& path);
-
-// Makes a file that a tool wrote read-only writable for whom the umask
-// allows, as a file the user makes would be.
-void AddWritePermission(const wxString& path);
-
-// Paths and archive texts cross into the archive reader and the system as
-// bytes in the file-name encoding, and come back the same way. A text that
-// the encoding cannot express gives an empty byte string.
-wxCharBuffer ToBytes(const wxString& text);
-wxString FromBytes(const char* bytes);
 
 #endif

@@ -1,0 +1,62 @@
+#ifndef KESTROW_CORE_COMPARISONS_H
+#define KESTROW_CORE_COMPARISONS_H
+
+#include "RcsTools.h"
+#include "WorkingDirectory.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+// Comparing a working file with its head revision, or two revisions, in
+// the comparison program or in Kestrow's own window. The revisions are
+// taken out into a folder of copies of the comparison's own: a program
+// keeps its copies until it ends, the built-in window reads them and then
+// removes them (TakeComparedFiles).
+
+// What a comparison did. With no comparison program set, nothing starts:
+// the two files are left for Kestrow's own comparison window.
+struct Comparison
+{
+    ToolProblems problems;
+    bool started = false;        // the comparison program runs
+    bool programMissing = false; // it was to start, and could not
+    bool builtIn = false;        // the files are ready for the built-in window
+    wxString olderFile;
+    wxString newerFile;
+    wxString copyFolder;        // where the copies are, while they are needed
+    bool binaryArchive = false; // the archive stores the file as binary
+};
+
+// Whether the settings name no comparison program, so that Kestrow
+// compares in its own window.
+bool UsesBuiltInComparison(const ToolSettings& settings);
+
+// Checks the head revision out into a copy of the file's own name (dated
+// like the revision) and starts the comparison program on the copy and
+// the working file. A refused check-out still starts the comparison
+// program, but opens no built-in window; a co that cannot be started
+// starts nothing.
+Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file);
+
+// Compares two revisions of the file: each is taken out into a read-only
+// copy of its versioned name, dated like the revision. Nothing starts when
+// either could not be taken out.
+Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file,
+                            const wxString& older, const wxString& newer);
+
+// One file of a comparison as the built-in window takes it: its bytes, and
+// its header in a patch (PatchHeader: the name and the file's date).
+struct ComparedFile
+{
+    std::string bytes;
+    std::string patchHeader;
+};
+
+// Reads the two files of a comparison for the built-in window, the file
+// named name (bytes) in their patch headers, and removes the copies. False
+// when either cannot be read.
+bool TakeComparedFiles(const Comparison& comparison, const std::string& name, ComparedFile& older,
+                       ComparedFile& newer);
+
+#endif
