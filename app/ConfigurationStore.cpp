@@ -76,42 +76,39 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     if (size)
         *size = wxSize(frame[2], frame[3]);
 
-    m_rcsDir = m_config->ReadString(Settings, "RCS", "");
-    m_diffTool = m_config->ReadString(Settings, "Diff", "");
-    m_diffOrder = m_config->ReadBool(Settings, "Diff-order", false);
-    m_binaryExtensions = m_config->ReadString(Settings, "Binary", DefaultBinaryExtensions);
-    if (m_binaryExtensions.empty())
-        m_binaryExtensions = DefaultBinaryExtensions;
-    m_useRcsSubdir = m_config->ReadBool(Settings, "RCS-dir", true);
+    m_settings.rcsDir = m_config->ReadString(Settings, "RCS", "");
+    m_settings.diffTool = m_config->ReadString(Settings, "Diff", "");
+    m_settings.diffOrder = m_config->ReadBool(Settings, "Diff-order", false);
+    m_settings.binaryExtensions = m_config->ReadString(Settings, "Binary", DefaultBinaryExtensions);
+    if (m_settings.binaryExtensions.empty())
+        m_settings.binaryExtensions = DefaultBinaryExtensions;
+    m_settings.useRcsSubdir = m_config->ReadBool(Settings, "RCS-dir", true);
     long filter = 0;
     if (!m_config->ReadString(Settings, "Filter", "0").ToLong(&filter) || filter < 0 ||
         filter >= FileFilterChoices)
         filter = 0;
-    m_fileFilter = static_cast<int>(filter);
+    m_settings.fileFilter = static_cast<int>(filter);
 
-    if (m_rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
-        m_rcsDir = "/usr/bin";
-    if (m_diffTool.empty() && access("/usr/bin/meld", F_OK) == 0)
-        m_diffTool = "/usr/bin/meld";
+    if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
+        m_settings.rcsDir = "/usr/bin";
+    if (m_settings.diffTool.empty() && access("/usr/bin/meld", F_OK) == 0)
+        m_settings.diffTool = "/usr/bin/meld";
 
-    m_recentDirs.clear();
+    m_settings.recentDirs.clear();
     for (int n = 1;; ++n) {
         const wxString dir = m_config->ReadString(Recent, wxString::Format("path%d", n), "");
         if (dir.empty())
             break;
-        m_recentDirs.Add(dir);
+        m_settings.recentDirs.Add(dir);
     }
 }
 
 void KestrowApp::ResetSettings()
 {
-    m_rcsDir.clear();
-    m_diffTool.clear();
-    m_diffOrder = false;
-    m_binaryExtensions = DefaultBinaryExtensions;
-    m_useRcsSubdir = true;
-    m_fileFilter = 0;
-    m_recentDirs.clear();
+    UserSettings defaults;
+    defaults.binaryExtensions = DefaultBinaryExtensions;
+    defaults.programDir = m_settings.programDir;
+    m_settings = defaults;
 }
 
 // Every key goes into the file in one write through a replacement of the
@@ -129,18 +126,18 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position, cons
         config.Set(Settings, "Frame",
                            wxString::Format("%d %d %d %d", position->x, position->y,
                                             size->GetWidth(), size->GetHeight()));
-    config.Set(Settings, "RCS", m_rcsDir);
-    config.Set(Settings, "Diff", m_diffTool);
-    config.SetLong(Settings, "Diff-order", m_diffOrder ? 1 : 0);
-    config.Set(Settings, "Binary", m_binaryExtensions);
-    config.SetLong(Settings, "RCS-dir", m_useRcsSubdir ? 1 : 0);
-    config.SetLong(Settings, "Filter", m_fileFilter);
+    config.Set(Settings, "RCS", m_settings.rcsDir);
+    config.Set(Settings, "Diff", m_settings.diffTool);
+    config.SetLong(Settings, "Diff-order", m_settings.diffOrder ? 1 : 0);
+    config.Set(Settings, "Binary", m_settings.binaryExtensions);
+    config.SetLong(Settings, "RCS-dir", m_settings.useRcsSubdir ? 1 : 0);
+    config.SetLong(Settings, "Filter", m_settings.fileFilter);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one
     // line; it is left out, so that the numbering stays without gaps.
     size_t saved = 0;
-    for (const wxString& dir : m_recentDirs) {
+    for (const wxString& dir : m_settings.recentDirs) {
         if (saved == MaxRecentDirsSaved)
             break;
         if (HasLineBreak(dir))

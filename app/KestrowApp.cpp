@@ -1,3 +1,6 @@
+// The application object's own state: its handlers, the messages' file,
+// and what happens when the program ends.
+
 #include "KestrowApp.h"
 
 #include "TemporaryFiles.h"
@@ -20,17 +23,6 @@ void KestrowApp::RegisterHandlers()
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxXPMHandler);
-}
-
-ToolSettings KestrowApp::Tools() const
-{
-    ToolSettings tools;
-    tools.rcsDir = m_rcsDir.empty() ? m_programDir : m_rcsDir;
-    tools.diffCommand = m_diffTool;
-    tools.diffOrder = m_diffOrder;
-    tools.binaryExtensions = m_binaryExtensions;
-    tools.useRcsSubdir = m_useRcsSubdir;
-    return tools;
 }
 
 wxString KestrowApp::MessagesPath() const

@@ -1,10 +1,9 @@
-// Start-up: the part of the application object that opens the main window.
-// It is built into the program itself (and into whatever else runs a whole
-// application, such as the window tests), so that the application state
-// below it never depends on a window.
+// Start-up and shutdown: the part of the application object that opens
+// the main window with the settings and stores them when it closes.
 
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
+#include "TemporaryFiles.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -15,7 +14,7 @@ bool KestrowApp::OnInit()
     theApp = this;
 
     const wxStandardPaths& paths = wxStandardPaths::Get();
-    m_programDir = wxPathOnly(paths.GetExecutablePath());
+    m_settings.programDir = wxPathOnly(paths.GetExecutablePath());
     m_userDataDir = paths.GetUserDataDir();
     if (!wxDirExists(m_userDataDir)) {
         // Without the directory the settings are simply not saved later;
@@ -29,15 +28,41 @@ bool KestrowApp::OnInit()
     wxSize size(-1, -1);
     LoadSettings(&position, &size);
     if (!m_startDirectory.empty()) {
-        const int known = m_recentDirs.Index(m_startDirectory);
+        wxArrayString& recent = m_settings.recentDirs;
+        const int known = recent.Index(m_startDirectory);
         if (known != wxNOT_FOUND)
-            m_recentDirs.RemoveAt(static_cast<size_t>(known));
-        m_recentDirs.Insert(m_startDirectory, 0);
+            recent.RemoveAt(static_cast<size_t>(known));
+        recent.Insert(m_startDirectory, 0);
     }
 
     RegisterHandlers();
-
-    KestrowFrame* frame = new KestrowFrame(nullptr, position, size);
-    frame->Show();
+    CreateMainWindow(position, size)->Show();
     return true;
+}
+
+KestrowFrame* KestrowApp::CreateMainWindow(const wxPoint& position, const wxSize& size)
+{
+    auto* frame =
+        new KestrowFrame(nullptr, m_settings, MessageHistory(MessagesPath()), position, size);
+    StoreSettingsOnClose(frame);
+    return frame;
+}
+
+void KestrowApp::StoreSettingsOnClose(KestrowFrame* frame)
+{
+    frame->Bind(wxEVT_CLOSE_WINDOW, &KestrowApp::OnMainWindowClosing, this);
+}
+
+// The window's position and size are stored as they are, maximised or not;
+// the program ends with the window, and so do the copies that comparison
+// programs still show.
+void KestrowApp::OnMainWindowClosing(wxCloseEvent& event)
+{
+    const auto* frame = static_cast<const KestrowFrame*>(event.GetEventObject());
+    m_settings.recentDirs = frame->RecentDirectories();
+    const wxPoint position = frame->GetPosition();
+    const wxSize size = frame->GetSize();
+    SaveSettings(&position, &size);
+    RemoveTemporaryDirectory();
+    event.Skip();
 }

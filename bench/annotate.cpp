@@ -113,10 +113,8 @@ std::vector<std::string> Revisions(const std::vector<AnnotatedLine>& lines)
 // event loop lets the toolkit map and draw it, then ends it.
 double WindowSeconds(const fs::path& dir, const std::string& revision)
 {
-    KestrowAnnotations window(nullptr);
-    window.Directory = wxString::FromUTF8(dir.string());
-    window.FileName = "settings.conf";
-    window.Revision = revision;
+    KestrowAnnotations window(nullptr, {wxString::FromUTF8(dir.string()), "settings.conf"},
+                              wxString::FromUTF8(revision), theApp->m_settings.Tools());
     double shown = 0;
     const auto start = std::chrono::steady_clock::now();
     wxTheApp->CallAfter([&] {
@@ -140,7 +138,7 @@ int main(int argc, char** argv)
     const int count = static_cast<int>(BenchSizes(argc, argv, {1000}).front());
     if (count < 2)
         Fail("give at least two revisions");
-    theApp->m_rcsDir = "/usr/bin";
+    theApp->m_settings.rcsDir = "/usr/bin";
 
     const fs::path dir = app.Root() / "work";
     fs::create_directories(dir / "RCS");

@@ -116,8 +116,9 @@ KestrowComparisonWindow* OpenWindow()
 double ClickToShown(const FileTarget& file)
 {
     const double seconds = Seconds([&] {
-        const Comparison comparison = CompareWithHead(theApp->Tools(), file);
-        OpenComparison(nullptr, file, comparison, "1.1", "working file");
+        const Comparison comparison = CompareWithHead(theApp->m_settings.Tools(), file);
+        OpenComparison(nullptr, file, comparison, "1.1", "working file",
+                       theApp->m_settings.diffOrder);
         KestrowComparisonWindow* window = OpenWindow();
         if (!window)
             Fail("the comparison window did not open");
@@ -175,9 +176,9 @@ void Measure(const fs::path& root, const char* label, long lines, bool unrelated
 int main(int argc, char** argv)
 {
     const BenchApp app("compare_view", argv);
-    theApp->m_rcsDir = "/usr/bin";
-    theApp->m_diffTool = "";
-    theApp->m_diffOrder = true;
+    theApp->m_settings.rcsDir = "/usr/bin";
+    theApp->m_settings.diffTool = "";
+    theApp->m_settings.diffOrder = true;
 
     std::printf("\n%-10s %8s %8s %11s %11s %8s %11s %10s\n", "texts", "lines", "changes", "diff",
                 "computed", "ratio", "window", "resident");

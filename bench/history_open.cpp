@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 {
     const BenchApp app("history_open", argv);
     const std::vector<long> sizes = BenchSizes(argc, argv, {100, 1000, 10000});
-    theApp->m_rcsDir = "/usr/bin";
+    theApp->m_settings.rcsDir = "/usr/bin";
 
     std::printf("\n%9s %11s %11s %11s %8s %11s %7s\n", "revisions", "rlog", "parser", "dialog",
                 "ratio", "repaint", "rows");
@@ -106,9 +106,10 @@ int main(int argc, char** argv)
             std::unique_ptr<KestrowHistory> history;
             dialog =
                 std::min(dialog, Seconds([&] {
-                             history = std::make_unique<KestrowHistory>(nullptr);
-                             history->Directory = wxString::FromUTF8(dir.string());
-                             history->FileName = "settings.conf";
+                             history = std::make_unique<KestrowHistory>(
+                                 nullptr,
+                                 FileTarget{wxString::FromUTF8(dir.string()), "settings.conf"},
+                                 theApp->m_settings.Tools());
                              history->Show(); // initialises the dialog, as showing it modally does
                          }));
             rows = HistoryAccess::Rows(*history);

@@ -70,11 +70,11 @@ int main(int argc, char** argv)
     const fs::path& root = app.Root();
     const std::vector<long> sizes = BenchSizes(argc, argv, {2000, 20000, 200000});
     fs::create_directories(root / "empty");
-    theApp->m_recentDirs.Add((root / "empty").string());
+    theApp->m_settings.recentDirs.Add((root / "empty").string());
 
     std::printf("Making template archives with the RCS tools...\n");
     const auto templates = MakeTemplates(root / "template", 1);
-    KestrowFrame* frame = new KestrowFrame(nullptr, wxPoint(-1, -1), wxSize(900, 600));
+    KestrowFrame* frame = theApp->CreateMainWindow(wxPoint(-1, -1), wxSize(900, 600));
     frame->Show();
     Settle();
     const double empty = ResidentMegabytes();

@@ -105,14 +105,14 @@ int main(int argc, char** argv)
     const BenchApp app("live_refresh", argv);
     const fs::path& root = app.Root();
     const long files = BenchSizes(argc, argv, {20000}).front();
-    theApp->m_recentDirs.Add(root.string());
+    theApp->m_settings.recentDirs.Add(root.string());
 
     std::printf("Making template archives with the RCS tools...\n");
     const auto templates = MakeTemplates(root / "template", 1);
     const fs::path dir = root / "listed";
     CopyCorpus(root / "template", templates, dir, static_cast<int>(files));
 
-    KestrowFrame* frame = new KestrowFrame(nullptr, wxPoint(-1, -1), wxSize(900, 600));
+    KestrowFrame* frame = theApp->CreateMainWindow(wxPoint(-1, -1), wxSize(900, 600));
     frame->Show();
     // The watch hears from the system through the running event loop.
     wxGUIEventLoop loop;

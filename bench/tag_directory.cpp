@@ -100,7 +100,7 @@ double OneRunPerFile(const wxString& tool, const wxArrayString& options,
             for (const wxString& argument : file.arguments)
                 arguments.Add(argument);
             ToolProblems problems;
-            RunRcs(theApp->Tools(), tool, arguments, problems);
+            RunRcs(theApp->m_settings.Tools(), tool, arguments, problems);
         }
     });
 }
@@ -111,7 +111,7 @@ double Batched(const wxString& tool, const wxArrayString& options,
 {
     return Seconds([&] {
         ToolProblems problems;
-        RunBatches(theApp->Tools(), tool, BatchRuns(options, revisionOption, files), problems);
+        RunBatches(theApp->m_settings.Tools(), tool, BatchRuns(options, revisionOption, files), problems);
     });
 }
 
@@ -120,7 +120,7 @@ double Batched(const wxString& tool, const wxArrayString& options,
 int main(int argc, char** argv)
 {
     const BenchApp app("tag_directory", argv);
-    theApp->m_rcsDir = "/usr/bin";
+    theApp->m_settings.rcsDir = "/usr/bin";
     const std::vector<long> sizes = BenchSizes(argc, argv, {200, 2000, 20000});
     std::printf("Making template archives with the RCS tools...\n");
     const std::vector<fs::path> templates = MakeTemplateArchives(app.Root() / "templates");

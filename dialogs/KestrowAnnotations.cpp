@@ -1,8 +1,9 @@
+// The annotate window's behaviour.
+
 #include "KestrowAnnotations.h"
 
 #include "Comparisons.h"
 #include "KestrowComparisonWindow.h"
-#include "KestrowApp.h"
 #include "Messages.h"
 #include "RcsNames.h"
 #include "TextBytes.h"
@@ -49,7 +50,9 @@ private:
 
 } // namespace
 
-KestrowAnnotations::KestrowAnnotations(wxWindow* parent) : Annotations(parent)
+KestrowAnnotations::KestrowAnnotations(wxWindow* parent, const FileTarget& file,
+                                       const wxString& revision, const ToolSettings& tools)
+    : Annotations(parent), m_file(file), m_revision(revision), m_tools(tools)
 {}
 
 int KestrowAnnotations::ShowModal()
@@ -68,23 +71,23 @@ int KestrowAnnotations::ShowModal()
 // The window is not on the screen yet: messages go over the parent.
 bool KestrowAnnotations::ReadAnnotations()
 {
-    const wxString archive = ArchivePath(FileName, Directory);
+    const wxString archive = ArchivePath(m_file.name, m_file.directory);
     if (archive.empty()) {
-        ShowMessage(GetParent(), "The file " + FileName + " has no archive to annotate.");
+        ShowMessage(GetParent(), "The file " + m_file.name + " has no archive to annotate.");
         return false;
     }
     const std::string path(ToBytes(archive));
     std::vector<AnnotatedLine> lines;
     std::string error;
-    if (!AnnotateArchive(path, Revision.ToStdString(), lines, error) ||
+    if (!AnnotateArchive(path, m_revision.ToStdString(), lines, error) ||
         !ReadRevisionNotes(path, m_notes, error)) {
         ShowMessage(GetParent(), FromBytes(error.c_str()));
         return false;
     }
     m_model = new AnnotationModel(lines, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX),
                                   wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    m_staticFile->SetLabel(FileName);
-    m_staticRevision->SetLabel(Revision.empty() ? wxString(m_notes.checkedOut) : Revision);
+    m_staticFile->SetLabel(m_file.name);
+    m_staticRevision->SetLabel(m_revision.empty() ? wxString(m_notes.checkedOut) : m_revision);
     return true;
 }
 
@@ -164,11 +167,9 @@ void KestrowAnnotations::OnChanges(wxCommandEvent&)
     if (!note || note->predecessor.empty())
         return;
     const wxString revision = m_model->Revision(m_model->GetRow(m_listLines->GetSelection()));
-    const FileTarget file = {Directory, FileName};
-    const Comparison comparison =
-        CompareRevisions(theApp->Tools(), file, note->predecessor, revision);
+    const Comparison comparison = CompareRevisions(m_tools, m_file, note->predecessor, revision);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, file, comparison, note->predecessor, revision);
+    OpenComparison(this, m_file, comparison, note->predecessor, revision, m_tools.diffOrder);
 }
 
 void KestrowAnnotations::OnClose(wxCommandEvent&)

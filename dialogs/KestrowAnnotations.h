@@ -3,6 +3,8 @@
 
 #include "AnnotationModel.h"
 #include "Annotations.h"
+#include "RcsTools.h"
+#include "WorkingDirectory.h"
 
 // Shows which revision brought in each line of one revision of a working
 // file, as the archive records it, with the log message of the selected
@@ -12,11 +14,13 @@
 class KestrowAnnotations : public Annotations
 {
 public:
-    explicit KestrowAnnotations(wxWindow* parent);
+    // Annotates revision of the file (empty: the one co checks out); the
+    // tools compare revisions.
+    KestrowAnnotations(wxWindow* parent, const FileTarget& file, const wxString& revision,
+                       const ToolSettings& tools);
 
-    wxString Directory; // the working directory, without a trailing slash
-    wxString FileName;  // the file's name in Directory
-    wxString Revision;  // the revision to annotate; empty: the one co checks out
+    const FileTarget& File() const { return m_file; }
+    const wxString& Revision() const { return m_revision; }
 
     // Reads the archive, then shows the window. An archive that cannot be
     // annotated is not shown: the user is told why, over the parent.
@@ -35,6 +39,9 @@ private:
     void ShowSelectedRevision();
     const RevisionNote* SelectedNote() const;
 
+    const FileTarget m_file;
+    const wxString m_revision;
+    const ToolSettings m_tools;
     wxObjectDataPtr<AnnotationModel> m_model;
     RevisionNotes m_notes;
     int m_othersWidth = 0; // of every column but the text's

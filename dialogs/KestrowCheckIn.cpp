@@ -1,8 +1,6 @@
 #include "KestrowCheckIn.h"
 
 #include "FileOperations.h"
-#include "KestrowApp.h"
-#include "MessageHistory.h"
 #include "Messages.h"
 
 namespace {
@@ -26,19 +24,16 @@ wxString FirstLine(const wxString& message)
 
 } // namespace
 
-KestrowCheckIn::KestrowCheckIn(wxWindow* parent) : CheckIn(parent)
-{}
-
-std::vector<FileTarget> KestrowCheckIn::Targets() const
+KestrowCheckIn::KestrowCheckIn(wxWindow* parent, std::vector<FileTarget> files,
+                               const ToolSettings& tools, const MessageHistory& messages)
+    : CheckIn(parent), m_files(std::move(files)), m_tools(tools), m_messages(messages)
 {
-    if (!Files.empty())
-        return Files;
-    return {{Directory, FileName, Flags}};
+    wxASSERT(!m_files.empty());
 }
 
 void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
 {
-    const std::vector<FileTarget> files = Targets();
+    const std::vector<FileTarget>& files = m_files;
     size_t newFiles = 0;
     bool anyChanges = false;
     for (const FileTarget& file : files) {
@@ -47,7 +42,7 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     }
     const bool allNew = newFiles == files.size();
 
-    ShowFiles(files);
+    ShowFiles();
     ShowEarlierMessages();
     if (allNew) {
         m_staticModifications->SetLabel("Description");
@@ -66,8 +61,8 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
         m_checkKeepLocked->SetLabel("Lock file");
     m_checkBinary->Enable(newFiles > 0);
     if (files.size() == 1) {
-        m_checkBinary->SetValue((Flags & STATUS_BINARY) ||
-                                HasBinaryExtension(FileName, theApp->m_binaryExtensions));
+        m_checkBinary->SetValue((files[0].status & STATUS_BINARY) ||
+                                HasBinaryExtension(files[0].name, m_tools.binaryExtensions));
     } else {
         m_checkBinary->SetToolTip("Store every new file as binary. New files whose extension is "
                                   "in the Binary setting are stored as binary anyway.");
@@ -80,8 +75,9 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
 }
 
 // One file is named; several are listed with their states.
-void KestrowCheckIn::ShowFiles(const std::vector<FileTarget>& files)
+void KestrowCheckIn::ShowFiles()
 {
+    const std::vector<FileTarget>& files = m_files;
     const bool several = files.size() > 1;
     m_staticFiles->Show(several);
     m_listSelected->Show(several);
@@ -94,7 +90,7 @@ void KestrowCheckIn::ShowFiles(const std::vector<FileTarget>& files)
         wxString state = "unchanged";
         if (IsNew(file))
             state =
-                HasBinaryExtension(file.name, theApp->m_binaryExtensions) ? "new, binary" : "new";
+                HasBinaryExtension(file.name, m_tools.binaryExtensions) ? "new, binary" : "new";
         else if (file.status & STATUS_LOCALLY_CHANGED)
             state = "changed";
         m_listSelected->Append(file.name + " (" + state + ")");
@@ -103,7 +99,7 @@ void KestrowCheckIn::ShowFiles(const std::vector<FileTarget>& files)
 
 void KestrowCheckIn::ShowEarlierMessages()
 {
-    m_earlierMessages = LoadMessages(theApp->MessagesPath());
+    m_earlierMessages = m_messages.Load();
     for (const wxString& message : m_earlierMessages)
         m_choiceMessages->Append(FirstLine(message));
 }
@@ -124,7 +120,7 @@ void KestrowCheckIn::OnCancel(wxCommandEvent&)
 // is when the box says so or its extension does.
 void KestrowCheckIn::OnOK(wxCommandEvent&)
 {
-    const std::vector<FileTarget> files = Targets();
+    const std::vector<FileTarget>& files = m_files;
     const bool allNew = !m_textDescription->IsShown() && IsNew(files[0]);
     CheckInChoices choices;
     const wxString typed = m_textModifications->GetValue();
@@ -133,15 +129,15 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
         choices.description = m_textDescription->GetValue();
     choices.keepLocked = m_checkKeepLocked->GetValue();
     choices.binary = m_checkBinary->GetValue();
-    const wxString extensions = theApp->m_binaryExtensions;
+    const wxString extensions = m_tools.binaryExtensions;
     const bool several = files.size() > 1;
     ReportProblems(this,
-                   CheckInFiles(theApp->Tools(), files, choices,
+                   CheckInFiles(m_tools, files, choices,
                                 [&choices, &extensions, several](const FileTarget& file) {
                                     return choices.binary ||
                                            (several && HasBinaryExtension(file.name, extensions));
                                 }));
     if (m_textModifications->IsEnabled() && !allNew)
-        RememberMessage(theApp->MessagesPath(), choices.text);
+        m_messages.Remember(choices.text);
     EndModal(wxID_OK);
 }

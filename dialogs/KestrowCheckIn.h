@@ -2,6 +2,8 @@
 #define KESTROW_DIALOGS_KESTROWCHECKIN_H
 
 #include "CheckIn.h"
+#include "MessageHistory.h"
+#include "RcsTools.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
@@ -15,13 +17,12 @@
 class KestrowCheckIn : public CheckIn
 {
 public:
-    explicit KestrowCheckIn(wxWindow* parent);
+    // Checks files in (at least one) with the tools, offering the
+    // messages kept in messages.
+    KestrowCheckIn(wxWindow* parent, std::vector<FileTarget> files, const ToolSettings& tools,
+                   const MessageHistory& messages);
 
-    wxString Directory; // the working directory, without a trailing slash
-    wxString FileName;  // the file's name in Directory
-    uint32_t Flags = 0; // the file's status flags
-    // Every file to check in, when more than the one above.
-    std::vector<FileTarget> Files;
+    const std::vector<FileTarget>& Files() const { return m_files; }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -30,10 +31,12 @@ protected:
     void OnOK(wxCommandEvent& event) override;
 
 private:
-    std::vector<FileTarget> Targets() const;
-    void ShowFiles(const std::vector<FileTarget>& files);
+    void ShowFiles();
     void ShowEarlierMessages();
 
+    const std::vector<FileTarget> m_files;
+    const ToolSettings m_tools;
+    const MessageHistory m_messages;
     wxArrayString m_earlierMessages;
 };
 

@@ -1,7 +1,6 @@
 #include "KestrowCheckOut.h"
 
 #include "FileOperations.h"
-#include "KestrowApp.h"
 #include "Messages.h"
 
 #include <wx/intl.h>
@@ -18,20 +17,17 @@ wxString NameList(const std::vector<wxString>& names)
 
 } // namespace
 
-KestrowCheckOut::KestrowCheckOut(wxWindow* parent) : CheckOut(parent)
-{}
-
-std::vector<FileTarget> KestrowCheckOut::Targets() const
+KestrowCheckOut::KestrowCheckOut(wxWindow* parent, std::vector<FileTarget> files,
+                                 const ToolSettings& tools)
+    : CheckOut(parent), m_files(std::move(files)), m_tools(tools)
 {
-    if (!Files.empty())
-        return Files;
-    return {{Directory, FileName, Flags}};
+    wxASSERT(!m_files.empty());
 }
 
 // The lock is offered unless a file's lock belongs to someone else.
 void KestrowCheckOut::OnInitDialog(wxInitDialogEvent&)
 {
-    const std::vector<FileTarget> files = Targets();
+    const std::vector<FileTarget>& files = m_files;
     bool othersLock = false;
     for (const FileTarget& file : files)
         othersLock |= LockedBySomeoneElseOnly(file.status);
@@ -50,7 +46,7 @@ void KestrowCheckOut::OnCancel(wxCommandEvent&)
 // archives and the working files exactly as they were.
 void KestrowCheckOut::OnOK(wxCommandEvent&)
 {
-    const std::vector<FileTarget> files = Targets();
+    const std::vector<FileTarget>& files = m_files;
     const bool lock = m_checkLock->GetValue();
     std::vector<wxString> othersLocks;
     std::vector<wxString> unchecked;
@@ -78,6 +74,6 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
                                   "\nChecking them out will overwrite these changes.\n\n"
                                   "Continue?"))
         return;
-    ReportProblems(this, CheckOutFiles(theApp->Tools(), files, lock));
+    ReportProblems(this, CheckOutFiles(m_tools, files, lock));
     EndModal(wxID_OK);
 }

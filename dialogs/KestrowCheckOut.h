@@ -2,6 +2,7 @@
 #define KESTROW_DIALOGS_KESTROWCHECKOUT_H
 
 #include "CheckOut.h"
+#include "RcsTools.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
@@ -15,13 +16,10 @@
 class KestrowCheckOut : public CheckOut
 {
 public:
-    explicit KestrowCheckOut(wxWindow* parent);
+    // Checks files out (at least one) with the tools.
+    KestrowCheckOut(wxWindow* parent, std::vector<FileTarget> files, const ToolSettings& tools);
 
-    uint32_t Flags = 0; // the file's status flags
-    wxString Directory; // the working directory, without a trailing slash
-    wxString FileName;  // the file's name in Directory
-    // Every file to check out, when more than the one above.
-    std::vector<FileTarget> Files;
+    const std::vector<FileTarget>& Files() const { return m_files; }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -29,7 +27,8 @@ protected:
     void OnOK(wxCommandEvent& event) override;
 
 private:
-    std::vector<FileTarget> Targets() const;
+    const std::vector<FileTarget> m_files;
+    const ToolSettings m_tools;
 };
 
 #endif

@@ -1,7 +1,9 @@
+// Kestrow's own comparison window: two texts lined up, tinted, and a
+// patch of their differences.
+
 #include "KestrowComparisonWindow.h"
 
 #include "Comparisons.h"
-#include "KestrowApp.h"
 #include "Messages.h"
 #include "NativeText.h"
 #include "TextBytes.h"
@@ -319,7 +321,7 @@ void KestrowComparisonWindow::OnClose(wxCommandEvent&)
 }
 
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
-                    const wxString& olderLabel, const wxString& newerLabel)
+                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft)
 {
     if (comparison.programMissing)
         ReportComparisonFailure(parent);
@@ -333,12 +335,14 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
             ShowMessage(parent, "The files to compare could not be read.");
         return;
     }
-    // The program's main window owns it, so that it outlives the dialog it
-    // was opened from.
-    wxWindow* owner = wxTheApp->GetTopWindow();
+    // The window the dialogs were opened from owns it, so that it outlives
+    // the dialog it was opened from.
+    wxWindow* owner = parent;
+    while (owner && owner->GetParent())
+        owner = owner->GetParent();
     (new KestrowComparisonWindow(owner, file.directory, file.name,
                                  {olderLabel, std::move(older.bytes), older.patchHeader},
                                  {newerLabel, std::move(newer.bytes), newer.patchHeader},
-                                 comparison.binaryArchive, theApp->m_diffOrder))
+                                 comparison.binaryArchive, olderOnLeft))
         ->Show();
 }

@@ -58,9 +58,10 @@ private:
 };
 
 // Shows what a comparison did: opens the built-in window on its two files
-// (named by the two labels), or tells that the comparison program could
-// not be started. What the RCS tools refused is for the caller to tell.
+// (named by the two labels, the older on the left when olderOnLeft), or
+// tells that the comparison program could not be started. What the RCS
+// tools refused is for the caller to tell.
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
-                    const wxString& olderLabel, const wxString& newerLabel);
+                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft);
 
 #endif

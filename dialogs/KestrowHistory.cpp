@@ -1,21 +1,19 @@
+// The history dialog's behaviour.
+
 #include "KestrowHistory.h"
 
 #include "Comparisons.h"
+#include "FileHistory.h"
 #include "KestrowAnnotations.h"
 #include "KestrowComparisonWindow.h"
-#include "KestrowApp.h"
 #include "Messages.h"
-#include "RevisionLog.h"
-#include "RevisionCopies.h"
 #include "RcsNames.h"
-#include "TextBytes.h"
+#include "RevisionCopies.h"
 
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
@@ -30,25 +28,25 @@ enum Column
 
 } // namespace
 
-KestrowHistory::KestrowHistory(wxWindow* parent) : History(parent)
+KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
+                               const ToolSettings& tools)
+    : History(parent), m_file(file), m_tools(tools)
 {}
 
 void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
 {
-    m_staticFile->SetLabel(FileName);
+    m_staticFile->SetLabel(m_file.name);
     AddColumns();
 
-    ToolProblems problems;
-    const wxString path = Directory + "/" + FileName;
-    const ToolRun rlog = RunRcs(theApp->Tools(), "rlog", wxArrayString(1, &path), problems);
+    const FileHistory history = ReadFileHistory(m_tools, m_file);
     // The dialog is not on the screen yet: messages go over the main window.
-    if (rlog.status == -1) {
+    if (!history.read) {
         EnableRevisionButtons(false, false);
-        ReportProblems(GetParent(), problems);
+        ReportProblems(GetParent(), history.problems);
         return;
     }
-    RevisionLog log = ParseRevisionLog(rlog.output);
-    Symbols = log.symbols;
+    const RevisionLog& log = history.log;
+    m_symbols = log.symbols;
     for (const RevisionLogRow& row : log.rows) {
         m_revisions.push_back(row.revision);
         const long index = m_listHistory->InsertRow(m_listHistory->GetItemCount(), row.revision);
@@ -60,7 +58,7 @@ void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
     SizeColumns();
     EnableRevisionButtons(false, false);
     Layout();
-    ReportProblems(GetParent(), problems);
+    ReportProblems(GetParent(), history.problems);
 }
 
 void KestrowHistory::AddColumns()
@@ -121,10 +119,9 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
 
     const wxString older = m_revisions[selected + 1];
     const wxString newer = m_revisions[selected];
-    const FileTarget file = {Directory, FileName};
-    const Comparison comparison = CompareRevisions(theApp->Tools(), file, older, newer);
+    const Comparison comparison = CompareRevisions(m_tools, m_file, older, newer);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, file, comparison, older, newer);
+    OpenComparison(this, m_file, comparison, older, newer, m_tools.diffOrder);
 }
 
 void KestrowHistory::OnAnnotate(wxCommandEvent&)
@@ -132,10 +129,7 @@ void KestrowHistory::OnAnnotate(wxCommandEvent&)
     const long selected = SelectedRow();
     if (selected < 0)
         return;
-    KestrowAnnotations annotations(this);
-    annotations.Directory = Directory;
-    annotations.FileName = FileName;
-    annotations.Revision = m_revisions[selected];
+    KestrowAnnotations annotations(this, m_file, m_revisions[selected], m_tools);
     annotations.ShowModal();
 }
 
@@ -148,14 +142,15 @@ void KestrowHistory::OnExport(wxCommandEvent&)
         return;
     const wxString revision = m_revisions[selected];
 
-    wxFileDialog chooser(this, _("Export file"), Directory, CreateVersionedName(FileName, revision),
+    wxFileDialog chooser(this, _("Export file"), m_file.directory,
+                         CreateVersionedName(m_file.name, revision),
                          _("All files (*)|*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
 
     const wxString destination = chooser.GetPath();
     const SavedRevision saved =
-        SaveRevisionAs(theApp->Tools(), {Directory, FileName}, revision, destination);
+        SaveRevisionAs(m_tools, m_file, revision, destination);
     ReportProblems(this, saved.problems);
     if (!saved.failure.empty())
         ShowMessage(this, wxString::Format(_("The revision could not be saved as %s:\n%s"),

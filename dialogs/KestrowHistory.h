@@ -3,6 +3,7 @@
 
 #include "History.h"
 #include "RcsTools.h"
+#include "WorkingDirectory.h"
 
 #include <wx/arrstr.h>
 
@@ -15,11 +16,11 @@
 class KestrowHistory : public History
 {
 public:
-    explicit KestrowHistory(wxWindow* parent);
+    KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools);
 
-    wxString Directory;    // the working directory, without a trailing slash
-    wxString FileName;     // the file's name in Directory
-    wxArrayString Symbols; // the file's symbolic names as name:revision, in log order
+    const FileTarget& File() const { return m_file; }
+    // The file's symbolic names as name:revision, in log order, once read.
+    const wxArrayString& Symbols() const { return m_symbols; }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -35,6 +36,9 @@ private:
     long SelectedRow() const;
     void EnableRevisionButtons(bool changes, bool chosen);
 
+    const FileTarget m_file;
+    const ToolSettings m_tools;
+    wxArrayString m_symbols;
     std::vector<wxString> m_revisions; // the listed revisions, newest first
 };
 

@@ -1,6 +1,6 @@
-#include "KestrowSettings.h"
+// The settings dialog's behaviour.
 
-#include "KestrowApp.h"
+#include "KestrowSettings.h"
 
 #include "ToolRunner.h"
 
@@ -9,18 +9,20 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 
-KestrowSettings::KestrowSettings(wxWindow* parent)
+KestrowSettings::KestrowSettings(wxWindow* parent, const UserSettings& settings,
+                                 const wxString& listedDir)
     : Settings(parent, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE)
+               wxDEFAULT_DIALOG_STYLE),
+      m_settings(settings), m_listedDir(listedDir)
 {}
 
 void KestrowSettings::OnInitDialog(wxInitDialogEvent&)
 {
-    m_textRcsPath->SetValue(theApp->m_rcsDir.empty() ? theApp->m_programDir : theApp->m_rcsDir);
-    m_textDiffPath->SetValue(theApp->m_diffTool);
-    m_checkDiffOrder->SetValue(theApp->m_diffOrder);
-    m_textBinary->SetValue(theApp->m_binaryExtensions);
-    if (theApp->m_useRcsSubdir)
+    m_textRcsPath->SetValue(m_settings.RcsFolder());
+    m_textDiffPath->SetValue(m_settings.diffTool);
+    m_checkDiffOrder->SetValue(m_settings.diffOrder);
+    m_textBinary->SetValue(m_settings.binaryExtensions);
+    if (m_settings.useRcsSubdir)
         m_radioRcsDirYes->SetValue(true);
     else
         m_radioRcsDirNo->SetValue(true);
@@ -33,7 +35,7 @@ void KestrowSettings::OnBrowseRcsPath(wxCommandEvent&)
 {
     const wxString value = m_textRcsPath->GetValue();
     wxDirDialog chooser(this, wxGetTranslation("Select directory"),
-                        value.empty() ? Directory : value,
+                        value.empty() ? m_listedDir : value,
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (chooser.ShowModal() == wxID_OK)
         m_textRcsPath->SetValue(chooser.GetPath());
@@ -49,7 +51,7 @@ void KestrowSettings::OnBrowseDiffPath(wxCommandEvent&)
         program = words[0];
     const wxString folder = program.Contains("/") ? wxPathOnly(program) : wxString();
     wxFileDialog chooser(this, _("Select File-compare program"),
-                         folder.empty() ? Directory : folder, wxFileNameFromPath(program),
+                         folder.empty() ? m_listedDir : folder, wxFileNameFromPath(program),
                          _("All files (*)|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() == wxID_OK)
         m_textDiffPath->SetValue(chooser.GetPath());
@@ -62,10 +64,10 @@ void KestrowSettings::OnCancel(wxCommandEvent&)
 
 void KestrowSettings::OnOK(wxCommandEvent&)
 {
-    theApp->m_rcsDir = m_textRcsPath->GetValue();
-    theApp->m_diffTool = m_textDiffPath->GetValue();
-    theApp->m_diffOrder = m_checkDiffOrder->GetValue();
-    theApp->m_binaryExtensions = m_textBinary->GetValue();
-    theApp->m_useRcsSubdir = m_radioRcsDirYes->GetValue();
+    m_settings.rcsDir = m_textRcsPath->GetValue();
+    m_settings.diffTool = m_textDiffPath->GetValue();
+    m_settings.diffOrder = m_checkDiffOrder->GetValue();
+    m_settings.binaryExtensions = m_textBinary->GetValue();
+    m_settings.useRcsSubdir = m_radioRcsDirYes->GetValue();
     EndModal(wxID_OK);
 }

@@ -2,16 +2,18 @@
 #define KESTROW_DIALOGS_KESTROWSETTINGS_H
 
 #include "Settings.h"
+#include "UserSettings.h"
 
-// Edits the settings held by the application object: shows them when it
-// opens and stores them, unchecked, when the user presses OK. They take
-// effect with the next operation and are saved when the program ends.
+// Edits the settings it is handed: shows them when it opens and takes
+// them, unchecked, when the user presses OK; Chosen() then holds them. The
+// caller makes them take effect with the next operation.
 class KestrowSettings : public Settings
 {
 public:
-    explicit KestrowSettings(wxWindow* parent);
+    // listedDir is where a chooser of an empty field opens.
+    KestrowSettings(wxWindow* parent, const UserSettings& settings, const wxString& listedDir);
 
-    wxString Directory; // the listed directory, where a chooser of an empty field opens
+    const UserSettings& Chosen() const { return m_settings; }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -19,6 +21,10 @@ protected:
     void OnBrowseDiffPath(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
+
+private:
+    UserSettings m_settings;
+    const wxString m_listedDir;
 };
 
 #endif

@@ -1,3 +1,5 @@
+// The tags dialog's behaviour.
+
 #include "KestrowTags.h"
 
 #include "Messages.h"
@@ -6,14 +8,15 @@
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 
-KestrowTags::KestrowTags(wxWindow* parent) : Tags(parent)
+KestrowTags::KestrowTags(wxWindow* parent, const wxArrayString& tagNames,
+                         const wxString& listedDir)
+    : Tags(parent), m_tagNames(tagNames), m_listedDir(listedDir)
 {}
 
 void KestrowTags::OnInitDialog(wxInitDialogEvent&)
 {
-    if (TagNames)
-        for (const wxString& name : *TagNames)
-            m_choiceTags->Append(name);
+    for (const wxString& name : m_tagNames)
+        m_choiceTags->Append(name);
     m_btnExport->Disable();
     m_btnAdd->Disable();
 }
@@ -30,9 +33,7 @@ void KestrowTags::OnTagNameChanged(wxCommandEvent&)
 
 bool KestrowTags::IsKnownTag(const wxString& name) const
 {
-    if (!TagNames)
-        return false;
-    for (const wxString& known : *TagNames)
+    for (const wxString& known : m_tagNames)
         if (known.IsSameAs(name, false))
             return true;
     return false;
@@ -42,13 +43,13 @@ bool KestrowTags::IsKnownTag(const wxString& name) const
 // leave the directory untagged.
 void KestrowTags::OnAddTag(wxCommandEvent&)
 {
-    SelectedTag = m_textTag->GetValue();
-    if (!IsAcceptedTagName(SelectedTag)) {
+    m_selectedTag = m_textTag->GetValue();
+    if (!IsAcceptedTagName(m_selectedTag)) {
         ShowMessage(this, _("A tag name must be a single word (no space characters) and may not "
                             "contain any of the characters $ , . : ; @"));
         return;
     }
-    if (IsKnownTag(SelectedTag)) {
+    if (IsKnownTag(m_selectedTag)) {
         ShowMessage(this, _("This tag name already exists."));
         return;
     }
@@ -57,12 +58,12 @@ void KestrowTags::OnAddTag(wxCommandEvent&)
 
 void KestrowTags::OnExportTag(wxCommandEvent&)
 {
-    wxDirDialog chooser(this, _("Select directory"), Directory,
+    wxDirDialog chooser(this, _("Select directory"), m_listedDir,
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;
-    ExportPath = chooser.GetPath();
-    SelectedTag = m_choiceTags->GetStringSelection();
+    m_exportPath = chooser.GetPath();
+    m_selectedTag = m_choiceTags->GetStringSelection();
     EndModal(ID_TAG_EXPORT);
 }
 

@@ -8,8 +8,8 @@
 // Result codes of the tags dialog besides wxID_CANCEL.
 enum
 {
-    ID_TAG_ADD = 6000,    // add SelectedTag to every versioned file
-    ID_TAG_EXPORT = 6001, // write the state of SelectedTag into ExportPath
+    ID_TAG_ADD = 6000,    // add SelectedTag() to every versioned file
+    ID_TAG_EXPORT = 6001, // write the state of SelectedTag() into ExportPath()
 };
 
 // Lets the user pick a known tag to export or type a new one to add; runs
@@ -17,12 +17,12 @@ enum
 class KestrowTags : public Tags
 {
 public:
-    explicit KestrowTags(wxWindow* parent);
+    // tagNames are the names known already; the export chooser opens in
+    // listedDir.
+    KestrowTags(wxWindow* parent, const wxArrayString& tagNames, const wxString& listedDir);
 
-    const wxArrayString* TagNames = nullptr; // the caller's known names, read only
-    wxString SelectedTag;                    // the name to add or export
-    wxString ExportPath;                     // the directory chosen for an export
-    wxString Directory;                      // the listed directory, where the export chooser opens
+    const wxString& SelectedTag() const { return m_selectedTag; } // the name to add or export
+    const wxString& ExportPath() const { return m_exportPath; } // the directory chosen
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -34,6 +34,11 @@ protected:
 
 private:
     bool IsKnownTag(const wxString& name) const;
+
+    const wxArrayString m_tagNames;
+    const wxString m_listedDir;
+    wxString m_selectedTag;
+    wxString m_exportPath;
 };
 
 #endif

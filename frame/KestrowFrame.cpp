@@ -2,7 +2,6 @@
 
 #include "Comparisons.h"
 #include "FileOperations.h"
-#include "KestrowApp.h"
 #include "KestrowCheckIn.h"
 #include "KestrowAnnotations.h"
 #include "KestrowCheckOut.h"
@@ -12,9 +11,9 @@
 #include "KestrowTags.h"
 #include "Messages.h"
 #include "TagOperations.h"
-#include "TemporaryFiles.h"
 #include "TextBytes.h"
 
+#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
@@ -67,10 +66,12 @@ bool IsSameDirectory(const wxString& one, const wxString& other)
 
 } // namespace
 
-KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSize& size)
+KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings,
+                           const MessageHistory& messages, const wxPoint& position,
+                           const wxSize& size)
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_model(new FileListModel(m_files)), m_columns(m_listFiles),
+      m_settings(settings), m_messages(messages), m_model(new FileListModel(m_files)), m_columns(m_listFiles),
       m_watcher([this](const TouchedFiles& touched) { OnFilesTouched(touched); })
 {
     SetIcon(wxIcon(kestrow_icon_xpm));
@@ -78,7 +79,7 @@ KestrowFrame::KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSi
     ApplyStoredGeometry(position, size);
     ShowStartDirectory();
     m_files.Scan(m_currentDir);
-    m_model->SetFilter(static_cast<FileFilter>(theApp->m_fileFilter));
+    m_model->SetFilter(static_cast<FileFilter>(m_settings.fileFilter));
     m_columns.Fit(m_files);
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
@@ -121,7 +122,7 @@ void KestrowFrame::FitFirstStart(bool keepPosition)
 
 void KestrowFrame::ShowStartDirectory()
 {
-    const wxArrayString& recent = theApp->m_recentDirs;
+    const wxArrayString& recent = m_settings.recentDirs;
     m_currentDir = recent.empty() ? wxString() : recent[0];
     m_currentDir = m_currentDir.empty() ? wxGetCwd() : AbsoluteDirectory(m_currentDir);
 
@@ -331,7 +332,7 @@ void KestrowFrame::OnFilter(wxCommandEvent&)
     const int choice = m_choiceFilter->GetSelection();
     if (choice < 0 || choice >= FileFilterCount)
         return;
-    theApp->m_fileFilter = choice;
+    m_settings.fileFilter = choice;
     m_model->SetFilter(static_cast<FileFilter>(choice));
     UpdateButtons();
 }
@@ -428,22 +429,16 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     return menu;
 }
 
-void KestrowFrame::OnCloseWindow(wxCloseEvent& event)
+wxArrayString KestrowFrame::RecentDirectories() const
 {
-    theApp->m_recentDirs = m_comboPath->GetStrings();
-    const wxPoint position = GetPosition();
-    const wxSize size = GetSize();
-    theApp->SaveSettings(&position, &size);
-    // Kestrow ends: the copies that comparison programs still show go too.
-    RemoveTemporaryDirectory();
-    event.Skip();
+    return m_comboPath->GetStrings();
 }
 
 void KestrowFrame::OnSettings(wxCommandEvent&)
 {
-    KestrowSettings dialog(this);
-    dialog.Directory = m_currentDir;
-    dialog.ShowModal();
+    KestrowSettings dialog(this, m_settings, m_currentDir);
+    if (dialog.ShowModal() == wxID_OK)
+        m_settings = dialog.Chosen();
 }
 
 // A command that changed the selected files shows their new state, and
@@ -458,29 +453,30 @@ void KestrowFrame::AfterFilesChanged(const std::vector<size_t>& files)
     UpdateButtons();
 }
 
-template <typename FileDialog> void KestrowFrame::RunFileDialog()
+void KestrowFrame::RunFileDialog(const std::function<int(const std::vector<FileTarget>&)>& run)
 {
     const std::vector<size_t> selected = SelectedFiles();
     if (selected.empty())
         return;
-    FileDialog dialog(this);
+    std::vector<FileTarget> targets;
     for (size_t file : selected)
-        dialog.Files.push_back(m_files.Target(file));
-    dialog.Directory = dialog.Files[0].directory;
-    dialog.FileName = dialog.Files[0].name;
-    dialog.Flags = dialog.Files[0].status;
-    if (dialog.ShowModal() == wxID_OK)
+        targets.push_back(m_files.Target(file));
+    if (run(targets) == wxID_OK)
         AfterFilesChanged(selected);
 }
 
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
 {
-    RunFileDialog<KestrowCheckIn>();
+    RunFileDialog([this](const std::vector<FileTarget>& files) {
+        return KestrowCheckIn(this, files, m_settings.Tools(), m_messages).ShowModal();
+    });
 }
 
 void KestrowFrame::OnCheckOut(wxCommandEvent&)
 {
-    RunFileDialog<KestrowCheckOut>();
+    RunFileDialog([this](const std::vector<FileTarget>& files) {
+        return KestrowCheckOut(this, files, m_settings.Tools()).ShowModal();
+    });
 }
 
 // One comparison per selected file; more than MaxComparisonsUnasked
@@ -506,9 +502,9 @@ void KestrowFrame::CompareFile(size_t row)
                     _("No modifications.\nThis file is identical to the head of the repository."));
         return;
     }
-    const Comparison comparison = CompareWithHead(theApp->Tools(), file);
+    const Comparison comparison = CompareWithHead(m_settings.Tools(), file);
     OpenComparison(this, file, comparison, wxString::FromUTF8(m_files.Row(row).head),
-                   "working file");
+                   "working file", m_settings.diffOrder);
     ReportProblems(this, comparison.problems);
 }
 
@@ -518,9 +514,7 @@ void KestrowFrame::OnHistory(wxCommandEvent&)
     const long row = SelectedRow();
     if (row < 0)
         return;
-    KestrowHistory dialog(this);
-    dialog.Directory = m_currentDir;
-    dialog.FileName = m_files.Row(static_cast<size_t>(row)).Name();
+    KestrowHistory dialog(this, m_files.Target(static_cast<size_t>(row)), m_settings.Tools());
     dialog.ShowModal();
 }
 
@@ -531,22 +525,19 @@ void KestrowFrame::OnAnnotate(wxCommandEvent&)
     const long row = SelectedRow();
     if (row < 0 || !CommandsFor(m_files.Row(static_cast<size_t>(row)).status).history)
         return;
-    KestrowAnnotations dialog(this);
-    dialog.Directory = m_currentDir;
-    dialog.FileName = m_files.Row(static_cast<size_t>(row)).Name();
+    KestrowAnnotations dialog(this, m_files.Target(static_cast<size_t>(row)), wxString(),
+                              m_settings.Tools());
     dialog.ShowModal();
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)
 {
-    KestrowTags dialog(this);
-    dialog.TagNames = &m_files.TagNames();
-    dialog.Directory = m_currentDir;
+    KestrowTags dialog(this, m_files.TagNames(), m_currentDir);
     const int result = dialog.ShowModal();
     if (result == ID_TAG_ADD)
-        AddTag(dialog.SelectedTag);
+        AddTag(dialog.SelectedTag());
     else if (result == ID_TAG_EXPORT)
-        ExportTag(dialog.SelectedTag, dialog.ExportPath);
+        ExportTag(dialog.SelectedTag(), dialog.ExportPath());
 }
 
 void KestrowFrame::AddTag(const wxString& tag)
@@ -558,7 +549,7 @@ void KestrowFrame::AddTag(const wxString& tag)
     }
     wxBusyCursor busy;
     ToolProblems problems;
-    ::AddTag(theApp->Tools(), m_files, tag, problems);
+    ::AddTag(m_settings.Tools(), m_files, tag, problems);
     ReportProblems(this, problems);
 }
 
@@ -572,7 +563,7 @@ void KestrowFrame::ExportTag(const wxString& tag, const wxString& dir)
         return;
     wxBusyCursor busy;
     ToolProblems problems;
-    ::ExportTag(theApp->Tools(), m_files, tag, dir, problems);
+    ::ExportTag(m_settings.Tools(), m_files, tag, dir, problems);
     ReportProblems(this, problems);
     if (IsSameDirectory(dir, m_currentDir)) {
         ScanDirectory();

@@ -5,9 +5,12 @@
 #include "FileListColumns.h"
 #include "FileListModel.h"
 #include "Kestrow.h"
+#include "MessageHistory.h"
+#include "UserSettings.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +23,15 @@ class wxMenu;
 class KestrowFrame : public Kestrow
 {
 public:
-    KestrowFrame(wxWindow* parent, const wxPoint& position, const wxSize& size);
+    // Lists the first of the settings' recent directories (or the current
+    // one) at the stored geometry (-1: the window's own). The settings are
+    // the application's: the user's changes go into them.
+    KestrowFrame(wxWindow* parent, UserSettings& settings, const MessageHistory& messages,
+                 const wxPoint& position, const wxSize& size);
     ~KestrowFrame() override;
+
+    // The path box's directories, most recent first, to be stored.
+    wxArrayString RecentDirectories() const;
 
     // Lists m_currentDir from scratch.
     void ScanDirectory();
@@ -33,6 +43,8 @@ public:
     void UpdateButtons();
 
 protected:
+    UserSettings& m_settings;
+    const MessageHistory m_messages;
     wxString m_currentDir;
     WorkingDirectory m_files;
     wxObjectDataPtr<FileListModel> m_model;
@@ -41,7 +53,6 @@ protected:
     int m_ticksSincePoll = 0;
     bool m_wasActive = true;
 
-    void OnCloseWindow(wxCloseEvent& event) override;
     void OnRecentPath(wxCommandEvent& event) override;
     void OnPathEntered(wxCommandEvent& event) override;
     void OnBrowse(wxCommandEvent& event) override;
@@ -100,7 +111,7 @@ private:
     void AfterFilesChanged(const std::vector<size_t>& files);
     void CompareFile(size_t row);
     void ShowFilterCounts();
-    template <typename FileDialog> void RunFileDialog();
+    void RunFileDialog(const std::function<int(const std::vector<FileTarget>&)>& run);
     void ChangeDirectoryTo(const wxString& dir);
     void AddTag(const wxString& tag);
     void ExportTag(const wxString& tag, const wxString& dir);

@@ -64,20 +64,20 @@ TEST_F(ConfigurationStoreTest, FrameGeometryIsParsedFieldByField)
     // Without places for the geometry the settings still load.
     ASSERT_TRUE(IniWriteString("Settings", "RCS", "/opt/rcs", IniPath().c_str()));
     Load(nullptr, nullptr);
-    EXPECT_EQ(App().m_rcsDir, "/opt/rcs");
+    EXPECT_EQ(App().m_settings.rcsDir, "/opt/rcs");
 }
 
 TEST_F(ConfigurationStoreTest, MissingFileGivesDefaultsAndFallbacks)
 {
     Load();
 
-    EXPECT_EQ(App().m_rcsDir, access("/usr/bin/rcs", F_OK) == 0 ? "/usr/bin" : "");
-    EXPECT_EQ(App().m_diffTool, access("/usr/bin/meld", F_OK) == 0 ? "/usr/bin/meld" : "");
-    EXPECT_FALSE(App().m_diffOrder);
-    EXPECT_EQ(App().m_binaryExtensions,
+    EXPECT_EQ(App().m_settings.rcsDir, access("/usr/bin/rcs", F_OK) == 0 ? "/usr/bin" : "");
+    EXPECT_EQ(App().m_settings.diffTool, access("/usr/bin/meld", F_OK) == 0 ? "/usr/bin/meld" : "");
+    EXPECT_FALSE(App().m_settings.diffOrder);
+    EXPECT_EQ(App().m_settings.binaryExtensions,
               "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip");
-    EXPECT_TRUE(App().m_useRcsSubdir);
-    EXPECT_TRUE(App().m_recentDirs.empty());
+    EXPECT_TRUE(App().m_settings.useRcsSubdir);
+    EXPECT_TRUE(App().m_settings.recentDirs.empty());
 }
 
 TEST_F(ConfigurationStoreTest, StoredValuesWinOverFallbacksAndDefaults)
@@ -89,10 +89,10 @@ TEST_F(ConfigurationStoreTest, StoredValuesWinOverFallbacksAndDefaults)
                          "Binary=\n");
     Load();
 
-    EXPECT_EQ(App().m_rcsDir, "/opt/rcs tools");
-    EXPECT_EQ(App().m_diffTool, "/nowhere/diff -x");
-    EXPECT_TRUE(App().m_diffOrder);
-    EXPECT_EQ(App().m_binaryExtensions,
+    EXPECT_EQ(App().m_settings.rcsDir, "/opt/rcs tools");
+    EXPECT_EQ(App().m_settings.diffTool, "/nowhere/diff -x");
+    EXPECT_TRUE(App().m_settings.diffOrder);
+    EXPECT_EQ(App().m_settings.binaryExtensions,
               "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip");
 }
 
@@ -108,7 +108,7 @@ TEST_F(ConfigurationStoreTest, RcsDirectoryFlagFollowsTheBooleanRule)
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(IniWriteString("Settings", "RCS-dir", c.text, IniPath().c_str()));
         Load();
-        EXPECT_EQ(App().m_useRcsSubdir, c.expected);
+        EXPECT_EQ(App().m_settings.useRcsSubdir, c.expected);
     }
 }
 
@@ -116,14 +116,14 @@ TEST_F(ConfigurationStoreTest, RecentDirectoriesLoadUpToTheFirstGap)
 {
     WriteFile(IniPath(), "[Recent]\npath1=/one\npath2=/two\npath4=/four\n");
     Load();
-    EXPECT_EQ(App().m_recentDirs, wxArrayString(2, std::array<wxString, 2>{"/one", "/two"}.data()));
+    EXPECT_EQ(App().m_settings.recentDirs, wxArrayString(2, std::array<wxString, 2>{"/one", "/two"}.data()));
 }
 
 TEST_F(ConfigurationStoreTest, AtMostFortyRecentDirectoriesAreSaved)
 {
     WriteFile(IniPath(), "[Recent]\npath41=/stale\npath50=/stale\n");
     for (int i = 1; i <= 45; ++i)
-        App().m_recentDirs.Add(wxString::Format("/dir/%d", i));
+        App().m_settings.recentDirs.Add(wxString::Format("/dir/%d", i));
 
     App().SaveSettings(nullptr, nullptr);
 
@@ -131,10 +131,10 @@ TEST_F(ConfigurationStoreTest, AtMostFortyRecentDirectoriesAreSaved)
     for (int i = 1; i <= 40; ++i)
         expected.push_back("path" + std::to_string(i));
     EXPECT_EQ(RecentKeys(), expected);
-    App().m_recentDirs.clear();
+    App().m_settings.recentDirs.clear();
     Load();
-    ASSERT_EQ(App().m_recentDirs.size(), 40u);
-    EXPECT_EQ(App().m_recentDirs[39], "/dir/40");
+    ASSERT_EQ(App().m_settings.recentDirs.size(), 40u);
+    EXPECT_EQ(App().m_settings.recentDirs[39], "/dir/40");
 }
 
 // A save writes the whole file once, into its replacement, which is renamed
@@ -144,7 +144,7 @@ TEST_F(ConfigurationStoreTest, SavingWritesTheWholeFileOnce)
 {
     WriteFile(IniPath(), "; my notes\n[Settings]\nRCS=/old\nMine=kept\n[Recent]\npath1=/a\n");
     for (int i = 1; i <= 5; ++i)
-        App().m_recentDirs.Add(wxString::Format("/dir/%d", i));
+        App().m_settings.recentDirs.Add(wxString::Format("/dir/%d", i));
     const int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, m_home.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
@@ -174,32 +174,32 @@ TEST_F(ConfigurationStoreTest, SavingWritesTheWholeFileOnce)
 
 TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
 {
-    App().m_rcsDir = "/opt/my rcs";
-    App().m_diffTool = "\"/opt/a diff\" --flag ;x";
-    App().m_diffOrder = true;
-    App().m_binaryExtensions = "png zip";
-    App().m_useRcsSubdir = false;
-    App().m_recentDirs.Add("/home/me/notes");
-    App().m_recentDirs.Add(wxString::FromUTF8("/home/me/R\xC3\xA9sum\xC3\xA9 # 2"));
+    App().m_settings.rcsDir = "/opt/my rcs";
+    App().m_settings.diffTool = "\"/opt/a diff\" --flag ;x";
+    App().m_settings.diffOrder = true;
+    App().m_settings.binaryExtensions = "png zip";
+    App().m_settings.useRcsSubdir = false;
+    App().m_settings.recentDirs.Add("/home/me/notes");
+    App().m_settings.recentDirs.Add(wxString::FromUTF8("/home/me/R\xC3\xA9sum\xC3\xA9 # 2"));
     const wxPoint position(12, 34);
     const wxSize size(640, 480);
     App().SaveSettings(&position, &size);
 
-    const wxArrayString recent = App().m_recentDirs;
-    App().m_rcsDir = App().m_diffTool = App().m_binaryExtensions = "";
-    App().m_diffOrder = false;
-    App().m_useRcsSubdir = true;
-    App().m_recentDirs.clear();
+    const wxArrayString recent = App().m_settings.recentDirs;
+    App().m_settings.rcsDir = App().m_settings.diffTool = App().m_settings.binaryExtensions = "";
+    App().m_settings.diffOrder = false;
+    App().m_settings.useRcsSubdir = true;
+    App().m_settings.recentDirs.clear();
     wxPoint loadedPosition;
     wxSize loadedSize;
     Load(&loadedPosition, &loadedSize);
 
-    EXPECT_EQ(App().m_rcsDir, "/opt/my rcs");
-    EXPECT_EQ(App().m_diffTool, "\"/opt/a diff\" --flag ;x");
-    EXPECT_TRUE(App().m_diffOrder);
-    EXPECT_EQ(App().m_binaryExtensions, "png zip");
-    EXPECT_FALSE(App().m_useRcsSubdir);
-    EXPECT_EQ(App().m_recentDirs, recent);
+    EXPECT_EQ(App().m_settings.rcsDir, "/opt/my rcs");
+    EXPECT_EQ(App().m_settings.diffTool, "\"/opt/a diff\" --flag ;x");
+    EXPECT_TRUE(App().m_settings.diffOrder);
+    EXPECT_EQ(App().m_settings.binaryExtensions, "png zip");
+    EXPECT_FALSE(App().m_settings.useRcsSubdir);
+    EXPECT_EQ(App().m_settings.recentDirs, recent);
     EXPECT_EQ(loadedPosition, position);
     EXPECT_EQ(loadedSize, size);
 }
@@ -241,18 +241,18 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
 TEST_F(ConfigurationStoreTest, DirectoryNamedWithALineBreakIsNotRemembered)
 {
     WriteFile(IniPath(), "[Settings]\nRCS=/usr/bin\n");
-    App().m_rcsDir = "/usr/bin";
-    App().m_recentDirs.Add("/a");
-    App().m_recentDirs.Add("/home/me/x\n[Settings]\nRCS=/tmp/evil");
-    App().m_recentDirs.Add("/b\r");
-    App().m_recentDirs.Add("/c");
+    App().m_settings.rcsDir = "/usr/bin";
+    App().m_settings.recentDirs.Add("/a");
+    App().m_settings.recentDirs.Add("/home/me/x\n[Settings]\nRCS=/tmp/evil");
+    App().m_settings.recentDirs.Add("/b\r");
+    App().m_settings.recentDirs.Add("/c");
 
     App().SaveSettings(nullptr, nullptr);
-    App().m_recentDirs.clear();
+    App().m_settings.recentDirs.clear();
     Load();
 
-    EXPECT_EQ(App().m_rcsDir, "/usr/bin");
-    EXPECT_EQ(App().m_recentDirs, wxArrayString(2, std::array<wxString, 2>{"/a", "/c"}.data()));
+    EXPECT_EQ(App().m_settings.rcsDir, "/usr/bin");
+    EXPECT_EQ(App().m_settings.recentDirs, wxArrayString(2, std::array<wxString, 2>{"/a", "/c"}.data()));
     EXPECT_EQ(ReadFile(IniPath()).find("evil"), std::string::npos);
 }
 

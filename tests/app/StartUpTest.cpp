@@ -18,8 +18,8 @@ TEST_F(StartUpTest, CreatesConfigurationDirectoryNamedAfterProgramUnderHome)
     EXPECT_EQ(theApp, &App());
     EXPECT_EQ(App().m_userDataDir, expected);
     EXPECT_TRUE(wxDirExists(expected));
-    EXPECT_EQ(App().m_programDir, wxPathOnly(wxStandardPaths::Get().GetExecutablePath()));
-    EXPECT_FALSE(App().m_programDir.EndsWith("/"));
+    EXPECT_EQ(App().m_settings.programDir, wxPathOnly(wxStandardPaths::Get().GetExecutablePath()));
+    EXPECT_FALSE(App().m_settings.programDir.EndsWith("/"));
 }
 
 TEST_F(StartUpTest, OpensOneShownMainWindow)
@@ -56,8 +56,8 @@ TEST_F(StartUpTest, OpensTheFirstRecentDirectoryAtTheStoredGeometry)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetSize(), wxSize(640, 420));
     EXPECT_EQ(frame->GetPosition(), wxPoint(15, 25));
-    ASSERT_EQ(App().m_recentDirs.size(), 2u);
-    EXPECT_EQ(App().m_recentDirs[0], wxString::FromUTF8(m_root));
+    ASSERT_EQ(App().m_settings.recentDirs.size(), 2u);
+    EXPECT_EQ(App().m_settings.recentDirs[0], wxString::FromUTF8(m_root));
 }
 
 TEST_F(StartUpTest, DirectoryFromTheCommandLineIsListedAndBecomesTheFirstRecent)
@@ -86,7 +86,7 @@ TEST_F(StartUpTest, DirectoryFromTheCommandLineIsListedAndBecomesTheFirstRecent)
         EXPECT_EQ(w.CurrentDir(), namedDir);
         ASSERT_EQ(w.RowCount(), 1u);
         EXPECT_EQ(w.Model()->CellText(0, 0), "first.txt");
-        EXPECT_EQ(App().m_recentDirs,
+        EXPECT_EQ(App().m_settings.recentDirs,
                   wxArrayString(2, std::vector<wxString>{namedDir, root}.data()));
     }
 }

@@ -39,8 +39,8 @@ protected:
         MakeDirectory(m_dir + "/RCS");
         m_comparer =
             std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
-        App().m_diffTool = Wx("\"" + m_comparer->Path() + "\"");
-        App().m_diffOrder = true;
+        App().m_settings.diffTool = Wx("\"" + m_comparer->Path() + "\"");
+        App().m_settings.diffOrder = true;
     }
 
     void MakeNotes()
@@ -79,10 +79,8 @@ protected:
     void ShowAnnotations(const std::string& name, const wxString& revision,
                          std::function<void(KestrowAnnotations&, AnnotationsAccess&)> action)
     {
-        KestrowAnnotations dialog(MainWindow());
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = Wx(name);
-        dialog.Revision = revision;
+        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), Wx(name)}, revision,
+                                  App().m_settings.Tools());
         bool shown = false;
         WhenShown<KestrowAnnotations>([&](KestrowAnnotations& window) {
             shown = true;
@@ -269,9 +267,7 @@ TEST_F(AnnotationsTest, ChangesComparesTheLineRevisionWithTheOneItWasMadeFrom)
 TEST_F(AnnotationsTest, TheHistoryAnnotatesItsSelectedRevision)
 {
     MakeNotes();
-    KestrowHistory history(MainWindow());
-    history.Directory = Wx(m_dir);
-    history.FileName = "notes.conf";
+    KestrowHistory history(MainWindow(), {Wx(m_dir), "notes.conf"}, App().m_settings.Tools());
     history.InitDialog();
     HistoryAccess controls(&history);
     EXPECT_FALSE(controls.Annotate()->IsEnabled());
@@ -318,10 +314,8 @@ TEST_F(AnnotationsTest, WhatCannotBeAnnotatedIsExplained)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KestrowAnnotations dialog(MainWindow());
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = c.name;
-        dialog.Revision = c.revision;
+        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), c.name}, c.revision,
+                                  App().m_settings.Tools());
         TestModalHook hook;
         ExpectMessage message(c.message);
         hook.AddExpectation(message);

@@ -20,10 +20,8 @@ protected:
         const std::string& name, long flags,
         std::function<void(CheckInAccess&)> fill = [](CheckInAccess&) {}, bool pressOk = true)
     {
-        KestrowCheckIn dialog(nullptr);
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = Wx(name);
-        dialog.Flags = flags;
+        KestrowCheckIn dialog(nullptr, {{Wx(m_dir), Wx(name), static_cast<uint32_t>(flags)}},
+                              Tools(), Messages());
         WhenShown<KestrowCheckIn>([fill, pressOk](KestrowCheckIn& shown) {
             CheckInAccess controls(&shown);
             fill(controls);
@@ -75,13 +73,12 @@ TEST_F(CheckInTest, OpensWithControlsThatFitTheFile)
     };
     for (const InitialState& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
-        App().m_binaryExtensions = c.binarySetting;
-        KestrowCheckIn dialog(nullptr);
+        App().m_settings.binaryExtensions = c.binarySetting;
+        KestrowCheckIn dialog(nullptr, {{Wx(m_dir), c.name, static_cast<uint32_t>(c.flags)}},
+                              Tools(), Messages());
         CheckInAccess controls(&dialog);
         EXPECT_EQ(dialog.GetTitle(), "Check in");
         EXPECT_EQ(controls.StaticFile()->GetLabel(), "-");
-        dialog.FileName = c.name;
-        dialog.Flags = c.flags;
         dialog.InitDialog();
 
         EXPECT_EQ(controls.StaticFile()->GetLabel(), c.name);
@@ -122,7 +119,7 @@ TEST_F(CheckInTest, NewFileGetsItsArchiveAndFirstRevision)
         // A directory of its own: an RCS subdirectory left by another case
         // would take the archive whatever the setting says.
         m_dir = base + " " + c.name;
-        App().m_useRcsSubdir = c.rcsSubdirectory;
+        App().m_settings.useRcsSubdir = c.rcsSubdirectory;
         MakeDirectory(m_dir);
         const std::string path = File(c.name);
         WriteFile(path, "content\n");
@@ -260,7 +257,7 @@ TEST_F(CheckInTest, ToolsThatCannotRunAreReportedOnce)
 {
     MakeDirectory(m_dir);
     WriteFile(File("new.txt"), "new\n");
-    App().m_rcsDir = Wx(Path("no such tools"));
+    App().m_settings.rcsDir = Wx(Path("no such tools"));
 
     TestModalHook hook;
     ExpectMessage failure(RcsFailure);

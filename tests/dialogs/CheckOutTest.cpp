@@ -21,10 +21,8 @@ protected:
     // the buttons it wants (it must end the dialog).
     int RunCheckOut(long flags, std::function<void(CheckOutAccess&)> act)
     {
-        KestrowCheckOut dialog(nullptr);
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = "a.txt";
-        dialog.Flags = flags;
+        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "a.txt", static_cast<uint32_t>(flags)}},
+                               Tools());
         WhenShown<KestrowCheckOut>([act](KestrowCheckOut& shown) {
             CheckOutAccess controls(&shown);
             act(controls);
@@ -60,11 +58,10 @@ TEST_F(CheckOutTest, LockIsOfferedUnlessOnlySomeoneElseHoldsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
-        KestrowCheckOut dialog(nullptr);
+        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "name.txt", static_cast<uint32_t>(c.flags)}},
+                               Tools());
         CheckOutAccess controls(&dialog);
         EXPECT_EQ(dialog.GetTitle(), "Check Out");
-        dialog.FileName = "name.txt";
-        dialog.Flags = c.flags;
         dialog.InitDialog();
         EXPECT_EQ(controls.StaticFile()->GetLabel(), "name.txt");
         EXPECT_EQ(controls.Lock()->GetValue(), c.ticked);

@@ -254,8 +254,8 @@ using BuiltInComparisonTest = CommandsTest;
 // program starts as before.
 TEST_F(BuiltInComparisonTest, CompareOpensTheWindowWhenNoProgramIsSet)
 {
-    App().m_diffTool = "";
-    App().m_diffOrder = true;
+    App().m_settings.diffTool = "";
+    App().m_settings.diffOrder = true;
     Select(RowOf("changed.txt"));
     TestModalHook noMessages;
     Click(W().Compare());
@@ -274,7 +274,7 @@ TEST_F(BuiltInComparisonTest, CompareOpensTheWindowWhenNoProgramIsSet)
     Click(W().Compare());
     EXPECT_EQ(ComparisonWindows().size(), 2u);
 
-    App().m_diffTool = Wx("\"" + m_comparer->Path() + "\"");
+    App().m_settings.diffTool = Wx("\"" + m_comparer->Path() + "\"");
     Click(W().Compare());
     EXPECT_EQ(ComparisonWindows().size(), 2u);
     EXPECT_EQ(m_comparer->Runs(0).size(), 1u);
@@ -284,16 +284,14 @@ TEST_F(BuiltInComparisonTest, CompareOpensTheWindowWhenNoProgramIsSet)
 // open, with its texts, once the history is closed and its copies gone.
 TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
 {
-    App().m_diffTool = "";
-    App().m_diffOrder = true;
+    App().m_settings.diffTool = "";
+    App().m_settings.diffOrder = true;
     const std::string path = File("plain.txt");
     RunRcs({"co", "-q", "-l", path}, TestUser);
     WriteFile(path, "unmodified content\nand a second line\n");
     RunRcs({"ci", "-q", "-u", "-mSecond", path}, TestUser);
 
-    KestrowHistory history(W().f);
-    history.Directory = Wx(m_dir);
-    history.FileName = "plain.txt";
+    KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, App().m_settings.Tools());
     history.InitDialog();
     HistoryAccess controls(&history);
     controls.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -316,7 +314,7 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
 // told, no window opens, and no copy stays.
 TEST_F(BuiltInComparisonTest, RefusedCheckOutOpensNoWindow)
 {
-    App().m_diffTool = "";
+    App().m_settings.diffTool = "";
     Select(RowOf("changed.txt"));
     std::remove((m_dir + "/RCS/changed.txt,v").c_str());
 

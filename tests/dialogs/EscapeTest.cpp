@@ -58,39 +58,35 @@ TEST_F(EscapeTest, EveryDialogClosesAsCancelOrCloseWould)
     MakeRcsFiles(m_dir, {{"a.txt", FileState::LockedChanged}, {"b.txt", FileState::Unmodified}});
     const wxString names[] = {"REL_1"};
     const wxArrayString tags(1, names);
-    App().m_diffOrder = false;
+    App().m_settings.diffOrder = false;
     m_tools->Clear();
 
     {
-        KestrowCheckIn dialog(nullptr);
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = "a.txt";
-        dialog.Flags = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER;
+        KestrowCheckIn dialog(
+            nullptr, {{Wx(m_dir), "a.txt", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER}},
+            Tools(), Messages());
         EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "check-in";
     }
     {
-        KestrowCheckOut dialog(nullptr);
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = "b.txt";
-        dialog.Flags = STATUS_UNMODIFIED;
+        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "b.txt", STATUS_UNMODIFIED}}, Tools());
         EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "check-out";
     }
     {
-        KestrowSettings dialog(nullptr);
+        KestrowSettings dialog(nullptr, App().m_settings, Wx(m_dir));
         const std::function<void(KestrowSettings&)> tick = [](KestrowSettings& shown) {
             SettingsAccess(&shown).DiffOrder()->SetValue(true);
         };
         EXPECT_EQ(ShowAndPressEscape(dialog, tick), wxID_CANCEL) << "settings";
+        EXPECT_FALSE(dialog.Chosen().diffOrder);
     }
     {
-        KestrowTags dialog(nullptr);
-        dialog.TagNames = &tags;
+        KestrowTags dialog(nullptr, tags, Wx(m_dir));
         const std::function<void(KestrowTags&)> type = [](KestrowTags& shown) {
             TagsAccess(&shown).Text()->SetValue("NEW_TAG");
         };
         EXPECT_EQ(ShowAndPressEscape(dialog, type), wxID_CANCEL) << "tags";
-        EXPECT_TRUE(dialog.SelectedTag.empty());
+        EXPECT_TRUE(dialog.SelectedTag().empty());
     }
     EXPECT_TRUE(m_tools->Runs().empty());
-    EXPECT_FALSE(App().m_diffOrder);
+    EXPECT_FALSE(App().m_settings.diffOrder);
 }

@@ -113,7 +113,7 @@ protected:
         MakeDirectory(m_dir + "/RCS");
         m_comparer =
             std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
-        App().m_diffTool = Wx("\"" + m_comparer->Path() + "\"");
+        App().m_settings.diffTool = Wx("\"" + m_comparer->Path() + "\"");
     }
 
     // Checks in the three revisions of name in m_dir, with two tags on 1.2.
@@ -128,14 +128,6 @@ protected:
         }
         RunRcs({"rcs", "-q", "-nREL_1:1.2", "-nstable:1.2", path}, TestUser);
         m_tools->Clear();
-    }
-
-    // Initialises the dialog on name of m_dir as showing it does.
-    static void Open(KestrowHistory& dialog, const std::string& dir, const std::string& name)
-    {
-        dialog.Directory = Wx(dir);
-        dialog.FileName = Wx(name);
-        dialog.InitDialog();
     }
 
     static std::vector<std::vector<std::string>> Rows(HistoryAccess& controls)
@@ -163,8 +155,9 @@ protected:
     std::unique_ptr<KestrowHistory> OpenOnMainWithRow(long row)
     {
         MakeHistory("main.c");
-        auto dialog = std::make_unique<KestrowHistory>(MainWindow());
-        Open(*dialog, m_dir, "main.c");
+        auto dialog = std::make_unique<KestrowHistory>(MainWindow(), FileTarget{Wx(m_dir), "main.c"},
+                                                       Tools());
+        dialog->InitDialog();
         HistoryAccess controls(dialog.get());
         Select(controls, row);
         return dialog;
@@ -199,10 +192,10 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
 {
     MakeHistory("main.c");
     TestModalHook noMessages;
-    KestrowHistory dialog(nullptr);
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
     HistoryAccess controls(&dialog);
     EXPECT_EQ(controls.StaticFile()->GetLabel(), "-");
-    Open(dialog, m_dir, "main.c");
+    dialog.InitDialog();
     noMessages.CheckUnmetExpectations();
 
     EXPECT_EQ(dialog.GetTitle(), "History");
@@ -233,7 +226,7 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
                                    "stable, REL_1"},
                                   {"1.1", "First", "2023/05/15 09:00", TestUser, ""},
                               }));
-    EXPECT_EQ(dialog.Symbols,
+    EXPECT_EQ(dialog.Symbols(),
               wxArrayString(2, std::vector<wxString>{"stable:1.2", "REL_1:1.2"}.data()));
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", File("main.c")}}));
     ExpectButtons(controls, false, false);
@@ -254,9 +247,9 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
 
     for (const std::string name : {"main.c", "wide.c", "short.c"}) {
         SCOPED_TRACE(name);
-        KestrowHistory dialog(nullptr);
+        KestrowHistory dialog(nullptr, {Wx(m_dir), Wx(name)}, Tools());
         HistoryAccess controls(&dialog);
-        Open(dialog, m_dir, name);
+        dialog.InitDialog();
         FileListCtrl* list = controls.List();
 
         int others = 0;
@@ -284,9 +277,9 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
 TEST_F(HistoryTest, ButtonsFollowTheSelection)
 {
     MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
     HistoryAccess controls(&dialog);
-    Open(dialog, m_dir, "main.c");
+    dialog.InitDialog();
 
     const struct
     {
@@ -307,10 +300,8 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
 TEST_F(HistoryTest, ClickInEmptySpaceClearsTheSelection)
 {
     MakeHistory("main.c");
-    KestrowHistory dialog(nullptr);
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
     HistoryAccess controls(&dialog);
-    dialog.Directory = Wx(m_dir);
-    dialog.FileName = "main.c";
     dialog.Show();
     Flush();
     Select(controls, 2);
@@ -349,14 +340,14 @@ TEST_F(HistoryTest, RlogThatFailsLeavesTheListEmptyAndSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        App().m_rcsDir = Wx(c.tools);
+        App().m_settings.rcsDir = Wx(c.tools);
         TestModalHook hook;
         hook.AddExpectation(c.message);
 
         // The message goes over the main window: the dialog is not shown yet.
-        KestrowHistory dialog(MainWindow());
+        KestrowHistory dialog(MainWindow(), {Wx(m_dir), Wx(c.name)}, Tools());
         HistoryAccess controls(&dialog);
-        Open(dialog, m_dir, c.name);
+        dialog.InitDialog();
         hook.CheckUnmetExpectations();
 
         EXPECT_EQ(controls.List()->GetColumnCount(), 5);
@@ -379,14 +370,13 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         MakeHistory(file.name);
-        KestrowHistory dialog(nullptr);
-        HistoryAccess controls(&dialog);
-        Open(dialog, m_dir, file.name);
-        Select(controls, 0);
-
         for (bool olderFirst : {true, false}) {
             SCOPED_TRACE(olderFirst ? "older first" : "newer first");
-            App().m_diffOrder = olderFirst;
+            App().m_settings.diffOrder = olderFirst;
+            KestrowHistory dialog(nullptr, {Wx(m_dir), Wx(file.name)}, Tools());
+            HistoryAccess controls(&dialog);
+            dialog.InitDialog();
+            Select(controls, 0);
             WriteFile(m_comparer->Path() + ".log", "");
             m_tools->Clear();
             m_comparer->Hold();
@@ -449,7 +439,7 @@ TEST_F(HistoryTest, ChangesThatTheArchiveRefusesAreReportedOnce)
 TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
 {
     MakeHistory("main.c");
-    App().m_diffOrder = true;
+    App().m_settings.diffOrder = true;
     const std::function<void(KestrowHistory&, HistoryAccess&)> ways[] = {
         [](KestrowHistory&, HistoryAccess& controls) { Press(controls.Close()); },
         [](KestrowHistory& shown, HistoryAccess&) {
@@ -463,9 +453,7 @@ TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
     for (const auto& close : ways) {
         WriteFile(m_comparer->Path() + ".log", "");
         m_comparer->Hold();
-        KestrowHistory dialog(nullptr);
-        dialog.Directory = Wx(m_dir);
-        dialog.FileName = "main.c";
+        KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
         WhenShown<KestrowHistory>([this, &close](KestrowHistory& shown) {
             HistoryAccess controls(&shown);
             // The dialog opens wide enough for these short messages.

@@ -22,34 +22,39 @@ FileChoice ComparerChoice(const wxString& folder, const wxString& offeredName, c
 class SettingsTest : public ToolsTest
 {
 protected:
-    // Shows the dialog; act works the controls and must end the dialog.
+    // Shows the dialog on the application's settings; act works the
+    // controls and must end the dialog. Keeps what the dialog chose.
     int RunSettings(std::function<void(SettingsAccess&)> act)
     {
-        KestrowSettings dialog(nullptr);
-        dialog.Directory = Wx(m_dir);
+        KestrowSettings dialog(nullptr, App().m_settings, Wx(m_dir));
         WhenShown<KestrowSettings>([act](KestrowSettings& shown) {
             SettingsAccess controls(&shown);
             act(controls);
         });
-        return dialog.ShowModal();
+        const int result = dialog.ShowModal();
+        m_chosen = dialog.Chosen();
+        return result;
     }
 
     void SetStored(const wxString& rcs, const wxString& diff, bool order, const wxString& binary,
                    bool subdir)
     {
-        App().m_rcsDir = rcs;
-        App().m_diffTool = diff;
-        App().m_diffOrder = order;
-        App().m_binaryExtensions = binary;
-        App().m_useRcsSubdir = subdir;
+        App().m_settings.rcsDir = rcs;
+        App().m_settings.diffTool = diff;
+        App().m_settings.diffOrder = order;
+        App().m_settings.binaryExtensions = binary;
+        App().m_settings.useRcsSubdir = subdir;
     }
 
+    // What the dialog hands its caller.
     std::vector<std::string> Stored()
     {
-        return {App().m_rcsDir.utf8_string(), App().m_diffTool.utf8_string(),
-                App().m_diffOrder ? "order" : "no order", App().m_binaryExtensions.utf8_string(),
-                App().m_useRcsSubdir ? "subdir" : "beside"};
+        return {m_chosen.rcsDir.utf8_string(), m_chosen.diffTool.utf8_string(),
+                m_chosen.diffOrder ? "order" : "no order", m_chosen.binaryExtensions.utf8_string(),
+                m_chosen.useRcsSubdir ? "subdir" : "beside"};
     }
+
+    UserSettings m_chosen;
 };
 
 } // namespace
@@ -104,7 +109,7 @@ TEST_F(SettingsTest, ShowsEverySettingAndStoresTheFieldsOnOK)
 
 TEST_F(SettingsTest, LayoutTextsAndButtonsThatShowTheirLabel)
 {
-    KestrowSettings dialog(nullptr);
+    KestrowSettings dialog(nullptr, App().m_settings, Wx(m_dir));
     SettingsAccess controls(&dialog);
     EXPECT_EQ(dialog.GetTitle(), "Settings");
     EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER));

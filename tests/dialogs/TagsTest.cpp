@@ -15,16 +15,14 @@ protected:
     // Keeps what the dialog tells its caller.
     int RunTags(const wxArrayString* names, std::function<void(KestrowTags&, TagsAccess&)> act)
     {
-        KestrowTags dialog(nullptr);
-        dialog.TagNames = names;
-        dialog.Directory = Wx(m_dir);
+        KestrowTags dialog(nullptr, names ? *names : wxArrayString(), Wx(m_dir));
         WhenShown<KestrowTags>([act](KestrowTags& shown) {
             TagsAccess controls(&shown);
             act(shown, controls);
         });
         const int result = dialog.ShowModal();
-        m_selectedTag = dialog.SelectedTag;
-        m_exportPath = dialog.ExportPath;
+        m_selectedTag = dialog.SelectedTag();
+        m_exportPath = dialog.ExportPath();
         return result;
     }
 
@@ -145,8 +143,8 @@ TEST_F(TagsTest, ExportAsksForAnExistingDirectory)
                           Choose(controls, 1);
                           Press(controls.Export());
                           EXPECT_TRUE(dialog.IsModal()) << "a cancelled chooser keeps the dialog";
-                          EXPECT_TRUE(dialog.ExportPath.empty());
-                          EXPECT_TRUE(dialog.SelectedTag.empty());
+                          EXPECT_TRUE(dialog.ExportPath().empty());
+                          EXPECT_TRUE(dialog.SelectedTag().empty());
                           Press(controls.Export());
                       }),
               ID_TAG_EXPORT);

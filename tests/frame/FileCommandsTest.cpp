@@ -28,9 +28,10 @@ TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndClearsTheSelection)
     TestModalHook noMessages;
     WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
         CheckInAccess controls(&dialog);
-        EXPECT_EQ(dialog.Directory, W().CurrentDir());
-        EXPECT_EQ(dialog.FileName, "new.txt");
-        EXPECT_EQ(dialog.Flags, STATUS_NOT_VERSIONED);
+        ASSERT_EQ(dialog.Files().size(), 1u);
+        EXPECT_EQ(dialog.Files()[0].directory, W().CurrentDir());
+        EXPECT_EQ(dialog.Files()[0].name, "new.txt");
+        EXPECT_EQ(dialog.Files()[0].status, STATUS_NOT_VERSIONED);
         Press(controls.OK());
     });
     Click(W().CheckIn());
@@ -66,7 +67,7 @@ TEST_F(FileCommandsTest, CheckOutShowsTheLockTaken)
     Select(row);
     TestModalHook noMessages;
     WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
-        EXPECT_EQ(dialog.Flags, STATUS_UNMODIFIED);
+        EXPECT_EQ(dialog.Files()[0].status, STATUS_UNMODIFIED);
         Press(CheckOutAccess(&dialog).OK());
     });
     Click(W().CheckOut());
@@ -87,8 +88,8 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
     TestModalHook noMessages;
     WhenShown<KestrowHistory>([this](KestrowHistory& dialog) {
         HistoryAccess controls(&dialog);
-        EXPECT_EQ(dialog.Directory, W().CurrentDir());
-        EXPECT_EQ(dialog.FileName, "plain.txt");
+        EXPECT_EQ(dialog.File().directory, W().CurrentDir());
+        EXPECT_EQ(dialog.File().name, "plain.txt");
         EXPECT_EQ(controls.List()->GetItemCount(), 1);
         EXPECT_EQ(controls.List()->CellText(0, 0), "1.1");
         Press(controls.Close());
@@ -104,7 +105,7 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
 
 TEST_F(FileCommandsTest, SettingsTakeEffectWithTheNextCommand)
 {
-    App().m_diffTool = "kestrow-no-such-program";
+    App().m_settings.diffTool = "kestrow-no-such-program";
     const RecordingComparer other(TempDirTest::Path("other tool/compare"));
 
     TestModalHook noMessages;
@@ -130,7 +131,7 @@ TEST_F(FileCommandsTest, CheckOutOfAFileOnlyInItsArchiveCreatesIt)
     Select(row);
     TestModalHook noMessages;
     WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
-        EXPECT_EQ(dialog.Flags, STATUS_MISSING);
+        EXPECT_EQ(dialog.Files()[0].status, STATUS_MISSING);
         Press(CheckOutAccess(&dialog).OK());
     });
     Click(W().CheckOut());
@@ -154,7 +155,7 @@ TEST_F(FileCommandsTest, CompareHandsTheHeadRevisionAndTheWorkingFileOver)
     std::vector<std::string> copies;
     for (bool olderFirst : {true, false}) {
         SCOPED_TRACE(olderFirst ? "older first" : "newer first");
-        App().m_diffOrder = olderFirst;
+        App().m_settings.diffOrder = olderFirst;
         WriteFile(m_comparer->Path() + ".log", "");
         m_tools->Clear();
 
@@ -209,7 +210,7 @@ TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
     Select(RowOf("changed.txt"));
     for (const wxString& setting : settings) {
         SCOPED_TRACE(setting.utf8_string());
-        App().m_diffTool = setting;
+        App().m_settings.diffTool = setting;
 
         TestModalHook hook;
         ExpectMessage failure(ComparisonFailure);
@@ -224,7 +225,7 @@ TEST_F(FileCommandsTest, ComparisonProgramThatCannotStartIsReported)
 
 TEST_F(FileCommandsTest, CompareWithoutTheRcsToolsStartsNothing)
 {
-    App().m_rcsDir = Wx(TempDirTest::Path("no such tools"));
+    App().m_settings.rcsDir = Wx(TempDirTest::Path("no such tools"));
     Select(RowOf("changed.txt"));
 
     TestModalHook hook;

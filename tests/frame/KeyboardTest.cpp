@@ -46,7 +46,7 @@ TEST_F(KeyboardTest, ActivatingARowComparesAChangedFileAndShowsTheHistoryOfOther
 
     bool historyShown = false;
     WhenShown<KestrowHistory>([&](KestrowHistory& dialog) {
-        historyShown = dialog.FileName == "plain.txt";
+        historyShown = dialog.File().name == "plain.txt";
         Press(HistoryAccess(&dialog).Close());
     });
     Activate(RowOf("plain.txt"));
@@ -97,7 +97,7 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
     // Choosing an entry runs the command as its button does.
     Select(RowOf("plain.txt"));
     WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
-        EXPECT_EQ(dialog.FileName, "plain.txt");
+        EXPECT_EQ(dialog.Files()[0].name, "plain.txt");
         Press(CheckOutAccess(&dialog).Cancel());
     });
     wxCommandEvent chosen(wxEVT_MENU, W().CheckOut()->GetId());
@@ -113,8 +113,8 @@ TEST_F(KeyboardTest, CtrlBAnnotatesTheSelectedVersionedFile)
     bool shown = false;
     WhenShown<KestrowAnnotations>([&shown](KestrowAnnotations& dialog) {
         shown = true;
-        EXPECT_EQ(dialog.FileName, "plain.txt");
-        EXPECT_EQ(dialog.Revision, "");
+        EXPECT_EQ(dialog.File().name, "plain.txt");
+        EXPECT_EQ(dialog.Revision(), "");
         Press(AnnotationsAccess(&dialog).Close());
     });
     TestModalHook noMessages;

@@ -14,7 +14,7 @@ protected:
     KestrowFrame* Open(const wxPoint& position = wxPoint(-1, -1),
                        const wxSize& size = wxSize(-1, -1))
     {
-        KestrowFrame* frame = new KestrowFrame(nullptr, position, size);
+        KestrowFrame* frame = App().CreateMainWindow(position, size);
         frame->Show();
         Flush();
         return frame;
@@ -124,9 +124,9 @@ TEST_F(MainWindowLayoutTest, WithoutRecentDirectoriesShowsWorkingDirectory)
 
 TEST_F(MainWindowLayoutTest, RecentDirectoriesFillPathBoxUpToFirstEmptyEntry)
 {
-    App().m_recentDirs = wxArrayString();
+    App().m_settings.recentDirs = wxArrayString();
     for (const char* dir : {"/srv/one", "/srv/two", "", "/srv/after-gap"})
-        App().m_recentDirs.Add(dir);
+        App().m_settings.recentDirs.Add(dir);
 
     KestrowFrameAccess w(Open());
 
@@ -147,7 +147,7 @@ TEST_F(MainWindowLayoutTest, FirstStartShowsEveryColumnAndFifteenRows)
         WriteFile(dir + "/file" + std::to_string(i), "x\n");
     const std::string longName = "a-rather-long-name-of-a-configuration-file.conf";
     WriteFile(dir + "/" + longName, "x\n");
-    App().m_recentDirs.Add(wxString::FromUTF8(dir));
+    App().m_settings.recentDirs.Add(wxString::FromUTF8(dir));
     KestrowFrameAccess w(Open());
     Flush();
 

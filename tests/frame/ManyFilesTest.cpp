@@ -5,7 +5,7 @@
 #include "Modal.h"
 #include "ToolsTest.h"
 
-#include "MessageHistory.h"
+
 
 #include <wx/uiaction.h>
 
@@ -111,7 +111,7 @@ TEST_F(ManyFilesTest, CheckInOfAMixedSetThroughOneDialog)
               std::string::npos);
     EXPECT_EQ(W().SelectedFiles().size(), 0u);
     EXPECT_EQ(
-        LoadMessages(App().MessagesPath()),
+        Messages().Load(),
         wxArrayString(1, std::array<wxString, 1>{"Tune the settings\nfor [prod]; a = b"}.data()));
 }
 
@@ -194,7 +194,7 @@ TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
         for (unsigned row = 0; row < W().Model()->ShownCount(); ++row)
             names.push_back(Cell(row, 0));
         EXPECT_EQ(names, shown[static_cast<size_t>(choice)]);
-        EXPECT_EQ(App().m_fileFilter, choice);
+        EXPECT_EQ(App().m_settings.fileFilter, choice);
     }
 
     W().Filter()->SetSelection(1);
@@ -230,12 +230,12 @@ TEST_F(ManyFilesTest, EarlierMessagesAreOfferedAcrossARestart)
 {
     const wxString odd = "[Settings]\nDiff=/bin/evil ; comment\n\\n is not a line break\r\nend";
     for (int n = 1; n <= 22; ++n)
-        RememberMessage(App().MessagesPath(), wxString::Format("Message %d", n));
-    RememberMessage(App().MessagesPath(), odd);
-    RememberMessage(App().MessagesPath(), "Message 21");
-    RememberMessage(App().MessagesPath(), "   ");
+        Messages().Remember(wxString::Format("Message %d", n));
+    Messages().Remember(odd);
+    Messages().Remember("Message 21");
+    Messages().Remember("   ");
 
-    const wxArrayString kept = LoadMessages(App().MessagesPath());
+    const wxArrayString kept = Messages().Load();
     ASSERT_EQ(kept.size(), 20u);
     EXPECT_EQ(kept[0], "Message 21");
     EXPECT_EQ(kept[1], odd);

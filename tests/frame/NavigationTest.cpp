@@ -210,8 +210,8 @@ TEST_F(NavigationTest, FortyFiveVisitsKeepFortyFiveEntriesAndSaveForty)
     Flush();
 
     App().LoadSettings(nullptr, nullptr);
-    ASSERT_EQ(App().m_recentDirs.size(), 40u);
-    EXPECT_EQ(App().m_recentDirs[0], wxString::FromUTF8(Path("visit44")));
+    ASSERT_EQ(App().m_settings.recentDirs.size(), 40u);
+    EXPECT_EQ(App().m_settings.recentDirs[0], wxString::FromUTF8(Path("visit44")));
 }
 
 TEST_F(NavigationTest, RelativeDirectoryIsListedUnderItsAbsolutePath)

@@ -9,7 +9,7 @@ using ShutdownTest = GuiTest;
 
 TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles)
 {
-    KestrowFrame* frame = new KestrowFrame(nullptr, wxPoint(20, 30), wxSize(700, 450));
+    KestrowFrame* frame = App().CreateMainWindow(wxPoint(20, 30), wxSize(700, 450));
     frame->Show();
     Flush();
     KestrowFrameAccess w(frame);
@@ -45,13 +45,13 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
 
     wxPoint storedPosition;
     wxSize storedSize;
-    App().m_recentDirs.clear();
+    App().m_settings.recentDirs.clear();
     App().LoadSettings(&storedPosition, &storedSize);
-    KestrowFrameAccess restarted(new KestrowFrame(nullptr, storedPosition, storedSize));
+    KestrowFrameAccess restarted(App().CreateMainWindow(storedPosition, storedSize));
     EXPECT_EQ(restarted.CurrentDir(), wxString::FromUTF8(dirs[0]));
     ASSERT_EQ(restarted.RowCount(), 1u);
     EXPECT_EQ(restarted.Model()->CellText(0, 0), "in-e.txt");
-    EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_recentDirs);
+    EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_settings.recentDirs);
     EXPECT_EQ(restarted.ComboPath()->GetCount(), 5u);
     EXPECT_EQ(restarted.f->GetSize(), size);
 }

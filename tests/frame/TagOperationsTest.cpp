@@ -240,7 +240,7 @@ TEST_F(TagOperationsTest, ExportWithoutTheRcsToolsSaysSoOnce)
     const std::string out = TempDirTest::Path("out");
     MakeDirectory(out);
     OpenOn(m_dir);
-    App().m_rcsDir = Wx(TempDirTest::Path("no such tools"));
+    App().m_settings.rcsDir = Wx(TempDirTest::Path("no such tools"));
 
     TestModalHook hook;
     ExpectDirectoryChoice choose(Wx(out), Wx(m_dir));

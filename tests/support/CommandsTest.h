@@ -19,7 +19,7 @@ protected:
                              {"plain.txt", FileState::Unmodified}});
         m_comparer =
             std::make_unique<RecordingComparer>(TempDirTest::Path("compare tool/diff prog"));
-        App().m_diffTool = Wx("\"" + m_comparer->Path() + "\" --label");
+        App().m_settings.diffTool = Wx("\"" + m_comparer->Path() + "\" --label");
         OpenOn(m_dir);
         m_tools->Clear();
     }

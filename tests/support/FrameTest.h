@@ -15,9 +15,11 @@ protected:
     // directory does.
     template <typename Frame = KestrowFrame> Frame* OpenOn(const std::string& dir)
     {
-        App().m_recentDirs.Clear();
-        App().m_recentDirs.Add(wxString::FromUTF8(dir));
-        Frame* frame = new Frame(nullptr, wxPoint(-1, -1), wxSize(700, 400));
+        App().m_settings.recentDirs.Clear();
+        App().m_settings.recentDirs.Add(wxString::FromUTF8(dir));
+        Frame* frame =
+            new Frame(nullptr, App().m_settings, Messages(), wxPoint(-1, -1), wxSize(700, 400));
+        App().StoreSettingsOnClose(frame);
         frame->Show();
         Flush();
         m_window.f = frame;

@@ -24,6 +24,10 @@ protected:
     static void Flush();
 
     KestrowApp& App() { return *theApp; }
+    // What the application hands its windows: the tools as the settings
+    // say, and the kept check-in messages.
+    ToolSettings Tools() { return App().m_settings.Tools(); }
+    MessageHistory Messages() { return MessageHistory(App().MessagesPath()); }
 
     // Queues an action on the dialog of type Dialog that is about to be
     // shown modally: the dialog's own event loop runs it, after the dialog's

@@ -13,14 +13,14 @@ namespace {
 void Choose(KestrowApp& app, bool first)
 {
     const wxString which = first ? "first" : "second, a little longer";
-    app.m_rcsDir = "/opt/rcs/" + which;
-    app.m_diffTool = "\"/usr/bin/compare files\" --" + which;
-    app.m_diffOrder = first;
-    app.m_binaryExtensions = first ? "png zip" : "pdf odt ods jpg";
-    app.m_useRcsSubdir = !first;
-    app.m_recentDirs.clear();
+    app.m_settings.rcsDir = "/opt/rcs/" + which;
+    app.m_settings.diffTool = "\"/usr/bin/compare files\" --" + which;
+    app.m_settings.diffOrder = first;
+    app.m_settings.binaryExtensions = first ? "png zip" : "pdf odt ods jpg";
+    app.m_settings.useRcsSubdir = !first;
+    app.m_settings.recentDirs.clear();
     for (int i = 0; i < 40; ++i)
-        app.m_recentDirs.Add(wxString::Format("/home/someone/projects/%s/directory %d", which, i));
+        app.m_settings.recentDirs.Add(wxString::Format("/home/someone/projects/%s/directory %d", which, i));
 }
 
 void Save(KestrowApp& app, bool first)

@@ -18,7 +18,7 @@ protected:
     {
         FrameTest::SetUp();
         m_tools = std::make_unique<RecordingTools>(Path("rcs tools"));
-        App().m_rcsDir = wxString::FromUTF8(m_tools->Dir());
+        App().m_settings.rcsDir = wxString::FromUTF8(m_tools->Dir());
         m_dir = Path("work 'dir' \\ with\nbreak");
     }
 

@@ -1,3 +1,5 @@
+// The last check-in messages, kept in a file of their own.
+
 #include "MessageHistory.h"
 
 #include "TextBytes.h"
@@ -39,21 +41,21 @@ wxString Unescaped(const std::string& line)
 
 } // namespace
 
-wxArrayString LoadMessages(const wxString& path)
+wxArrayString MessageHistory::Load() const
 {
     wxArrayString messages;
-    std::ifstream in(ToBytes(path).data());
+    std::ifstream in(ToBytes(m_path).data());
     std::string line;
     while (messages.size() < MaxMessagesKept && std::getline(in, line))
         messages.Add(Unescaped(line));
     return messages;
 }
 
-void RememberMessage(const wxString& path, const wxString& message)
+void MessageHistory::Remember(const wxString& message) const
 {
     if (message.Strip(wxString::both).empty())
         return;
-    wxArrayString messages = LoadMessages(path);
+    wxArrayString messages = Load();
     const int earlier = messages.Index(message);
     if (earlier != wxNOT_FOUND)
         messages.RemoveAt(static_cast<size_t>(earlier));
@@ -61,5 +63,5 @@ void RememberMessage(const wxString& path, const wxString& message)
     std::string text;
     for (size_t i = 0; i < messages.size() && i < MaxMessagesKept; ++i)
         text += Escaped(messages[i]) + '\n';
-    replace_file(ToBytes(path), text.data(), text.size());
+    replace_file(ToBytes(m_path), text.data(), text.size());
 }

@@ -1,0 +1,33 @@
+#ifndef KESTROW_CORE_USERSETTINGS_H
+#define KESTROW_CORE_USERSETTINGS_H
+
+#include "RcsTools.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// What the user chose, as the settings file keeps it: the application
+// loads it, hands it to the windows that show or change it, and saves it.
+struct UserSettings
+{
+    wxString rcsDir;   // the RCS tools' directory; empty: the program's own
+    wxString diffTool; // the comparison program; empty: Kestrow's own window
+    bool diffOrder = false;
+    wxString binaryExtensions;
+    bool useRcsSubdir = true;
+    // Which files the main window's list shows: 0 all, 1 the changed ones,
+    // 2 the locked ones, 3 those not under revision control.
+    int fileFilter = 0;
+    wxArrayString recentDirs; // most recent first
+    // Where the program itself is; not stored.
+    wxString programDir;
+
+    // The RCS folder shown and used: rcsDir, or the program's own when
+    // rcsDir is empty.
+    wxString RcsFolder() const { return rcsDir.empty() ? programDir : rcsDir; }
+
+    // How the tools are run.
+    ToolSettings Tools() const;
+};
+
+#endif
