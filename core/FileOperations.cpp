@@ -1,3 +1,5 @@
+// Check-in and check-out of files, single and batched, with the RCS tools.
+
 #include "FileOperations.h"
 
 #include "TagBatches.h"
@@ -14,13 +16,29 @@
 #include <climits>
 #include <sys/stat.h>
 
-FileCommands CommandsFor(uint32_t status)
+AllowedCommands CommandsFor(uint32_t status)
 {
-    FileCommands commands;
+    AllowedCommands commands;
     commands.checkIn = status & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER);
     commands.checkOut = !commands.checkIn;
     commands.compare = status & STATUS_LOCALLY_CHANGED;
     commands.history = !(status & STATUS_NOT_VERSIONED);
+    return commands;
+}
+
+AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
+{
+    AllowedCommands commands;
+    if (statuses.empty())
+        return commands;
+    commands = {true, true, true, statuses.size() == 1};
+    for (uint32_t status : statuses) {
+        const AllowedCommands fits = CommandsFor(status);
+        commands.checkIn &= fits.checkIn;
+        commands.checkOut &= fits.checkOut;
+        commands.compare &= fits.compare;
+        commands.history &= fits.history;
+    }
     return commands;
 }
 

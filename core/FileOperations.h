@@ -15,15 +15,20 @@
 // Every path handed to a tool is absolute, so that no file name can be
 // taken for an option.
 
-// Which commands fit a file in this state.
-struct FileCommands
+// Which commands fit a file in this state, or a set of files.
+struct AllowedCommands
 {
     bool checkIn = false;  // new, or locked by the user
     bool checkOut = false; // versioned and not locked by the user
     bool compare = false;  // changed while locked by the user
     bool history = false;  // versioned
 };
-FileCommands CommandsFor(uint32_t status);
+AllowedCommands CommandsFor(uint32_t status);
+
+// A command fits a set of files when it fits every one; the history (and
+// annotating) shows one file, so it fits a set of exactly one. An empty
+// set allows nothing.
+AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses);
 
 // What the check-in dialog collected.
 struct CheckInChoices

@@ -1,3 +1,5 @@
+// The listed directory as rows of files with their states.
+
 #include "WorkingDirectory.h"
 
 #include "RcsNames.h"
@@ -66,9 +68,14 @@ WorkingDirectory::WorkingDirectory() : m_symbols(WantedSymbols)
 
 bool WorkingDirectory::Scan(const wxString& dir)
 {
+    std::unordered_map<std::string, FileId> known;
+    if (dir == m_directory)
+        for (FileRow& row : m_rows)
+            known.emplace(std::move(row.name), row.id);
     m_directory = dir;
     m_directoryBytes = std::string(ToBytes(dir)) + "/";
     m_rows.clear();
+    m_positionsStale = true;
     m_tagNames.clear();
     m_tagKeys.clear();
 
@@ -79,10 +86,33 @@ bool WorkingDirectory::Scan(const wxString& dir)
     }
     m_rows.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
+        const auto kept = known.find(names[i]);
+        m_rows[i].id = kept != known.end() ? kept->second : ++m_lastId;
         m_rows[i].name = std::move(names[i]);
         ReadRow(m_rows[i]);
     }
     return true;
+}
+
+FileRow WorkingDirectory::NewRow(std::string name)
+{
+    FileRow row;
+    row.id = ++m_lastId;
+    row.name = std::move(name);
+    ReadRow(row);
+    return row;
+}
+
+size_t WorkingDirectory::PositionOf(FileId id) const
+{
+    if (m_positionsStale) {
+        m_positions.clear();
+        for (size_t position = 0; position < m_rows.size(); ++position)
+            m_positions.emplace(m_rows[position].id, position);
+        m_positionsStale = false;
+    }
+    const auto found = m_positions.find(id);
+    return found == m_positions.end() ? npos : found->second;
 }
 
 bool WorkingDirectory::ListNames(std::vector<std::string>& names) const
@@ -146,10 +176,8 @@ void WorkingDirectory::Relist(const RowChanges& tell)
             ++row;
         if (row < m_rows.size() && m_rows[row].name == name)
             continue;
-        FileRow added;
-        added.name = std::move(name);
-        ReadRow(added);
-        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(added));
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), NewRow(std::move(name)));
+        m_positionsStale = true;
         tell.added(row);
     }
 }
@@ -157,6 +185,7 @@ void WorkingDirectory::Relist(const RowChanges& tell)
 void WorkingDirectory::RemoveRow(size_t row, const RowChanges& tell)
 {
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
+    m_positionsStale = true;
     tell.removed(row);
 }
 

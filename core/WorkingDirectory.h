@@ -10,13 +10,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+// A listed file's identity: it stays the file's while the file is listed,
+// whatever rows come and go around it or are read again, and is never
+// given to another file. 0 is no file.
+using FileId = uint64_t;
 
 // One listed file: a working file, or a file that exists only in its
 // archive. What the window shows of it is computed from these fields.
 struct FileRow
 {
+    FileId id = 0;
     std::string name;        // the file system's bytes
     FileFacts facts;         // of the working file
     std::string archivePath; // where the archive was looked for ("" for none)
@@ -44,8 +51,8 @@ struct FileTarget
     wxString Path() const { return directory + "/" + name; }
 };
 
-// What a view of the rows is told as they change: the index of a row just
-// removed, just added, or read again.
+// What a view of the rows is told as they change: the position of a row
+// just removed, just added, or read again.
 struct RowChanges
 {
     std::function<void(size_t row)> removed;
@@ -55,8 +62,9 @@ struct RowChanges
 
 // The listed directory as data: one row per file, sorted by the bytes of
 // the names, with the state that the archive reader found for each, and the
-// tag names met in its archives. It never shows anything; the main window's
-// list reads it.
+// tag names met in its archives. A row is at a position, which shifts as
+// rows come and go, and has an id (FileId), which does not: views map ids
+// to positions. It never shows anything; the main window's list reads it.
 //
 // A row is a name that is a working file of the directory (any entry but a
 // directory or a hidden name; archives beside their files are not working
@@ -68,7 +76,8 @@ public:
     WorkingDirectory();
 
     // Lists dir (absolute, without a trailing slash) from scratch and forgets
-    // the tag names known before. Returns false when the directory cannot be
+    // the tag names known before; a file listed before in the same
+    // directory keeps its id. Returns false when the directory cannot be
     // read: the toolkit's log then says so, and there are no rows.
     bool Scan(const wxString& dir);
 
@@ -77,6 +86,10 @@ public:
     const FileRow& Row(size_t row) const { return m_rows[row]; }
     FileTarget Target(size_t row) const;
     wxString PathOf(size_t row) const;
+
+    // The position of the file with this id, or npos when it is no longer
+    // listed.
+    size_t PositionOf(FileId id) const;
 
     // Reads the row's file, archive and state again; returns its status.
     uint32_t RefreshRow(size_t row);
@@ -113,6 +126,7 @@ private:
     void ReadRow(FileRow& row);
     bool FactsUnchanged(const FileRow& row) const;
     void RemoveRow(size_t row, const RowChanges& tell);
+    FileRow NewRow(std::string name);
 
     wxString m_directory;
     std::string m_directoryBytes; // with its trailing slash
@@ -120,6 +134,10 @@ private:
     wxArrayString m_tagNames;
     std::unordered_set<std::wstring> m_tagKeys; // lower-case forms of m_tagNames
     std::vector<SymbolEntry> m_symbols;         // room for one archive's names
+    FileId m_lastId = 0;
+    // Where each id is, made again when asked for after rows came or went.
+    mutable std::unordered_map<FileId, size_t> m_positions;
+    mutable bool m_positionsStale = true;
 };
 
 // The archive's symbolic names of a working file, with their revisions; empty

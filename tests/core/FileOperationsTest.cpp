@@ -136,3 +136,37 @@ TEST_F(FileOperationsTest, RefusalInsideABatchLeavesTheOthersCheckedIn)
     EXPECT_NE(Rlog(m_dir + "/b.c").find("head: 1.1\n"), std::string::npos);
     EXPECT_EQ(ReadFile(m_dir + "/b.c"), edited);
 }
+
+// A command fits a mixed set only where it fits every file in it; the
+// history fits one file alone.
+TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
+{
+    const uint32_t fresh = STATUS_NOT_VERSIONED;
+    const uint32_t changed = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER;
+    const uint32_t mineUnchanged = STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER;
+    const uint32_t plain = STATUS_UNMODIFIED;
+    const uint32_t theirs = STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE;
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> statuses;
+        bool checkIn, checkOut, compare, history;
+    } cases[] = {
+        {"nothing", {}, false, false, false, false},
+        {"a new file", {fresh}, true, false, false, false},
+        {"a changed file", {changed}, true, false, true, true},
+        {"an unmodified file", {plain}, false, true, false, true},
+        {"new and changed", {fresh, changed}, true, false, false, false},
+        {"changed twice", {changed, changed}, true, false, true, false},
+        {"mine and someone else's", {mineUnchanged, theirs}, false, false, false, false},
+        {"unmodified and theirs", {plain, theirs}, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AllowedCommands allowed = CommandsForAll(c.statuses);
+        EXPECT_EQ(allowed.checkIn, c.checkIn);
+        EXPECT_EQ(allowed.checkOut, c.checkOut);
+        EXPECT_EQ(allowed.compare, c.compare);
+        EXPECT_EQ(allowed.history, c.history);
+    }
+}
