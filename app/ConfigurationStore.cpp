@@ -120,12 +120,13 @@ void KestrowApp::SaveSettings(const wxPoint* position, const wxSize* size)
     m_config->Write(changes);
 }
 
-void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position, const wxSize* size) const
+void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
+                               const wxSize* size) const
 {
     if (position && size)
         config.Set(Settings, "Frame",
-                           wxString::Format("%d %d %d %d", position->x, position->y,
-                                            size->GetWidth(), size->GetHeight()));
+                   wxString::Format("%d %d %d %d", position->x, position->y, size->GetWidth(),
+                                    size->GetHeight()));
     config.Set(Settings, "RCS", m_settings.rcsDir);
     config.Set(Settings, "Diff", m_settings.diffTool);
     config.SetLong(Settings, "Diff-order", m_settings.diffOrder ? 1 : 0);

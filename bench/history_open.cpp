@@ -104,14 +104,13 @@ int main(int argc, char** argv)
         double repaint = 1e30;
         for (int run = 0; run < runs; ++run) {
             std::unique_ptr<KestrowHistory> history;
-            dialog =
-                std::min(dialog, Seconds([&] {
-                             history = std::make_unique<KestrowHistory>(
-                                 nullptr,
-                                 FileTarget{wxString::FromUTF8(dir.string()), "settings.conf"},
-                                 theApp->m_settings.Tools());
-                             history->Show(); // initialises the dialog, as showing it modally does
-                         }));
+            dialog = std::min(
+                dialog, Seconds([&] {
+                    history = std::make_unique<KestrowHistory>(
+                        nullptr, FileTarget{wxString::FromUTF8(dir.string()), "settings.conf"},
+                        theApp->m_settings.Tools());
+                    history->Show(); // initialises the dialog, as showing it modally does
+                }));
             rows = HistoryAccess::Rows(*history);
             repaint = std::min(repaint, Seconds([&] { HistoryAccess::Repaint(*history); }));
         }

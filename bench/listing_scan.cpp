@@ -25,8 +25,7 @@ struct KestrowFrameAccess
 {
     static void ListDirectory(KestrowFrame& frame, const wxString& dir)
     {
-        frame.m_currentDir = dir;
-        frame.ScanDirectory();
+        frame.ScanDirectory(dir);
     }
     // Draws the list as it stands on the screen, its visible rows and
     // headings, into an image of its size.

@@ -29,17 +29,15 @@ struct KestrowFrameAccess
 {
     static void ListDirectory(KestrowFrame& frame, const wxString& dir)
     {
-        frame.m_currentDir = dir;
-        frame.WatchDirectory();
-        frame.ScanDirectory();
+        frame.ChangeDirectoryTo(dir);
     }
     static wxString Cell(KestrowFrame& frame, const std::string& name, unsigned column)
     {
         const size_t row = frame.m_files.Find(name);
         return row == WorkingDirectory::npos ? wxString("(no row)")
-                                             : frame.m_model->CellText(row, column);
+                                             : frame.m_view.Model()->CellText(row, column);
     }
-    static bool Polling(KestrowFrame& frame) { return frame.m_watcher.Polling(); }
+    static bool Polling(KestrowFrame& frame) { return frame.m_refresher.Polling(); }
 };
 
 namespace {

@@ -111,7 +111,8 @@ double Batched(const wxString& tool, const wxArrayString& options,
 {
     return Seconds([&] {
         ToolProblems problems;
-        RunBatches(theApp->m_settings.Tools(), tool, BatchRuns(options, revisionOption, files), problems);
+        RunBatches(theApp->m_settings.Tools(), tool, BatchRuns(options, revisionOption, files),
+                   problems);
     });
 }
 

@@ -36,8 +36,8 @@ void Compare(const ToolSettings& settings, const FileTarget& file, const wxStrin
         return;
     }
     const wxString folder = comparison.copyFolder;
-    comparison.started = StartComparison(settings, olderFile, newerFile,
-                                         [folder] { RemoveCopyFolder(folder); });
+    comparison.started =
+        StartComparison(settings, olderFile, newerFile, [folder] { RemoveCopyFolder(folder); });
     comparison.programMissing = !comparison.started;
 }
 
@@ -97,8 +97,8 @@ bool ReadFile(const wxString& path, const std::string& name, ComparedFile& file)
 bool TakeComparedFiles(const Comparison& comparison, const std::string& name, ComparedFile& older,
                        ComparedFile& newer)
 {
-    const bool read = ReadFile(comparison.olderFile, name, older) &&
-                      ReadFile(comparison.newerFile, name, newer);
+    const bool read =
+        ReadFile(comparison.olderFile, name, older) && ReadFile(comparison.newerFile, name, newer);
     RemoveCopyFolder(comparison.copyFolder);
     return read;
 }

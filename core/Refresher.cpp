@@ -5,8 +5,7 @@
 
 #include <wx/evtloop.h>
 
-Refresher::Refresher(Readers readers)
-    : m_readers(std::move(readers)), m_watcher(m_readers.touched)
+Refresher::Refresher(Readers readers) : m_readers(std::move(readers)), m_watcher(m_readers.touched)
 {}
 
 void Refresher::Watch(const wxString& dir)

@@ -21,8 +21,7 @@ bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
 // a scratch file of the file's own name, so that a refused check-out
 // leaves no copy: the returned path then names nothing.
 wxString TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
-                         const wxString& revision, const wxString& folder,
-                         ToolProblems& problems);
+                         const wxString& revision, const wxString& folder, ToolProblems& problems);
 
 // What saving a revision under a name of the user's did.
 struct SavedRevision

@@ -1,5 +1,8 @@
+// The rows of the annotate window's list, their texts, groups and tints.
+
 #include "AnnotationModel.h"
 
+#include "DialogParts.h"
 #include "TextBytes.h"
 
 #include <wx/settings.h>
@@ -15,11 +18,6 @@ const int TabWidth = 8;
 // the oldest: old lines keep nearly the list's own background.
 const double NewestTint = 0.40;
 const double OldestTint = 0.04;
-
-unsigned char Blend(unsigned char from, unsigned char to, double share)
-{
-    return static_cast<unsigned char>(from + (to - from) * share + 0.5);
-}
 
 } // namespace
 
@@ -75,9 +73,7 @@ void AnnotationModel::RankAges(const std::vector<AnnotatedLine>& lines, const wx
                                 ? 1.0
                                 : static_cast<double>(age) / static_cast<double>(byAge.size() - 1);
         const double share = OldestTint + (NewestTint - OldestTint) * rank;
-        m_tints.emplace_back(Blend(background.Red(), accent.Red(), share),
-                             Blend(background.Green(), accent.Green(), share),
-                             Blend(background.Blue(), accent.Blue(), share));
+        m_tints.push_back(Blend(background, accent, share));
     }
     for (Row& row : m_rows)
         row.age = ageOf[row.revision];

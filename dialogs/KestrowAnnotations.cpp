@@ -2,53 +2,16 @@
 
 #include "KestrowAnnotations.h"
 
+#include "ColumnFitter.h"
 #include "Comparisons.h"
 #include "KestrowComparisonWindow.h"
 #include "Messages.h"
 #include "RcsNames.h"
 #include "TextBytes.h"
 
-#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include <algorithm>
-
-namespace {
-
-// Room the list leaves around a cell's text, and around a heading.
-const int TextMargin = 12;
-const int HeadingMargin = 24;
-
-// The width of text in the list's font; the columns about the revision
-// are measured bold, as the first line of a group shows them.
-class CellWidths
-{
-public:
-    explicit CellWidths(wxWindow* list) : m_dc(list)
-    {
-        m_font = list->GetFont();
-        m_headingFont = list->GetParent()->GetFont();
-    }
-
-    int Cell(const wxString& text, bool bold)
-    {
-        m_dc.SetFont(bold ? m_font.Bold() : m_font);
-        return m_dc.GetTextExtent(text).GetWidth() + TextMargin;
-    }
-
-    int Heading(const wxString& text)
-    {
-        m_dc.SetFont(m_headingFont);
-        return m_dc.GetTextExtent(text).GetWidth() + HeadingMargin;
-    }
-
-private:
-    wxClientDC m_dc;
-    wxFont m_font;
-    wxFont m_headingFont;
-};
-
-} // namespace
 
 KestrowAnnotations::KestrowAnnotations(wxWindow* parent, const FileTarget& file,
                                        const wxString& revision, const ToolSettings& tools)
@@ -95,40 +58,42 @@ bool KestrowAnnotations::ReadAnnotations()
 // room the others leave, or more for long lines.
 void KestrowAnnotations::SizeColumns()
 {
-    CellWidths widths(m_listLines);
+    ColumnFitter fitter(m_listLines);
     m_othersWidth = 0;
     for (unsigned column = AnnotationModel::ColumnLine; column < AnnotationModel::ColumnText;
          ++column) {
         wxDataViewColumn* shown = m_listLines->GetColumn(column);
-        int width = widths.Heading(shown->GetTitle());
-        wxString measured;
-        for (unsigned row = 0; row < m_model->Count(); ++row) {
-            const wxString text = m_model->CellText(row, column);
-            if (text.length() > measured.length())
-                measured = text;
-        }
-        width = std::max(width, widths.Cell(measured, column != AnnotationModel::ColumnLine));
+        const bool bold = column != AnnotationModel::ColumnLine;
+        const int width =
+            std::max(fitter.Heading(shown->GetTitle()), fitter.Cell(LongestText(column), bold));
         shown->SetWidth(width);
         m_othersWidth += width;
     }
     FitTextColumn();
 }
 
-// In the list's fixed-width font the longest line is the widest.
+// The longest text of a column; the list's font is fixed-width.
+wxString KestrowAnnotations::LongestText(unsigned column) const
+{
+    wxString longest;
+    for (unsigned row = 0; row < m_model->Count(); ++row) {
+        const wxString text = m_model->CellText(row, column);
+        if (text.length() > longest.length())
+            longest = text;
+    }
+    return longest;
+}
+
 void KestrowAnnotations::FitTextColumn()
 {
     if (!m_model)
         return;
-    wxString longest;
-    for (unsigned row = 0; row < m_model->Count(); ++row) {
-        const wxString text = m_model->CellText(row, AnnotationModel::ColumnText);
-        if (text.length() > longest.length())
-            longest = text;
-    }
-    CellWidths widths(m_listLines);
+    ColumnFitter fitter(m_listLines);
     wxDataViewColumn* column = m_listLines->GetColumn(AnnotationModel::ColumnText);
-    column->SetWidth(std::max({m_listLines->GetClientSize().GetWidth() - m_othersWidth,
-                               widths.Cell(longest, false), widths.Heading(column->GetTitle())}));
+    column->SetWidth(
+        ColumnFitter::Stretching(m_listLines->GetClientSize().GetWidth(), m_othersWidth,
+                                 std::max(fitter.Cell(LongestText(AnnotationModel::ColumnText)),
+                                          fitter.Heading(column->GetTitle()))));
 }
 
 void KestrowAnnotations::OnListResized(wxSizeEvent& event)

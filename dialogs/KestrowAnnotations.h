@@ -36,6 +36,7 @@ private:
     bool ReadAnnotations();
     void SizeColumns();
     void FitTextColumn();
+    wxString LongestText(unsigned column) const;
     void ShowSelectedRevision();
     const RevisionNote* SelectedNote() const;
 

@@ -89,8 +89,7 @@ void KestrowCheckIn::ShowFiles()
     for (const FileTarget& file : files) {
         wxString state = "unchanged";
         if (IsNew(file))
-            state =
-                HasBinaryExtension(file.name, m_tools.binaryExtensions) ? "new, binary" : "new";
+            state = HasBinaryExtension(file.name, m_tools.binaryExtensions) ? "new, binary" : "new";
         else if (file.status & STATUS_LOCALLY_CHANGED)
             state = "changed";
         m_listSelected->Append(file.name + " (" + state + ")");

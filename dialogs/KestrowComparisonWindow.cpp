@@ -4,6 +4,7 @@
 #include "KestrowComparisonWindow.h"
 
 #include "Comparisons.h"
+#include "DialogParts.h"
 #include "Messages.h"
 #include "NativeText.h"
 #include "TextBytes.h"
@@ -21,15 +22,6 @@ namespace {
 const wchar_t CarriageReturnSymbol = 0x240D;
 const wchar_t ParagraphSeparator = 0x2029;
 const wchar_t* const NoLineEnd = L"  [no line end]";
-
-wxColour Blend(const wxColour& from, const wxColour& to, double share)
-{
-    auto mix = [share](unsigned char a, unsigned char b) {
-        return static_cast<unsigned char>(a + (b - a) * share + 0.5);
-    };
-    return wxColour(mix(from.Red(), to.Red()), mix(from.Green(), to.Green()),
-                    mix(from.Blue(), to.Blue()));
-}
 
 // The tints of the panes, drawn from the view's own background so that a
 // dark theme stays dark.
@@ -155,15 +147,6 @@ int DigitsOf(size_t count)
     return static_cast<int>(std::to_string(std::max<size_t>(count, 1)).size());
 }
 
-wxString ChangeCount(size_t changes)
-{
-    if (changes == 0)
-        return "No changes";
-    if (changes == 1)
-        return "1 change";
-    return wxString::Format("%zu changes", changes);
-}
-
 } // namespace
 
 KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
@@ -255,7 +238,9 @@ void KestrowComparisonWindow::ShowDifferences()
     }
     left.ShowIn(m_textLeft);
     right.ShowIn(m_textRight);
-    m_staticChanges->SetLabel(ChangeCount(m_alignment.changes.size()));
+    m_staticChanges->SetLabel(
+        CountText(m_alignment.changes.size(), _("No changes"),
+                  wxPLURAL("%zu change", "%zu changes", m_alignment.changes.size())));
     m_current = -1;
     if (!m_alignment.changes.empty())
         GoToChange(0);

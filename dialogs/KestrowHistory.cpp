@@ -2,6 +2,7 @@
 
 #include "KestrowHistory.h"
 
+#include "ColumnFitter.h"
 #include "Comparisons.h"
 #include "FileHistory.h"
 #include "KestrowAnnotations.h"
@@ -12,8 +13,6 @@
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -28,8 +27,7 @@ enum Column
 
 } // namespace
 
-KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
-                               const ToolSettings& tools)
+KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools)
     : History(parent), m_file(file), m_tools(tools)
 {}
 
@@ -78,9 +76,10 @@ void KestrowHistory::SizeColumns()
         m_listHistory->SizeColumn(column, wxLIST_AUTOSIZE_USEHEADER);
         others += m_listHistory->GetColumnWidth(column);
     }
-    const int room = m_listHistory->GetClientSize().GetWidth() - others;
-    m_listHistory->SizeColumn(ColumnDescription,
-                              std::max(room, m_listHistory->HeadingWidth(ColumnDescription)));
+    m_listHistory->SizeColumn(
+        ColumnDescription,
+        ColumnFitter::Stretching(m_listHistory->GetClientSize().GetWidth(), others,
+                                 m_listHistory->HeadingWidth(ColumnDescription)));
 }
 
 // Annotate and Export need a revision; Changes needs one below it too.
@@ -143,14 +142,13 @@ void KestrowHistory::OnExport(wxCommandEvent&)
     const wxString revision = m_revisions[selected];
 
     wxFileDialog chooser(this, _("Export file"), m_file.directory,
-                         CreateVersionedName(m_file.name, revision),
-                         _("All files (*)|*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                         CreateVersionedName(m_file.name, revision), _("All files (*)|*"),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
 
     const wxString destination = chooser.GetPath();
-    const SavedRevision saved =
-        SaveRevisionAs(m_tools, m_file, revision, destination);
+    const SavedRevision saved = SaveRevisionAs(m_tools, m_file, revision, destination);
     ReportProblems(this, saved.problems);
     if (!saved.failure.empty())
         ShowMessage(this, wxString::Format(_("The revision could not be saved as %s:\n%s"),

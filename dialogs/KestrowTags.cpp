@@ -8,8 +8,7 @@
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 
-KestrowTags::KestrowTags(wxWindow* parent, const wxArrayString& tagNames,
-                         const wxString& listedDir)
+KestrowTags::KestrowTags(wxWindow* parent, const wxArrayString& tagNames, const wxString& listedDir)
     : Tags(parent), m_tagNames(tagNames), m_listedDir(listedDir)
 {}
 

@@ -22,7 +22,7 @@ public:
     KestrowTags(wxWindow* parent, const wxArrayString& tagNames, const wxString& listedDir);
 
     const wxString& SelectedTag() const { return m_selectedTag; } // the name to add or export
-    const wxString& ExportPath() const { return m_exportPath; } // the directory chosen
+    const wxString& ExportPath() const { return m_exportPath; }   // the directory chosen
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;

@@ -1,9 +1,11 @@
+// The widths of the main window's list columns.
+
 #include "FileListColumns.h"
 
+#include "ColumnFitter.h"
 #include "FileListModel.h"
 #include "TextBytes.h"
 
-#include <wx/dcclient.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 
@@ -11,10 +13,6 @@
 #include <set>
 
 namespace {
-
-// Room the list leaves around a cell's text, and around a heading.
-const int TextMargin = 12;
-const int HeadingMargin = 24;
 
 // How many of the longest names are measured for the name column.
 const size_t MeasuredNames = 20;
@@ -25,23 +23,20 @@ const size_t MeasuredNames = 20;
 class ColumnTexts
 {
 public:
-    explicit ColumnTexts(wxWindow* list) : m_dc(list)
+    explicit ColumnTexts(wxWindow* list) : fitter(list)
     {
-        m_dc.SetFont(list->GetFont());
         for (char digit = '0'; digit <= '9'; ++digit)
-            m_digit = std::max(m_digit, Width(wxString(digit)));
-        m_dot = Width(".");
+            m_digit = std::max(m_digit, fitter.Text(wxString(digit)));
+        m_dot = fitter.Text(".");
     }
 
-    int Width(const wxString& text) { return m_dc.GetTextExtent(text).GetWidth(); }
-
-    int DateWidth() { return Width("-- :") + 12 * m_digit; }
+    int DateWidth() { return fitter.Text("-- :") + 12 * m_digit; }
 
     int SizeWidth()
     {
-        int widest = Width(_("Not available"));
+        int widest = fitter.Text(_("Not available"));
         for (const char* unit : {" B", " KB", " MB", " GB", " TB"})
-            widest = std::max(widest, Width(wxString(".") + unit) + 5 * m_digit);
+            widest = std::max(widest, fitter.Text(wxString(".") + unit) + 5 * m_digit);
         return widest;
     }
 
@@ -51,10 +46,9 @@ public:
         return dots * m_dot + (static_cast<int>(revision.size()) - dots) * m_digit;
     }
 
-    int HeadingWidth(wxDataViewColumn* column) { return Width(column->GetTitle()) + HeadingMargin; }
+    ColumnFitter fitter;
 
 private:
-    wxClientDC m_dc;
     int m_digit = 0;
     int m_dot = 0;
 };
@@ -69,7 +63,7 @@ void FileListColumns::Fit(const WorkingDirectory& files)
     widths[FileListModel::ColumnSize] = texts.SizeWidth();
     for (size_t i = 0; i < StatusTextCount; ++i)
         widths[FileListModel::ColumnStatus] =
-            std::max(widths[FileListModel::ColumnStatus], texts.Width(StatusTexts[i]));
+            std::max(widths[FileListModel::ColumnStatus], texts.fitter.Text(StatusTexts[i]));
     std::set<std::string> holders;
     for (size_t row = 0; row < files.Count(); ++row) {
         const FileRow& file = files.Row(row);
@@ -79,14 +73,15 @@ void FileListColumns::Fit(const WorkingDirectory& files)
             holders.insert(file.lockHolder);
     }
     for (const std::string& holder : holders)
-        widths[FileListModel::ColumnLock] =
-            std::max(widths[FileListModel::ColumnLock], texts.Width(FromBytes(holder.c_str())));
+        widths[FileListModel::ColumnLock] = std::max(widths[FileListModel::ColumnLock],
+                                                     texts.fitter.Text(FromBytes(holder.c_str())));
 
     m_othersWidth = 0;
     for (unsigned column = FileListModel::ColumnDate; column < FileListModel::ColumnCount;
          ++column) {
         wxDataViewColumn* shown = m_list->GetColumn(column);
-        const int width = std::max(widths[column] + TextMargin, texts.HeadingWidth(shown));
+        const int width = std::max(texts.fitter.Cell(wxString()) + widths[column],
+                                   texts.fitter.Heading(shown->GetTitle()));
         shown->SetWidth(width);
         m_othersWidth += width;
     }
@@ -96,8 +91,8 @@ void FileListColumns::Fit(const WorkingDirectory& files)
 void FileListColumns::FitName()
 {
     wxDataViewColumn* name = m_list->GetColumn(FileListModel::ColumnName);
-    name->SetWidth(std::max(m_list->GetClientSize().GetWidth() - m_othersWidth,
-                            ColumnTexts(m_list).HeadingWidth(name)));
+    name->SetWidth(ColumnFitter::Stretching(m_list->GetClientSize().GetWidth(), m_othersWidth,
+                                            ColumnFitter(m_list).Heading(name->GetTitle())));
 }
 
 wxSize FileListColumns::SizeShowing(const WorkingDirectory& files, int rows) const
@@ -120,9 +115,9 @@ int FileListColumns::NameWidth(const WorkingDirectory& files) const
                       [&files](size_t a, size_t b) {
                           return files.Row(a).name.size() > files.Row(b).name.size();
                       });
-    ColumnTexts texts(m_list);
-    int widest = texts.HeadingWidth(m_list->GetColumn(FileListModel::ColumnName));
+    ColumnFitter fitter(m_list);
+    int widest = fitter.Heading(m_list->GetColumn(FileListModel::ColumnName)->GetTitle());
     for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, texts.Width(files.Row(rows[i]).Name()) + TextMargin);
+        widest = std::max(widest, fitter.Cell(files.Row(rows[i]).Name()));
     return widest;
 }

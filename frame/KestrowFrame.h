@@ -1,25 +1,27 @@
 #ifndef KESTROW_FRAME_KESTROWFRAME_H
 #define KESTROW_FRAME_KESTROWFRAME_H
 
-#include "DirectoryWatcher.h"
-#include "FileListColumns.h"
-#include "FileListModel.h"
+#include "FileCommands.h"
+#include "FileListView.h"
 #include "Kestrow.h"
 #include "MessageHistory.h"
+#include "PathBar.h"
+#include "Refresher.h"
+#include "TagCommands.h"
 #include "UserSettings.h"
 #include "WorkingDirectory.h"
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 class wxMenu;
 
-// The main window's behaviour: lists the current directory with the
-// revision-control state of every file, keeps the rows up to date and runs
-// the commands on them. The rows are a WorkingDirectory; the list only
-// shows them.
+// The main window: the listed directory (a WorkingDirectory, the one place
+// that says which directory is listed) shown by a FileListView, the path
+// row (PathBar), the commands on the selected files (FileCommands) and on
+// the whole directory (TagCommands), and the Refresher that says when rows
+// are read again. It composes them: each event goes to the part it is
+// for, and what a part did goes to the parts it concerns.
 class KestrowFrame : public Kestrow
 {
 public:
@@ -28,31 +30,18 @@ public:
     // the application's: the user's changes go into them.
     KestrowFrame(wxWindow* parent, UserSettings& settings, const MessageHistory& messages,
                  const wxPoint& position, const wxSize& size);
-    ~KestrowFrame() override;
 
     // The path box's directories, most recent first, to be stored.
     wxArrayString RecentDirectories() const;
 
-    // Lists m_currentDir from scratch.
-    void ScanDirectory();
+    // Reads one file's row again.
+    void RefreshFile(FileId id);
 
-    // Reads one row's file and archive again; returns its status flags.
-    uint32_t FileUpdateStatus(long row);
-
-    // Enables the command buttons that fit the selected file.
+    // Enables the commands that fit the selected files, and shows the
+    // selection and the filter's counts.
     void UpdateButtons();
 
 protected:
-    UserSettings& m_settings;
-    const MessageHistory m_messages;
-    wxString m_currentDir;
-    WorkingDirectory m_files;
-    wxObjectDataPtr<FileListModel> m_model;
-    FileListColumns m_columns;
-    DirectoryWatcher m_watcher;
-    int m_ticksSincePoll = 0;
-    bool m_wasActive = true;
-
     void OnRecentPath(wxCommandEvent& event) override;
     void OnPathEntered(wxCommandEvent& event) override;
     void OnBrowse(wxCommandEvent& event) override;
@@ -73,48 +62,41 @@ protected:
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 
-    // Whether the user is working in this application; the timer refreshes
-    // the list when this turns true.
+    // Whether the user is working in this application; the refresher
+    // checks the rows when this turns true.
     virtual bool IsApplicationActive() const;
 
-    // Starts watching m_currentDir for changes.
-    virtual void WatchDirectory();
+    // Starts watching dir for changes.
+    virtual void WatchDirectory(const wxString& dir);
 
     // Brings the rows that the watcher reports up to date.
     virtual void OnFilesTouched(const TouchedFiles& touched);
 
-    // Puts m_currentDir at the top of the path box's list, once.
-    void AddRecentPath();
-
-    // The selected files (the WorkingDirectory's rows), in their order.
-    std::vector<size_t> SelectedFiles() const;
-    // The selected file when exactly one is, else -1.
-    long SelectedRow() const;
-    // Selects the file's row when the filter shows it; with only, the
-    // others are unselected.
-    void SelectFile(size_t file, bool only);
-
-    // The context menu of the selected row: the per-file buttons' commands,
+    // The context menu of the selection: the per-file buttons' commands,
     // enabled as the buttons are.
     std::unique_ptr<wxMenu> FileMenu() const;
 
     // Shows the context menu for the selection, after selecting the file's
     // row alone unless it is already among the selected.
-    virtual void ShowFileMenu(long row);
+    virtual void ShowFileMenu(FileId id);
+
+    UserSettings& m_settings;
+    WorkingDirectory m_files;
+    FileListView m_view;
+    PathBar m_pathBar;
+    FileCommands m_fileCommands;
+    TagCommands m_tagCommands;
+    Refresher m_refresher;
 
 private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
     void FitFirstStart(bool keepPosition);
-    void ShowStartDirectory();
-    void RefreshChangedRows();
-    RowChanges TellTheList();
-    void AfterFilesChanged(const std::vector<size_t>& files);
-    void CompareFile(size_t row);
-    void ShowFilterCounts();
-    void RunFileDialog(const std::function<int(const std::vector<FileTarget>&)>& run);
     void ChangeDirectoryTo(const wxString& dir);
-    void AddTag(const wxString& tag);
-    void ExportTag(const wxString& tag, const wxString& dir);
+    void ScanDirectory(const wxString& dir);
+    void RefreshChangedRows();
+    void AfterFilesChanged(const std::vector<FileId>& ids);
+    // The selected file when exactly one is, else 0.
+    FileId SelectedFile() const;
 
     friend struct KestrowFrameAccess;
 };

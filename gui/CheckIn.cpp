@@ -1,35 +1,37 @@
 #include "CheckIn.h"
 
+#include "DialogParts.h"
+
 #include "EventRoute.h"
 
 CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, "Check in")
 {
     // Shown when several files are checked in at once.
-    m_staticFiles = AddGridLabel("Files");
+    m_staticFiles = AddGridLabel(this, m_grid, "Files");
     m_listSelected = new wxListBox(this, wxID_ANY);
     m_listSelected->SetMinSize(wxSize(-1, m_listSelected->GetCharHeight() * 6));
     m_grid->Add(m_listSelected, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
-    AddGridLabel("Earlier");
+    AddGridLabel(this, m_grid, "Earlier");
     m_choiceMessages = new wxChoice(this, wxID_ANY);
     m_choiceMessages->SetToolTip("Take one of the last messages again.");
     m_grid->Add(m_choiceMessages, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
     m_grid->AddGrowableRow(3);
-    m_staticModifications = AddGridLabel("Modifications");
+    m_staticModifications = AddGridLabel(this, m_grid, "Modifications");
     m_staticModifications->SetToolTip("Description of the changes.");
     m_textModifications = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                          wxDefaultSize, wxTE_MULTILINE);
     m_grid->Add(m_textModifications, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
     // Shown when new files are checked in with changed ones.
-    m_staticDescription = AddGridLabel("Description");
+    m_staticDescription = AddGridLabel(this, m_grid, "Description");
     m_textDescription = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxTE_MULTILINE);
     m_textDescription->SetToolTip("An (optional) description for the new files.");
     m_grid->Add(m_textDescription, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
-    AddGridLabel("Options");
+    AddGridLabel(this, m_grid, "Options");
     m_checkKeepLocked = new wxCheckBox(this, wxID_ANY, "Keep locked");
     m_checkKeepLocked->SetToolTip("Lock the file, so that you can keep editing or changing it.");
     m_grid->Add(m_checkKeepLocked, 0, wxTOP | wxBOTTOM | wxRIGHT, 5);

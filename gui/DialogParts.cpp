@@ -1,3 +1,5 @@
+// Layout pieces that several windows share.
+
 #include "DialogParts.h"
 
 #include <wx/settings.h>
@@ -62,4 +64,26 @@ void StackGridAndButtons(wxDialog* dialog, wxSizer* grid, int gridBorder, wxSize
     dialog->Layout();
     outer->Fit(dialog);
     dialog->Centre(wxBOTH);
+}
+
+wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text)
+{
+    wxStaticText* label = new wxStaticText(parent, wxID_ANY, text);
+    label->Wrap(-1);
+    grid->Add(label, 0, wxALL, 5);
+    return label;
+}
+
+wxString CountText(size_t count, const wxString& none, const wxString& forms)
+{
+    return count == 0 ? none : wxString::Format(forms, count);
+}
+
+wxColour Blend(const wxColour& from, const wxColour& to, double share)
+{
+    const auto mix = [share](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>(a + (b - a) * share + 0.5);
+    };
+    return wxColour(mix(from.Red(), to.Red()), mix(from.Green(), to.Green()),
+                    mix(from.Blue(), to.Blue()));
 }

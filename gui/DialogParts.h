@@ -2,12 +2,13 @@
 #define KESTROW_GUI_DIALOGPARTS_H
 
 #include <wx/button.h>
+#include <wx/colour.h>
 #include <wx/dialog.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-// Controls that several windows lay out alike.
+// Controls and texts that several windows lay out alike.
 
 // The label that names the file a dialog works on: "-" until the dialog
 // sets the name, bold in the size of the normal GUI font, at least 300
@@ -29,6 +30,18 @@ wxFont TextLinesFont();
 // The "..." button beside a path: as narrow as its label allows, and never
 // narrower, whatever the theme's padding.
 wxButton* NewBrowseButton(wxWindow* parent);
+
+// A plain label in a grid's left column, with a 5-pixel border; handed
+// back.
+wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text);
+
+// A count in words: none for nothing, else the form of forms (wxPLURAL's
+// choice, holding %zu) that fits.
+wxString CountText(size_t count, const wxString& none, const wxString& forms);
+
+// A colour share (0 to 1) of the way from one colour to another: tints
+// drawn from the theme's own colours keep a dark theme dark.
+wxColour Blend(const wxColour& from, const wxColour& to, double share);
 
 // The standard OK and Cancel row; the two buttons are handed back.
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);

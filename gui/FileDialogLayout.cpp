@@ -11,7 +11,7 @@ FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     m_grid->SetFlexibleDirection(wxBOTH);
     m_grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    AddGridLabel("File");
+    AddGridLabel(this, m_grid, "File");
     m_staticFile = NewFileNameLabel(this);
     m_grid->Add(m_staticFile, 0, wxALL | wxEXPAND, 5);
 }
@@ -20,14 +20,6 @@ FileDialogLayout::~FileDialogLayout()
 {
     if (m_buttonOK)
         RouteEvents(false);
-}
-
-wxStaticText* FileDialogLayout::AddGridLabel(const wxString& text)
-{
-    wxStaticText* label = new wxStaticText(this, wxID_ANY, text);
-    label->Wrap(-1);
-    m_grid->Add(label, 0, wxALL, 5);
-    return label;
 }
 
 void FileDialogLayout::FinishLayout()

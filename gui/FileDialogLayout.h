@@ -26,9 +26,6 @@ protected:
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
 
-    // A plain label in the grid's left column.
-    wxStaticText* AddGridLabel(const wxString& text);
-
     // Called last by each dialog's constructor: adds the button row, fits
     // the dialog to its content, centres it and connects the handlers.
     void FinishLayout();

@@ -1,17 +1,10 @@
+// The history's list of revisions, drawn row by row from texts kept here.
+
 #include "FileListCtrl.h"
 
-#include <wx/dcclient.h>
+#include "ColumnFitter.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
-
-namespace {
-
-// Room the list leaves around a text in its cells.
-const int TextMargin = 12;
-
-} // namespace
 
 FileListCtrl::FileListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            long style)
@@ -102,72 +95,21 @@ wxItemAttr* FileListCtrl::OnGetItemAttr(long item) const
     return &m_attr;
 }
 
-// Texts whose characters advance by the same widths, one by one, are as wide
-// as each other but for kerning, which the margin around a text absorbs.
-// The dates, sizes and revision numbers of a long list come in a handful of
-// such shapes, so one text of each shape is measured.
-class TextShapes
-{
-public:
-    explicit TextShapes(wxDC& dc) : m_dc(dc) {}
-
-    // The text with each character replaced by the first one seen that
-    // advances as far.
-    wxString ShapeOf(const wxString& text)
-    {
-        wxString shape;
-        shape.reserve(text.length());
-        for (wxUniChar c : text)
-            shape += Representative(c);
-        return shape;
-    }
-
-private:
-    wxUniChar Representative(wxUniChar c)
-    {
-        const auto known = m_representatives.find(c.GetValue());
-        if (known != m_representatives.end())
-            return known->second;
-        // A run of the character shows its advance to a fraction of a pixel.
-        const int advance = m_dc.GetTextExtent(wxString(c, AdvanceRun)).GetWidth();
-        const wxUniChar representative = m_byAdvance.emplace(advance, c).first->second;
-        m_representatives.emplace(c.GetValue(), representative);
-        return representative;
-    }
-
-    static const size_t AdvanceRun = 8;
-    wxDC& m_dc;
-    std::unordered_map<wxUniChar::value_type, wxUniChar> m_representatives;
-    std::unordered_map<int, wxUniChar> m_byAdvance;
-};
-
-int FileListCtrl::WidestText(int column) const
-{
-    wxClientDC dc(const_cast<FileListCtrl*>(this));
-    dc.SetFont(GetFont());
-    TextShapes shapes(dc);
-    std::unordered_set<wxString> measured;
-    int widest = 0;
-    for (long row = 0; row < static_cast<long>(m_rows.size()); ++row) {
-        const wxString text = OnGetItemText(row, column);
-        if (!text.empty() && measured.insert(shapes.ShapeOf(text)).second)
-            widest = std::max(widest, dc.GetTextExtent(text).GetWidth());
-    }
-    return widest;
-}
-
 int FileListCtrl::HeadingWidth(int column) const
 {
     wxListItem heading;
     heading.SetMask(wxLIST_MASK_TEXT);
     GetColumn(column, heading);
-    return GetTextExtent(heading.GetText()).GetWidth() + 2 * TextMargin;
+    return ColumnFitter(const_cast<FileListCtrl*>(this)).Heading(heading.GetText());
 }
 
 bool FileListCtrl::SizeColumn(int column, int width)
 {
     if (width == wxLIST_AUTOSIZE || width == wxLIST_AUTOSIZE_USEHEADER) {
-        int fitted = WidestText(column) + TextMargin;
+        ColumnFitter fitter(this);
+        int fitted = fitter.WidestCell(m_rows.size(), [this, column](size_t row) {
+            return OnGetItemText(static_cast<long>(row), column);
+        });
         if (width == wxLIST_AUTOSIZE_USEHEADER)
             fitted = std::max(fitted, HeadingWidth(column));
         width = fitted;

@@ -49,7 +49,6 @@ private:
     };
 
     bool IsRow(long index) const;
-    int WidestText(int column) const;
 
     std::vector<Row> m_rows;
     mutable wxItemAttr m_attr;

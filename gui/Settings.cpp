@@ -14,14 +14,14 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     grid->SetFlexibleDirection(wxBOTH);
     grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    AddLabel(grid, "Path to RCS utilities");
+    AddGridLabel(this, grid, "Path to RCS utilities");
     m_textRcsPath = new wxTextCtrl(this, wxID_ANY);
     m_textRcsPath->SetMinSize(wxSize(300, -1));
     grid->Add(m_textRcsPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
     m_btnRcsPath = NewBrowseButton(this);
     grid->Add(m_btnRcsPath, 0, wxRIGHT | wxBOTTOM, 5);
 
-    AddLabel(grid, "Path to File-Compare tool");
+    AddGridLabel(this, grid, "Path to File-Compare tool");
     m_textDiffPath = new wxTextCtrl(this, wxID_ANY);
     m_textDiffPath->SetToolTip("The comparison program, with any options of its own. Leave it "
                                "empty to compare in Kestrow's own window.");
@@ -35,14 +35,14 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     grid->Add(m_checkDiffOrder, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddSpacer(grid);
 
-    AddLabel(grid, "Extensions for binary files");
+    AddGridLabel(this, grid, "Extensions for binary files");
     m_textBinary = new wxTextCtrl(this, wxID_ANY);
     m_textBinary->SetToolTip(
         "File extensions for files with a binary format (as opposed to text format).");
     grid->Add(m_textBinary, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddSpacer(grid);
 
-    AddLabel(grid, "Store RCS files in subdirectory");
+    AddGridLabel(this, grid, "Store RCS files in subdirectory");
     wxBoxSizer* radios = new wxBoxSizer(wxHORIZONTAL);
     m_radioRcsDirYes =
         new wxRadioButton(this, wxID_ANY, "Yes", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -65,13 +65,6 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
 Settings::~Settings()
 {
     RouteEvents(false);
-}
-
-void Settings::AddLabel(wxFlexGridSizer* grid, const wxString& text)
-{
-    wxStaticText* label = new wxStaticText(this, wxID_ANY, text);
-    label->Wrap(-1);
-    grid->Add(label, 0, wxALL, 5);
 }
 
 void Settings::AddSpacer(wxFlexGridSizer* grid)

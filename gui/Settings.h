@@ -38,7 +38,6 @@ protected:
     virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    void AddLabel(wxFlexGridSizer* grid, const wxString& text);
     void AddSpacer(wxFlexGridSizer* grid);
     void RouteEvents(bool connect);
 

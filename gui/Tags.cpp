@@ -26,7 +26,7 @@ Tags::Tags(wxWindow* parent)
     for (int column = 0; column < 3; ++column)
         AddSpacer(grid, 8);
 
-    AddLabel(grid, "Existing tag names");
+    AddGridLabel(this, grid, "Existing tag names");
     m_choiceTags = new wxChoice(this, wxID_ANY);
     m_choiceTags->SetMinSize(wxSize(150, -1));
     grid->Add(m_choiceTags, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, Border);
@@ -35,7 +35,7 @@ Tags::Tags(wxWindow* parent)
         "Save all files to disk, where each file is rolled back to the state of the selected tag.");
     grid->Add(m_btnExport, 0, wxBOTTOM | wxLEFT | wxRIGHT, Border);
 
-    AddLabel(grid, "Add tag");
+    AddGridLabel(this, grid, "Add tag");
     m_textTag = new wxTextCtrl(this, wxID_ANY);
     m_textTag->SetToolTip("The name of a new tag. This name may not contain space characters.");
     grid->Add(m_textTag, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, Border);
@@ -58,13 +58,6 @@ Tags::Tags(wxWindow* parent)
 Tags::~Tags()
 {
     RouteEvents(false);
-}
-
-void Tags::AddLabel(wxFlexGridSizer* grid, const wxString& text)
-{
-    wxStaticText* label = new wxStaticText(this, wxID_ANY, text);
-    label->Wrap(-1);
-    grid->Add(label, 0, wxALL, Border);
 }
 
 void Tags::RouteEvents(bool connect)

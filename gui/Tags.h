@@ -31,7 +31,6 @@ protected:
     virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    void AddLabel(wxFlexGridSizer* grid, const wxString& text);
     void RouteEvents(bool connect);
 
     friend struct TagsAccess;

@@ -28,8 +28,8 @@ private:
 };
 
 // One INI file, read a value at a time and written a set of changes at a
-// time through the byte-level INI library. Section names, keys and values travel as UTF-8; the file name
-// uses the file-name conversion.
+// time through the byte-level INI library. Section names, keys and values travel as UTF-8; the file
+// name uses the file-name conversion.
 class IniFile
 {
 public:

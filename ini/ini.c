@@ -627,8 +627,8 @@ static bool change_in_memory(char** text, size_t* size, const IniChange* change)
     bool ok = out && (in || !*text);
     if (ok) {
         Writer writer = {out, true, 0, '\0'};
-        copy_with_change(in, &writer, change->section, change->key,
-                         keyLineLength ? keyLine : NULL, keyLineLength);
+        copy_with_change(in, &writer, change->section, change->key, keyLineLength ? keyLine : NULL,
+                         keyLineLength);
         ok = writer.ok;
     }
     if (in)

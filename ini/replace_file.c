@@ -25,8 +25,7 @@ int file_replacement_begin(FileReplacement* replacement, const char* path)
 void file_replacement_write(FileReplacement* replacement, const void* data, size_t length)
 {
     if (length > 0)
-        replacement->ok =
-            replacement->ok && fwrite(data, 1, length, replacement->out) == length;
+        replacement->ok = replacement->ok && fwrite(data, 1, length, replacement->out) == length;
 }
 
 /* The old file's permission bits go to the new one, so that a file the

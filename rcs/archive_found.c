@@ -22,9 +22,8 @@ ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t 
 {
     /* The tools try the ",v" names in both places before the bare name in
        RCS/, so an archive beside the file wins over RCS/name. */
-    static const char* const places[][2] = {{ARCHIVE_FOLDER "/", ARCHIVE_SUFFIX},
-                                            {"", ARCHIVE_SUFFIX},
-                                            {ARCHIVE_FOLDER "/", ""}};
+    static const char* const places[][2] = {
+        {ARCHIVE_FOLDER "/", ARCHIVE_SUFFIX}, {"", ARCHIVE_SUFFIX}, {ARCHIVE_FOLDER "/", ""}};
     if (path_size == 0)
         return ARCHIVE_FOUND_NONE;
     for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
@@ -64,8 +63,7 @@ static int ends_in_archive_folder(const char* start, const char* slash)
     return (size_t)(slash - folder) == length && memcmp(folder, ARCHIVE_FOLDER, length) == 0;
 }
 
-int archive_working_file(const char* path, char* dir, size_t dir_size, char* name,
-                         size_t name_size)
+int archive_working_file(const char* path, char* dir, size_t dir_size, char* name, size_t name_size)
 {
     char work[PATH_MAX];
     if (dir_size == 0 || name_size == 0 || strlcpy(work, path, sizeof work) >= sizeof work)

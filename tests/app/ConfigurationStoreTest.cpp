@@ -116,7 +116,8 @@ TEST_F(ConfigurationStoreTest, RecentDirectoriesLoadUpToTheFirstGap)
 {
     WriteFile(IniPath(), "[Recent]\npath1=/one\npath2=/two\npath4=/four\n");
     Load();
-    EXPECT_EQ(App().m_settings.recentDirs, wxArrayString(2, std::array<wxString, 2>{"/one", "/two"}.data()));
+    EXPECT_EQ(App().m_settings.recentDirs,
+              wxArrayString(2, std::array<wxString, 2>{"/one", "/two"}.data()));
 }
 
 TEST_F(ConfigurationStoreTest, AtMostFortyRecentDirectoriesAreSaved)
@@ -252,7 +253,8 @@ TEST_F(ConfigurationStoreTest, DirectoryNamedWithALineBreakIsNotRemembered)
     Load();
 
     EXPECT_EQ(App().m_settings.rcsDir, "/usr/bin");
-    EXPECT_EQ(App().m_settings.recentDirs, wxArrayString(2, std::array<wxString, 2>{"/a", "/c"}.data()));
+    EXPECT_EQ(App().m_settings.recentDirs,
+              wxArrayString(2, std::array<wxString, 2>{"/a", "/c"}.data()));
     EXPECT_EQ(ReadFile(IniPath()).find("evil"), std::string::npos);
 }
 

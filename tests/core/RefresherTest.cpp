@@ -49,7 +49,10 @@ protected:
     }
 
     // Lets the loop run for a while, so that every late report has come.
-    void Settle() { RunUntil([] { return false; }, 2 * DirectoryWatcher::ReportDelay + 100); }
+    void Settle()
+    {
+        RunUntil([] { return false; }, 2 * DirectoryWatcher::ReportDelay + 100);
+    }
 
     std::string m_dir;
     wxConsoleEventLoop m_loop;
@@ -125,8 +128,8 @@ TEST_F(RefresherTest, ComingBackChecksEveryRowOnce)
     {
         bool active;
         int checks; // so far
-    } ticks[] = {{true, 0}, {true, 0}, {false, 0}, {false, 0}, {true, 1}, {true, 1}, {false, 1},
-                 {true, 2}};
+    } ticks[] = {{true, 0}, {true, 0}, {false, 0}, {false, 0},
+                 {true, 1}, {true, 1}, {false, 1}, {true, 2}};
     for (const auto& tick : ticks) {
         refresher.Tick(tick.active);
         EXPECT_EQ(m_checks, tick.checks);

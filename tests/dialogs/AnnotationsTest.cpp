@@ -6,7 +6,6 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
-
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 

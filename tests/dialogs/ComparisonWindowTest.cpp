@@ -7,7 +7,6 @@
 #include "Modal.h"
 #include "WindowAccess.h"
 
-
 #include <wx/uiaction.h>
 
 namespace {
@@ -291,15 +290,17 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
     WriteFile(path, "unmodified content\nand a second line\n");
     RunRcs({"ci", "-q", "-u", "-mSecond", path}, TestUser);
 
-    KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, App().m_settings.Tools());
-    history.InitDialog();
-    HistoryAccess controls(&history);
-    controls.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    Flush();
+    KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, Tools());
+    WhenShown<KestrowHistory>([](KestrowHistory& shown) {
+        HistoryAccess controls(&shown);
+        controls.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Flush();
+        Press(controls.Changes());
+        Press(controls.Close());
+    });
     TestModalHook noMessages;
-    Press(controls.Changes());
+    history.ShowModal();
     noMessages.CheckUnmetExpectations();
-    Press(controls.Close());
     Flush();
 
     ASSERT_EQ(ComparisonWindows().size(), 1u);

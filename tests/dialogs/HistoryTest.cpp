@@ -155,8 +155,8 @@ protected:
     std::unique_ptr<KestrowHistory> OpenOnMainWithRow(long row)
     {
         MakeHistory("main.c");
-        auto dialog = std::make_unique<KestrowHistory>(MainWindow(), FileTarget{Wx(m_dir), "main.c"},
-                                                       Tools());
+        auto dialog = std::make_unique<KestrowHistory>(MainWindow(),
+                                                       FileTarget{Wx(m_dir), "main.c"}, Tools());
         dialog->InitDialog();
         HistoryAccess controls(dialog.get());
         Select(controls, row);
@@ -393,7 +393,8 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
             const std::string older = folder + "/" + file.older;
             const std::string newer = folder + "/" + file.newer;
             const std::string scratch = folder + "/" + file.name;
-            EXPECT_EQ(copies, (std::vector<std::string>{std::min(older, newer), std::max(older, newer)}));
+            EXPECT_EQ(copies,
+                      (std::vector<std::string>{std::min(older, newer), std::max(older, newer)}));
             EXPECT_EQ(m_tools->Runs(),
                       (std::vector<RecordedRun>{
                           {"co", "-M", "-f", "-r1.3", Archive(file.name), scratch},
@@ -472,7 +473,8 @@ TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
 
         const std::vector<std::string> copies = KeptCopies();
         ASSERT_EQ(copies.size(), 2u);
-        EXPECT_EQ(m_comparer->Runs(), (std::vector<RecordedRun>{{"compare", copies[0], copies[1]}}));
+        EXPECT_EQ(m_comparer->Runs(),
+                  (std::vector<RecordedRun>{{"compare", copies[0], copies[1]}}));
         EXPECT_EQ(BaseName(copies[0]), "main-1.1.c");
         EXPECT_EQ(BaseName(copies[1]), "main-1.2.c");
         m_comparer->Release();

@@ -2,7 +2,6 @@
 #include "Modal.h"
 #include "WindowAccess.h"
 
-
 namespace {
 
 const wxString ComparisonFailure =
@@ -189,7 +188,7 @@ TEST_F(FileCommandsTest, CompareOfAFileThatLostItsChangesSaysSo)
     const long row = RowOf("changed.txt");
     Select(row);
     WriteFile(File("changed.txt"), "first line\nsecond line\n");
-    W().f->FileUpdateStatus(row);
+    W().RefreshRow(row);
     ASSERT_EQ(Cell(row, 4), "Unmodified");
     ASSERT_TRUE(W().Compare()->IsEnabled());
 

@@ -131,18 +131,19 @@ TEST_F(FileListTest, MissingWorkingFileAndDamagedArchive)
 {
     const std::string dir = Path("work");
     MakeRcsFiles(dir, {{"gone.c", FileState::Unmodified}, {"main.c", FileState::Unmodified}});
-    KestrowFrame* frame = OpenOn(dir);
+    OpenOn(dir);
     const long gone = RowOf("gone.c");
     const long main = RowOf("main.c");
 
     unlink((dir + "/gone.c").c_str());
-    EXPECT_EQ(frame->FileUpdateStatus(gone), static_cast<uint32_t>(STATUS_MISSING));
+    W().RefreshRow(gone);
+    EXPECT_EQ(RowStatus(gone), static_cast<uint32_t>(STATUS_MISSING));
     EXPECT_EQ(Cell(gone, 4), "Missing");
     EXPECT_EQ(RowColour(gone), wxColour(150, 0, 0));
 
     chmod((dir + "/RCS/main.c,v").c_str(), 0644);
     WriteFile(dir + "/RCS/main.c,v", "this is no archive\n");
-    EXPECT_EQ(frame->FileUpdateStatus(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
+    W().RefreshRow(main);
     EXPECT_EQ(Cell(main, 4), "failure");
     EXPECT_EQ(RowStatus(main), static_cast<uint32_t>(STATUS_NOT_VERSIONED));
     EXPECT_EQ(RowColour(main), wxColour(0, 64, 128));

@@ -161,10 +161,10 @@ class MenuWatchingFrame : public KestrowFrame
 {
 public:
     using KestrowFrame::KestrowFrame;
-    std::vector<long> requests;
+    std::vector<FileId> requests;
 
 protected:
-    void ShowFileMenu(long row) override { requests.push_back(row); }
+    void ShowFileMenu(FileId id) override { requests.push_back(id); }
 };
 
 } // namespace
@@ -175,11 +175,12 @@ TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyAskForTheSelectedFilesMenu)
     Select(RowOf("plain.txt"));
     PressKey(WXK_F10, wxMOD_SHIFT);
     PressKey(WXK_MENU);
-    EXPECT_EQ(frame->requests, (std::vector<long>{RowOf("plain.txt"), RowOf("plain.txt")}));
+    const FileId plain = W().Files().Row(static_cast<size_t>(RowOf("plain.txt"))).id;
+    EXPECT_EQ(frame->requests, (std::vector<FileId>{plain, plain}));
 
     // A right click asks for the row under the pointer.
     wxDataViewEvent click(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, W().List(),
                           W().Model()->GetItem(static_cast<unsigned>(RowOf("new.txt"))));
     W().List()->ProcessWindowEvent(click);
-    EXPECT_EQ(frame->requests.back(), RowOf("new.txt"));
+    EXPECT_EQ(frame->requests.back(), W().Files().Row(static_cast<size_t>(RowOf("new.txt"))).id);
 }

@@ -5,8 +5,6 @@
 #include "Modal.h"
 #include "ToolsTest.h"
 
-
-
 #include <wx/uiaction.h>
 
 #include <array>
@@ -209,16 +207,15 @@ TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
         Flush();
     }
     std::vector<std::string> selected;
-    for (size_t file : W().SelectedFiles())
-        selected.push_back(W().Files().Row(file).name);
+    for (FileId file : W().SelectedFiles())
+        selected.push_back(W().Files().Row(W().Files().PositionOf(file)).name);
     EXPECT_EQ(selected, (std::vector<std::string>{"changed.txt", "edited.txt"}));
     EXPECT_EQ(W().StaticSelection()->GetLabel(), "2 files selected");
 
     // A file that stops being changed leaves the list, and its count goes down.
     RunRcs({"ci", "-q", "-u", "-mDone", File("changed.txt")}, TestUser);
     ClearSelection();
-    W().f->ScanDirectory();
-    W().f->UpdateButtons();
+    W().Rescan();
     EXPECT_EQ(W().Model()->ShownCount(), 1u);
     EXPECT_EQ(W().Filter()->GetString(1), "Changed (1)");
 }

@@ -24,7 +24,7 @@ public:
 
 protected:
     bool IsApplicationActive() const override { return active; }
-    void WatchDirectory() override {}
+    void WatchDirectory(const wxString&) override {}
 };
 
 // Seconds since the epoch for a local time of today.

@@ -144,12 +144,13 @@ TEST_F(IniWriteTest, ChangesAreMadeInOrderAndWrittenOnce)
     ASSERT_EQ(stat(File().c_str(), &before), 0);
     const IniChange changes[] = {
         {"Settings", "RCS", "/usr/bin"}, {"Settings", "Diff", "meld"}, {"Recent", nullptr, nullptr},
-        {"Recent", "path1", "/c"},        {"Settings", "Own", nullptr},
+        {"Recent", "path1", "/c"},       {"Settings", "Own", nullptr},
     };
 
     EXPECT_TRUE(IniWriteChanges(changes, 5, File().c_str()));
 
-    EXPECT_EQ(ReadFile(File()), "; mine\n[Settings]\nRCS=/usr/bin\nDiff=meld\n[Recent]\npath1=/c\n");
+    EXPECT_EQ(ReadFile(File()),
+              "; mine\n[Settings]\nRCS=/usr/bin\nDiff=meld\n[Recent]\npath1=/c\n");
     struct stat after
     {
     };
@@ -336,8 +337,9 @@ TEST_F(IniWriteTest, LongKeysAndValuesStayWithinOneLine)
 // once gives exactly what writing them one by one gives.
 TEST_F(IniWriteTest, ChangesAtOnceMatchChangesOneByOneOnMutatedFiles)
 {
-    const char* const pieces[] = {"[S]\n", "[ t ]\n", "k=1\n", "K = two ; c\n", "# note\n",
-                                  "x=\"q\\\"\"\n", "\n", "junk line\n", "[S\n", "=v\n", "a=b\r\n"};
+    const char* const pieces[] = {"[S]\n",    "[ t ]\n",       "k=1\n",  "K = two ; c\n",
+                                  "# note\n", "x=\"q\\\"\"\n", "\n",     "junk line\n",
+                                  "[S\n",     "=v\n",          "a=b\r\n"};
     const char* const sections[] = {"S", "T", "", "new", nullptr};
     const char* const keys[] = {"k", "K", "x", "a", "fresh", nullptr};
     const char* const values[] = {"1", "", "longer value", "a;b", "\"q", nullptr};

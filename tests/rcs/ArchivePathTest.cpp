@@ -228,11 +228,16 @@ TEST(WorkingFileTest, ArchivePathsNameTheirWorkingFile)
         const char* dir;
         const char* name;
     } cases[] = {
-        {"/w/RCS/a.c,v", "/w/", "a.c"}, {"/w/a.c,v", "/w/", "a.c"},
-        {"/w/a.c", "/w/", "a.c"},       {"RCS/a,v", "", "a"},
-        {"a,v", "", "a"},               {"/w/rcs/a,v", "/w/rcs/", "a"},
-        {"/w/XRCS/a,v", "/w/XRCS/", "a"}, {"/w/RCS/a", "/w/RCS/", "a"},
-        {"/w/,v", "/w/", ",v"},         {"/w/RCS/,v", "/w/RCS/", ",v"},
+        {"/w/RCS/a.c,v", "/w/", "a.c"},
+        {"/w/a.c,v", "/w/", "a.c"},
+        {"/w/a.c", "/w/", "a.c"},
+        {"RCS/a,v", "", "a"},
+        {"a,v", "", "a"},
+        {"/w/rcs/a,v", "/w/rcs/", "a"},
+        {"/w/XRCS/a,v", "/w/XRCS/", "a"},
+        {"/w/RCS/a", "/w/RCS/", "a"},
+        {"/w/,v", "/w/", ",v"},
+        {"/w/RCS/,v", "/w/RCS/", ",v"},
         {"/w/a,v,v", "/w/", "a,v"},
     };
     for (const auto& c : cases) {

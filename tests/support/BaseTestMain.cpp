@@ -12,8 +12,7 @@ void OnAssert(const wxString& file, int line, const wxString& func, const wxStri
               const wxString& msg)
 {
     ADD_FAILURE() << "assertion failed at " << file.utf8_string() << ":" << line << " in "
-                  << func.utf8_string() << ": " << cond.utf8_string() << " "
-                  << msg.utf8_string();
+                  << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
 } // namespace

@@ -20,7 +20,8 @@ void Choose(KestrowApp& app, bool first)
     app.m_settings.useRcsSubdir = !first;
     app.m_settings.recentDirs.clear();
     for (int i = 0; i < 40; ++i)
-        app.m_settings.recentDirs.Add(wxString::Format("/home/someone/projects/%s/directory %d", which, i));
+        app.m_settings.recentDirs.Add(
+            wxString::Format("/home/someone/projects/%s/directory %d", which, i));
 }
 
 void Save(KestrowApp& app, bool first)

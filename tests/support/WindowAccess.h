@@ -25,12 +25,17 @@ struct KestrowFrameAccess
     wxButton* Browse() const { return f->m_buttonBrowse; }
     wxButton* Settings() const { return f->m_buttonSettings; }
     wxDataViewCtrl* List() const { return f->m_listFiles; }
-    FileListModel* Model() const { return f->m_model.get(); }
+    FileListModel* Model() const { return f->m_view.Model(); }
     const WorkingDirectory& Files() const { return f->m_files; }
     size_t RowCount() const { return f->m_files.Count(); }
     int SelectedCount() const { return f->m_listFiles->GetSelectedItemsCount(); }
-    long SelectedRow() const { return f->SelectedRow(); }
-    bool Polling() const { return f->m_watcher.Polling(); }
+    // The selected file's row when exactly one is selected, else -1.
+    long SelectedRow() const
+    {
+        const FileId id = f->SelectedFile();
+        return id ? static_cast<long>(f->m_files.PositionOf(id)) : -1;
+    }
+    bool Polling() const { return f->m_refresher.Polling(); }
     wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
     wxButton* CheckIn() const { return f->m_buttonCheckIn; }
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }
@@ -38,12 +43,20 @@ struct KestrowFrameAccess
     wxButton* History() const { return f->m_buttonHistory; }
     wxButton* Tags() const { return f->m_buttonTags; }
     wxTimer& Timer() const { return f->m_timer; }
-    const wxString& CurrentDir() const { return f->m_currentDir; }
+    const wxString& CurrentDir() const { return f->m_files.Directory(); }
     const wxArrayString& TagNames() const { return f->m_files.TagNames(); }
     std::unique_ptr<wxMenu> FileMenu() const { return f->FileMenu(); }
     wxChoice* Filter() const { return f->m_choiceFilter; }
     wxStaticText* StaticSelection() const { return f->m_staticSelection; }
-    std::vector<size_t> SelectedFiles() const { return f->SelectedFiles(); }
+    std::vector<FileId> SelectedFiles() const { return f->m_view.Selection(); }
+    // Lists the listed directory again from scratch.
+    void Rescan() const
+    {
+        f->ScanDirectory(f->m_files.Directory());
+        f->UpdateButtons();
+    }
+    // Reads the file's row again.
+    void RefreshRow(long row) const { f->RefreshFile(f->m_files.Row(static_cast<size_t>(row)).id); }
 };
 
 // The check-in dialog.

@@ -1,0 +1,47 @@
+#ifndef KESTROW_FRAME_FILECOMMANDS_H
+#define KESTROW_FRAME_FILECOMMANDS_H
+
+#include "MessageHistory.h"
+#include "UserSettings.h"
+#include "WorkingDirectory.h"
+
+#include <vector>
+
+class wxWindow;
+
+// The commands on a set of listed files: each turns the files into
+// targets, runs its dialog or its operation over them, and says which
+// files to read again. The settings are read at each command, so that
+// what the user changed takes effect with the next one.
+class FileCommands
+{
+public:
+    // owner is the window the dialogs and messages go over.
+    FileCommands(wxWindow* owner, const UserSettings& settings, const MessageHistory& messages);
+
+    // Check-in and check-out of the files; the files to read again (none
+    // when the user cancelled).
+    std::vector<FileId> CheckIn(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    std::vector<FileId> CheckOut(const WorkingDirectory& files, const std::vector<FileId>& ids);
+
+    // One comparison with the head revision per file; more than
+    // MaxComparisonsUnasked only when the user wants them all.
+    void Compare(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    static const size_t MaxComparisonsUnasked = 10;
+
+    // The history and the annotations of one file; they only read.
+    void History(const WorkingDirectory& files, FileId id);
+    void Annotate(const WorkingDirectory& files, FileId id);
+
+private:
+    void CompareOne(const WorkingDirectory& files, FileId id);
+
+    wxWindow* m_owner;
+    const UserSettings& m_settings;
+    const MessageHistory m_messages;
+};
+
+// The targets of the listed files with these ids that are still listed.
+std::vector<FileTarget> TargetsOf(const WorkingDirectory& files, const std::vector<FileId>& ids);
+
+#endif

@@ -1,0 +1,148 @@
+// The main window's file list: rows, columns, filter and selection.
+
+#include "FileListView.h"
+
+#include <wx/event.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* const FilterNames[FileFilterCount] = {"All files", "Changed", "Locked",
+                                                  "Not versioned"};
+
+} // namespace
+
+FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const WorkingDirectory& files,
+                           FileFilter shown)
+    : m_list(list), m_filter(filter), m_files(files), m_model(new FileListModel(files)),
+      m_columns(list)
+{
+    m_list->AssociateModel(m_model.get());
+    m_model->SetFilter(shown);
+    for (const char* name : FilterNames)
+        m_filter->Append(name);
+    m_filter->SetSelection(static_cast<int>(shown));
+}
+
+// The list goes before the rows it reads.
+FileListView::~FileListView()
+{
+    m_list->AssociateModel(nullptr);
+}
+
+void FileListView::RowsListed()
+{
+    m_model->SetFilter(m_model->Filter());
+    m_columns.Fit(m_files);
+}
+
+// The list hears of each row as it goes, comes or changes, and so keeps its
+// selection and scroll position.
+RowChanges FileListView::Changes()
+{
+    return {[this](size_t row) { m_model->FileRemoved(row); },
+            [this](size_t row) { m_model->FileAdded(row); },
+            [this](size_t row) { m_model->FileChanged(row); }};
+}
+
+void FileListView::FileChanged(FileId id)
+{
+    const size_t row = m_files.PositionOf(id);
+    if (row != WorkingDirectory::npos)
+        m_model->FileChanged(row);
+}
+
+void FileListView::FitColumns()
+{
+    m_columns.Fit(m_files);
+}
+
+void FileListView::FitNameColumn()
+{
+    m_columns.FitName();
+}
+
+wxSize FileListView::SizeShowing(int rows) const
+{
+    return m_columns.SizeShowing(m_files, rows);
+}
+
+FileFilter FileListView::ChooseFilter()
+{
+    const int choice = m_filter->GetSelection();
+    if (choice >= 0 && choice < FileFilterCount)
+        m_model->SetFilter(static_cast<FileFilter>(choice));
+    return m_model->Filter();
+}
+
+// Each choice of the filter with the number of files it would show.
+void FileListView::ShowFilterCounts()
+{
+    for (int filter = 0; filter < FileFilterCount; ++filter) {
+        const wxString label = wxString::Format("%s (%zu)", FilterNames[filter],
+                                                m_model->CountOf(static_cast<FileFilter>(filter)));
+        if (m_filter->GetString(static_cast<unsigned>(filter)) != label)
+            m_filter->SetString(static_cast<unsigned>(filter), label);
+    }
+}
+
+FileId FileListView::FileAt(const wxDataViewItem& item) const
+{
+    return m_files.Row(m_model->FileOf(m_model->GetRow(item))).id;
+}
+
+std::vector<FileId> FileListView::Selection() const
+{
+    wxDataViewItemArray items;
+    m_list->GetSelections(items);
+    std::vector<size_t> rows;
+    for (const wxDataViewItem& item : items)
+        rows.push_back(m_model->FileOf(m_model->GetRow(item)));
+    std::sort(rows.begin(), rows.end());
+    std::vector<FileId> ids;
+    for (size_t row : rows)
+        ids.push_back(m_files.Row(row).id);
+    return ids;
+}
+
+std::vector<uint32_t> FileListView::SelectedStatuses() const
+{
+    std::vector<uint32_t> statuses;
+    for (FileId id : Selection())
+        statuses.push_back(m_files.Row(m_files.PositionOf(id)).status);
+    return statuses;
+}
+
+void FileListView::Select(FileId id, bool only)
+{
+    const size_t file = m_files.PositionOf(id);
+    const long row = file == WorkingDirectory::npos ? -1 : m_model->RowOf(file);
+    if (row < 0)
+        return;
+    if (only)
+        m_list->UnselectAll();
+    m_list->Select(m_model->GetItem(static_cast<unsigned>(row)));
+}
+
+void FileListView::ClearSelection()
+{
+    m_list->UnselectAll();
+}
+
+void FileListView::SelectForMenu(FileId id)
+{
+    const std::vector<FileId> selected = Selection();
+    if (std::find(selected.begin(), selected.end(), id) == selected.end())
+        Select(id, true);
+}
+
+// The native list leaves the menu key and Shift+F10 to the window.
+bool FileListView::AsksForMenu(const wxKeyEvent& event, const wxWindow* focus) const
+{
+    const bool menuKey = event.GetKeyCode() == WXK_MENU || event.GetKeyCode() == WXK_WINDOWS_MENU ||
+                         (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
+    const bool inList = focus && (focus == m_list || focus->GetParent() == m_list);
+    return menuKey && inList;
+}

@@ -1,0 +1,71 @@
+#ifndef KESTROW_FRAME_FILELISTVIEW_H
+#define KESTROW_FRAME_FILELISTVIEW_H
+
+#include "FileListColumns.h"
+#include "FileListModel.h"
+#include "WorkingDirectory.h"
+
+#include <wx/choice.h>
+#include <wx/dataview.h>
+
+#include <cstdint>
+#include <vector>
+
+class wxKeyEvent;
+
+// The listed files as the main window shows them: the native list over
+// the rows, its columns' widths, the Show filter with the count of each of
+// its choices, and the selection, held as file ids so that it survives
+// rows coming and going. It reads the rows; it never changes them.
+class FileListView
+{
+public:
+    FileListView(wxDataViewCtrl* list, wxChoice* filter, const WorkingDirectory& files,
+                 FileFilter shown);
+    ~FileListView();
+
+    // The rows were listed from scratch: every row is read afresh.
+    void RowsListed();
+    // What the list is told as rows go, come or are read again.
+    RowChanges Changes();
+    // The file's row was read again.
+    void FileChanged(FileId id);
+    // The columns fit what the rows hold now.
+    void FitColumns();
+    // The name column takes the room the others leave.
+    void FitNameColumn();
+    // The list's size that shows every column whole and rows rows.
+    wxSize SizeShowing(int rows) const;
+
+    // The filter the user chose in the Show box; the counts follow the rows.
+    FileFilter ChooseFilter();
+    void ShowFilterCounts();
+
+    // The selected files, in the order of the rows.
+    std::vector<FileId> Selection() const;
+    std::vector<uint32_t> SelectedStatuses() const;
+    // Selects the file's row when the filter shows it; with only, the
+    // others are unselected.
+    void Select(FileId id, bool only);
+    void ClearSelection();
+    // Before a file's menu: a file among the selected keeps the selection,
+    // any other is selected alone.
+    void SelectForMenu(FileId id);
+
+    // The file of a row of the list.
+    FileId FileAt(const wxDataViewItem& item) const;
+    // What the list shows, row by row.
+    FileListModel* Model() const { return m_model.get(); }
+    // Whether the key asks for the selection's menu (the menu key or
+    // Shift+F10) while the list has the focus.
+    bool AsksForMenu(const wxKeyEvent& event, const wxWindow* focus) const;
+
+private:
+    wxDataViewCtrl* m_list;
+    wxChoice* m_filter;
+    const WorkingDirectory& m_files;
+    wxObjectDataPtr<FileListModel> m_model;
+    FileListColumns m_columns;
+};
+
+#endif

@@ -1,0 +1,56 @@
+#ifndef KESTROW_FRAME_PATHBAR_H
+#define KESTROW_FRAME_PATHBAR_H
+
+#include <wx/arrstr.h>
+#include <wx/combobox.h>
+#include <wx/string.h>
+
+#include <functional>
+
+// The path row of the main window: the path box, whose list holds the
+// recent directories, most recent first, and the button that browses for
+// a directory. It says which directory the user chose; the main window
+// lists it, and keeps which directory is listed.
+class PathBar
+{
+public:
+    // dir is absolute, without a trailing slash.
+    using Chosen = std::function<void(const wxString& dir)>;
+
+    // The box lists the recent directories (up to the first empty entry).
+    PathBar(wxComboBox* box, const wxArrayString& recent, Chosen chosen);
+
+    // The directory a start lists: the first recent one, else the current
+    // one, absolute.
+    wxString StartDirectory() const;
+
+    // Shows dir as the listed one, at the top of the recent list once
+    // (letter case aside).
+    void Show(const wxString& dir);
+
+    // The recent directories, most recent first, to be stored.
+    wxArrayString Recent() const { return m_box->GetStrings(); }
+
+    // The user pressed Enter in the box: a directory that exists is chosen;
+    // anything else is refused with a message, and the box shows listed
+    // again.
+    void OnPathEntered(const wxString& listed);
+    // The user chose an entry of the box's list.
+    void OnRecentChosen(const wxString& dir);
+    // The user browses, from the listed directory.
+    void OnBrowse(const wxString& listed);
+    // Ctrl+L: the box takes the focus with its text selected.
+    void Focus();
+
+private:
+    void Choose(const wxString& dir);
+
+    wxComboBox* m_box;
+    Chosen m_chosen;
+};
+
+// The directory as an absolute path: every path handed to a tool starts
+// with a slash, so that no file name can be taken for an option.
+wxString AbsoluteDirectory(const wxString& dir);
+
+#endif

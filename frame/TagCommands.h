@@ -1,0 +1,31 @@
+#ifndef KESTROW_FRAME_TAGCOMMANDS_H
+#define KESTROW_FRAME_TAGCOMMANDS_H
+
+#include "UserSettings.h"
+#include "WorkingDirectory.h"
+
+class wxWindow;
+
+// The Tags command over every versioned file listed: the tags dialog, then
+// adding the tag the user typed or exporting the state of the one chosen,
+// after the questions the user must answer first.
+class TagCommands
+{
+public:
+    // owner is the window the dialogs and messages go over.
+    TagCommands(wxWindow* owner, const UserSettings& settings);
+
+    // Shows the dialog and runs what the user chose. Returns true when the
+    // listed directory must be listed again: an export into it rolled its
+    // working files back.
+    bool Run(WorkingDirectory& files);
+
+private:
+    void AddTag(WorkingDirectory& files, const wxString& tag);
+    bool ExportTag(const WorkingDirectory& files, const wxString& tag, const wxString& dir);
+
+    wxWindow* m_owner;
+    const UserSettings& m_settings;
+};
+
+#endif

@@ -1,0 +1,76 @@
+// Column widths of the lists, measured in their own fonts.
+
+#include "ColumnFitter.h"
+
+#include <wx/window.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Room a list leaves around a cell's text, and around a heading.
+const int TextMargin = 12;
+const int HeadingMargin = 24;
+
+// A run of one character shows its advance to a fraction of a pixel.
+const size_t AdvanceRun = 8;
+
+} // namespace
+
+ColumnFitter::ColumnFitter(wxWindow* list) : m_dc(list)
+{
+    m_font = list->GetFont();
+    m_headingFont = list->GetParent() ? list->GetParent()->GetFont() : m_font;
+}
+
+int ColumnFitter::Text(const wxString& text, bool bold)
+{
+    m_dc.SetFont(bold ? m_font.Bold() : m_font);
+    return m_dc.GetTextExtent(text).GetWidth();
+}
+
+int ColumnFitter::Cell(const wxString& text, bool bold)
+{
+    return Text(text, bold) + TextMargin;
+}
+
+int ColumnFitter::Heading(const wxString& title)
+{
+    m_dc.SetFont(m_headingFont);
+    return m_dc.GetTextExtent(title).GetWidth() + HeadingMargin;
+}
+
+wxString ColumnFitter::ShapeOf(const wxString& text)
+{
+    m_dc.SetFont(m_font);
+    wxString shape;
+    shape.reserve(text.length());
+    for (wxUniChar c : text) {
+        auto known = m_representatives.find(c.GetValue());
+        if (known == m_representatives.end()) {
+            const int advance = m_dc.GetTextExtent(wxString(c, AdvanceRun)).GetWidth();
+            const wxUniChar representative = m_byAdvance.emplace(advance, c).first->second;
+            known = m_representatives.emplace(c.GetValue(), representative).first;
+        }
+        shape += known->second;
+    }
+    return shape;
+}
+
+int ColumnFitter::WidestCell(size_t count, const std::function<wxString(size_t)>& text)
+{
+    std::unordered_set<wxString> measured;
+    int widest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const wxString cell = text(i);
+        if (!cell.empty() && measured.insert(ShapeOf(cell)).second)
+            widest = std::max(widest, Text(cell));
+    }
+    return widest + TextMargin;
+}
+
+int ColumnFitter::Stretching(int clientWidth, int others, int needed)
+{
+    return std::max(clientWidth - others, needed);
+}

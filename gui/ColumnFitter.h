@@ -1,0 +1,47 @@
+#ifndef KESTROW_GUI_COLUMNFITTER_H
+#define KESTROW_GUI_COLUMNFITTER_H
+
+#include <wx/dcclient.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <unordered_map>
+
+// How wide a list's columns must be. A column fits the widest text it
+// holds and its heading; the stretching column takes the room the others
+// leave, and never less than it needs. Cells are measured in the list's
+// font (bold where the list shows them bold) and headings in the font of
+// the list's window, each with the room the list leaves around it.
+class ColumnFitter
+{
+public:
+    explicit ColumnFitter(wxWindow* list);
+
+    // The width of the text alone.
+    int Text(const wxString& text, bool bold = false);
+    // The width of a cell that holds the text, and of a heading.
+    int Cell(const wxString& text, bool bold = false);
+    int Heading(const wxString& title);
+
+    // The widest cell that holds one of count texts (text(i) for each).
+    // Texts whose characters advance alike are as wide as each other, so
+    // a long list's dates and numbers cost a handful of measurements.
+    int WidestCell(size_t count, const std::function<wxString(size_t)>& text);
+
+    // The stretching column's width in a list whose client area is
+    // clientWidth wide, beside others wide columns.
+    static int Stretching(int clientWidth, int others, int needed);
+
+private:
+    wxString ShapeOf(const wxString& text);
+
+    wxClientDC m_dc;
+    wxFont m_font;
+    wxFont m_headingFont;
+    // Each character, by the first one seen that advances as far.
+    std::unordered_map<wxUniChar::value_type, wxUniChar> m_representatives;
+    std::unordered_map<int, wxUniChar> m_byAdvance;
+};
+
+#endif
