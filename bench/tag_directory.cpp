@@ -9,7 +9,7 @@
 #include "Corpus.h"
 #include "KestrowApp.h"
 #include "Process.h"
-#include "TagBatches.h"
+#include "ToolBatches.h"
 
 #include <cstdio>
 

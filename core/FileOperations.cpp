@@ -2,7 +2,7 @@
 
 #include "FileOperations.h"
 
-#include "TagBatches.h"
+#include "ToolBatches.h"
 #include "TemporaryFiles.h"
 #include "ToolRunner.h"
 #include "archive_header.h"

@@ -38,13 +38,27 @@ bool AddWritePermission(const wxString& path)
     return stat(bytes, &st) == 0 && chmod(bytes, (st.st_mode & 07777) | (0222 & ~mask)) == 0;
 }
 
+namespace {
+
+// Checks the revision out into a scratch file of the file's own name in
+// folder; the scratch file's path when co wrote it, else empty.
+wxString CheckOutToScratch(const ToolSettings& settings, const FileTarget& file,
+                           const wxString& revision, const wxString& folder, bool keepDate,
+                           ToolProblems& problems)
+{
+    const wxString scratch = folder + "/" + file.name;
+    return CheckOutRevisionTo(settings, file, revision, scratch, keepDate, problems) ? scratch
+                                                                                     : wxString();
+}
+
+} // namespace
+
 wxString TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
                          const wxString& revision, const wxString& folder, ToolProblems& problems)
 {
     const wxString copy = folder + "/" + CreateVersionedName(file.name, revision);
-    const wxString scratch = folder + "/" + file.name;
-    if (CheckOutRevisionTo(settings, file, revision, scratch, true, problems) &&
-        rename(ToBytes(scratch), ToBytes(copy)) == 0)
+    const wxString scratch = CheckOutToScratch(settings, file, revision, folder, true, problems);
+    if (!scratch.empty() && rename(ToBytes(scratch), ToBytes(copy)) == 0)
         chmod(ToBytes(copy), 0444);
     return copy;
 }
@@ -111,13 +125,12 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
 {
     SavedRevision saved;
     const wxString folder = NewCopyFolder();
-    const wxString scratch = folder + "/" + file.name;
-    if (CheckOutRevisionTo(settings, file, revision, scratch, false, saved.problems)) {
-        if (!AddWritePermission(scratch))
-            saved.failure = SystemWords(errno);
-        else
-            MoveIntoPlace(scratch, destination, saved.failure);
-    }
+    const wxString scratch =
+        CheckOutToScratch(settings, file, revision, folder, false, saved.problems);
+    if (!scratch.empty() && !AddWritePermission(scratch))
+        saved.failure = SystemWords(errno);
+    else if (!scratch.empty())
+        MoveIntoPlace(scratch, destination, saved.failure);
     RemoveCopyFolder(folder);
     return saved;
 }

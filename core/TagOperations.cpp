@@ -2,7 +2,7 @@
 
 #include "FileFacts.h"
 #include "RevisionCopies.h"
-#include "TagBatches.h"
+#include "ToolBatches.h"
 #include "RcsNames.h"
 #include "TextBytes.h"
 

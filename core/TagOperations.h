@@ -6,7 +6,7 @@
 
 // A symbolic tag over every versioned file of the listed directory: adding
 // one to the head revisions, and writing the tagged state into a directory.
-// The tools get many files per run (TagBatches). Nothing here asks or tells
+// The tools get many files per run (ToolBatches). Nothing here asks or tells
 // the user anything.
 
 // Whether a listed file has changes that are not checked in: a tag would

@@ -1,5 +1,6 @@
 #include "KestrowCheckIn.h"
 
+#include "DialogParts.h"
 #include "FileOperations.h"
 #include "Messages.h"
 
@@ -81,11 +82,9 @@ void KestrowCheckIn::ShowFiles()
     const bool several = files.size() > 1;
     m_staticFiles->Show(several);
     m_listSelected->Show(several);
-    if (!several) {
-        m_staticFile->SetLabel(files[0].name);
+    m_staticFile->SetLabel(FilesNamed(files[0].name, files.size()));
+    if (!several)
         return;
-    }
-    m_staticFile->SetLabel(wxString::Format("%zu files", files.size()));
     for (const FileTarget& file : files) {
         wxString state = "unchanged";
         if (IsNew(file))

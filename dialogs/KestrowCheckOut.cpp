@@ -1,5 +1,6 @@
 #include "KestrowCheckOut.h"
 
+#include "DialogParts.h"
 #include "FileOperations.h"
 #include "Messages.h"
 
@@ -31,8 +32,7 @@ void KestrowCheckOut::OnInitDialog(wxInitDialogEvent&)
     bool othersLock = false;
     for (const FileTarget& file : files)
         othersLock |= LockedBySomeoneElseOnly(file.status);
-    m_staticFile->SetLabel(files.size() == 1 ? files[0].name
-                                             : wxString::Format("%zu files", files.size()));
+    m_staticFile->SetLabel(FilesNamed(files[0].name, files.size()));
     m_checkLock->SetValue(!othersLock);
     Layout();
 }

@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 
+#include <wx/intl.h>
 #include <wx/settings.h>
 
 wxStaticText* NewFileNameLabel(wxWindow* parent)
@@ -77,6 +78,12 @@ wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text
 wxString CountText(size_t count, const wxString& none, const wxString& forms)
 {
     return count == 0 ? none : wxString::Format(forms, count);
+}
+
+wxString FilesNamed(const wxString& onlyName, size_t count)
+{
+    return count == 1 ? onlyName
+                      : wxString::Format(wxPLURAL("%zu file", "%zu files", count), count);
 }
 
 wxColour Blend(const wxColour& from, const wxColour& to, double share)

@@ -39,6 +39,9 @@ wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text
 // choice, holding %zu) that fits.
 wxString CountText(size_t count, const wxString& none, const wxString& forms);
 
+// The files a dialog works on: the one file's name, or their count.
+wxString FilesNamed(const wxString& onlyName, size_t count);
+
 // A colour share (0 to 1) of the way from one colour to another: tints
 // drawn from the theme's own colours keep a dark theme dark.
 wxColour Blend(const wxColour& from, const wxColour& to, double share);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <set>
 #include <ctime>
 
 namespace {
@@ -285,4 +286,41 @@ TEST_F(WorkingDirectoryTest, RelistTellsEachRowThatGoesAndComesInStep)
     m_files.RefreshNames({"c", "d", "not-there"}, tell);
     EXPECT_EQ(steps, (std::vector<std::string>{"changed 2 c"}));
     EXPECT_EQ(RowNamed("c").status, uint32_t(STATUS_UPDATED_ON_SERVER));
+}
+
+// A file keeps its id whatever rows come and go around it, is read again
+// or listed again from scratch; a new file gets an id never seen before.
+TEST_F(WorkingDirectoryTest, FileIdsOutliveRefreshesAndAreNeverGivenTwice)
+{
+    MakeRcsFiles(m_dir, {{"a", FileState::NotVersioned},
+                         {"b", FileState::NotVersioned},
+                         {"c", FileState::Unmodified}});
+    ASSERT_TRUE(Scan());
+    const auto idOf = [this](const std::string& name) { return RowNamed(name).id; };
+    const FileId a = idOf("a"), b = idOf("b"), c = idOf("c");
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(std::set<FileId>({a, b, c}).size(), 3u);
+
+    unlink(File("b").c_str());
+    WriteFile(File("aa"), "new\n");
+    const RowChanges quiet = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
+    m_files.Relist(quiet);
+    m_files.RefreshNames({"c"}, quiet);
+    EXPECT_EQ(m_files.PositionOf(a), 0u);
+    EXPECT_EQ(m_files.PositionOf(c), 2u);
+    EXPECT_EQ(m_files.PositionOf(b), WorkingDirectory::npos);
+    const FileId aa = idOf("aa");
+    EXPECT_EQ(m_files.PositionOf(aa), 1u);
+    EXPECT_EQ(std::set<FileId>({a, b, c, aa}).size(), 4u);
+
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ((std::vector<FileId>{idOf("a"), idOf("aa"), idOf("c")}),
+              (std::vector<FileId>{a, aa, c}));
+
+    // Another directory, then this one again: every file is new to the list.
+    MakeDirectory(Path("other"));
+    ASSERT_TRUE(m_files.Scan(wxString::FromUTF8(Path("other"))));
+    ASSERT_TRUE(Scan());
+    for (const std::string name : {"a", "aa", "c"})
+        EXPECT_EQ(std::set<FileId>({a, b, c, aa, idOf(name)}).size(), 5u) << name;
 }

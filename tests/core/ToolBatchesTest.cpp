@@ -1,4 +1,4 @@
-#include "TagBatches.h"
+#include "ToolBatches.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ wxString Revision(const wxString& revision)
 
 } // namespace
 
-TEST(TagBatchesTest, FilesOfOneRevisionShareRunsInTheirOrder)
+TEST(ToolBatchesTest, FilesOfOneRevisionShareRunsInTheirOrder)
 {
     std::vector<RevisionFile> files = Files(3, "1.2");
     files.insert(files.begin() + 1, {"1.1", wxArrayString(1, "between")});
@@ -33,7 +33,7 @@ TEST(TagBatchesTest, FilesOfOneRevisionShareRunsInTheirOrder)
     EXPECT_EQ(runs[1].arguments[1], "-r1.1");
 }
 
-TEST(TagBatchesTest, RunsStayWithinTheFileAndArgumentLimits)
+TEST(ToolBatchesTest, RunsStayWithinTheFileAndArgumentLimits)
 {
     const struct
     {

@@ -1,5 +1,5 @@
-#ifndef KESTROW_CORE_TAGBATCHES_H
-#define KESTROW_CORE_TAGBATCHES_H
+#ifndef KESTROW_CORE_TOOLBATCHES_H
+#define KESTROW_CORE_TOOLBATCHES_H
 
 #include "RcsTools.h"
 
@@ -9,9 +9,10 @@
 #include <functional>
 #include <vector>
 
-// Tagging or exporting a whole directory, or checking many files in or
-// out, runs the RCS tools over many files at once: a process per file would take minutes for
-// thousands of files, and the tools take many files in one run and go on after one they refuse.
+// Running an RCS tool over many files at once, for any operation on many
+// files (checking in or out, tagging, exporting): a process per file would
+// take minutes for thousands of files, and the tools take many files in
+// one run and go on after one they refuse.
 
 // One file of such an operation: the revision it works on and the file's
 // own arguments (its path, or its archive followed by the output path).

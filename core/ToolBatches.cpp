@@ -1,4 +1,7 @@
-#include "TagBatches.h"
+// Grouping the files of an operation into as few tool runs as the limits
+// allow, and running them.
+
+#include "ToolBatches.h"
 
 #include <map>
 
