@@ -1,3 +1,5 @@
+// Reading Kestrow's command line.
+
 #include "CommandLine.h"
 
 #include <wx/cmdline.h>

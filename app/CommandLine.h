@@ -1,3 +1,5 @@
+// What the command line asks for, and reading it.
+
 #ifndef KESTROW_APP_COMMANDLINE_H
 #define KESTROW_APP_COMMANDLINE_H
 

@@ -1,3 +1,5 @@
+// The application object: the settings it loads, hands down and stores.
+
 #ifndef KESTROW_APP_KESTROWAPP_H
 #define KESTROW_APP_KESTROWAPP_H
 

@@ -1,3 +1,5 @@
+// The program's entry: the command line, then the toolkit with the application object.
+
 #include "CommandLine.h"
 #include "KestrowApp.h"
 

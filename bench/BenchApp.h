@@ -1,11 +1,19 @@
+// The application object and event loop of the benchmarks that open windows.
+
 #ifndef KESTROW_BENCH_BENCHAPP_H
 #define KESTROW_BENCH_BENCHAPP_H
 
+#include <wx/evtloop.h>
+
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 // The program's application object for the benchmarks that open windows, in
-// a fresh directory of their own that holds HOME and TEMP.
+// a fresh directory of their own that holds HOME and TEMP. As in the
+// program, the toolkit's assertions stop nothing, and the windows live in a
+// running event loop (the one the program's would run in), so that no
+// benchmark waits on a dialog.
 class BenchApp
 {
 public:
@@ -19,6 +27,8 @@ public:
 
 private:
     std::filesystem::path m_root;
+    std::unique_ptr<wxGUIEventLoop> m_loop;
+    std::unique_ptr<wxEventLoopActivator> m_running;
 };
 
 // The sizes a benchmark runs at: the given defaults, or the one count on

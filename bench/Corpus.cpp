@@ -1,3 +1,5 @@
+// Making the benchmarks' corpora of real archives and working files.
+
 #include "Corpus.h"
 
 #include "Process.h"

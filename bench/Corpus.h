@@ -1,3 +1,5 @@
+// Corpora of real RCS archives and the timing helpers the benchmarks share.
+
 #ifndef KESTROW_BENCH_CORPUS_H
 #define KESTROW_BENCH_CORPUS_H
 

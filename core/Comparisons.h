@@ -1,3 +1,5 @@
+// Comparisons of a working file or of revisions.
+
 #ifndef KESTROW_CORE_COMPARISONS_H
 #define KESTROW_CORE_COMPARISONS_H
 

@@ -1,3 +1,5 @@
+// Watching the listed directory through the system's notifications.
+
 #include "DirectoryWatcher.h"
 
 #include "RcsNames.h"

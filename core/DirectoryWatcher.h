@@ -1,3 +1,5 @@
+// Watching the listed directory for changes, coalesced into reports.
+
 #ifndef KESTROW_CORE_DIRECTORYWATCHER_H
 #define KESTROW_CORE_DIRECTORYWATCHER_H
 

@@ -1,3 +1,5 @@
+// What the file system says of a file.
+
 #ifndef KESTROW_CORE_FILEFACTS_H
 #define KESTROW_CORE_FILEFACTS_H
 

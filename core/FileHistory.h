@@ -1,3 +1,5 @@
+// A file's history as rlog reports it.
+
 #ifndef KESTROW_CORE_FILEHISTORY_H
 #define KESTROW_CORE_FILEHISTORY_H
 

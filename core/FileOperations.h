@@ -1,3 +1,5 @@
+// Checking files in and out with the RCS tools, and which commands fit them.
+
 #ifndef KESTROW_CORE_FILEOPERATIONS_H
 #define KESTROW_CORE_FILEOPERATIONS_H
 

@@ -1,3 +1,5 @@
+// The last check-in messages, kept across runs.
+
 #ifndef KESTROW_CORE_MESSAGEHISTORY_H
 #define KESTROW_CORE_MESSAGEHISTORY_H
 

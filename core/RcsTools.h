@@ -1,3 +1,5 @@
+// Running the RCS tools and the comparison program as the settings say.
+
 #ifndef KESTROW_CORE_RCSTOOLS_H
 #define KESTROW_CORE_RCSTOOLS_H
 

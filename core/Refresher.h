@@ -1,3 +1,5 @@
+// When the listed rows are read again.
+
 #ifndef KESTROW_CORE_REFRESHER_H
 #define KESTROW_CORE_REFRESHER_H
 

@@ -1,3 +1,5 @@
+// Revisions taken out of their archives into files of their own.
+
 #ifndef KESTROW_CORE_REVISIONCOPIES_H
 #define KESTROW_CORE_REVISIONCOPIES_H
 

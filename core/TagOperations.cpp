@@ -1,3 +1,5 @@
+// Adding a tag to every versioned file, and exporting a tagged state.
+
 #include "TagOperations.h"
 
 #include "FileFacts.h"

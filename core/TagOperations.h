@@ -1,3 +1,5 @@
+// A symbolic tag over every versioned file of the listed directory.
+
 #ifndef KESTROW_CORE_TAGOPERATIONS_H
 #define KESTROW_CORE_TAGOPERATIONS_H
 

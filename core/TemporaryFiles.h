@@ -1,3 +1,5 @@
+// Where the run's temporary copies of revisions live, and for how long.
+
 #ifndef KESTROW_CORE_TEMPORARYFILES_H
 #define KESTROW_CORE_TEMPORARYFILES_H
 

@@ -1,3 +1,5 @@
+// Lining two texts up with dtl, and the unified diff between them.
+
 #include "TextComparison.h"
 
 #include "keyword_text.h"

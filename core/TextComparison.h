@@ -1,3 +1,5 @@
+// Two texts lined up for the comparison window, and their unified diff.
+
 #ifndef KESTROW_CORE_TEXTCOMPARISON_H
 #define KESTROW_CORE_TEXTCOMPARISON_H
 

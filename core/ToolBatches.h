@@ -1,3 +1,5 @@
+// Running an RCS tool over many files in few runs.
+
 #ifndef KESTROW_CORE_TOOLBATCHES_H
 #define KESTROW_CORE_TOOLBATCHES_H
 

@@ -1,3 +1,5 @@
+// The settings the user chooses.
+
 #ifndef KESTROW_CORE_USERSETTINGS_H
 #define KESTROW_CORE_USERSETTINGS_H
 

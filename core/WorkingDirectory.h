@@ -1,3 +1,5 @@
+// The listed directory as rows of files with their states and ids.
+
 #ifndef KESTROW_CORE_WORKINGDIRECTORY_H
 #define KESTROW_CORE_WORKINGDIRECTORY_H
 

@@ -1,3 +1,5 @@
+// What the annotate window's list shows, row by row.
+
 #ifndef KESTROW_DIALOGS_ANNOTATIONMODEL_H
 #define KESTROW_DIALOGS_ANNOTATIONMODEL_H
 

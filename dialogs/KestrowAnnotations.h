@@ -1,3 +1,5 @@
+// The annotate window's behaviour.
+
 #ifndef KESTROW_DIALOGS_KESTROWANNOTATIONS_H
 #define KESTROW_DIALOGS_KESTROWANNOTATIONS_H
 

@@ -1,3 +1,5 @@
+// The check-in dialog's behaviour.
+
 #include "KestrowCheckIn.h"
 
 #include "DialogParts.h"

@@ -1,3 +1,5 @@
+// The check-in dialog's behaviour.
+
 #ifndef KESTROW_DIALOGS_KESTROWCHECKIN_H
 #define KESTROW_DIALOGS_KESTROWCHECKIN_H
 

@@ -1,3 +1,5 @@
+// The check-out dialog's behaviour.
+
 #include "KestrowCheckOut.h"
 
 #include "DialogParts.h"

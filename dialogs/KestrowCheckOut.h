@@ -1,3 +1,5 @@
+// The check-out dialog's behaviour.
+
 #ifndef KESTROW_DIALOGS_KESTROWCHECKOUT_H
 #define KESTROW_DIALOGS_KESTROWCHECKOUT_H
 

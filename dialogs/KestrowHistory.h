@@ -1,3 +1,5 @@
+// The history dialog's behaviour.
+
 #ifndef KESTROW_DIALOGS_KESTROWHISTORY_H
 #define KESTROW_DIALOGS_KESTROWHISTORY_H
 

@@ -1,3 +1,5 @@
+// The settings dialog's behaviour.
+
 #ifndef KESTROW_DIALOGS_KESTROWSETTINGS_H
 #define KESTROW_DIALOGS_KESTROWSETTINGS_H
 

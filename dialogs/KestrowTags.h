@@ -1,3 +1,5 @@
+// The tags dialog's behaviour.
+
 #ifndef KESTROW_DIALOGS_KESTROWTAGS_H
 #define KESTROW_DIALOGS_KESTROWTAGS_H
 

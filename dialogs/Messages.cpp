@@ -1,3 +1,5 @@
+// Every message box of the program.
+
 #include "Messages.h"
 
 #include "RcsTools.h"

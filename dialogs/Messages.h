@@ -1,3 +1,5 @@
+// Every message box of the program.
+
 #ifndef KESTROW_DIALOGS_MESSAGES_H
 #define KESTROW_DIALOGS_MESSAGES_H
 

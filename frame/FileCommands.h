@@ -1,3 +1,5 @@
+// The commands on the selected files.
+
 #ifndef KESTROW_FRAME_FILECOMMANDS_H
 #define KESTROW_FRAME_FILECOMMANDS_H
 

@@ -1,3 +1,5 @@
+// The widths of the main window's list columns.
+
 #ifndef KESTROW_FRAME_FILELISTCOLUMNS_H
 #define KESTROW_FRAME_FILELISTCOLUMNS_H
 

@@ -1,3 +1,5 @@
+// What the main window's list shows of the rows: texts, colours and the filter.
+
 #include "FileListModel.h"
 
 #include "TextBytes.h"

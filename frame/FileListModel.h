@@ -1,3 +1,5 @@
+// What the main window's list shows of the rows.
+
 #ifndef KESTROW_FRAME_FILELISTMODEL_H
 #define KESTROW_FRAME_FILELISTMODEL_H
 

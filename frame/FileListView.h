@@ -1,3 +1,5 @@
+// The main window's file list: rows, columns, filter and selection.
+
 #ifndef KESTROW_FRAME_FILELISTVIEW_H
 #define KESTROW_FRAME_FILELISTVIEW_H
 

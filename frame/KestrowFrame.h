@@ -1,3 +1,5 @@
+// The main window, composed of its parts.
+
 #ifndef KESTROW_FRAME_KESTROWFRAME_H
 #define KESTROW_FRAME_KESTROWFRAME_H
 

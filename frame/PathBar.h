@@ -1,3 +1,5 @@
+// The main window's path row.
+
 #ifndef KESTROW_FRAME_PATHBAR_H
 #define KESTROW_FRAME_PATHBAR_H
 

@@ -1,3 +1,5 @@
+// The Tags command over the listed files.
+
 #ifndef KESTROW_FRAME_TAGCOMMANDS_H
 #define KESTROW_FRAME_TAGCOMMANDS_H
 

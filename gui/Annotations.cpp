@@ -1,3 +1,5 @@
+// Layout of the annotate window.
+
 #include "Annotations.h"
 
 #include "DialogParts.h"

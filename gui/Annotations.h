@@ -1,3 +1,5 @@
+// Layout of the annotate window.
+
 #ifndef KESTROW_GUI_ANNOTATIONS_H
 #define KESTROW_GUI_ANNOTATIONS_H
 

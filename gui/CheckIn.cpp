@@ -1,3 +1,5 @@
+// Layout of the check-in dialog.
+
 #include "CheckIn.h"
 
 #include "DialogParts.h"

@@ -1,3 +1,5 @@
+// Layout of the check-in dialog.
+
 #ifndef KESTROW_GUI_CHECKIN_H
 #define KESTROW_GUI_CHECKIN_H
 

@@ -1,3 +1,5 @@
+// Layout of the check-out dialog.
+
 #include "CheckOut.h"
 
 #include "DialogParts.h"

@@ -1,3 +1,5 @@
+// Layout of the check-out dialog.
+
 #ifndef KESTROW_GUI_CHECKOUT_H
 #define KESTROW_GUI_CHECKOUT_H
 

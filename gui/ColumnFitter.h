@@ -1,3 +1,5 @@
+// How wide a list's columns must be.
+
 #ifndef KESTROW_GUI_COLUMNFITTER_H
 #define KESTROW_GUI_COLUMNFITTER_H
 

@@ -1,3 +1,5 @@
+// Layout of the comparison window.
+
 #include "ComparisonWindow.h"
 
 #include "DialogParts.h"

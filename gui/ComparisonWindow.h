@@ -1,3 +1,5 @@
+// Layout of the comparison window.
+
 #ifndef KESTROW_GUI_COMPARISONWINDOW_H
 #define KESTROW_GUI_COMPARISONWINDOW_H
 

@@ -1,3 +1,5 @@
+// Layout pieces and texts that several windows share.
+
 #ifndef KESTROW_GUI_DIALOGPARTS_H
 #define KESTROW_GUI_DIALOGPARTS_H
 

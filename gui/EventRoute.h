@@ -1,3 +1,5 @@
+// Connecting and disconnecting a window's events from one list.
+
 #ifndef KESTROW_GUI_EVENTROUTE_H
 #define KESTROW_GUI_EVENTROUTE_H
 

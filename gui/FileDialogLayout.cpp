@@ -1,3 +1,5 @@
+// What the per-file dialogs' layouts share.
+
 #include "FileDialogLayout.h"
 
 #include "EventRoute.h"

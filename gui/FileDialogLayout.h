@@ -1,3 +1,5 @@
+// What the per-file dialogs' layouts share.
+
 #ifndef KESTROW_GUI_FILEDIALOGLAYOUT_H
 #define KESTROW_GUI_FILEDIALOGLAYOUT_H
 

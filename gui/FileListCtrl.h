@@ -1,3 +1,5 @@
+// The history's list of revisions.
+
 #ifndef KESTROW_GUI_FILELISTCTRL_H
 #define KESTROW_GUI_FILELISTCTRL_H
 

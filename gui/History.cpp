@@ -1,3 +1,5 @@
+// Layout of the history dialog.
+
 #include "History.h"
 
 #include "EventRoute.h"

@@ -1,3 +1,5 @@
+// Layout of the history dialog.
+
 #ifndef KESTROW_GUI_HISTORY_H
 #define KESTROW_GUI_HISTORY_H
 

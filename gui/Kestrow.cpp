@@ -1,3 +1,5 @@
+// Layout of the main window.
+
 #include "Kestrow.h"
 
 #include "DialogParts.h"

@@ -1,3 +1,5 @@
+// Layout of the main window.
+
 #ifndef KESTROW_GUI_KESTROW_H
 #define KESTROW_GUI_KESTROW_H
 

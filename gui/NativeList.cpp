@@ -1,3 +1,5 @@
+// Type-ahead search in the native list, through GTK.
+
 #include "NativeList.h"
 
 #include <wx/dataview.h>

@@ -1,3 +1,5 @@
+// What the native list can do beyond the toolkit's wrapper.
+
 #ifndef KESTROW_GUI_NATIVELIST_H
 #define KESTROW_GUI_NATIVELIST_H
 

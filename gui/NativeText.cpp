@@ -1,3 +1,5 @@
+// The native text view's scrolling, tints and names, through GTK.
+
 #include "NativeText.h"
 
 #include <wx/colour.h>

@@ -1,3 +1,5 @@
+// What the native text view can do beyond the toolkit's wrapper.
+
 #ifndef KESTROW_GUI_NATIVETEXT_H
 #define KESTROW_GUI_NATIVETEXT_H
 

@@ -1,3 +1,5 @@
+// Layout of the settings dialog.
+
 #include "Settings.h"
 
 #include "DialogParts.h"

@@ -1,3 +1,5 @@
+// Layout of the settings dialog.
+
 #ifndef KESTROW_GUI_SETTINGS_H
 #define KESTROW_GUI_SETTINGS_H
 

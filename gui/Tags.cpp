@@ -1,3 +1,5 @@
+// Layout of the tags dialog.
+
 #include "Tags.h"
 
 #include "DialogParts.h"

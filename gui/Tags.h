@@ -1,3 +1,5 @@
+// Layout of the tags dialog.
+
 #ifndef KESTROW_GUI_TAGS_H
 #define KESTROW_GUI_TAGS_H
 

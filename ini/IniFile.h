@@ -1,3 +1,5 @@
+// One INI file for the program's own text.
+
 #ifndef KESTROW_INI_INIFILE_H
 #define KESTROW_INI_INIFILE_H
 

@@ -1,3 +1,5 @@
+/* Reading and writing single values of an INI text file. */
+
 #define _POSIX_C_SOURCE 200809L
 #include "ini.h"
 

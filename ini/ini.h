@@ -1,3 +1,5 @@
+/* Reading and writing single values of an INI text file. */
+
 #ifndef KESTROW_INI_INI_H
 #define KESTROW_INI_INI_H
 

@@ -1,3 +1,5 @@
+/* Replacing a file's content in one step. */
+
 #ifndef KESTROW_INI_REPLACE_FILE_H
 #define KESTROW_INI_REPLACE_FILE_H
 

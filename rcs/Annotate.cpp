@@ -1,3 +1,5 @@
+// Who brought each line of a revision in, from the archive alone.
+
 #include "Annotate.h"
 
 #include "archive_tree.h"

@@ -1,3 +1,5 @@
+// Who brought each line of a revision in.
+
 #ifndef KESTROW_RCS_ANNOTATE_H
 #define KESTROW_RCS_ANNOTATE_H
 

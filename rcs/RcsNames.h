@@ -1,3 +1,5 @@
+// What the RCS tools call things.
+
 #ifndef KESTROW_RCS_RCSNAMES_H
 #define KESTROW_RCS_RCSNAMES_H
 

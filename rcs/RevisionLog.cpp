@@ -1,3 +1,5 @@
+// Parsing what rlog writes for one file.
+
 #include "RevisionLog.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// A file's revision log as rlog writes it, parsed.
+
 #ifndef KESTROW_RCS_REVISIONLOG_H
 #define KESTROW_RCS_REVISIONLOG_H
 

@@ -1,3 +1,5 @@
+// Where text crosses between wide strings and bytes.
+
 #ifndef KESTROW_RCS_TEXTBYTES_H
 #define KESTROW_RCS_TEXTBYTES_H
 

@@ -1,3 +1,5 @@
+// Starting the RCS tools and the comparison program.
+
 #ifndef KESTROW_RCS_TOOLRUNNER_H
 #define KESTROW_RCS_TOOLRUNNER_H
 

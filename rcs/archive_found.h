@@ -1,3 +1,5 @@
+/* Where the RCS tools find an archive, and which working file it stands for. */
+
 #ifndef KESTROW_RCS_ARCHIVE_FOUND_H
 #define KESTROW_RCS_ARCHIVE_FOUND_H
 

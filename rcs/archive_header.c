@@ -1,3 +1,5 @@
+/* The archive header reader: a working file's state from its archive. */
+
 #define _GNU_SOURCE
 #include "archive_header.h"
 

@@ -1,3 +1,5 @@
+/* The archive header reader: a working file's state from its archive. */
+
 #ifndef KESTROW_RCS_ARCHIVE_HEADER_H
 #define KESTROW_RCS_ARCHIVE_HEADER_H
 

@@ -1,3 +1,5 @@
+/* An RCS archive as a tree of revisions, and the texts built from it. */
+
 #include "archive_tree.h"
 
 #include <stdint.h>

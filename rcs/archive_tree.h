@@ -1,3 +1,5 @@
+/* An RCS archive as a tree of revisions, and the texts built from it. */
+
 #ifndef KESTROW_RCS_ARCHIVE_TREE_H
 #define KESTROW_RCS_ARCHIVE_TREE_H
 

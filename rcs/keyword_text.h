@@ -1,3 +1,5 @@
+/* RCS keywords in a text, hashed as co writes them. */
+
 #ifndef KESTROW_RCS_KEYWORD_TEXT_H
 #define KESTROW_RCS_KEYWORD_TEXT_H
 

@@ -1,3 +1,5 @@
+/* MurmurHash3, 32-bit, fed in pieces. */
+
 #include "murmur3.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+/* MurmurHash3, 32-bit, fed in pieces. */
+
 #ifndef KESTROW_RCS_MURMUR3_H
 #define KESTROW_RCS_MURMUR3_H
 

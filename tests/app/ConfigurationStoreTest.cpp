@@ -1,3 +1,5 @@
+// Tests of the settings file: what is read, written and kept.
+
 #include "GuiTest.h"
 #include "ini.h"
 

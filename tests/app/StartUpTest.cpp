@@ -1,3 +1,5 @@
+// Tests of start-up: the configuration directory and the main window.
+
 #include "GuiTest.h"
 #include "KestrowFrame.h"
 #include "WindowAccess.h"

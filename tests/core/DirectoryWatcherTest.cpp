@@ -1,3 +1,5 @@
+// Tests of which file systems are trusted to tell of changes.
+
 #include "DirectoryWatcher.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of check-in and check-out operations and of the commands a set allows.
+
 #include "FileOperations.h"
 #include "Process.h"
 #include "RcsFiles.h"

@@ -1,3 +1,5 @@
+// Tests of the refresh policy, without a display.
+
 #include "Refresher.h"
 #include "TestEnvironment.h"
 

@@ -1,3 +1,5 @@
+// Tests of the folders of temporary copies.
+
 #include "TemporaryFiles.h"
 #include "TestEnvironment.h"
 

@@ -1,3 +1,5 @@
+// Tests of grouping files into tool runs.
+
 #include "ToolBatches.h"
 
 #include <gtest/gtest.h>

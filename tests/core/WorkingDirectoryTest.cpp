@@ -1,3 +1,5 @@
+// Tests of the listed directory as data.
+
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "WorkingDirectory.h"

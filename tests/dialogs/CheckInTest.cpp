@@ -1,3 +1,5 @@
+// Tests of the check-in dialog.
+
 #include "Modal.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"

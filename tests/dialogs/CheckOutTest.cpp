@@ -1,3 +1,5 @@
+// Tests of the check-out dialog.
+
 #include "Modal.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"

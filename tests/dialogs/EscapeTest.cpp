@@ -1,3 +1,5 @@
+// Tests that Escape closes every dialog as Cancel or Close would.
+
 #include "Modal.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"

@@ -1,3 +1,5 @@
+// Tests of the history dialog: its list, comparisons and saved revisions.
+
 #include "Modal.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"

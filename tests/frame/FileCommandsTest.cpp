@@ -1,3 +1,5 @@
+// Tests of the main window's file commands.
+
 #include "CommandsTest.h"
 #include "Modal.h"
 #include "WindowAccess.h"

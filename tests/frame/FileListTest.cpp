@@ -1,3 +1,5 @@
+// Tests of the main window's file list: rows, texts and colours.
+
 #include "FrameTest.h"
 #include "RcsFiles.h"
 #include "archive_header.h"

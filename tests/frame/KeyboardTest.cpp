@@ -1,3 +1,5 @@
+// Tests of the main window's keys and context menu.
+
 #include "CommandsTest.h"
 #include "Modal.h"
 

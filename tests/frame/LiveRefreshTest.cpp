@@ -1,3 +1,5 @@
+// Tests that the rows follow changes as they happen.
+
 #include "FrameTest.h"
 #include "RcsFiles.h"
 

@@ -1,3 +1,5 @@
+// Tests of the main window's layout and geometry.
+
 #include "WindowAccess.h"
 #include "GuiTest.h"
 

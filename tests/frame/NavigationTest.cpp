@@ -1,3 +1,5 @@
+// Tests of moving between directories.
+
 #include "FrameTest.h"
 #include "Modal.h"
 #include "TemporaryFiles.h"

@@ -1,3 +1,5 @@
+// Tests of the refresh on coming back to the program.
+
 #include "FrameTest.h"
 #include "RcsFiles.h"
 

@@ -1,3 +1,5 @@
+// Tests of what closing the main window stores.
+
 #include "WindowAccess.h"
 #include "GuiTest.h"
 #include "ini.h"

@@ -1,3 +1,5 @@
+// Tests of adding and exporting tags over the listed directory.
+
 #include "Modal.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"

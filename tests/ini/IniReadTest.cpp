@@ -1,3 +1,5 @@
+// Tests of reading INI values.
+
 #include "TestEnvironment.h"
 #include "ini.h"
 

@@ -1,3 +1,5 @@
+// Tests of writing INI values, one at a time and many at once.
+
 #include "TestEnvironment.h"
 #include "ini.h"
 

@@ -1,3 +1,5 @@
+// Tests of the archive header reader against the real tools.
+
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "archive_header.h"

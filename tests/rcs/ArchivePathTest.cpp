@@ -1,3 +1,5 @@
+// Tests of where archives are found and which working file they stand for.
+
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "RcsNames.h"

@@ -1,3 +1,5 @@
+// Tests that the status of files with keywords agrees with rcsdiff.
+
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "archive_header.h"

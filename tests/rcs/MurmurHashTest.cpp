@@ -1,3 +1,5 @@
+// Tests of the hash fed in pieces.
+
 #include "murmur3.h"
 
 #include <gtest/gtest.h>

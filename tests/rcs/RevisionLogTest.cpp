@@ -1,3 +1,5 @@
+// Tests of the rlog parser.
+
 #include "RcsFiles.h"
 #include "RevisionLog.h"
 #include "TestEnvironment.h"

@@ -1,3 +1,5 @@
+// Tests of which tag names the RCS tools accept.
+
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "RcsNames.h"

@@ -1,3 +1,5 @@
+// Tests of running programs from argument vectors.
+
 #include "TestEnvironment.h"
 #include "ToolRunner.h"
 

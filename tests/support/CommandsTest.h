@@ -1,3 +1,5 @@
+// A main window on files in three states, for the command tests.
+
 #ifndef KESTROW_TESTS_COMMANDSTEST_H
 #define KESTROW_TESTS_COMMANDSTEST_H
 

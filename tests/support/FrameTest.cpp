@@ -1,3 +1,5 @@
+// Reading and driving the main window's list in tests.
+
 #include "FrameTest.h"
 
 std::vector<std::string> FrameTest::Names()

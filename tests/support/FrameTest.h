@@ -1,3 +1,5 @@
+// A window test around one real main window.
+
 #ifndef KESTROW_TESTS_FRAMETEST_H
 #define KESTROW_TESTS_FRAMETEST_H
 

@@ -1,3 +1,5 @@
+// The window tests' toolkit helpers.
+
 #include "GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The window tests' fixture and toolkit helpers.
+
 #ifndef KESTROW_TESTS_GUITEST_H
 #define KESTROW_TESTS_GUITEST_H
 

@@ -1,3 +1,5 @@
+// Answering message boxes and choosers in tests.
+
 #ifndef KESTROW_TESTS_MODAL_H
 #define KESTROW_TESTS_MODAL_H
 

@@ -1,3 +1,5 @@
+// Running a program from an argument vector in tests.
+
 #include "Process.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Running a program from an argument vector in tests.
+
 #ifndef KESTROW_TESTS_PROCESS_H
 #define KESTROW_TESTS_PROCESS_H
 

@@ -1,3 +1,5 @@
+// Making files in given states with the real RCS tools.
+
 #include "RcsFiles.h"
 
 #include "TestEnvironment.h"

@@ -1,3 +1,5 @@
+// Making files in given states with the real RCS tools.
+
 #ifndef KESTROW_TESTS_RCSFILES_H
 #define KESTROW_TESTS_RCSFILES_H
 

@@ -1,3 +1,5 @@
+// Recording wrappers of the RCS tools and a recording comparison program.
+
 #include "RecordingTools.h"
 
 #include "TestEnvironment.h"

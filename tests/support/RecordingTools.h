@@ -1,3 +1,5 @@
+// Recording wrappers of the RCS tools and a recording comparison program.
+
 #ifndef KESTROW_TESTS_RECORDINGTOOLS_H
 #define KESTROW_TESTS_RECORDINGTOOLS_H
 

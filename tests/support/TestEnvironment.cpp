@@ -1,3 +1,5 @@
+// The fresh environment of every test.
+
 #include "TestEnvironment.h"
 
 #include <algorithm>

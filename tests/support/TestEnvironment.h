@@ -1,3 +1,5 @@
+// The fresh environment of every test.
+
 #ifndef KESTROW_TESTS_TESTENVIRONMENT_H
 #define KESTROW_TESTS_TESTENVIRONMENT_H
 

@@ -1,3 +1,5 @@
+// A window test with recording tools and an awkward directory name.
+
 #ifndef KESTROW_TESTS_TOOLSTEST_H
 #define KESTROW_TESTS_TOOLSTEST_H
 

@@ -1,3 +1,5 @@
+// The tests' view into the windows' controls and state.
+
 #ifndef KESTROW_TESTS_WINDOWACCESS_H
 #define KESTROW_TESTS_WINDOWACCESS_H
 
