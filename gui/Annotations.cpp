@@ -49,13 +49,7 @@ Annotations::Annotations(wxWindow* parent)
     m_btnChanges = new wxButton(this, wxID_ANY, "Changes");
     m_btnChanges->SetToolTip("Compare the revision of this line with the one it was made from.");
     buttonRow->Add(m_btnChanges, 0, wxALL, 5);
-    m_btnClose = NewCloseButton(this);
-    buttonRow->Add(m_btnClose, 0, wxALL, 5);
-    outer->Add(buttonRow, 0, wxEXPAND, 0);
-
-    SetSizer(outer);
-    Layout();
-    outer->Fit(this);
+    m_btnClose = EndWithCloseButton(this, outer, buttonRow);
     Centre(wxBOTH);
     RouteEvents(true);
 }

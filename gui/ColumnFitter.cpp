@@ -24,9 +24,19 @@ ColumnFitter::ColumnFitter(wxWindow* list) : m_dc(list)
     m_headingFont = list->GetParent() ? list->GetParent()->GetFont() : m_font;
 }
 
+void ColumnFitter::Use(Face face)
+{
+    if (face == m_face)
+        return;
+    m_face = face;
+    m_dc.SetFont(face == Face::Heading ? m_headingFont
+                 : face == Face::Bold  ? m_font.Bold()
+                                       : m_font);
+}
+
 int ColumnFitter::Text(const wxString& text, bool bold)
 {
-    m_dc.SetFont(bold ? m_font.Bold() : m_font);
+    Use(bold ? Face::Bold : Face::Cell);
     return m_dc.GetTextExtent(text).GetWidth();
 }
 
@@ -37,13 +47,13 @@ int ColumnFitter::Cell(const wxString& text, bool bold)
 
 int ColumnFitter::Heading(const wxString& title)
 {
-    m_dc.SetFont(m_headingFont);
+    Use(Face::Heading);
     return m_dc.GetTextExtent(title).GetWidth() + HeadingMargin;
 }
 
 wxString ColumnFitter::ShapeOf(const wxString& text)
 {
-    m_dc.SetFont(m_font);
+    Use(Face::Cell);
     wxString shape;
     shape.reserve(text.length());
     for (wxUniChar c : text) {

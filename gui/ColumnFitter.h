@@ -36,11 +36,22 @@ public:
     static int Stretching(int clientWidth, int others, int needed);
 
 private:
+    enum class Face
+    {
+        None,
+        Cell,
+        Bold,
+        Heading
+    };
+    // Sets the font only when it changes: setting one costs more than
+    // measuring a short text.
+    void Use(Face face);
     wxString ShapeOf(const wxString& text);
 
     wxClientDC m_dc;
     wxFont m_font;
     wxFont m_headingFont;
+    Face m_face = Face::None;
     // Each character, by the first one seen that advances as far.
     std::unordered_map<wxUniChar::value_type, wxUniChar> m_representatives;
     std::unordered_map<int, wxUniChar> m_byAdvance;

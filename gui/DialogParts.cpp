@@ -34,6 +34,17 @@ wxButton* NewCloseButton(wxDialog* dialog)
     return close;
 }
 
+wxButton* EndWithCloseButton(wxDialog* dialog, wxBoxSizer* outer, wxBoxSizer* buttonRow)
+{
+    wxButton* close = NewCloseButton(dialog);
+    buttonRow->Add(close, 0, wxALL, 5);
+    outer->Add(buttonRow, 0, wxEXPAND, 0);
+    dialog->SetSizer(outer);
+    dialog->Layout();
+    outer->Fit(dialog);
+    return close;
+}
+
 wxFont TextLinesFont()
 {
     return wxFont(wxFontInfo(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize())

@@ -25,6 +25,11 @@ wxBoxSizer* NewFileRow(wxWindow* parent, wxStaticText*& name);
 // close box do what it does.
 wxButton* NewCloseButton(wxDialog* dialog);
 
+// Ends a button row with the dialog's Close button (handed back), puts the
+// row at the bottom of outer, the dialog's sizer, and fits the dialog to
+// its content.
+wxButton* EndWithCloseButton(wxDialog* dialog, wxBoxSizer* outer, wxBoxSizer* buttonRow);
+
 // The font for lines of program text and configuration, which keep their
 // columns: monospaced, in the size of the normal GUI font.
 wxFont TextLinesFont();

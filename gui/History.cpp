@@ -40,13 +40,7 @@ History::History(wxWindow* parent)
     m_btnExport = new wxButton(this, wxID_ANY, "Export");
     m_btnExport->SetToolTip("Save this revision into a file.");
     buttonRow->Add(m_btnExport, 0, wxALL, 5);
-    m_btnClose = NewCloseButton(this);
-    buttonRow->Add(m_btnClose, 0, wxALL, 5);
-    outer->Add(buttonRow, 0, wxEXPAND, 0);
-
-    SetSizer(outer);
-    Layout();
-    outer->Fit(this);
+    m_btnClose = EndWithCloseButton(this, outer, buttonRow);
     SetMinSize(wxSize(500, -1));
     Centre(wxBOTH);
     RouteEvents(true);

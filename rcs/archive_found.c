@@ -2,6 +2,7 @@
    file an archive's name stands for: the one rule every part of Kestrow
    follows. */
 
+#define _POSIX_C_SOURCE 200809L
 #include "archive_found.h"
 
 #include <bsd/string.h>

@@ -276,7 +276,7 @@ TEST_F(BuiltInComparisonTest, CompareOpensTheWindowWhenNoProgramIsSet)
     App().m_settings.diffTool = Wx("\"" + m_comparer->Path() + "\"");
     Click(W().Compare());
     EXPECT_EQ(ComparisonWindows().size(), 2u);
-    EXPECT_EQ(m_comparer->Runs(0).size(), 1u);
+    EXPECT_EQ(m_comparer->Runs(1).size(), 1u);
 }
 
 // The history's Changes opens the window on the two revisions; it stays
