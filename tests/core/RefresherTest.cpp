@@ -45,7 +45,7 @@ protected:
             if (wxGetLocalTimeMillis() - start > deadline)
                 return false;
             m_loop.DispatchTimeout(10);
-            wxTheApp->ProcessPendingEvents();
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
         return true;
     }
