@@ -1,0 +1,154 @@
+// Work off the window's thread, in one idiom for every long job.
+
+#ifndef KESTROW_CORE_BACKGROUNDWORK_H
+#define KESTROW_CORE_BACKGROUNDWORK_H
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A job runs on a worker thread and hands its results over as it finds
+// them; the owner's thread (the one that started it, running an event
+// loop) takes them in batches, at most one batch every DeliveryInterval
+// milliseconds, and then hears that the job ended. Stop cancels at once:
+// the owner hears nothing more of that job, and the worker ends at its
+// next look at Stopped(). The window thus answers at every moment, and
+// never updates its views more than about ten times a second.
+template <typename Result> class BackgroundWork : public wxEvtHandler
+{
+public:
+    static const int DeliveryInterval = 100;
+
+    // The worker's side: where results go, and whether to go on.
+    class Channel
+    {
+    public:
+        bool Stopped() const { return m_shared->stopped.load(std::memory_order_relaxed); }
+
+        void Hand(Result result)
+        {
+            const std::lock_guard<std::mutex> lock(m_shared->mutex);
+            m_shared->pending.push_back(std::move(result));
+        }
+
+    private:
+        friend class BackgroundWork;
+        struct Shared;
+        explicit Channel(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+        std::shared_ptr<Shared> m_shared;
+    };
+
+    using Job = std::function<void(Channel&)>;
+    // Called on the owner's thread: results in the order they were handed
+    // over, then, once, that the job ended (not after Stop).
+    struct Handlers
+    {
+        std::function<void(std::vector<Result>&)> results;
+        std::function<void()> finished;
+    };
+
+    explicit BackgroundWork(Handlers handlers) : m_handlers(std::move(handlers)), m_timer(this)
+    {
+        Bind(wxEVT_TIMER, &BackgroundWork::OnDeliveryDue, this);
+    }
+
+    // Stops the job and waits for every worker to end.
+    ~BackgroundWork() override
+    {
+        Stop();
+        for (std::thread& worker : m_stopped)
+            worker.join();
+    }
+
+    // Starts job on a worker of its own, after stopping the one running.
+    void Start(Job job)
+    {
+        Stop();
+        JoinEndedWorkers();
+        m_shared = std::make_shared<typename Channel::Shared>();
+        std::shared_ptr<typename Channel::Shared> shared = m_shared;
+        m_worker = std::thread([shared, job = std::move(job)] {
+            Channel channel(shared);
+            job(channel);
+            shared->ended.store(true);
+        });
+        m_timer.Start(DeliveryInterval);
+    }
+
+    // Cancels the running job; nothing more of it is delivered.
+    void Stop()
+    {
+        if (!m_shared)
+            return;
+        m_shared->stopped.store(true);
+        m_timer.Stop();
+        m_stoppedShared.push_back(m_shared);
+        m_stopped.push_back(std::move(m_worker));
+        m_shared.reset();
+    }
+
+    bool Running() const { return m_shared != nullptr; }
+
+private:
+    // The job's results are taken before its end is looked at, so that
+    // nothing handed over before the end is left behind. The handler may
+    // stop the job or start another.
+    void OnDeliveryDue(wxTimerEvent&)
+    {
+        const std::shared_ptr<typename Channel::Shared> shared = m_shared;
+        if (!shared)
+            return;
+        const bool ended = shared->ended.load();
+        std::vector<Result> results;
+        {
+            const std::lock_guard<std::mutex> lock(shared->mutex);
+            std::swap(results, shared->pending);
+        }
+        if (!results.empty())
+            m_handlers.results(results);
+        if (!ended || m_shared != shared)
+            return;
+        m_timer.Stop();
+        m_worker.join();
+        m_shared.reset();
+        JoinEndedWorkers();
+        m_handlers.finished();
+    }
+
+    // Stopped workers are joined once they have ended by themselves.
+    void JoinEndedWorkers()
+    {
+        for (size_t i = m_stopped.size(); i-- > 0;)
+            if (m_stoppedShared[i]->ended.load()) {
+                m_stopped[i].join();
+                m_stopped.erase(m_stopped.begin() + static_cast<std::ptrdiff_t>(i));
+                m_stoppedShared.erase(m_stoppedShared.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    }
+
+    Handlers m_handlers;
+    wxTimer m_timer;
+    std::shared_ptr<typename Channel::Shared> m_shared;
+    std::thread m_worker;
+    std::vector<std::thread> m_stopped;
+    std::vector<std::shared_ptr<typename Channel::Shared>> m_stoppedShared;
+};
+
+// The results handed over since the last delivery, and how the job
+// stands; shared by the owner and the worker.
+template <typename Result> struct BackgroundWork<Result>::Channel::Shared
+{
+    std::mutex mutex;
+    std::vector<Result> pending;
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> ended{false};
+};
+
+#endif

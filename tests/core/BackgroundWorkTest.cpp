@@ -1,0 +1,126 @@
+// Tests of the idiom for work off the window's thread.
+
+#include "BackgroundWork.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/time.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// A job's results as the owner saw them, and the loop that delivers them.
+class BackgroundWorkTest : public ::testing::Test
+{
+protected:
+    BackgroundWork<int>::Handlers Recording()
+    {
+        return {[this](std::vector<int>& results) {
+                    EXPECT_EQ(std::this_thread::get_id(), m_owner) << "delivered on the owner";
+                    ++m_batches;
+                    m_results.insert(m_results.end(), results.begin(), results.end());
+                },
+                [this] {
+                    EXPECT_EQ(std::this_thread::get_id(), m_owner);
+                    ++m_finished;
+                }};
+    }
+
+    bool RunUntil(const std::function<bool()>& done, long deadline = 5000)
+    {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        while (!done()) {
+            if (wxGetLocalTimeMillis() - start > deadline)
+                return false;
+            m_loop.DispatchTimeout(5);
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
+        }
+        return true;
+    }
+
+    // A job that hands count numbers over, one every pause.
+    static BackgroundWork<int>::Job Counting(int count, std::chrono::milliseconds pause)
+    {
+        return [count, pause](BackgroundWork<int>::Channel& channel) {
+            for (int i = 0; i < count && !channel.Stopped(); ++i) {
+                channel.Hand(i);
+                std::this_thread::sleep_for(pause);
+            }
+        };
+    }
+
+    const std::thread::id m_owner = std::this_thread::get_id();
+    wxConsoleEventLoop m_loop;
+    wxEventLoopActivator m_running{&m_loop};
+    std::vector<int> m_results;
+    int m_batches = 0;
+    int m_finished = 0;
+};
+
+} // namespace
+
+// The results come in their order, in a few batches rather than one at a
+// time, while the job still runs; the end is told once, after them.
+TEST_F(BackgroundWorkTest, ResultsComeInBatchesAndTheEndOnceAfterThem)
+{
+    BackgroundWork<int> work(Recording());
+    work.Start(Counting(60, std::chrono::milliseconds(5)));
+    EXPECT_TRUE(work.Running());
+    EXPECT_TRUE(RunUntil([&] { return !m_results.empty(); }));
+    EXPECT_EQ(m_finished, 0) << "the first results come while the job runs";
+    EXPECT_TRUE(RunUntil([&] { return m_finished == 1; }));
+
+    std::vector<int> expected(60);
+    for (int i = 0; i < 60; ++i)
+        expected[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(m_results, expected);
+    EXPECT_GT(m_batches, 1);
+    // 60 results over at least 300 ms, at most one batch a delivery.
+    EXPECT_LE(m_batches, 60 * 5 / BackgroundWork<int>::DeliveryInterval + 3);
+    EXPECT_FALSE(work.Running());
+}
+
+// Stop cancels at once: nothing more is delivered, the end is not told,
+// and the worker ends by itself.
+TEST_F(BackgroundWorkTest, StopDeliversNothingMore)
+{
+    BackgroundWork<int> work(Recording());
+    std::atomic<bool> workerEnded{false};
+    work.Start([&workerEnded](BackgroundWork<int>::Channel& channel) {
+        for (int i = 0; !channel.Stopped(); ++i) {
+            channel.Hand(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        workerEnded = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return m_results.size() >= 10; }));
+    const auto stopAsked = std::chrono::steady_clock::now();
+    work.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, std::chrono::milliseconds(50));
+    const size_t seen = m_results.size();
+    EXPECT_FALSE(work.Running());
+    EXPECT_TRUE(RunUntil([&] { return workerEnded.load(); }));
+    RunUntil([] { return false; }, 3 * BackgroundWork<int>::DeliveryInterval);
+    EXPECT_EQ(m_results.size(), seen);
+    EXPECT_EQ(m_finished, 0);
+}
+
+// A new job replaces the running one: only the new job's results and end
+// reach the owner.
+TEST_F(BackgroundWorkTest, StartingAnotherJobCancelsTheRunningOne)
+{
+    BackgroundWork<int> work(Recording());
+    work.Start([](BackgroundWork<int>::Channel& channel) {
+        while (!channel.Stopped()) {
+            channel.Hand(-1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    work.Start(Counting(3, std::chrono::milliseconds(1)));
+    EXPECT_TRUE(RunUntil([&] { return m_finished == 1; }));
+    EXPECT_EQ(m_results, (std::vector<int>{0, 1, 2}));
+}
