@@ -9,98 +9,125 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
-#include <dirent.h>
-#include <memory>
-#include <sys/stat.h>
 
 namespace {
-
-// As many symbolic names as one archive is read for.
-const size_t WantedSymbols = 1000;
-
-using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
-
-Listing OpenListing(const std::string& dir)
-{
-    return Listing(opendir(dir.c_str()), closedir);
-}
-
-// The entry types come with the directory listing itself; only links and
-// file systems that do not say are looked at.
-bool IsDirectoryEntry(DIR* dir, const dirent* entry)
-{
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-    struct stat st;
-    return fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The names that archives in dir/RCS may belong to: every entry but
-// directories and hidden names, its ",v" taken off.
-void AddRcsDirectoryNames(const std::string& rcsDir, std::vector<std::string>& names)
-{
-    Listing listing = OpenListing(rcsDir);
-    if (!listing)
-        return;
-    while (const dirent* entry = readdir(listing.get()))
-        if (entry->d_name[0] != '.' && !IsDirectoryEntry(listing.get(), entry))
-            names.push_back(WorkingName(entry->d_name));
-}
 
 std::wstring TagKey(const wxString& name)
 {
     return name.Lower().ToStdWstring();
 }
 
-} // namespace
-
-wxString FileRow::Name() const
+// A file's path relative to the listed folder.
+std::string RelativePath(const std::string& folder, const std::string& name)
 {
-    return FromBytes(name.c_str());
+    return folder.empty() ? name : folder + "/" + name;
 }
 
-WorkingDirectory::WorkingDirectory() : m_symbols(WantedSymbols)
-{}
+} // namespace
 
-bool WorkingDirectory::Scan(const wxString& dir)
+// Names hold no '/' and no NUL: with '/' taken as the lowest byte, the
+// bytes compare name by name.
+bool FolderBefore(const std::string& a, const std::string& b)
 {
-    std::unordered_map<std::string, FileId> known;
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const unsigned char x = a[i] == '/' ? 0 : static_cast<unsigned char>(a[i]);
+        const unsigned char y = b[i] == '/' ? 0 : static_cast<unsigned char>(b[i]);
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+
+WorkingDirectory::WorkingDirectory() = default;
+
+std::string WorkingDirectory::FolderBytes(const std::string& folder) const
+{
+    return folder.empty() ? m_directoryBytes : m_directoryBytes + folder + "/";
+}
+
+// A file listed again from scratch in the same directory keeps its id.
+void WorkingDirectory::Forget(const wxString& dir)
+{
+    m_known.clear();
     if (dir == m_directory)
         for (FileRow& row : m_rows)
-            known.emplace(std::move(row.name), row.id);
+            m_known.emplace(RelativePath(row.folder, row.name), row.id);
     m_directory = dir;
     m_directoryBytes = std::string(ToBytes(dir)) + "/";
     m_rows.clear();
+    m_folders.clear();
+    m_unreadable.clear();
     m_positionsStale = true;
     m_tagNames.clear();
     m_tagKeys.clear();
+}
 
+FileId WorkingDirectory::IdFor(const std::string& folder, const std::string& name)
+{
+    const auto known = m_known.find(RelativePath(folder, name));
+    if (known == m_known.end())
+        return ++m_lastId;
+    const FileId id = known->second;
+    m_known.erase(known);
+    return id;
+}
+
+bool WorkingDirectory::Scan(const wxString& dir)
+{
+    Forget(dir);
+    m_tree = false;
+    m_folders.push_back(std::string());
     std::vector<std::string> names;
-    if (!ListNames(names)) {
+    if (!ListFolder(m_directoryBytes, names)) {
         wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
+        m_known.clear();
         return false;
     }
     m_rows.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        const auto kept = known.find(names[i]);
-        m_rows[i].id = kept != known.end() ? kept->second : ++m_lastId;
+        m_rows[i].id = IdFor(std::string(), names[i]);
         m_rows[i].name = std::move(names[i]);
         ReadRow(m_rows[i]);
     }
+    m_known.clear();
     return true;
 }
 
-FileRow WorkingDirectory::NewRow(std::string name)
+void WorkingDirectory::BeginTree(const wxString& dir)
 {
-    FileRow row;
-    row.id = ++m_lastId;
-    row.name = std::move(name);
-    ReadRow(row);
-    return row;
+    Forget(dir);
+    m_tree = true;
+}
+
+void WorkingDirectory::AddFolder(FolderRows folder, const RowChanges& tell)
+{
+    const auto place =
+        std::lower_bound(m_folders.begin(), m_folders.end(), folder.folder, FolderBefore);
+    if (place == m_folders.end() || *place != folder.folder)
+        m_folders.insert(place, folder.folder);
+    if (folder.unreadable)
+        m_unreadable.push_back(folder.folder);
+    AddTags(folder.tagNames);
+    for (FileRow& row : folder.rows) {
+        row.folder = folder.folder;
+        row.id = IdFor(row.folder, row.name);
+        const size_t at = LowerBound(row.folder, row.name);
+        InsertRow(at, std::move(row), tell);
+    }
+}
+
+size_t WorkingDirectory::LowerBound(const std::string& folder, const std::string& name) const
+{
+    // Rows mostly arrive in order: the end is tried first.
+    const auto before = [&folder, &name](const FileRow& row) {
+        return row.folder == folder ? row.name < name : FolderBefore(row.folder, folder);
+    };
+    if (m_rows.empty() || before(m_rows.back()))
+        return m_rows.size();
+    return static_cast<size_t>(std::partition_point(m_rows.begin(), m_rows.end(), before) -
+                               m_rows.begin());
 }
 
 size_t WorkingDirectory::PositionOf(FileId id) const
@@ -115,71 +142,50 @@ size_t WorkingDirectory::PositionOf(FileId id) const
     return found == m_positions.end() ? npos : found->second;
 }
 
-bool WorkingDirectory::ListNames(std::vector<std::string>& names) const
+void WorkingDirectory::Relist(const RowChanges& tell)
 {
-    names.clear();
-    std::vector<std::string> taken; // any entry: no archive-only row of that name
-    std::vector<std::string> archived;
-    {
-        Listing listing = OpenListing(m_directoryBytes);
-        if (!listing)
-            return false;
-        while (const dirent* entry = readdir(listing.get())) {
-            const std::string name = entry->d_name;
-            if (name[0] == '.')
-                continue;
-            const bool directory = IsDirectoryEntry(listing.get(), entry);
-            if (archive_has_suffix(name.data(), name.size())) {
-                if (!directory)
-                    archived.push_back(WorkingName(name));
-                continue;
-            }
-            if (!directory)
-                names.push_back(name);
-            taken.push_back(name);
-        }
-    }
-    AddRcsDirectoryNames(m_directoryBytes + ARCHIVE_FOLDER, archived);
-
-    std::sort(taken.begin(), taken.end());
-    std::sort(archived.begin(), archived.end());
-    archived.erase(std::unique(archived.begin(), archived.end()), archived.end());
-    char archive[PATH_MAX];
-    for (const std::string& name : archived) {
-        if (!name.empty() && name[0] != '.' &&
-            !std::binary_search(taken.begin(), taken.end(), name) &&
-            find_archive(m_directoryBytes.c_str(), name.c_str(), archive, sizeof archive) !=
-                ARCHIVE_FOUND_NONE)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return true;
+    const std::vector<std::string> folders = m_folders;
+    for (const std::string& folder : folders)
+        RelistFolder(folder, tell);
 }
 
 // Rows go and come one at a time, in row order, and each step is told while
 // the rows are as it leaves them, so that a view never reads a row that is
 // not there yet or no longer.
-void WorkingDirectory::Relist(const RowChanges& tell)
+void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges& tell)
 {
     std::vector<std::string> names;
-    if (!ListNames(names)) {
-        for (size_t row = m_rows.size(); row-- > 0;)
+    const bool listed = ListFolder(FolderBytes(folder), names);
+    const size_t first = LowerBound(folder, std::string());
+    size_t end = first;
+    while (end < m_rows.size() && m_rows[end].folder == folder)
+        ++end;
+    for (size_t row = end; row-- > first;)
+        if (!listed || !std::binary_search(names.begin(), names.end(), m_rows[row].name))
             RemoveRow(row, tell);
-        return;
-    }
-    for (size_t row = m_rows.size(); row-- > 0;)
-        if (!std::binary_search(names.begin(), names.end(), m_rows[row].name))
-            RemoveRow(row, tell);
-    size_t row = 0;
+    size_t row = first;
     for (std::string& name : names) {
-        while (row < m_rows.size() && m_rows[row].name < name)
+        while (row < m_rows.size() && m_rows[row].folder == folder && m_rows[row].name < name)
             ++row;
-        if (row < m_rows.size() && m_rows[row].name == name)
+        if (row < m_rows.size() && m_rows[row].folder == folder && m_rows[row].name == name)
             continue;
-        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), NewRow(std::move(name)));
-        m_positionsStale = true;
-        tell.added(row);
+        FileRow added;
+        added.id = ++m_lastId;
+        added.folder = folder;
+        added.name = std::move(name);
+        ReadRow(added);
+        InsertRow(row, std::move(added), tell);
     }
+}
+
+void WorkingDirectory::InsertRow(size_t row, FileRow added, const RowChanges& tell)
+{
+    if (row == m_rows.size() && !m_positionsStale)
+        m_positions.emplace(added.id, row);
+    else
+        m_positionsStale = true;
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(added));
+    tell.added(row);
 }
 
 void WorkingDirectory::RemoveRow(size_t row, const RowChanges& tell)
@@ -189,69 +195,45 @@ void WorkingDirectory::RemoveRow(size_t row, const RowChanges& tell)
     tell.removed(row);
 }
 
-void WorkingDirectory::RefreshNames(const std::vector<std::string>& names, const RowChanges& tell)
+void WorkingDirectory::RefreshNames(const std::vector<std::string>& files, const RowChanges& tell)
 {
-    for (const std::string& name : names) {
-        const size_t row = Find(name);
-        if (row != npos && !FactsUnchanged(m_rows[row])) {
+    for (const std::string& file : files) {
+        const size_t row = Find(file);
+        if (row != npos &&
+            !RowReader::FactsUnchanged(FolderBytes(m_rows[row].folder), m_rows[row])) {
             ReadRow(m_rows[row]);
             tell.changed(row);
         }
     }
 }
 
+wxString WorkingDirectory::FolderOf(size_t row) const
+{
+    const FileRow& file = m_rows[row];
+    return file.folder.empty() ? m_directory : m_directory + "/" + file.Folder();
+}
+
 FileTarget WorkingDirectory::Target(size_t row) const
 {
-    return {m_directory, m_rows[row].Name(), m_rows[row].status};
+    return {FolderOf(row), m_rows[row].Name(), m_rows[row].status};
 }
 
 wxString WorkingDirectory::PathOf(size_t row) const
 {
-    return m_directory + "/" + m_rows[row].Name();
+    return FolderOf(row) + "/" + m_rows[row].Name();
 }
 
-// The facts are those of the moment each file was opened, before it was
-// read (the reader's own fstat, or a stat when the reader did not open the
-// file), so that a change made while a row is read shows up as changed
-// facts at the next refresh.
 void WorkingDirectory::ReadRow(FileRow& row)
 {
-    char archive[PATH_MAX];
-    const ArchiveFound found =
-        find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
-    row.archivePath = archive;
-    const std::string working = m_directoryBytes + row.name;
+    std::vector<std::string> tags;
+    m_reader.Read(FolderBytes(row.folder), row, &tags);
+    AddTags(tags);
+}
 
-    ArchiveHeader header{};
-    header.symbols = m_symbols.data();
-    header.symbolCapacity = m_symbols.size();
-    int result = ARCHIVE_OK;
-    if (found == ARCHIVE_FOUND_NONE)
-        header.status = STATUS_NOT_VERSIONED;
-    else if (found == ARCHIVE_FOUND_UNUSABLE)
-        result = ARCHIVE_CANNOT_OPEN;
-    else
-        result = ReadArchiveAt(working.c_str(), archive, &header);
-
-    if (header.archiveStatKnown)
-        row.archiveFacts = FactsOf(header.archiveStat);
-    else
-        row.archiveFacts = found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts();
-    if (header.workingStatKnown)
-        row.facts = FactsOf(header.workingStat);
-    else if (result == ARCHIVE_OK && (header.status & STATUS_MISSING))
-        row.facts = FileFacts();
-    else
-        row.facts = ReadFileFacts(working.c_str());
-
-    row.unreadable = result != ARCHIVE_OK;
-    row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED) : header.status;
-    if (!row.unreadable)
-        row.lastReadStatus = header.status;
-    row.head = header.head;
-    row.lockHolder = header.lockHolder;
-    for (size_t i = 0; i < header.symbolCount; ++i)
-        AddTagName(FromBytes(header.symbols[i].name));
+void WorkingDirectory::AddTags(const std::vector<std::string>& tags)
+{
+    for (const std::string& tag : tags)
+        AddTagName(FromBytes(tag.c_str()));
 }
 
 uint32_t WorkingDirectory::RefreshRow(size_t row)
@@ -263,38 +245,31 @@ uint32_t WorkingDirectory::RefreshRow(size_t row)
 std::vector<size_t> WorkingDirectory::RefreshChangedRows()
 {
     std::vector<size_t> changed;
-    for (size_t row = 0; row < m_rows.size(); ++row)
-        if (!FactsUnchanged(m_rows[row])) {
+    std::string folder = m_directoryBytes;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (row == 0 || m_rows[row].folder != m_rows[row - 1].folder)
+            folder = FolderBytes(m_rows[row].folder);
+        if (!RowReader::FactsUnchanged(folder, m_rows[row])) {
             ReadRow(m_rows[row]);
             changed.push_back(row);
         }
+    }
     return changed;
 }
 
-// Whether the working file and the archive the tools would take are the
-// ones the row was read from, unchanged.
-bool WorkingDirectory::FactsUnchanged(const FileRow& row) const
+size_t WorkingDirectory::Find(const std::string& file) const
 {
-    char archive[PATH_MAX];
-    const ArchiveFound found =
-        find_archive(m_directoryBytes.c_str(), row.name.c_str(), archive, sizeof archive);
-    return row.archivePath == archive &&
-           row.archiveFacts ==
-               (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts()) &&
-           row.facts == ReadFileFacts((m_directoryBytes + row.name).c_str());
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const size_t row = LowerBound(folder, name);
+    return row < m_rows.size() && m_rows[row].folder == folder && m_rows[row].name == name ? row
+                                                                                           : npos;
 }
 
-size_t WorkingDirectory::Find(const std::string& name) const
+size_t WorkingDirectory::Find(const wxString& file) const
 {
-    const auto it = std::lower_bound(
-        m_rows.begin(), m_rows.end(), name,
-        [](const FileRow& row, const std::string& wanted) { return row.name < wanted; });
-    return it != m_rows.end() && it->name == name ? static_cast<size_t>(it - m_rows.begin()) : npos;
-}
-
-size_t WorkingDirectory::Find(const wxString& name) const
-{
-    return Find(std::string(ToBytes(name)));
+    return Find(std::string(ToBytes(file)));
 }
 
 bool WorkingDirectory::AnyVersioned() const
@@ -316,7 +291,7 @@ bool WorkingDirectory::KnowsTag(const wxString& name) const
 
 std::vector<SymbolEntry> ReadSymbols(const wxString& workingPath)
 {
-    std::vector<SymbolEntry> symbols(WantedSymbols);
+    std::vector<SymbolEntry> symbols(1000);
     ArchiveHeader header{};
     header.symbols = symbols.data();
     header.symbolCapacity = symbols.size();

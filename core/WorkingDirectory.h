@@ -3,7 +3,7 @@
 #ifndef KESTROW_CORE_WORKINGDIRECTORY_H
 #define KESTROW_CORE_WORKINGDIRECTORY_H
 
-#include "FileFacts.h"
+#include "FolderReading.h"
 #include "archive_header.h"
 
 #include <wx/arrstr.h>
@@ -15,32 +15,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-// A listed file's identity: it stays the file's while the file is listed,
-// whatever rows come and go around it or are read again, and is never
-// given to another file. 0 is no file.
-using FileId = uint64_t;
-
-// One listed file: a working file, or a file that exists only in its
-// archive. What the window shows of it is computed from these fields.
-struct FileRow
-{
-    FileId id = 0;
-    std::string name;        // the file system's bytes
-    FileFacts facts;         // of the working file
-    std::string archivePath; // where the archive was looked for ("" for none)
-    FileFacts archiveFacts;  // of the archive
-    std::string head;        // head revision, "" when none
-    std::string lockHolder;  // holder of the head's lock, "" when none
-    uint32_t status = 0;     // STATUS_* flags; NOT_VERSIONED alone when unreadable
-    bool unreadable = false; // the archive could not be read ("failure")
-    // The status of the last reading that succeeded (0 before any), which
-    // an unreadable row keeps showing in its colour.
-    uint32_t lastReadStatus = 0;
-
-    // The name as text, for the user and for the toolkit's file functions.
-    wxString Name() const;
-};
 
 // The file that an operation works on: the listed directory, the name and
 // the status the user saw.
@@ -62,32 +36,53 @@ struct RowChanges
     std::function<void(size_t row)> changed;
 };
 
-// The listed directory as data: one row per file, sorted by the bytes of
-// the names, with the state that the archive reader found for each, and the
-// tag names met in its archives. A row is at a position, which shifts as
-// rows come and go, and has an id (FileId), which does not: views map ids
-// to positions. It never shows anything; the main window's list reads it.
-//
-// A row is a name that is a working file of the directory (any entry but a
-// directory or a hidden name; archives beside their files are not working
-// files), or a name whose archive the RCS tools would find there
-// (find_archive) while no working file of that name exists.
+// One folder of a tree as a walk reads it: its rows (ids not yet given),
+// sorted by name, and the symbolic names met in their archives.
+struct FolderRows
+{
+    std::string folder; // relative to the listed folder, "" for its own files
+    std::vector<FileRow> rows;
+    std::vector<std::string> tagNames;
+    bool unreadable = false; // the folder could not be read
+};
+
+// The listed directory as data: one row per file, with the state that the
+// archive reader found for each, and the tag names met in its archives.
+// Either the listed folder's own files (Scan), or every file of the tree
+// below it (BeginTree, then AddFolder for each folder a walk read). Rows
+// are sorted by folder (folder by folder, the listed folder's own files
+// first, each folder's sub-folders after it) and then by the bytes of the
+// name. A row is at a position, which shifts as rows come and go, and has
+// an id (FileId), which does not: views map ids to positions. It never
+// shows anything; the main window's list reads it.
 class WorkingDirectory
 {
 public:
     WorkingDirectory();
 
-    // Lists dir (absolute, without a trailing slash) from scratch and forgets
-    // the tag names known before; a file listed before in the same
-    // directory keeps its id. Returns false when the directory cannot be
-    // read: the toolkit's log then says so, and there are no rows.
+    // Lists dir's own files (absolute, without a trailing slash) from
+    // scratch and forgets the tag names known before; a file listed before
+    // in the same directory keeps its id. Returns false when the directory
+    // cannot be read: the toolkit's log then says so, and there are no rows.
     bool Scan(const wxString& dir);
+
+    // Starts listing the tree below dir: no rows yet, no tag names; the
+    // folders come with AddFolder. A file listed before keeps its id.
+    void BeginTree(const wxString& dir);
+    // Takes a folder that a walk read in, each row told as it is added.
+    void AddFolder(FolderRows folder, const RowChanges& tell);
+    bool IsTree() const { return m_tree; }
+    // The folders of the tree that could not be read, relative, in order.
+    const std::vector<std::string>& UnreadableFolders() const { return m_unreadable; }
 
     const wxString& Directory() const { return m_directory; }
     size_t Count() const { return m_rows.size(); }
     const FileRow& Row(size_t row) const { return m_rows[row]; }
     FileTarget Target(size_t row) const;
     wxString PathOf(size_t row) const;
+    // The folder that holds the row's file, absolute, without a trailing
+    // slash.
+    wxString FolderOf(size_t row) const;
 
     // The position of the file with this id, or npos when it is no longer
     // listed.
@@ -100,18 +95,20 @@ public:
     // were read (see FileFacts), in row order; returns them.
     std::vector<size_t> RefreshChangedRows();
 
-    // Lists the directory again and brings the rows in line: rows whose
-    // file and archive are gone go, and new names get rows; the other rows
-    // and the tag names stay as they are. A directory that can no longer be
-    // read leaves no rows.
+    // Lists the listed folders again and brings the rows in line: rows
+    // whose file and archive are gone go, and new names get rows; the other
+    // rows and the tag names stay as they are. A folder that can no longer
+    // be read leaves no rows.
     void Relist(const RowChanges& tell);
 
-    // Reads again the rows of these names whose files changed.
-    void RefreshNames(const std::vector<std::string>& names, const RowChanges& tell);
+    // Reads again the rows of these files whose files changed; a file is
+    // its path relative to the listed folder ("name", "sub/dir/name").
+    void RefreshNames(const std::vector<std::string>& files, const RowChanges& tell);
 
-    // The row of the file with that name (bytes, or text), or npos.
-    size_t Find(const std::string& name) const;
-    size_t Find(const wxString& name) const;
+    // The row of the file with that path relative to the listed folder
+    // (bytes, or text), or npos.
+    size_t Find(const std::string& file) const;
+    size_t Find(const wxString& file) const;
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     // Whether any row is under revision control.
@@ -124,23 +121,36 @@ public:
     bool KnowsTag(const wxString& name) const;
 
 private:
-    bool ListNames(std::vector<std::string>& names) const;
+    std::string FolderBytes(const std::string& folder) const;
     void ReadRow(FileRow& row);
-    bool FactsUnchanged(const FileRow& row) const;
+    void RelistFolder(const std::string& folder, const RowChanges& tell);
     void RemoveRow(size_t row, const RowChanges& tell);
-    FileRow NewRow(std::string name);
+    void InsertRow(size_t row, FileRow added, const RowChanges& tell);
+    size_t LowerBound(const std::string& folder, const std::string& name) const;
+    FileId IdFor(const std::string& folder, const std::string& name);
+    void Forget(const wxString& dir);
+    void AddTags(const std::vector<std::string>& tags);
 
     wxString m_directory;
     std::string m_directoryBytes; // with its trailing slash
+    bool m_tree = false;
     std::vector<FileRow> m_rows;
+    std::vector<std::string> m_folders; // of a tree, in row order
+    std::vector<std::string> m_unreadable;
     wxArrayString m_tagNames;
     std::unordered_set<std::wstring> m_tagKeys; // lower-case forms of m_tagNames
-    std::vector<SymbolEntry> m_symbols;         // room for one archive's names
+    RowReader m_reader;
     FileId m_lastId = 0;
+    // The ids of the files listed before a listing from scratch, by path.
+    std::unordered_map<std::string, FileId> m_known;
     // Where each id is, made again when asked for after rows came or went.
     mutable std::unordered_map<FileId, size_t> m_positions;
     mutable bool m_positionsStale = true;
 };
+
+// Whether folder a comes before folder b in the list: name by name, so
+// that a folder's sub-folders follow it before the next folder.
+bool FolderBefore(const std::string& a, const std::string& b);
 
 // The archive's symbolic names of a working file, with their revisions; empty
 // when the archive cannot be read.

@@ -2,6 +2,7 @@
 
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
+#include "TreeWalk.h"
 #include "WorkingDirectory.h"
 
 #include <fcntl.h>
@@ -325,4 +326,56 @@ TEST_F(WorkingDirectoryTest, FileIdsOutliveRefreshesAndAreNeverGivenTwice)
     ASSERT_TRUE(Scan());
     for (const std::string name : {"a", "aa", "c"})
         EXPECT_EQ(std::set<FileId>({a, b, c, aa, idOf(name)}).size(), 5u) << name;
+}
+
+// A tree taken folder by folder from a walk: rows in the list's order,
+// found, targeted, read again and relisted by their paths below the listed
+// folder; listed again, every file keeps its id.
+TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
+{
+    MakeRcsFiles(m_dir, {{"top.c", FileState::Unmodified}});
+    MakeRcsFiles(m_dir + "/a", {{"x.c", FileState::Unmodified}});
+    MakeRcsFiles(m_dir + "/a/b", {{"y.c", FileState::LockedUnchanged}});
+    MakeRcsFiles(m_dir + "/a-z", {{"z.c", FileState::NotVersioned}});
+    const auto list = [this] {
+        m_files.BeginTree(wxString::FromUTF8(m_dir));
+        const RowChanges quiet = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
+        // The folders out of order: the rows still take their places.
+        std::vector<FolderRows> folders;
+        WalkTree(
+            m_dir + "/", [] { return false; },
+            [&folders](FolderRows folder) { folders.push_back(std::move(folder)); });
+        std::swap(folders.front(), folders.back());
+        for (FolderRows& folder : folders)
+            m_files.AddFolder(std::move(folder), quiet);
+    };
+    list();
+    ASSERT_TRUE(m_files.IsTree());
+    std::vector<std::string> paths;
+    for (size_t row = 0; row < m_files.Count(); ++row)
+        paths.push_back(m_files.Row(row).folder + "|" + m_files.Row(row).name);
+    EXPECT_EQ(paths, (std::vector<std::string>{"|top.c", "a|x.c", "a/b|y.c", "a-z|z.c"}));
+    const size_t y = m_files.Find(std::string("a/b/y.c"));
+    ASSERT_EQ(y, 2u);
+    EXPECT_EQ(m_files.Target(y).Path(), wxString::FromUTF8(File("a/b/y.c")));
+    const FileId yId = m_files.Row(y).id;
+
+    chmod(File("a/b/y.c").c_str(), 0644);
+    AppendToFile(File("a/b/y.c"), "edited\n");
+    WriteFile(File("a/new.txt"), "new\n");
+    std::vector<std::string> steps;
+    const RowChanges tell = {
+        [&](size_t row) { steps.push_back("removed " + std::to_string(row)); },
+        [&](size_t row) { steps.push_back("added " + std::to_string(row)); },
+        [&](size_t row) { steps.push_back("changed " + std::to_string(row)); }};
+    m_files.RefreshNames({"a/b/y.c", "y.c", "a/x.c"}, tell);
+    m_files.Relist(tell);
+    EXPECT_EQ(steps, (std::vector<std::string>{"changed 2", "added 1"}));
+    EXPECT_EQ(m_files.Row(m_files.PositionOf(yId)).status,
+              STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+
+    const FileId newId = m_files.Row(m_files.Find(std::string("a/new.txt"))).id;
+    list();
+    EXPECT_EQ(m_files.PositionOf(yId), 3u);
+    EXPECT_EQ(m_files.Row(m_files.Find(std::string("a/new.txt"))).id, newId);
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 const char* const TestUser = "kestrowtester";
@@ -74,6 +76,42 @@ std::vector<std::string> TempDirTest::KeptCopies() const
                         copies.push_back(copy.path().string());
     std::sort(copies.begin(), copies.end());
     return copies;
+}
+
+namespace {
+
+// The first word of the thread's capability sets (capget and capset act on
+// the calling thread only).
+struct Capabilities
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+
+    bool Read() { return syscall(SYS_capget, &header, data) == 0; }
+    bool Write() { return syscall(SYS_capset, &header, data) == 0; }
+};
+
+const uint32_t FolderPowers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+} // namespace
+
+ReadingAsAUser::ReadingAsAUser()
+{
+    Capabilities caps;
+    if (geteuid() != 0 || !caps.Read())
+        return;
+    m_effective = caps.data[0].effective;
+    caps.data[0].effective &= ~FolderPowers;
+    m_changed = caps.Write();
+}
+
+ReadingAsAUser::~ReadingAsAUser()
+{
+    Capabilities caps;
+    if (!m_changed || !caps.Read())
+        return;
+    caps.data[0].effective = m_effective;
+    caps.Write();
 }
 
 void WriteFile(const std::string& path, const std::string& content)

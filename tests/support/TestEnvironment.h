@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,23 @@ protected:
     std::string m_root;
     std::string m_home;
     std::string m_temp;
+};
+
+// While it lives, the calling thread, and every thread it starts, reads
+// and enters folders as an ordinary user would: root's power to read any
+// folder is set aside, so that a folder without permissions is one that
+// cannot be read. Nothing changes for a user who is not root.
+class ReadingAsAUser
+{
+public:
+    ReadingAsAUser();
+    ~ReadingAsAUser();
+    ReadingAsAUser(const ReadingAsAUser&) = delete;
+    ReadingAsAUser& operator=(const ReadingAsAUser&) = delete;
+
+private:
+    uint32_t m_effective = 0;
+    bool m_changed = false;
 };
 
 void WriteFile(const std::string& path, const std::string& content);

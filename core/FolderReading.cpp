@@ -1,0 +1,166 @@
+// One folder's files read as rows, for the listing and the tree walk.
+
+#include "FolderReading.h"
+
+#include "RcsNames.h"
+#include "TextBytes.h"
+
+#include <algorithm>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// As many symbolic names as one archive is read for.
+const size_t WantedSymbols = 1000;
+
+using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+Listing OpenListing(const std::string& dir)
+{
+    return Listing(opendir(dir.c_str()), closedir);
+}
+
+// The entry types come with the directory listing itself; only links and
+// file systems that do not say are looked at. With follow, a link to a
+// folder counts as one.
+bool IsFolderEntry(DIR* dir, const dirent* entry, bool follow)
+{
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_UNKNOWN && !(follow && entry->d_type == DT_LNK))
+        return false;
+    struct stat st;
+    return fstatat(dirfd(dir), entry->d_name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
+// The names that archives in the archive folder may belong to: every
+// entry but folders and hidden names, its ",v" taken off.
+void AddArchiveFolderNames(const std::string& archiveFolder, std::vector<std::string>& names)
+{
+    Listing listing = OpenListing(archiveFolder);
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing.get()))
+        if (entry->d_name[0] != '.' && !IsFolderEntry(listing.get(), entry, true))
+            names.push_back(WorkingName(entry->d_name));
+}
+
+} // namespace
+
+wxString FileRow::Name() const
+{
+    return FromBytes(name.c_str());
+}
+
+wxString FileRow::Folder() const
+{
+    return FromBytes(folder.c_str());
+}
+
+bool ListFolder(const std::string& dir, std::vector<std::string>& names,
+                std::vector<std::string>* subfolders)
+{
+    names.clear();
+    if (subfolders)
+        subfolders->clear();
+    std::vector<std::string> taken; // any entry: no archive-only row of that name
+    std::vector<std::string> archived;
+    {
+        Listing listing = OpenListing(dir);
+        if (!listing)
+            return false;
+        while (const dirent* entry = readdir(listing.get())) {
+            const std::string name = entry->d_name;
+            if (name[0] == '.')
+                continue;
+            const bool folder = IsFolderEntry(listing.get(), entry, true);
+            if (subfolders && folder && IsFolderEntry(listing.get(), entry, false))
+                subfolders->push_back(name);
+            if (archive_has_suffix(name.data(), name.size())) {
+                if (!folder)
+                    archived.push_back(WorkingName(name));
+                continue;
+            }
+            if (!folder)
+                names.push_back(name);
+            taken.push_back(name);
+        }
+    }
+    AddArchiveFolderNames(dir + ARCHIVE_FOLDER, archived);
+
+    std::sort(taken.begin(), taken.end());
+    std::sort(archived.begin(), archived.end());
+    archived.erase(std::unique(archived.begin(), archived.end()), archived.end());
+    char archive[PATH_MAX];
+    for (const std::string& name : archived) {
+        if (!name.empty() && name[0] != '.' &&
+            !std::binary_search(taken.begin(), taken.end(), name) &&
+            find_archive(dir.c_str(), name.c_str(), archive, sizeof archive) != ARCHIVE_FOUND_NONE)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    if (subfolders)
+        std::sort(subfolders->begin(), subfolders->end());
+    return true;
+}
+
+RowReader::RowReader() : m_symbols(WantedSymbols)
+{}
+
+// The facts are those of the moment each file was opened, before it was
+// read (the reader's own fstat, or a stat when the reader did not open the
+// file), so that a change made while a row is read shows up as changed
+// facts at the next refresh.
+void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags)
+{
+    char archive[PATH_MAX];
+    const ArchiveFound found = find_archive(dir.c_str(), row.name.c_str(), archive, sizeof archive);
+    row.archivePath = archive;
+    const std::string working = dir + row.name;
+
+    ArchiveHeader header{};
+    header.symbols = m_symbols.data();
+    header.symbolCapacity = tags ? m_symbols.size() : 0;
+    int result = ARCHIVE_OK;
+    if (found == ARCHIVE_FOUND_NONE)
+        header.status = STATUS_NOT_VERSIONED;
+    else if (found == ARCHIVE_FOUND_UNUSABLE)
+        result = ARCHIVE_CANNOT_OPEN;
+    else
+        result = ReadArchiveAt(working.c_str(), archive, &header);
+
+    if (header.archiveStatKnown)
+        row.archiveFacts = FactsOf(header.archiveStat);
+    else
+        row.archiveFacts = found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts();
+    if (header.workingStatKnown)
+        row.facts = FactsOf(header.workingStat);
+    else if (result == ARCHIVE_OK && (header.status & STATUS_MISSING))
+        row.facts = FileFacts();
+    else
+        row.facts = ReadFileFacts(working.c_str());
+
+    row.unreadable = result != ARCHIVE_OK;
+    row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED) : header.status;
+    if (!row.unreadable)
+        row.lastReadStatus = header.status;
+    row.head = header.head;
+    row.lockHolder = header.lockHolder;
+    for (size_t i = 0; tags && i < header.symbolCount; ++i)
+        tags->push_back(header.symbols[i].name);
+}
+
+bool RowReader::FactsUnchanged(const std::string& dir, const FileRow& row)
+{
+    char archive[PATH_MAX];
+    const ArchiveFound found = find_archive(dir.c_str(), row.name.c_str(), archive, sizeof archive);
+    return row.archivePath == archive &&
+           row.archiveFacts ==
+               (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts()) &&
+           row.facts == ReadFileFacts((dir + row.name).c_str());
+}

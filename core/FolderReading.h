@@ -1,0 +1,77 @@
+// Reading one folder's files as rows, on any thread: the listing of one
+// folder and the walk of a tree share it.
+
+#ifndef KESTROW_CORE_FOLDERREADING_H
+#define KESTROW_CORE_FOLDERREADING_H
+
+#include "FileFacts.h"
+#include "archive_header.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A listed file's identity: it stays the file's while the file is listed,
+// whatever rows come and go around it or are read again, and is never
+// given to another file. 0 is no file.
+using FileId = uint64_t;
+
+// One listed file: a working file, or a file that exists only in its
+// archive. What the window shows of it is computed from these fields.
+struct FileRow
+{
+    FileId id = 0;
+    // The folder, relative to the listed one, its names joined by '/'; ""
+    // for the listed folder's own files. Bytes, as the file system's.
+    std::string folder;
+    std::string name;        // the file system's bytes
+    FileFacts facts;         // of the working file
+    std::string archivePath; // where the archive was looked for ("" for none)
+    FileFacts archiveFacts;  // of the archive
+    std::string head;        // head revision, "" when none
+    std::string lockHolder;  // holder of the head's lock, "" when none
+    uint32_t status = 0;     // STATUS_* flags; NOT_VERSIONED alone when unreadable
+    bool unreadable = false; // the archive could not be read ("failure")
+    // The status of the last reading that succeeded (0 before any), which
+    // an unreadable row keeps showing in its colour.
+    uint32_t lastReadStatus = 0;
+
+    // The name as text, for the user and for the toolkit's file functions.
+    wxString Name() const;
+    // The folder as text.
+    wxString Folder() const;
+};
+
+// The entries of the folder dir (bytes, with its trailing slash) that are
+// rows: its working files (any entry but a folder or a hidden name;
+// archives beside their files are not working files) and the names whose
+// archive the RCS tools would find there while no entry of that name
+// exists, sorted by their bytes. With subfolders given, the folder's own
+// folders go there too (not hidden ones, and not links to folders, which
+// are never followed), sorted. False when the folder cannot be read.
+bool ListFolder(const std::string& dir, std::vector<std::string>& names,
+                std::vector<std::string>* subfolders = nullptr);
+
+// Reads rows of files in one folder at a time, with room for one
+// archive's symbolic names.
+class RowReader
+{
+public:
+    RowReader();
+
+    // Reads the row's working file, archive and state in dir (bytes, with
+    // its trailing slash); the archive's symbolic names are added to tags
+    // when given. The facts are those of the moment each file was opened.
+    void Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags);
+
+    // Whether the working file and the archive the tools would take are
+    // the ones the row was read from, unchanged.
+    static bool FactsUnchanged(const std::string& dir, const FileRow& row);
+
+private:
+    std::vector<SymbolEntry> m_symbols;
+};
+
+#endif

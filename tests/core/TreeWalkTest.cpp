@@ -1,0 +1,120 @@
+// Tests of walking a tree of folders, each row checked against rcsdiff.
+
+#include "RcsFiles.h"
+#include "TestEnvironment.h"
+#include "TreeWalk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A tree with every status in nested folders, archives beside their files
+// and in RCS folders, files only in their archives, names with blanks and
+// bytes that are not UTF-8, folders to skip, links that would loop, and a
+// folder that cannot be read.
+class TreeWalkTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_tree = Path("tree");
+        MakeRcsFiles(m_tree,
+                     {{"top.c", FileState::Unmodified}, {"new.txt", FileState::NotVersioned}});
+        MakeRcsFiles(m_tree + "/a", {{"beside.c", FileState::LockedChanged}},
+                     ArchivePlace::BesideFile);
+        MakeRcsFiles(m_tree + "/a/b",
+                     {{"theirs.c", FileState::LockedByOther}, {"gone.c", FileState::Missing}});
+        MakeRcsFiles(m_tree + "/a-x", {{"edited.c", FileState::ChangedUnlocked},
+                                       {"caf\xE9 menu.txt", FileState::Unmodified}});
+        MakeRcsFiles(m_tree + "/with blank",
+                     {{"data.bin", FileState::Binary}, {"mine.c", FileState::LockedUnchanged}});
+        for (const char* skipped : {"CVS", ".git", "_darcs", ".hg"})
+            WriteFile((MakeFolder(skipped) + "/hidden.c").c_str(), "not listed\n");
+        MakeFolder("locked");
+        WriteFile(m_tree + "/locked/secret.c", "x\n");
+        chmod((m_tree + "/locked").c_str(), 0);
+        symlink("..", (m_tree + "/a/b/up").c_str());
+        symlink(m_tree.c_str(), (m_tree + "/loop").c_str());
+    }
+
+    void TearDown() override
+    {
+        chmod((m_tree + "/locked").c_str(), 0755);
+        TempDirTest::TearDown();
+    }
+
+    std::string MakeFolder(const std::string& name)
+    {
+        MakeDirectory(m_tree + "/" + name);
+        return m_tree + "/" + name;
+    }
+
+    std::vector<FolderRows> Walk(const std::function<bool()>& stopped = [] { return false; })
+    {
+        std::vector<FolderRows> folders;
+        const ReadingAsAUser ordinary;
+        WalkTree(m_tree + "/", stopped,
+                 [&folders](FolderRows folder) { folders.push_back(std::move(folder)); });
+        return folders;
+    }
+
+    std::string m_tree;
+};
+
+} // namespace
+
+TEST_F(TreeWalkTest, EveryFolderInListOrderWithRowsAsRcsdiffSeesThem)
+{
+    const std::vector<FolderRows> folders = Walk();
+
+    std::vector<std::string> order;
+    for (const FolderRows& folder : folders)
+        order.push_back(folder.folder + (folder.unreadable ? " (unreadable)" : ""));
+    EXPECT_EQ(order, (std::vector<std::string>{"", "a", "a/b", "a-x", "locked (unreadable)",
+                                               "with blank"}));
+    EXPECT_TRUE(folders[4].rows.empty());
+
+    std::vector<std::string> names;
+    for (const FolderRows& folder : folders)
+        for (const FileRow& row : folder.rows) {
+            const std::string path =
+                m_tree + "/" + folder.folder + (folder.folder.empty() ? "" : "/") + row.name;
+            names.push_back(folder.folder + ":" + row.name);
+            SCOPED_TRACE(path);
+            const ToolResult rcsdiff = RunProgram({"/usr/bin/rcsdiff", "-q", "--brief", path});
+            if (row.status & STATUS_UNMODIFIED)
+                EXPECT_EQ(rcsdiff.status, 0) << rcsdiff.output;
+            else if (row.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER))
+                EXPECT_EQ(rcsdiff.status, 1) << rcsdiff.output;
+            else
+                EXPECT_EQ(rcsdiff.status, 2) << "no working file or no archive: " << rcsdiff.output;
+        }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{":new.txt", ":top.c", "a:beside.c", "a/b:gone.c",
+                                        "a/b:theirs.c", "a-x:caf\xE9 menu.txt", "a-x:edited.c",
+                                        "with blank:data.bin", "with blank:mine.c"}))
+        << "links to folders are neither rows nor walked";
+    const auto status = [&folders](size_t folder, size_t row) {
+        return folders[folder].rows[row].status;
+    };
+    EXPECT_EQ(status(0, 1), uint32_t(STATUS_UNMODIFIED));
+    EXPECT_EQ(status(1, 0), STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+    EXPECT_EQ(status(2, 0), uint32_t(STATUS_MISSING));
+    EXPECT_EQ(status(2, 1), STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
+    EXPECT_EQ(status(3, 1), uint32_t(STATUS_UPDATED_ON_SERVER));
+    EXPECT_EQ(status(5, 0), STATUS_UNMODIFIED | STATUS_BINARY);
+}
+
+// A walk stopped half way hands over the folders it finished, in order,
+// and no more.
+TEST_F(TreeWalkTest, AStoppedWalkEndsAfterTheFoldersItFinished)
+{
+    std::vector<std::string> order;
+    const ReadingAsAUser ordinary;
+    WalkTree(
+        m_tree + "/", [&order] { return order.size() >= 3; },
+        [&order](FolderRows folder) { order.push_back(folder.folder); });
+    EXPECT_EQ(order, (std::vector<std::string>{"", "a", "a/b"}));
+}
