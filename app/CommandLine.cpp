@@ -13,13 +13,14 @@
 namespace {
 
 const char* const Usage =
-    "Usage: kestrow [DIRECTORY]\n"
+    "Usage: kestrow [-r] [DIRECTORY]\n"
     "A window on the RCS revision-control tools: lists the files of DIRECTORY\n"
     "(or of the directory used last) with their state, and checks them in and\n"
     "out.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "  -v, --version  show the version and exit\n";
+    "  -r, --recursive  list every file in the folders below DIRECTORY too\n"
+    "  -h, --help       show this help and exit\n"
+    "  -v, --version    show the version and exit\n";
 
 // The parser tells what it refused through the toolkit's message output;
 // its first line is the reason given to the user.
@@ -52,6 +53,7 @@ CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err)
     wxCmdLineParser parser(argc, argv);
     parser.AddSwitch("h", "help");
     parser.AddSwitch("v", "version");
+    parser.AddSwitch("r", "recursive");
     parser.AddParam("DIRECTORY", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 
     FirstLine* refusal = new FirstLine;
@@ -71,6 +73,7 @@ CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err)
         return {false, 0, wxString()};
     }
     CommandLine line;
+    line.recursive = parser.Found("recursive");
     if (parser.GetParamCount() == 1) {
         wxFileName dir = wxFileName::DirName(parser.GetParam(0));
         dir.MakeAbsolute();

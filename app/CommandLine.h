@@ -7,13 +7,14 @@
 
 #include <cstdio>
 
-// What the command line asks for: kestrow [DIRECTORY], kestrow --help,
+// What the command line asks for: kestrow [-r] [DIRECTORY], kestrow --help,
 // kestrow --version.
 struct CommandLine
 {
     bool start = true; // false: end at once with exitCode, without a window
     int exitCode = 0;
-    wxString directory; // absolute, or empty for the usual start directory
+    wxString directory;     // absolute, or empty for the usual start directory
+    bool recursive = false; // list the subfolders' files too
 };
 
 // Reads the arguments with the toolkit's parser. Help and version go to

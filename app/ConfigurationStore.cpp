@@ -88,6 +88,7 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
         filter >= FileFilterChoices)
         filter = 0;
     m_settings.fileFilter = static_cast<int>(filter);
+    m_settings.subfolders = m_config->ReadBool(Settings, "Subfolders", false);
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_settings.rcsDir = "/usr/bin";
@@ -133,6 +134,7 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
     config.Set(Settings, "Binary", m_settings.binaryExtensions);
     config.SetLong(Settings, "RCS-dir", m_settings.useRcsSubdir ? 1 : 0);
     config.SetLong(Settings, "Filter", m_settings.fileFilter);
+    config.SetLong(Settings, "Subfolders", m_settings.subfolders ? 1 : 0);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one

@@ -56,6 +56,8 @@ public:
     UserSettings m_settings;
     // The directory named on the command line, listed first; empty for none.
     wxString m_startDirectory;
+    // The command line asked for the subfolders' files too.
+    bool m_startRecursive = false;
 
 private:
     void RegisterHandlers();

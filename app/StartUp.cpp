@@ -35,6 +35,9 @@ bool KestrowApp::OnInit()
         recent.Insert(m_startDirectory, 0);
     }
 
+    if (m_startRecursive)
+        m_settings.subfolders = true;
+
     RegisterHandlers();
     CreateMainWindow(position, size)->Show();
     return true;

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
         return line.exitCode;
     KestrowApp* app = new KestrowApp;
     app->m_startDirectory = line.directory;
+    app->m_startRecursive = line.recursive;
     wxApp::SetInstance(app);
     return wxEntry(argc, argv);
 }

@@ -20,6 +20,8 @@ struct UserSettings
     // Which files the main window's list shows: 0 all, 1 the changed ones,
     // 2 the locked ones, 3 those not under revision control.
     int fileFilter = 0;
+    // The list holds every file below the listed folder, not only its own.
+    bool subfolders = false;
     wxArrayString recentDirs; // most recent first
     // Where the program itself is; not stored.
     wxString programDir;

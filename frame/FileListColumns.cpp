@@ -65,22 +65,28 @@ void FileListColumns::Fit(const WorkingDirectory& files)
         widths[FileListModel::ColumnStatus] =
             std::max(widths[FileListModel::ColumnStatus], texts.fitter.Text(StatusTexts[i]));
     std::set<std::string> holders;
+    std::vector<const std::string*> folders;
     for (size_t row = 0; row < files.Count(); ++row) {
         const FileRow& file = files.Row(row);
         widths[FileListModel::ColumnVersion] =
             std::max(widths[FileListModel::ColumnVersion], texts.RevisionWidth(file.head));
         if (!file.lockHolder.empty())
             holders.insert(file.lockHolder);
+        if (row == 0 || file.folder != files.Row(row - 1).folder)
+            folders.push_back(&file.folder);
     }
     for (const std::string& holder : holders)
         widths[FileListModel::ColumnLock] = std::max(widths[FileListModel::ColumnLock],
                                                      texts.fitter.Text(FromBytes(holder.c_str())));
+    widths[FileListModel::ColumnFolder] = LongestText(texts.fitter, folders);
 
     m_othersWidth = 0;
-    for (unsigned column = FileListModel::ColumnDate; column < FileListModel::ColumnCount;
-         ++column) {
+    for (unsigned column = 0; column < m_list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = m_list->GetColumn(column);
-        const int width = std::max(texts.fitter.Cell(wxString()) + widths[column],
+        const unsigned model = shown->GetModelColumn();
+        if (model == FileListModel::ColumnName)
+            continue;
+        const int width = std::max(texts.fitter.Cell(wxString()) + widths[model],
                                    texts.fitter.Heading(shown->GetTitle()));
         shown->SetWidth(width);
         m_othersWidth += width;
@@ -90,7 +96,7 @@ void FileListColumns::Fit(const WorkingDirectory& files)
 
 void FileListColumns::FitName()
 {
-    wxDataViewColumn* name = m_list->GetColumn(FileListModel::ColumnName);
+    wxDataViewColumn* name = m_list->GetColumn(0); // the name comes first
     name->SetWidth(ColumnFitter::Stretching(m_list->GetClientSize().GetWidth(), m_othersWidth,
                                             ColumnFitter(m_list).Heading(name->GetTitle())));
 }
@@ -103,21 +109,26 @@ wxSize FileListColumns::SizeShowing(const WorkingDirectory& files, int rows) con
                   (rows + 1) * line + 8);
 }
 
-// The names longest in bytes are measured, so that a directory of any size
+// The texts longest in bytes are measured, so that a directory of any size
 // costs a few measurements.
+int FileListColumns::LongestText(ColumnFitter& fitter, std::vector<const std::string*> texts)
+{
+    const size_t measured = std::min<size_t>(texts.size(), MeasuredNames);
+    std::partial_sort(
+        texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(measured), texts.end(),
+        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, fitter.Text(FromBytes(texts[i]->c_str())));
+    return widest;
+}
+
 int FileListColumns::NameWidth(const WorkingDirectory& files) const
 {
-    std::vector<size_t> rows(files.Count());
-    for (size_t row = 0; row < rows.size(); ++row)
-        rows[row] = row;
-    const size_t measured = std::min<size_t>(rows.size(), MeasuredNames);
-    std::partial_sort(rows.begin(), rows.begin() + measured, rows.end(),
-                      [&files](size_t a, size_t b) {
-                          return files.Row(a).name.size() > files.Row(b).name.size();
-                      });
+    std::vector<const std::string*> names(files.Count());
+    for (size_t row = 0; row < names.size(); ++row)
+        names[row] = &files.Row(row).name;
     ColumnFitter fitter(m_list);
-    int widest = fitter.Heading(m_list->GetColumn(FileListModel::ColumnName)->GetTitle());
-    for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, fitter.Cell(files.Row(rows[i]).Name()));
-    return widest;
+    return std::max(fitter.Heading(m_list->GetColumn(0)->GetTitle()),
+                    fitter.Cell(wxString()) + LongestText(fitter, names));
 }

@@ -3,9 +3,13 @@
 #ifndef KESTROW_FRAME_FILELISTCOLUMNS_H
 #define KESTROW_FRAME_FILELISTCOLUMNS_H
 
+#include "ColumnFitter.h"
 #include "WorkingDirectory.h"
 
 #include <wx/dataview.h>
+
+#include <string>
+#include <vector>
 
 // The widths of the main window's list columns. Every column but the name
 // fits the texts it can hold and its heading; the name column takes the
@@ -29,6 +33,7 @@ public:
 
 private:
     int NameWidth(const WorkingDirectory& files) const;
+    static int LongestText(ColumnFitter& fitter, std::vector<const std::string*> texts);
 
     wxDataViewCtrl* m_list;
     // Of every column but the name's, as set: the list reports a column's

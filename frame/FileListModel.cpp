@@ -197,6 +197,8 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
         return LookOf(file).text;
     case ColumnLock:
         return FromBytes(file.lockHolder.c_str());
+    case ColumnFolder:
+        return file.Folder();
     default:
         return wxString();
     }

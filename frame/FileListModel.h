@@ -40,6 +40,7 @@ public:
         ColumnVersion,
         ColumnStatus,
         ColumnLock,
+        ColumnFolder, // shown right after the name while a tree is listed
         ColumnCount
     };
 

@@ -35,6 +35,8 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_settings(settings),
       m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter)),
+      m_scanner(m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable,
+                [this] { UpdateButtons(); }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages), m_tagCommands(this, settings),
@@ -42,6 +44,7 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
                    [this] { RefreshChangedRows(); }})
 {
     SetIcon(wxIcon(kestrow_icon_xpm));
+    m_checkSubfolders->SetValue(settings.subfolders);
     ApplyStoredGeometry(position, size);
     const wxString start = m_pathBar.StartDirectory();
     m_comboPath->SetValue(start);
@@ -82,8 +85,27 @@ wxArrayString KestrowFrame::RecentDirectories() const
 
 void KestrowFrame::ScanDirectory(const wxString& dir)
 {
+    ShowFolderColumn(m_settings.subfolders);
+    if (m_settings.subfolders) {
+        m_scanner.Start(dir);
+        return;
+    }
+    m_scanner.Hide();
     m_files.Scan(dir);
     m_view.RowsListed();
+}
+
+// Switching cancels a running scan at once.
+void KestrowFrame::OnSubfolders(wxCommandEvent&)
+{
+    m_settings.subfolders = m_checkSubfolders->GetValue();
+    ScanDirectory(m_files.Directory());
+    UpdateButtons();
+}
+
+void KestrowFrame::OnStopScan(wxCommandEvent&)
+{
+    m_scanner.Stop();
 }
 
 // Every change of directory ends the same way: the directory goes to the
@@ -235,8 +257,13 @@ void KestrowFrame::OnFileContextMenu(wxDataViewEvent& event)
         ShowFileMenu(m_view.FileAt(event.GetItem()));
 }
 
+// Escape stops a running scan; the menu keys ask for the selection's menu.
 void KestrowFrame::OnKeyInWindow(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == WXK_ESCAPE && m_scanner.Running()) {
+        m_scanner.Stop();
+        return;
+    }
     const std::vector<FileId> selected = m_view.Selection();
     if (m_view.AsksForMenu(event, FindFocus()) && !selected.empty())
         ShowFileMenu(selected.front());

@@ -10,6 +10,7 @@
 #include "PathBar.h"
 #include "Refresher.h"
 #include "TagCommands.h"
+#include "TreeScanner.h"
 #include "UserSettings.h"
 #include "WorkingDirectory.h"
 
@@ -19,10 +20,11 @@
 class wxMenu;
 
 // The main window: the listed directory (a WorkingDirectory, the one place
-// that says which directory is listed) shown by a FileListView, the path
-// row (PathBar), the commands on the selected files (FileCommands) and on
-// the whole directory (TagCommands), and the Refresher that says when rows
-// are read again. It composes them: each event goes to the part it is
+// that says which directory is listed, its own files or its whole tree)
+// shown by a FileListView and read in the background by a TreeScanner when
+// it is a tree, the path row (PathBar), the commands on the selected files
+// (FileCommands) and on the whole directory (TagCommands), and the
+// Refresher that says when rows are read again. It composes them: each event goes to the part it is
 // for, and what a part did goes to the parts it concerns.
 class KestrowFrame : public Kestrow
 {
@@ -50,6 +52,8 @@ protected:
     void OnSettings(wxCommandEvent& event) override;
     void OnFileSelected(wxDataViewEvent& event) override;
     void OnFilter(wxCommandEvent& event) override;
+    void OnSubfolders(wxCommandEvent& event) override;
+    void OnStopScan(wxCommandEvent& event) override;
     void OnFileActivated(wxDataViewEvent& event) override;
     void OnFileContextMenu(wxDataViewEvent& event) override;
     void OnListResized(wxSizeEvent& event) override;
@@ -85,6 +89,7 @@ protected:
     UserSettings& m_settings;
     WorkingDirectory m_files;
     FileListView m_view;
+    TreeScanner m_scanner;
     PathBar m_pathBar;
     FileCommands m_fileCommands;
     TagCommands m_tagCommands;
@@ -94,6 +99,7 @@ private:
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
     void FitFirstStart(bool keepPosition);
     void ChangeDirectoryTo(const wxString& dir);
+    // Lists dir from scratch: its own files, or the tree below it.
     void ScanDirectory(const wxString& dir);
     void RefreshChangedRows();
     void AfterFilesChanged(const std::vector<FileId>& ids);

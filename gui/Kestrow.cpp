@@ -77,10 +77,45 @@ wxBoxSizer* Kestrow::CreateListRow()
     m_choiceFilter = new wxChoice(this, wxID_ANY);
     m_choiceFilter->SetToolTip("Which files the list shows.");
     below->Add(m_choiceFilter, 0, wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
+    m_checkSubfolders = new wxCheckBox(this, wxID_ANY, "Include su&bfolders");
+    m_checkSubfolders->SetToolTip("List every file in the folders below this one too.");
+    below->Add(m_checkSubfolders, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     m_staticSelection = new wxStaticText(this, wxID_ANY, wxEmptyString);
     below->Add(m_staticSelection, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(below, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    row->Add(CreateScanRow(), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return row;
+}
+
+// Hidden until a tree is listed.
+wxBoxSizer* Kestrow::CreateScanRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    m_staticScan = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    row->Add(m_staticScan, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_buttonStop = new wxButton(this, wxID_STOP, "Stop");
+    m_buttonStop->SetToolTip("Stop reading the folders; the files found so far stay listed.");
+    row->Add(m_buttonStop, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_staticUnreadable = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    row->Add(m_staticUnreadable, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    for (wxWindow* shown :
+         {static_cast<wxWindow*>(m_staticScan), static_cast<wxWindow*>(m_buttonStop),
+          static_cast<wxWindow*>(m_staticUnreadable)})
+        shown->Hide();
+    return row;
+}
+
+void Kestrow::ShowFolderColumn(bool shown)
+{
+    const bool showing = m_listFiles->GetColumnCount() > 6;
+    if (shown == showing)
+        return;
+    if (shown)
+        m_listFiles->InsertColumn(1, new wxDataViewColumn("Folder", new wxDataViewTextRenderer(), 6,
+                                                          wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
+                                                          wxDATAVIEW_COL_RESIZABLE));
+    else
+        m_listFiles->DeleteColumn(m_listFiles->GetColumn(1));
 }
 
 // Every column has a width of its own from the start: the list then keeps
@@ -154,6 +189,8 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_buttonSettings, wxEVT_BUTTON, &Kestrow::OnSettings, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED, &Kestrow::OnFileSelected, this);
     Route(connect, m_choiceFilter, wxEVT_CHOICE, &Kestrow::OnFilter, this);
+    Route(connect, m_checkSubfolders, wxEVT_CHECKBOX, &Kestrow::OnSubfolders, this);
+    Route(connect, m_buttonStop, wxEVT_BUTTON, &Kestrow::OnStopScan, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_ACTIVATED, &Kestrow::OnFileActivated, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &Kestrow::OnFileContextMenu,
           this);

@@ -4,6 +4,7 @@
 #define KESTROW_GUI_KESTROW_H
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dataview.h>
@@ -44,7 +45,14 @@ protected:
     wxButton* m_buttonSettings;
     wxDataViewCtrl* m_listFiles;
     wxChoice* m_choiceFilter;
+    wxCheckBox* m_checkSubfolders;
     wxStaticText* m_staticSelection; // how many files are selected
+    // The lines below the list that say how the listing of a tree stands:
+    // what a running scan does (with its Stop button), and which folders
+    // could not be read.
+    wxStaticText* m_staticScan;
+    wxButton* m_buttonStop;
+    wxStaticText* m_staticUnreadable;
     wxHyperlinkCtrl* m_hyperlink;
     wxButton* m_buttonCheckIn;
     wxButton* m_buttonCheckOut;
@@ -60,6 +68,8 @@ protected:
     virtual void OnSettings(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFileSelected(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnFilter(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSubfolders(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnStopScan(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFileActivated(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnFileContextMenu(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnListResized(wxSizeEvent& event) { event.Skip(); }
@@ -74,11 +84,16 @@ protected:
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
 
+    // The Folder column (model column 6), right after Name, while the list
+    // holds a tree; the list has its six columns of one folder otherwise.
+    void ShowFolderColumn(bool shown);
+
     friend struct KestrowFrameAccess;
 
 private:
     wxBoxSizer* CreatePathRow();
     wxBoxSizer* CreateListRow();
+    wxBoxSizer* CreateScanRow();
     wxBoxSizer* CreateCommandRow();
     wxButton* CreateCommandButton(wxWindowID id, const wxString& label, const wxString& tooltip);
     void AddListColumns();

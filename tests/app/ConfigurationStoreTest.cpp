@@ -236,7 +236,8 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
                                    "Binary = bin png\n"
                                    "RCS-dir=1\n"
                                    "\n"
-                                   "Filter=0\n" // the one key the file did not have
+                                   "Filter=0\n" // the keys the file did not have
+                                   "Subfolders=0\n"
                                    "[Recent]\n"
                                    "path1=/home/me/notes\n");
 }

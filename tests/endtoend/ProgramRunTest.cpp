@@ -180,8 +180,8 @@ TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
         std::string stdoutStart; // what standard output begins with
         std::string stderrLine;  // all of standard error
     } cases[] = {
-        {{"--help"}, 0, "Usage: kestrow [DIRECTORY]\n", ""},
-        {{"-h"}, 0, "Usage: kestrow [DIRECTORY]\n", ""},
+        {{"--help"}, 0, "Usage: kestrow [-r] [DIRECTORY]\n", ""},
+        {{"-h"}, 0, "Usage: kestrow [-r] [DIRECTORY]\n", ""},
         {{"--version"}, 0, "kestrow ", ""},
         {{"--frob"}, 2, "", "kestrow: unknown long option 'frob'\n"},
         {{"-x"}, 2, "", "kestrow: unknown option 'x'\n"},
@@ -203,6 +203,11 @@ TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
         EXPECT_EQ(out.status, c.exitCode);
         EXPECT_EQ(err.status, c.exitCode);
         EXPECT_EQ(out.output.substr(0, c.stdoutStart.size()), c.stdoutStart);
+        if (c.stdoutStart.rfind("Usage", 0) == 0) {
+            EXPECT_NE(out.output.find("  -r, --recursive  list every file in the folders below"),
+                      std::string::npos)
+                << out.output;
+        }
         if (c.stdoutStart.empty()) {
             EXPECT_EQ(out.output, "");
         }

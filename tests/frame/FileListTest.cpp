@@ -253,14 +253,15 @@ TEST_F(FileListTest, EveryColumnShowsItsHeadingAndTextsWholeAndNameTakesTheRest)
 
     wxDataViewCtrl* list = W().List();
     int total = 0;
-    for (unsigned column = 0; column < FileListModel::ColumnCount; ++column) {
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         const int width = list->GetColumn(column)->GetWidth();
+        const int model = static_cast<int>(list->GetColumn(column)->GetModelColumn());
         SCOPED_TRACE(list->GetColumn(column)->GetTitle().utf8_string());
         EXPECT_GT(width, list->GetTextExtent(list->GetColumn(column)->GetTitle()).GetWidth());
-        if (column == FileListModel::ColumnName)
+        if (model == FileListModel::ColumnName)
             continue;
         for (long row = 0; row < static_cast<long>(W().RowCount()); ++row)
-            EXPECT_GT(width, list->GetTextExtent(Cell(row, column)).GetWidth());
+            EXPECT_GT(width, list->GetTextExtent(Cell(row, model)).GetWidth());
         total += width;
     }
     EXPECT_EQ(total + list->GetColumn(FileListModel::ColumnName)->GetWidth(),

@@ -19,6 +19,7 @@ void GuiTest::SetUp()
     App().m_settings.programDir = m_root;
     App().ResetSettings();
     App().m_startDirectory.clear();
+    App().m_startRecursive = false;
 }
 
 void GuiTest::TearDown()

@@ -57,6 +57,11 @@ struct KestrowFrameAccess
         f->ScanDirectory(f->m_files.Directory());
         f->UpdateButtons();
     }
+    wxCheckBox* Subfolders() const { return f->m_checkSubfolders; }
+    wxStaticText* ScanLine() const { return f->m_staticScan; }
+    wxButton* Stop() const { return f->m_buttonStop; }
+    wxStaticText* UnreadableLine() const { return f->m_staticUnreadable; }
+    bool Scanning() const { return f->m_scanner.Running(); }
     // Reads the file's row again.
     void RefreshRow(long row) const { f->RefreshFile(f->m_files.Row(static_cast<size_t>(row)).id); }
 };

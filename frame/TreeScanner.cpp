@@ -1,0 +1,115 @@
+// The tree below the listed folder, read in the background.
+
+#include "TreeScanner.h"
+
+#include "TextBytes.h"
+#include "TreeWalk.h"
+
+#include <wx/intl.h>
+#include <wx/numformatter.h>
+#include <wx/window.h>
+
+namespace {
+
+wxString Number(size_t count)
+{
+    return wxNumberFormatter::ToString(static_cast<long>(count), 0,
+                                       wxNumberFormatter::Style_WithThousandsSep);
+}
+
+} // namespace
+
+TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticText* progress,
+                         wxButton* stop, wxStaticText* unreadable, std::function<void()> rowsCame)
+    : m_files(files), m_view(view), m_progress(progress), m_stop(stop), m_unreadable(unreadable),
+      m_rowsCame(std::move(rowsCame)),
+      m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
+              [this] { Finished(); }})
+{}
+
+void TreeScanner::Start(const wxString& dir)
+{
+    m_work.Stop();
+    m_files.BeginTree(dir);
+    m_view.RowsListed();
+    m_folders = 0;
+    const std::string root = std::string(ToBytes(dir)) + "/";
+    m_work.Start([root](BackgroundWork<FolderRows>::Channel& channel) {
+        WalkTree(
+            root, [&channel] { return channel.Stopped(); },
+            [&channel](FolderRows folder) { channel.Hand(std::move(folder)); });
+    });
+    ShowProgress();
+    ShowUnreadable();
+}
+
+void TreeScanner::Stop()
+{
+    if (!m_work.Running())
+        return;
+    m_work.Stop();
+    Finished();
+}
+
+void TreeScanner::Hide()
+{
+    m_work.Stop();
+    m_progress->Hide();
+    m_stop->Hide();
+    m_unreadable->Hide();
+    Relayout();
+}
+
+void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
+{
+    const RowChanges tell = m_view.Changes();
+    for (FolderRows& folder : folders)
+        m_files.AddFolder(std::move(folder), tell);
+    m_folders += folders.size();
+    m_view.FitColumns();
+    ShowProgress();
+    ShowUnreadable();
+    m_rowsCame();
+}
+
+void TreeScanner::Finished()
+{
+    ShowProgress();
+    ShowUnreadable();
+    m_rowsCame();
+}
+
+void TreeScanner::ShowProgress()
+{
+    const bool running = m_work.Running();
+    if (running)
+        m_progress->SetLabel(wxString::Format(
+            _("Reading... %s in %s"),
+            wxString::Format(wxPLURAL("%s file", "%s files", m_files.Count()),
+                             Number(m_files.Count())),
+            wxString::Format(wxPLURAL("%s folder", "%s folders", m_folders), Number(m_folders))));
+    m_progress->Show(running);
+    m_stop->Show(running);
+    Relayout();
+}
+
+void TreeScanner::ShowUnreadable()
+{
+    const std::vector<std::string>& folders = m_files.UnreadableFolders();
+    m_unreadable->Show(!folders.empty());
+    if (folders.empty())
+        return;
+    m_unreadable->SetLabel(wxString::Format(
+        wxPLURAL("%zu folder could not be read", "%zu folders could not be read", folders.size()),
+        folders.size()));
+    wxString names;
+    for (const std::string& folder : folders)
+        names += (names.empty() ? "" : "\n") + FromBytes(folder.c_str());
+    m_unreadable->SetToolTip(names);
+    Relayout();
+}
+
+void TreeScanner::Relayout()
+{
+    m_progress->GetParent()->Layout();
+}
