@@ -8,6 +8,10 @@
 #include "RcsNames.h"
 #include "TextBytes.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
 bool AnyLocallyChanged(const WorkingDirectory& files)
 {
     for (size_t row = 0; row < files.Count(); ++row)
@@ -38,11 +42,23 @@ bool AddTag(const ToolSettings& settings, WorkingDirectory& files, const wxStrin
     return took;
 }
 
+namespace {
+
+// Where the row's file goes in an export into dir: its folder below dir as
+// below the listed directory.
+wxString ExportPathOf(const WorkingDirectory& files, size_t row, const wxString& dir)
+{
+    const FileRow& file = files.Row(row);
+    return dir + (file.folder.empty() ? wxString() : "/" + file.Folder()) + "/" + file.Name();
+}
+
+} // namespace
+
 bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir)
 {
     for (size_t row = 0; row < files.Count(); ++row)
         if (!(files.Row(row).status & STATUS_NOT_VERSIONED) &&
-            IsRegularFile(ToBytes(dir + "/" + files.Row(row).Name())))
+            IsRegularFile(ToBytes(ExportPathOf(files, row, dir))))
             return true;
     return false;
 }
@@ -57,8 +73,11 @@ void ExportTag(const ToolSettings& settings, const WorkingDirectory& files, cons
         const wxString revision = TaggedRevision(files.PathOf(row), tag);
         if (revision.empty())
             continue;
-        const wxString name = files.Row(row).Name();
-        const wxString pair[] = {ArchivePath(name, files.Directory()), dir + "/" + name};
+        const wxString target = ExportPathOf(files, row, dir);
+        // A folder that cannot be made leaves co to say so for its files.
+        wxLogNull quiet;
+        wxFileName::Mkdir(wxPathOnly(target), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const wxString pair[] = {ArchivePath(files.Row(row).Name(), files.FolderOf(row)), target};
         exported.push_back({revision, wxArrayString(2, pair)});
     }
     const wxString options[] = {"-q", "-M", "-f"};

@@ -6,8 +6,9 @@
 #include "RcsTools.h"
 #include "WorkingDirectory.h"
 
-// A symbolic tag over every versioned file of the listed directory: adding
-// one to the head revisions, and writing the tagged state into a directory.
+// A symbolic tag over every versioned file listed (a folder's own, or a
+// whole tree): adding one to the head revisions, and writing the tagged
+// state into a directory.
 // The tools get many files per run (ToolBatches). Nothing here asks or tells
 // the user anything.
 
@@ -24,7 +25,8 @@ bool AddTag(const ToolSettings& settings, WorkingDirectory& files, const wxStrin
 bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir);
 
 // Writes every versioned file whose archive binds tag (letter case ignored)
-// as the tag left it into dir, writable as the umask allows, dated like the
+// as the tag left it into dir, in its folder below dir as below the listed
+// directory (made as needed), writable as the umask allows, dated like the
 // revision.
 void ExportTag(const ToolSettings& settings, const WorkingDirectory& files, const wxString& tag,
                const wxString& dir, ToolProblems& problems);

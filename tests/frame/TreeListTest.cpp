@@ -168,3 +168,45 @@ TEST_F(TreeListTest, CheckInAcrossThreeFoldersWithOneMessage)
                                                 "etc/ssh|sshd_config|Unmodified",
                                                 "var|notes.txt|Unmodified"}));
 }
+
+// With subfolders, Tags adds the tag to every versioned file of the tree,
+// and Export writes the tagged tree, folders included, as co writes each
+// file.
+TEST_F(TreeListTest, TagsAndTheirExportCoverTheTree)
+{
+    RunRcs({"ci", "-q", "-l", "-mDone", File("top.c")}, TestUser);
+    App().m_settings.subfolders = true;
+    OpenOn(m_dir);
+    WaitForTheScan();
+
+    TestModalHook hook;
+    WhenShown<KestrowTags>([](KestrowTags& dialog) {
+        TagsAccess controls(&dialog);
+        controls.Text()->SetValue("TREE_1");
+        Press(controls.Add());
+    });
+    Click(W().Tags());
+    for (const char* file : {"top.c", "etc/hosts", "etc/ssh/sshd_config"})
+        EXPECT_NE(Rlog(File(file), "-h").find("TREE_1:"), std::string::npos) << file;
+    EXPECT_EQ(Rlog(File("var/notes.txt"), "-h").find("TREE_1"), std::string::npos);
+
+    const std::string out = Path("out");
+    MakeDirectory(out);
+    ExpectDirectoryChoice choose(Wx(out), Wx(m_dir));
+    hook.AddExpectation(choose);
+    WhenShown<KestrowTags>([](KestrowTags& dialog) {
+        TagsAccess controls(&dialog);
+        controls.Choice()->SetSelection(controls.Choice()->FindString("TREE_1"));
+        wxCommandEvent chosen(wxEVT_CHOICE, controls.Choice()->GetId());
+        controls.Choice()->ProcessWindowEvent(chosen);
+        Press(controls.Export());
+    });
+    Click(W().Tags());
+    hook.CheckUnmetExpectations();
+    for (const char* file : {"top.c", "etc/hosts", "etc/ssh/sshd_config"}) {
+        SCOPED_TRACE(file);
+        const ToolResult co = RunProgram({"/usr/bin/co", "-q", "-p", "-rTREE_1", File(file)});
+        EXPECT_EQ(ReadFile(out + "/" + file), co.output);
+    }
+    EXPECT_FALSE(PathExists(out + "/var"));
+}
