@@ -67,6 +67,16 @@ void DirectoryWatcher::Watch(const wxString& dir)
     WatchRcsDirectory();
 }
 
+void DirectoryWatcher::Stop()
+{
+    m_delay.Stop();
+    m_touched = TouchedFiles();
+    m_dir.clear();
+    m_polling = false;
+    m_rcsWatched = false;
+    m_watcher.reset();
+}
+
 void DirectoryWatcher::WatchRcsDirectory()
 {
     const wxString rcs = ArchiveFolderOf(m_dir);

@@ -13,13 +13,20 @@
 #include <set>
 #include <string>
 
-// What changed in the listed directory since the last report: the names of
-// the rows whose working file or archive was written, and whether names
-// may have come or gone.
+// What changed in the listed directory since the last report: the files
+// whose working file or archive was written (their paths below the listed
+// folder: "name", "sub/dir/name"), whether names may have come or gone in
+// the listed folder; and for a listed tree, the folders whose entries may
+// have come or gone, the folders to check row by row because nothing
+// watches them, and whether every row must be checked because
+// notifications were lost.
 struct TouchedFiles
 {
-    std::set<std::string> names; // file-system bytes, as row names
+    std::set<std::string> names; // file-system bytes
     bool relist = false;
+    std::set<std::string> folders;
+    std::set<std::string> checked;
+    bool everything = false;
 };
 
 // Watches the listed directory and its RCS subdirectory through the
@@ -41,6 +48,9 @@ public:
     // what was watched before; goes on watching when dir is watched already.
     // Needs the event loop to run.
     void Watch(const wxString& dir);
+
+    // Watches nothing any more.
+    void Stop();
 
     // Whether the owner has to check the rows itself.
     bool Polling() const { return m_polling; }

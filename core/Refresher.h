@@ -4,6 +4,7 @@
 #define KESTROW_CORE_REFRESHER_H
 
 #include "DirectoryWatcher.h"
+#include "TreeWatcher.h"
 
 #include <wx/string.h>
 
@@ -34,14 +35,28 @@ public:
     // then for what changed meanwhile.
     void Watch(const wxString& dir);
 
+    // Watches the tree below dir from now on: folders are watched as they
+    // are read (WatchFolder); those the system will not watch are checked
+    // every TreePollTicks ticks while the user works in the program.
+    void WatchTree(const wxString& dir);
+    // Watches a folder of the tree, relative to it, from any thread; false
+    // when the system refuses.
+    bool WatchFolder(const std::string& folder) { return m_treeWatcher.WatchFolder(folder); }
+    // Forgets a folder of the tree that went, and every folder below it.
+    void ForgetFolder(const std::string& folder) { m_treeWatcher.ForgetFolder(folder); }
+    // The folders of the tree that are checked rather than watched.
+    std::set<std::string> Unwatched() const { return m_treeWatcher.Unwatched(); }
+
     // Once a second; active says whether the user works in the program.
     void Tick(bool active);
 
     // Whether the rows are checked by polling rather than watched.
     bool Polling() const { return m_watcher.Polling(); }
 
-    // Ticks between two checks of every row where nothing is watched.
+    // Ticks between two checks of every row where nothing is watched, and
+    // of the tree's folders the system will not watch.
     static const int PollTicks = 2;
+    static const int TreePollTicks = 5;
 
 private:
     void CheckAll();
@@ -49,6 +64,9 @@ private:
 
     Readers m_readers;
     DirectoryWatcher m_watcher;
+    TreeWatcher m_treeWatcher;
+    bool m_tree = false;
+    int m_ticksSinceTreePoll = 0;
     wxString m_pendingDir; // to watch once an event loop runs
     bool m_watchPending = false;
     int m_ticksSincePoll = 0;

@@ -14,12 +14,12 @@ bool IsSkippedFolder(const std::string& name)
     return false;
 }
 
-void WalkTree(const std::string& dir, const std::function<bool()>& stopped,
-              const std::function<void(FolderRows)>& hand)
+void WalkTree(const std::string& dir, const std::string& start, const WalkSteps& steps)
 {
+    const std::function<bool()>& stopped = steps.stopped;
     RowReader reader;
     // Folders still to walk, the next one last.
-    std::vector<std::string> pending = {std::string()};
+    std::vector<std::string> pending = {start};
     std::vector<std::string> names;
     std::vector<std::string> subfolders;
     while (!pending.empty() && !stopped()) {
@@ -27,6 +27,8 @@ void WalkTree(const std::string& dir, const std::function<bool()>& stopped,
         folder.folder = std::move(pending.back());
         pending.pop_back();
         const std::string bytes = folder.folder.empty() ? dir : dir + folder.folder + "/";
+        if (steps.entering)
+            steps.entering(folder.folder);
         folder.unreadable = !ListFolder(bytes, names, &subfolders);
         folder.rows.resize(names.size());
         for (size_t i = 0; i < names.size() && !stopped(); ++i) {
@@ -37,6 +39,6 @@ void WalkTree(const std::string& dir, const std::function<bool()>& stopped,
             if (!IsSkippedFolder(*sub))
                 pending.push_back(folder.folder.empty() ? *sub : folder.folder + "/" + *sub);
         if (!stopped())
-            hand(std::move(folder));
+            steps.hand(std::move(folder));
     }
 }

@@ -13,13 +13,21 @@
 // version-control systems' folders.
 bool IsSkippedFolder(const std::string& name);
 
-// Walks the tree below dir (bytes, with its trailing slash) in the list's
-// order: a folder's own files, then each of its sub-folders in name order,
-// depth first. Every folder's rows are read and handed over, a folder that
-// cannot be read as one with no rows. Links to folders are never followed,
-// so that no file is listed twice and no loop is walked. Ends early when
-// stopped() says so. Runs on any thread; it touches nothing but the files.
-void WalkTree(const std::string& dir, const std::function<bool()>& stopped,
-              const std::function<void(FolderRows)>& hand);
+// What a walk is told and asked as it goes.
+struct WalkSteps
+{
+    std::function<bool()> stopped;                    // end the walk early
+    std::function<void(const std::string&)> entering; // before a folder is read (may be empty)
+    std::function<void(FolderRows)> hand;             // a folder read
+};
+
+// Walks the tree below dir (bytes, with its trailing slash) from its
+// folder start ("" for dir itself; folders are named relative to dir), in
+// the list's order: a folder's own files, then each of its sub-folders in
+// name order, depth first. Every folder's rows are read and handed over, a
+// folder that cannot be read as one with no rows. Links to folders are
+// never followed, so that no file is listed twice and no loop is walked.
+// Runs on any thread; it touches nothing but the files.
+void WalkTree(const std::string& dir, const std::string& start, const WalkSteps& steps);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "RcsNames.h"
 #include "TextBytes.h"
+#include "TreeWalk.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -152,10 +153,14 @@ void WorkingDirectory::Relist(const RowChanges& tell)
 // Rows go and come one at a time, in row order, and each step is told while
 // the rows are as it leaves them, so that a view never reads a row that is
 // not there yet or no longer.
-void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges& tell)
+void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges& tell,
+                                    const FolderWatch& watch)
 {
     std::vector<std::string> names;
-    const bool listed = ListFolder(FolderBytes(folder), names);
+    std::vector<std::string> subfolders;
+    const bool listed = ListFolder(FolderBytes(folder), names, m_tree ? &subfolders : nullptr);
+    if (m_tree)
+        RelistSubfolders(folder, std::move(subfolders), tell, watch);
     const size_t first = LowerBound(folder, std::string());
     size_t end = first;
     while (end < m_rows.size() && m_rows[end].folder == folder)
@@ -176,6 +181,78 @@ void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges&
         ReadRow(added);
         InsertRow(row, std::move(added), tell);
     }
+}
+
+namespace {
+
+// Whether other is folder or below it.
+bool Within(const std::string& other, const std::string& folder)
+{
+    return other == folder || (other.size() > folder.size() && other[folder.size()] == '/' &&
+                               other.compare(0, folder.size(), folder) == 0);
+}
+
+// The folder that holds folder ("" for a folder of the listed one).
+std::string ParentOf(const std::string& folder)
+{
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+} // namespace
+
+// Sub-folders that came are watched before they are read, so that nothing
+// made in them meanwhile is missed; the walk below each does the same.
+void WorkingDirectory::RelistSubfolders(const std::string& folder,
+                                        std::vector<std::string> subfolders, const RowChanges& tell,
+                                        const FolderWatch& watch)
+{
+    std::vector<std::string> now;
+    for (std::string& sub : subfolders)
+        if (!IsSkippedFolder(sub))
+            now.push_back(folder.empty() ? sub : folder + "/" + sub);
+    std::vector<std::string> before;
+    for (const std::string& known : m_folders)
+        if (!known.empty() && known != folder && ParentOf(known) == folder)
+            before.push_back(known);
+    for (const std::string& gone : before)
+        if (std::find(now.begin(), now.end(), gone) == now.end()) {
+            RemoveSubtree(gone, tell);
+            if (watch.forget)
+                watch.forget(gone);
+        }
+    for (const std::string& came : now) {
+        if (std::find(before.begin(), before.end(), came) != before.end())
+            continue;
+        std::vector<FolderRows> read;
+        WalkTree(m_directoryBytes, came,
+                 {[] { return false; }, watch.watch,
+                  [&read](FolderRows rows) { read.push_back(std::move(rows)); }});
+        for (FolderRows& rows : read)
+            AddFolder(std::move(rows), tell);
+    }
+}
+
+void WorkingDirectory::RemoveSubtree(const std::string& folder, const RowChanges& tell)
+{
+    for (size_t row = m_rows.size(); row-- > 0;)
+        if (Within(m_rows[row].folder, folder))
+            RemoveRow(row, tell);
+    const auto below = [&folder](const std::string& other) { return Within(other, folder); };
+    m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(), below), m_folders.end());
+    m_unreadable.erase(std::remove_if(m_unreadable.begin(), m_unreadable.end(), below),
+                       m_unreadable.end());
+}
+
+void WorkingDirectory::RefreshFolder(const std::string& folder, const RowChanges& tell)
+{
+    const std::string bytes = FolderBytes(folder);
+    for (size_t row = LowerBound(folder, std::string());
+         row < m_rows.size() && m_rows[row].folder == folder; ++row)
+        if (!RowReader::FactsUnchanged(bytes, m_rows[row])) {
+            ReadRow(m_rows[row]);
+            tell.changed(row);
+        }
 }
 
 void WorkingDirectory::InsertRow(size_t row, FileRow added, const RowChanges& tell)

@@ -46,6 +46,13 @@ struct FolderRows
     bool unreadable = false; // the folder could not be read
 };
 
+// How a tree's folders are watched as a relist finds them come or go.
+struct FolderWatch
+{
+    std::function<void(const std::string& folder)> watch;  // before the folder is read
+    std::function<void(const std::string& folder)> forget; // went, with those below it
+};
+
 // The listed directory as data: one row per file, with the state that the
 // archive reader found for each, and the tag names met in its archives.
 // Either the listed folder's own files (Scan), or every file of the tree
@@ -101,6 +108,14 @@ public:
     // be read leaves no rows.
     void Relist(const RowChanges& tell);
 
+    // Lists one folder (relative, "" for the listed one) again, as Relist
+    // does. In a tree, a sub-folder that came is watched and read with
+    // every folder below it, and one that went loses its rows.
+    void RelistFolder(const std::string& folder, const RowChanges& tell,
+                      const FolderWatch& watch = {});
+    // Reads again the rows of one folder whose files changed.
+    void RefreshFolder(const std::string& folder, const RowChanges& tell);
+
     // Reads again the rows of these files whose files changed; a file is
     // its path relative to the listed folder ("name", "sub/dir/name").
     void RefreshNames(const std::vector<std::string>& files, const RowChanges& tell);
@@ -123,7 +138,9 @@ public:
 private:
     std::string FolderBytes(const std::string& folder) const;
     void ReadRow(FileRow& row);
-    void RelistFolder(const std::string& folder, const RowChanges& tell);
+    void RelistSubfolders(const std::string& folder, std::vector<std::string> subfolders,
+                          const RowChanges& tell, const FolderWatch& watch);
+    void RemoveSubtree(const std::string& folder, const RowChanges& tell);
     void RemoveRow(size_t row, const RowChanges& tell);
     void InsertRow(size_t row, FileRow added, const RowChanges& tell);
     size_t LowerBound(const std::string& folder, const std::string& name) const;

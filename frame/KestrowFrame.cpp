@@ -11,6 +11,7 @@
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/numformatter.h>
 
 #include "kestrow_icon.xpm"
 
@@ -87,7 +88,7 @@ void KestrowFrame::ScanDirectory(const wxString& dir)
 {
     ShowFolderColumn(m_settings.subfolders);
     if (m_settings.subfolders) {
-        m_scanner.Start(dir);
+        m_scanner.Start(dir, [this](const std::string& folder) { WatchFolder(folder); });
         return;
     }
     m_scanner.Hide();
@@ -99,7 +100,9 @@ void KestrowFrame::ScanDirectory(const wxString& dir)
 void KestrowFrame::OnSubfolders(wxCommandEvent&)
 {
     m_settings.subfolders = m_checkSubfolders->GetValue();
-    ScanDirectory(m_files.Directory());
+    const wxString dir = m_files.Directory();
+    WatchDirectory(dir);
+    ScanDirectory(dir);
     UpdateButtons();
 }
 
@@ -120,7 +123,16 @@ void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
 
 void KestrowFrame::WatchDirectory(const wxString& dir)
 {
-    m_refresher.Watch(dir);
+    if (m_settings.subfolders)
+        m_refresher.WatchTree(dir);
+    else
+        m_refresher.Watch(dir);
+}
+
+// Told on the scan's worker, and on this thread as folders come.
+void KestrowFrame::WatchFolder(const std::string& folder)
+{
+    m_refresher.WatchFolder(folder);
 }
 
 bool KestrowFrame::IsApplicationActive() const
@@ -154,15 +166,26 @@ void KestrowFrame::RefreshChangedRows()
     UpdateButtons();
 }
 
-// Only the rows of the names touched are looked at, and the listing only
-// when names may have come or gone.
+// Only the rows of the names touched are looked at, and the listing of a
+// folder only when names may have come or gone in it.
 void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
 {
+    if (touched.everything)
+        return RefreshChangedRows();
     const RowChanges tell = m_view.Changes();
+    const FolderWatch watch = {
+        [this](const std::string& folder) { WatchFolder(folder); },
+        [this](const std::string& folder) { m_refresher.ForgetFolder(folder); }};
     if (touched.relist)
         m_files.Relist(tell);
+    for (const std::string& folder : touched.folders)
+        m_files.RelistFolder(folder, tell, watch);
     m_files.RefreshNames(std::vector<std::string>(touched.names.begin(), touched.names.end()),
                          tell);
+    for (const std::string& folder : touched.checked) {
+        m_files.RelistFolder(folder, tell, watch);
+        m_files.RefreshFolder(folder, tell);
+    }
     m_view.FitColumns();
     UpdateButtons();
 }
@@ -216,6 +239,24 @@ void KestrowFrame::UpdateButtons()
         CountText(statuses.size(), _("No file selected"),
                   wxPLURAL("%zu file selected", "%zu files selected", statuses.size())));
     m_view.ShowFilterCounts();
+    ShowUnwatched();
+}
+
+// The tree's folders that the system would not watch, said once.
+void KestrowFrame::ShowUnwatched()
+{
+    const size_t unwatched = m_settings.subfolders ? m_refresher.Unwatched().size() : 0;
+    if (unwatched == 0 && !m_staticUnwatched->IsShown())
+        return;
+    m_staticUnwatched->Show(unwatched > 0);
+    if (unwatched > 0)
+        m_staticUnwatched->SetLabel(wxString::Format(
+            wxPLURAL("Too many folders to watch: %s is checked every %d seconds",
+                     "Too many folders to watch: %s are checked every %d seconds", unwatched),
+            wxNumberFormatter::ToString(static_cast<long>(unwatched), 0,
+                                        wxNumberFormatter::Style_WithThousandsSep),
+            Refresher::TreePollTicks));
+    Layout();
 }
 
 void KestrowFrame::OnFilter(wxCommandEvent&)

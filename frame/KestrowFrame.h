@@ -72,8 +72,10 @@ protected:
     // checks the rows when this turns true.
     virtual bool IsApplicationActive() const;
 
-    // Starts watching dir for changes.
+    // Starts watching dir for changes, its tree when subfolders are listed.
     virtual void WatchDirectory(const wxString& dir);
+    // Watches a folder of a listed tree, from any thread.
+    void WatchFolder(const std::string& folder);
 
     // Brings the rows that the watcher reports up to date.
     virtual void OnFilesTouched(const TouchedFiles& touched);
@@ -103,6 +105,7 @@ private:
     void ScanDirectory(const wxString& dir);
     void RefreshChangedRows();
     void AfterFilesChanged(const std::vector<FileId>& ids);
+    void ShowUnwatched();
     // The selected file when exactly one is, else 0.
     FileId SelectedFile() const;
 

@@ -27,17 +27,22 @@ TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticTe
               [this] { Finished(); }})
 {}
 
-void TreeScanner::Start(const wxString& dir)
+void TreeScanner::Start(const wxString& dir, std::function<void(const std::string&)> entering)
 {
     m_work.Stop();
     m_files.BeginTree(dir);
     m_view.RowsListed();
     m_folders = 0;
     const std::string root = std::string(ToBytes(dir)) + "/";
-    m_work.Start([root](BackgroundWork<FolderRows>::Channel& channel) {
-        WalkTree(
-            root, [&channel] { return channel.Stopped(); },
-            [&channel](FolderRows folder) { channel.Hand(std::move(folder)); });
+    m_work.Start([root, entering](BackgroundWork<FolderRows>::Channel& channel) {
+        // A stopped walk watches nothing more: another tree may be watched.
+        WalkTree(root, "",
+                 {[&channel] { return channel.Stopped(); },
+                  [&channel, &entering](const std::string& folder) {
+                      if (!channel.Stopped())
+                          entering(folder);
+                  },
+                  [&channel](FolderRows folder) { channel.Hand(std::move(folder)); }});
     });
     ShowProgress();
     ShowUnreadable();

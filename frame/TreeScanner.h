@@ -26,8 +26,9 @@ public:
                 wxStaticText* unreadable, std::function<void()> rowsCame);
 
     // Lists the tree below dir (absolute, without a trailing slash) from
-    // scratch, stopping a scan that runs.
-    void Start(const wxString& dir);
+    // scratch, stopping a scan that runs. entering is told of each folder,
+    // on the worker, before it is read.
+    void Start(const wxString& dir, std::function<void(const std::string&)> entering);
     // Stops a running scan; the rows found so far stay.
     void Stop();
     bool Running() const { return m_work.Running(); }

@@ -97,10 +97,12 @@ wxBoxSizer* Kestrow::CreateScanRow()
     m_buttonStop->SetToolTip("Stop reading the folders; the files found so far stay listed.");
     row->Add(m_buttonStop, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_staticUnreadable = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    row->Add(m_staticUnreadable, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(m_staticUnreadable, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_staticUnwatched = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    row->Add(m_staticUnwatched, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     for (wxWindow* shown :
          {static_cast<wxWindow*>(m_staticScan), static_cast<wxWindow*>(m_buttonStop),
-          static_cast<wxWindow*>(m_staticUnreadable)})
+          static_cast<wxWindow*>(m_staticUnreadable), static_cast<wxWindow*>(m_staticUnwatched)})
         shown->Hide();
     return row;
 }

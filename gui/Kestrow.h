@@ -53,6 +53,7 @@ protected:
     wxStaticText* m_staticScan;
     wxButton* m_buttonStop;
     wxStaticText* m_staticUnreadable;
+    wxStaticText* m_staticUnwatched; // folders checked rather than watched
     wxHyperlinkCtrl* m_hyperlink;
     wxButton* m_buttonCheckIn;
     wxButton* m_buttonCheckOut;

@@ -55,8 +55,9 @@ protected:
     {
         std::vector<FolderRows> folders;
         const ReadingAsAUser ordinary;
-        WalkTree(m_tree + "/", stopped,
-                 [&folders](FolderRows folder) { folders.push_back(std::move(folder)); });
+        WalkTree(m_tree + "/", "", {stopped, {}, [&folders](FolderRows folder) {
+                                        folders.push_back(std::move(folder));
+                                    }});
         return folders;
     }
 
@@ -113,8 +114,19 @@ TEST_F(TreeWalkTest, AStoppedWalkEndsAfterTheFoldersItFinished)
 {
     std::vector<std::string> order;
     const ReadingAsAUser ordinary;
-    WalkTree(
-        m_tree + "/", [&order] { return order.size() >= 3; },
-        [&order](FolderRows folder) { order.push_back(folder.folder); });
+    std::vector<std::string> entered;
+    WalkTree(m_tree + "/", "",
+             {[&order] { return order.size() >= 3; },
+              [&entered](const std::string& folder) { entered.push_back(folder); },
+              [&order](FolderRows folder) { order.push_back(folder.folder); }});
     EXPECT_EQ(order, (std::vector<std::string>{"", "a", "a/b"}));
+    EXPECT_EQ(entered, (std::vector<std::string>{"", "a", "a/b"})) << "each before it is read";
+
+    // A walk from a folder within names its folders as the whole tree's.
+    order.clear();
+    WalkTree(m_tree + "/", "a",
+             {[] { return false; },
+              {},
+              [&order](FolderRows folder) { order.push_back(folder.folder); }});
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a/b"}));
 }

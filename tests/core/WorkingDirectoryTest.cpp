@@ -342,9 +342,10 @@ TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
         const RowChanges quiet = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
         // The folders out of order: the rows still take their places.
         std::vector<FolderRows> folders;
-        WalkTree(
-            m_dir + "/", [] { return false; },
-            [&folders](FolderRows folder) { folders.push_back(std::move(folder)); });
+        WalkTree(m_dir + "/", "",
+                 {[] { return false; },
+                  {},
+                  [&folders](FolderRows folder) { folders.push_back(std::move(folder)); }});
         std::swap(folders.front(), folders.back());
         for (FolderRows& folder : folders)
             m_files.AddFolder(std::move(folder), quiet);
