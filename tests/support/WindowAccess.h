@@ -61,6 +61,7 @@ struct KestrowFrameAccess
     wxStaticText* ScanLine() const { return f->m_staticScan; }
     wxButton* Stop() const { return f->m_buttonStop; }
     wxStaticText* UnreadableLine() const { return f->m_staticUnreadable; }
+    wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
     bool Scanning() const { return f->m_scanner.Running(); }
     // Reads the file's row again.
     void RefreshRow(long row) const { f->RefreshFile(f->m_files.Row(static_cast<size_t>(row)).id); }
