@@ -6,7 +6,9 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,9 +19,11 @@
 // A job runs on a worker thread and hands its results over as it finds
 // them; the owner's thread (the one that started it, running an event
 // loop) takes them in batches, at most one batch every DeliveryInterval
-// milliseconds, and then hears that the job ended. Stop cancels at once:
-// the owner hears nothing more of that job, and the worker ends at its
-// next look at Stopped(). The window thus answers at every moment, and
+// milliseconds, and then hears that the job ended. A batch is handed over
+// in slices of at most sliceSize results, the event loop running between
+// them, so that a large batch never holds the window long. Stop cancels at
+// once: the owner hears nothing more of that job, and the worker ends at
+// its next look at Stopped(). The window thus answers at every moment, and
 // never updates its views more than about ten times a second.
 template <typename Result> class BackgroundWork : public wxEvtHandler
 {
@@ -47,16 +51,20 @@ public:
 
     using Job = std::function<void(Channel&)>;
     // Called on the owner's thread: results in the order they were handed
-    // over, then, once, that the job ended (not after Stop).
+    // over, slice by slice; after the last slice of each batch (when
+    // given), to bring views up to date once; then, once, that the job
+    // ended (not after Stop).
     struct Handlers
     {
         std::function<void(std::vector<Result>&)> results;
         std::function<void()> finished;
+        std::function<void()> batchEnd = {};
     };
 
-    explicit BackgroundWork(Handlers handlers) : m_handlers(std::move(handlers)), m_timer(this)
+    explicit BackgroundWork(Handlers handlers, size_t sliceSize = static_cast<size_t>(-1))
+        : m_handlers(std::move(handlers)), m_sliceSize(sliceSize), m_timer(this), m_nextSlice(this)
     {
-        Bind(wxEVT_TIMER, &BackgroundWork::OnDeliveryDue, this);
+        Bind(wxEVT_TIMER, &BackgroundWork::OnTimer, this);
     }
 
     // Stops the job and waits for every worker to end.
@@ -85,6 +93,9 @@ public:
     // Cancels the running job; nothing more of it is delivered.
     void Stop()
     {
+        m_nextSlice.Stop();
+        m_batch.clear();
+        m_delivering = false;
         if (!m_shared)
             return;
         m_shared->stopped.store(true);
@@ -100,20 +111,55 @@ private:
     // The job's results are taken before its end is looked at, so that
     // nothing handed over before the end is left behind. The handler may
     // stop the job or start another.
-    void OnDeliveryDue(wxTimerEvent&)
+    void OnTimer(wxTimerEvent& event)
+    {
+        if (event.GetTimer().GetId() == m_nextSlice.GetId())
+            DeliverSlice();
+        else
+            OnDeliveryDue();
+    }
+
+    void OnDeliveryDue()
+    {
+        if (!m_shared || m_delivering)
+            return;
+        m_batchEnded = m_shared->ended.load();
+        {
+            const std::lock_guard<std::mutex> lock(m_shared->mutex);
+            std::swap(m_batch, m_shared->pending);
+        }
+        m_taken = 0;
+        m_delivering = true;
+        DeliverSlice();
+    }
+
+    // Hands one slice of the batch over; the next follows on a timer of
+    // its own, so that the event loop turns in between, and the end only
+    // after the last.
+    void DeliverSlice()
     {
         const std::shared_ptr<typename Channel::Shared> shared = m_shared;
-        if (!shared)
+        if (!shared || !m_delivering)
             return;
-        const bool ended = shared->ended.load();
-        std::vector<Result> results;
-        {
-            const std::lock_guard<std::mutex> lock(shared->mutex);
-            std::swap(results, shared->pending);
+        const size_t count = std::min(m_sliceSize, m_batch.size() - m_taken);
+        if (count > 0) {
+            std::vector<Result> slice(std::make_move_iterator(m_batch.begin() + m_taken),
+                                      std::make_move_iterator(m_batch.begin() + m_taken + count));
+            m_taken += count;
+            m_handlers.results(slice);
         }
-        if (!results.empty())
-            m_handlers.results(results);
-        if (!ended || m_shared != shared)
+        // The handler may have stopped the job or started another.
+        if (m_shared != shared)
+            return;
+        if (m_taken < m_batch.size()) {
+            m_nextSlice.StartOnce(1);
+            return;
+        }
+        m_batch.clear();
+        m_delivering = false;
+        if (count > 0 && m_handlers.batchEnd)
+            m_handlers.batchEnd();
+        if (!m_batchEnded || m_shared != shared)
             return;
         m_timer.Stop();
         m_worker.join();
@@ -134,7 +180,13 @@ private:
     }
 
     Handlers m_handlers;
+    size_t m_sliceSize;
     wxTimer m_timer;
+    wxTimer m_nextSlice;
+    std::vector<Result> m_batch; // being handed over
+    size_t m_taken = 0;
+    bool m_delivering = false;
+    bool m_batchEnded = false; // the job had ended when the batch was taken
     std::shared_ptr<typename Channel::Shared> m_shared;
     std::thread m_worker;
     std::vector<std::thread> m_stopped;

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+namespace {
+
+const size_t RowsPerPart = 2000;
+
+} // namespace
+
 bool IsSkippedFolder(const std::string& name)
 {
     for (const char* skipped : {ARCHIVE_FOLDER, "CVS", ".git", ".hg", ".svn", ".bzr", "_darcs"})
@@ -30,10 +36,19 @@ void WalkTree(const std::string& dir, const std::string& start, const WalkSteps&
         if (steps.entering)
             steps.entering(folder.folder);
         folder.unreadable = !ListFolder(bytes, names, &subfolders);
-        folder.rows.resize(names.size());
+        // A large folder goes in parts, so that its first rows show soon.
+        folder.rows.reserve(std::min(names.size(), RowsPerPart));
         for (size_t i = 0; i < names.size() && !stopped(); ++i) {
-            folder.rows[i].name = std::move(names[i]);
-            reader.Read(bytes, folder.rows[i], &folder.tagNames);
+            folder.rows.emplace_back();
+            folder.rows.back().name = std::move(names[i]);
+            reader.Read(bytes, folder.rows.back(), &folder.tagNames);
+            if (folder.rows.size() == RowsPerPart && i + 1 < names.size()) {
+                FolderRows part;
+                part.folder = folder.folder;
+                std::swap(part.rows, folder.rows);
+                std::swap(part.tagNames, folder.tagNames);
+                steps.hand(std::move(part));
+            }
         }
         for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
             if (!IsSkippedFolder(*sub))

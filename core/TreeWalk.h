@@ -24,8 +24,9 @@ struct WalkSteps
 // Walks the tree below dir (bytes, with its trailing slash) from its
 // folder start ("" for dir itself; folders are named relative to dir), in
 // the list's order: a folder's own files, then each of its sub-folders in
-// name order, depth first. Every folder's rows are read and handed over, a
-// folder that cannot be read as one with no rows. Links to folders are
+// name order, depth first. Every folder's rows are read and handed over (a
+// large folder in parts, one after the other), a folder that cannot be read
+// as one with no rows. Links to folders are
 // never followed, so that no file is listed twice and no loop is walked.
 // Runs on any thread; it touches nothing but the files.
 void WalkTree(const std::string& dir, const std::string& start, const WalkSteps& steps);

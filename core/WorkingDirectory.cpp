@@ -67,6 +67,8 @@ void WorkingDirectory::Forget(const wxString& dir)
 
 FileId WorkingDirectory::IdFor(const std::string& folder, const std::string& name)
 {
+    if (m_known.empty())
+        return ++m_lastId;
     const auto known = m_known.find(RelativePath(folder, name));
     if (known == m_known.end())
         return ++m_lastId;

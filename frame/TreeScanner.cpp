@@ -11,6 +11,10 @@
 
 namespace {
 
+// Folders taken into the list in one go: a few thousand rows, quick enough
+// for the window to answer between them.
+const size_t FoldersPerSlice = 100;
+
 wxString Number(size_t count)
 {
     return wxNumberFormatter::ToString(static_cast<long>(count), 0,
@@ -24,7 +28,8 @@ TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticTe
     : m_files(files), m_view(view), m_progress(progress), m_stop(stop), m_unreadable(unreadable),
       m_rowsCame(std::move(rowsCame)),
       m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
-              [this] { Finished(); }})
+              [this] { Finished(); }, [this] { RowsTaken(); }},
+             FoldersPerSlice)
 {}
 
 void TreeScanner::Start(const wxString& dir, std::function<void(const std::string&)> entering)
@@ -71,6 +76,12 @@ void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
     for (FolderRows& folder : folders)
         m_files.AddFolder(std::move(folder), tell);
     m_folders += folders.size();
+}
+
+// Once a batch is in, the columns, the lines below the list and the
+// commands follow it.
+void TreeScanner::RowsTaken()
+{
     m_view.FitColumns();
     ShowProgress();
     ShowUnreadable();
@@ -79,9 +90,7 @@ void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
 
 void TreeScanner::Finished()
 {
-    ShowProgress();
-    ShowUnreadable();
-    m_rowsCame();
+    RowsTaken();
 }
 
 void TreeScanner::ShowProgress()

@@ -37,6 +37,7 @@ public:
 
 private:
     void TakeFolders(std::vector<FolderRows>& folders);
+    void RowsTaken();
     void Finished();
     void ShowProgress();
     void ShowUnreadable();

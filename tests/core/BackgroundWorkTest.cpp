@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -38,6 +39,7 @@ protected:
                 return false;
             m_loop.DispatchTimeout(5);
             wxAppConsole::GetInstance()->ProcessPendingEvents();
+            ++m_turns;
         }
         return true;
     }
@@ -57,6 +59,7 @@ protected:
     wxConsoleEventLoop m_loop;
     wxEventLoopActivator m_running{&m_loop};
     std::vector<int> m_results;
+    int m_turns = 0; // of the loop
     int m_batches = 0;
     int m_finished = 0;
 };
@@ -123,4 +126,35 @@ TEST_F(BackgroundWorkTest, StartingAnotherJobCancelsTheRunningOne)
     work.Start(Counting(3, std::chrono::milliseconds(1)));
     EXPECT_TRUE(RunUntil([&] { return m_finished == 1; }));
     EXPECT_EQ(m_results, (std::vector<int>{0, 1, 2}));
+}
+
+// A large batch comes in slices with the event loop turning between them,
+// in order; the views are brought up to date once after the last slice,
+// and the end is told after that.
+TEST_F(BackgroundWorkTest, ALargeBatchComesInSlicesWithTheLoopTurningBetween)
+{
+    std::vector<size_t> slices;
+    std::vector<int> turns; // as each slice came
+    std::vector<std::string> order;
+    BackgroundWork<int> work({[&](std::vector<int>& results) {
+                                  slices.push_back(results.size());
+                                  turns.push_back(m_turns);
+                                  m_results.insert(m_results.end(), results.begin(), results.end());
+                                  order.push_back("slice");
+                              },
+                              [&] { order.push_back("finished"); },
+                              [&] { order.push_back("batch end"); }},
+                             40);
+    work.Start([](BackgroundWork<int>::Channel& channel) {
+        for (int i = 0; i < 100; ++i)
+            channel.Hand(i);
+    });
+    EXPECT_TRUE(RunUntil([&] { return !order.empty() && order.back() == "finished"; }));
+    EXPECT_EQ(slices, (std::vector<size_t>{40, 40, 20}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"slice", "slice", "slice", "batch end", "finished"}));
+    EXPECT_EQ(m_results.size(), 100u);
+    ASSERT_EQ(turns.size(), 3u);
+    EXPECT_LT(turns[0], turns[1]) << "the loop turned between the slices";
+    EXPECT_LT(turns[1], turns[2]);
 }

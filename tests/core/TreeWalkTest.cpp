@@ -130,3 +130,28 @@ TEST_F(TreeWalkTest, AStoppedWalkEndsAfterTheFoldersItFinished)
               [&order](FolderRows folder) { order.push_back(folder.folder); }});
     EXPECT_EQ(order, (std::vector<std::string>{"a", "a/b"}));
 }
+
+// A folder of thousands of files comes in parts, in order, so that its
+// first rows show before the last are read.
+TEST_F(TreeWalkTest, ALargeFolderComesInPartsInOrder)
+{
+    const std::string big = MakeFolder("big");
+    for (int i = 0; i < 4500; ++i)
+        WriteFile(big + "/f" + std::to_string(10000 + i), "");
+    std::vector<size_t> parts;
+    std::string last;
+    bool inOrder = true;
+    WalkTree(m_tree + "/", "big",
+             {[] { return false; },
+              {},
+              [&](FolderRows folder) {
+                  EXPECT_EQ(folder.folder, "big");
+                  parts.push_back(folder.rows.size());
+                  for (const FileRow& row : folder.rows) {
+                      inOrder &= last < row.name;
+                      last = row.name;
+                  }
+              }});
+    EXPECT_EQ(parts, (std::vector<size_t>{2000, 2000, 500}));
+    EXPECT_TRUE(inOrder);
+}
