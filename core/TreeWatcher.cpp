@@ -9,6 +9,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -64,7 +65,7 @@ void TreeWatcher::Stop()
 bool TreeWatcher::WatchFolder(const std::string& folder)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!AddWatch(folder, false)) {
+    if (!TellsOfChanges(folder) || !AddWatch(folder, false)) {
         m_unwatched.insert(folder);
         return false;
     }
@@ -72,6 +73,15 @@ bool TreeWatcher::WatchFolder(const std::string& folder)
     // the folder, which is read again and watched anew.
     AddWatch(folder, true);
     return true;
+}
+
+// Network and FUSE file systems do not tell of changes made elsewhere:
+// their folders are checked instead, as a listed folder of one is.
+bool TreeWatcher::TellsOfChanges(const std::string& folder) const
+{
+    struct statfs kind;
+    return statfs((m_root + folder).c_str(), &kind) != 0 ||
+           ::TellsOfChanges(static_cast<long>(kind.f_type));
 }
 
 bool TreeWatcher::AddWatch(const std::string& folder, bool archives)

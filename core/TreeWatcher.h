@@ -20,8 +20,9 @@
 // once per short pause, as DirectoryWatcher does for one folder. Folders
 // are watched as they are about to be read, from any thread, so that
 // nothing made before a folder's watch was set is missed. Where the
-// system refuses a watch (its limit on watches, or on watch instances),
-// the folder is left to be checked row by row; Unwatched() names them.
+// system refuses a watch (its limit on watches, or on watch instances), and
+// on network and FUSE file systems, the folder is left to be checked row by
+// row; Unwatched() names them.
 // Notifications lost to an overflow make a report that asks for every row
 // to be checked, and watching goes on.
 class TreeWatcher : public wxEvtHandler
@@ -60,6 +61,7 @@ private:
     };
 
     bool AddWatch(const std::string& folder, bool archives);
+    bool TellsOfChanges(const std::string& folder) const;
     void OnReadDue(wxTimerEvent& event);
     void ReadEvents();
     void Note(const Watched& watched, uint32_t mask, const std::string& name);
