@@ -6,6 +6,7 @@
 #include "KestrowApp.h"
 
 #include <wx/init.h>
+#include <wx/timer.h>
 #include <wx/log.h>
 
 #include <cstdlib>
@@ -37,6 +38,15 @@ BenchApp::~BenchApp()
     m_loop.reset();
     wxEntryCleanup();
     fs::remove_all(m_root);
+}
+
+void RunIdle(int seconds)
+{
+    wxGUIEventLoop loop;
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    stop.StartOnce(seconds * 1000);
+    loop.Run();
 }
 
 std::vector<long> BenchSizes(int argc, char** argv, std::vector<long> defaults)

@@ -31,6 +31,10 @@ private:
     std::unique_ptr<wxEventLoopActivator> m_running;
 };
 
+// Runs the window's own event loop for the given seconds, as when nothing
+// happens.
+void RunIdle(int seconds);
+
 // The sizes a benchmark runs at: the given defaults, or the one count on
 // its command line.
 std::vector<long> BenchSizes(int argc, char** argv, std::vector<long> defaults);

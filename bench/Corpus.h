@@ -62,6 +62,11 @@ template <typename F> double Seconds(F&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The program's resident memory in MB, as the kernel counts it, and the
+// processor time it has used so far, in seconds.
+double ResidentMegabytes();
+double ProcessorSeconds();
+
 // The fastest of a few runs, so that one disturbed run does not count.
 template <typename F> double Best(int runs, F&& work)
 {

@@ -45,16 +45,6 @@ struct KestrowFrameAccess
 
 namespace {
 
-// The program's resident memory, in MB, as the kernel counts it.
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
 void Settle()
 {
     for (int i = 0; i < 5; ++i)

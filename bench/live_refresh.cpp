@@ -78,24 +78,6 @@ void Print(const Timing& t)
                 sorted[sorted.size() / 2], sorted.back());
 }
 
-double ProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the window's own event loop for the given seconds.
-void RunIdle(int seconds)
-{
-    wxGUIEventLoop loop;
-    wxTimer stop;
-    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    stop.StartOnce(seconds * 1000);
-    loop.Run();
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -67,23 +67,6 @@ double Milliseconds(Clock::time_point since)
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-double ProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Lets the window's loop run once, as it does when idle.
 void Pump(wxGUIEventLoop& loop)
 {
@@ -205,12 +188,7 @@ int main(int argc, char** argv)
 
     // Idle, every folder watched: the window's own loop for 30 seconds.
     const double before = ProcessorSeconds();
-    {
-        wxTimer stop;
-        stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-        stop.StartOnce(30000);
-        loop.Run();
-    }
+    RunIdle(30);
     const double idle = (ProcessorSeconds() - before) * 2;
 
     // Edits in folders across the tree, each timed to its row's new status.

@@ -1,6 +1,7 @@
 // Tests of the idiom for work off the window's thread.
 
 #include "BackgroundWork.h"
+#include "ConsoleLoop.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -33,15 +34,7 @@ protected:
 
     bool RunUntil(const std::function<bool()>& done, long deadline = 5000)
     {
-        const wxLongLong start = wxGetLocalTimeMillis();
-        while (!done()) {
-            if (wxGetLocalTimeMillis() - start > deadline)
-                return false;
-            m_loop.DispatchTimeout(5);
-            wxAppConsole::GetInstance()->ProcessPendingEvents();
-            ++m_turns;
-        }
-        return true;
+        return RunLoopUntil(m_loop, done, deadline, [this] { ++m_turns; });
     }
 
     // A job that hands count numbers over, one every pause.

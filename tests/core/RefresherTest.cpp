@@ -1,5 +1,6 @@
 // Tests of the refresh policy, without a display.
 
+#include "ConsoleLoop.h"
 #include "Refresher.h"
 #include "TestEnvironment.h"
 
@@ -36,18 +37,9 @@ protected:
                 [this] { ++m_checks; }};
     }
 
-    // Lets the loop deliver what is pending until done says so or the
-    // deadline passes.
     bool RunUntil(const std::function<bool()>& done, long deadline = 5000)
     {
-        const wxLongLong start = wxGetLocalTimeMillis();
-        while (!done()) {
-            if (wxGetLocalTimeMillis() - start > deadline)
-                return false;
-            m_loop.DispatchTimeout(10);
-            wxAppConsole::GetInstance()->ProcessPendingEvents();
-        }
-        return true;
+        return RunLoopUntil(m_loop, done, deadline);
     }
 
     // Lets the loop run for a while, so that every late report has come.
