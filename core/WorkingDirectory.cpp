@@ -145,11 +145,12 @@ size_t WorkingDirectory::PositionOf(FileId id) const
     return found == m_positions.end() ? npos : found->second;
 }
 
-void WorkingDirectory::Relist(const RowChanges& tell)
+void WorkingDirectory::Relist(const RowChanges& tell, const FolderWatch& watch)
 {
     const std::vector<std::string> folders = m_folders;
     for (const std::string& folder : folders)
-        RelistFolder(folder, tell);
+        if (std::binary_search(m_folders.begin(), m_folders.end(), folder, FolderBefore))
+            RelistFolder(folder, tell, watch);
 }
 
 // Rows go and come one at a time, in row order, and each step is told while

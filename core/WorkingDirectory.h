@@ -106,7 +106,7 @@ public:
     // whose file and archive are gone go, and new names get rows; the other
     // rows and the tag names stay as they are. A folder that can no longer
     // be read leaves no rows.
-    void Relist(const RowChanges& tell);
+    void Relist(const RowChanges& tell, const FolderWatch& watch = {});
 
     // Lists one folder (relative, "" for the listed one) again, as Relist
     // does. In a tree, a sub-folder that came is watched and read with

@@ -135,6 +135,13 @@ void KestrowFrame::WatchFolder(const std::string& folder)
     m_refresher.WatchFolder(folder);
 }
 
+// How folders that a relist finds come or go are watched or forgotten.
+FolderWatch KestrowFrame::TreeWatch()
+{
+    return {[this](const std::string& folder) { WatchFolder(folder); },
+            [this](const std::string& folder) { m_refresher.ForgetFolder(folder); }};
+}
+
 bool KestrowFrame::IsApplicationActive() const
 {
     return wxTheApp->IsActive();
@@ -159,7 +166,7 @@ void KestrowFrame::RefreshFile(FileId id)
 void KestrowFrame::RefreshChangedRows()
 {
     const RowChanges tell = m_view.Changes();
-    m_files.Relist(tell);
+    m_files.Relist(tell, TreeWatch());
     for (size_t row : m_files.RefreshChangedRows())
         tell.changed(row);
     m_view.FitColumns();
@@ -173,9 +180,7 @@ void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
     if (touched.everything)
         return RefreshChangedRows();
     const RowChanges tell = m_view.Changes();
-    const FolderWatch watch = {
-        [this](const std::string& folder) { WatchFolder(folder); },
-        [this](const std::string& folder) { m_refresher.ForgetFolder(folder); }};
+    const FolderWatch watch = TreeWatch();
     if (touched.relist)
         m_files.Relist(tell);
     for (const std::string& folder : touched.folders)

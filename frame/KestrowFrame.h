@@ -106,6 +106,7 @@ private:
     void RefreshChangedRows();
     void AfterFilesChanged(const std::vector<FileId>& ids);
     void ShowUnwatched();
+    FolderWatch TreeWatch();
     // The selected file when exactly one is, else 0.
     FileId SelectedFile() const;
 
