@@ -15,8 +15,9 @@ const char* const Recent = "Recent";
 const char* const DefaultBinaryExtensions =
     "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip";
 const size_t MaxRecentDirsSaved = 40;
-// The number of choices of the list's filter.
+// The number of choices of the list's filter, and of columns to sort by.
 const long FileFilterChoices = 4;
+const long SortableColumns = 7;
 
 // A base-10 number after optional blanks and sign, up to its first
 // non-digit; -1 when there is no digit or it does not fit an int.
@@ -89,6 +90,12 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
         filter = 0;
     m_settings.fileFilter = static_cast<int>(filter);
     m_settings.subfolders = m_config->ReadBool(Settings, "Subfolders", false);
+    long sortColumn = -1;
+    if (!m_config->ReadString(Settings, "SortColumn", "-1").ToLong(&sortColumn) ||
+        sortColumn < -1 || sortColumn >= SortableColumns)
+        sortColumn = -1;
+    m_settings.sortColumn = static_cast<int>(sortColumn);
+    m_settings.sortAscending = m_config->ReadBool(Settings, "SortAscending", true);
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_settings.rcsDir = "/usr/bin";
@@ -135,6 +142,8 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
     config.SetLong(Settings, "RCS-dir", m_settings.useRcsSubdir ? 1 : 0);
     config.SetLong(Settings, "Filter", m_settings.fileFilter);
     config.SetLong(Settings, "Subfolders", m_settings.subfolders ? 1 : 0);
+    config.SetLong(Settings, "SortColumn", m_settings.sortColumn);
+    config.SetLong(Settings, "SortAscending", m_settings.sortAscending ? 1 : 0);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one

@@ -22,6 +22,10 @@ struct UserSettings
     int fileFilter = 0;
     // The list holds every file below the listed folder, not only its own.
     bool subfolders = false;
+    // The column the list is sorted by (-1: the listing's own order, folder
+    // then name), and which way.
+    int sortColumn = -1;
+    bool sortAscending = true;
     wxArrayString recentDirs; // most recent first
     // Where the program itself is; not stored.
     wxString programDir;

@@ -2,6 +2,7 @@
 
 #include "FileListModel.h"
 
+#include "RowOrder.h"
 #include "TextBytes.h"
 
 #include <wx/filename.h>
@@ -93,18 +94,36 @@ FileListModel::FileListModel(const WorkingDirectory& files)
 void FileListModel::SetFilter(FileFilter filter)
 {
     m_filter = filter;
+    Rebuild();
+}
+
+void FileListModel::SetSort(const SortOrder& order)
+{
+    m_order = order;
+    Rebuild();
+}
+
+// The rows the list shows, in the order asked for, all read afresh.
+void FileListModel::Rebuild()
+{
     m_shown.clear();
-    if (filter != FileFilter::All) {
+    m_pending.clear();
+    if (!Identity()) {
         for (size_t file = 0; file < m_files.Count(); ++file)
-            if (Shows(filter, m_files.Row(file)))
+            if (Shows(m_filter, m_files.Row(file)))
                 m_shown.push_back(file);
+        if (Sorted())
+            std::sort(m_shown.begin(), m_shown.end(), [this](size_t a, size_t b) {
+                return RowBefore(m_files, m_order, a, b);
+            });
     }
+    m_indexStale = true;
     Reset(static_cast<unsigned>(ShownCount()));
 }
 
 size_t FileListModel::ShownCount() const
 {
-    return m_filter == FileFilter::All ? m_files.Count() : m_shown.size();
+    return Identity() ? m_files.Count() : m_shown.size();
 }
 
 size_t FileListModel::CountOf(FileFilter filter) const
@@ -117,65 +136,164 @@ size_t FileListModel::CountOf(FileFilter filter) const
 
 size_t FileListModel::FileOf(unsigned row) const
 {
-    return m_filter == FileFilter::All ? row : m_shown.at(row);
+    return Identity() ? row : m_shown.at(row);
 }
 
 long FileListModel::RowOf(size_t file) const
 {
-    if (m_filter == FileFilter::All)
+    if (Identity())
         return file < m_files.Count() ? static_cast<long>(file) : -1;
-    const size_t at = Position(file);
-    return at < m_shown.size() && m_shown[at] == file ? static_cast<long>(at) : -1;
+    const size_t at = IndexOf(file);
+    return at < m_shown.size() ? static_cast<long>(at) : -1;
 }
 
-size_t FileListModel::Position(size_t file) const
+// Where the row at position file stands among the rows shown (their count
+// when it is not shown). In the listing's own order the rows shown keep
+// their positions' order; sorted, they are indexed afresh after rows came,
+// went or moved.
+size_t FileListModel::IndexOf(size_t file) const
 {
-    return static_cast<size_t>(std::lower_bound(m_shown.begin(), m_shown.end(), file) -
-                               m_shown.begin());
+    if (!Sorted()) {
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(m_shown.begin(), m_shown.end(), file) - m_shown.begin());
+        return at < m_shown.size() && m_shown[at] == file ? at : m_shown.size();
+    }
+    if (m_indexStale) {
+        m_indexOf.assign(m_files.Count(), m_shown.size());
+        for (size_t at = 0; at < m_shown.size(); ++at)
+            m_indexOf[m_shown[at]] = at;
+        m_indexStale = false;
+    }
+    return file < m_indexOf.size() ? m_indexOf[file] : m_shown.size();
+}
+
+// Where the row at position file goes among the rows shown.
+size_t FileListModel::PlaceOf(size_t file) const
+{
+    return static_cast<size_t>(
+        std::lower_bound(m_shown.begin(), m_shown.end(), file,
+                         [this](size_t shown, size_t wanted) {
+                             return RowBefore(m_files, m_order, shown, wanted);
+                         }) -
+        m_shown.begin());
+}
+
+// Positions from a row that came or went on move by one.
+void FileListModel::ShiftPositions(size_t from, long by)
+{
+    for (std::vector<size_t>* positions : {&m_shown, &m_pending})
+        for (size_t& shown : *positions)
+            if (shown >= from)
+                shown = static_cast<size_t>(static_cast<long>(shown) + by);
+    m_indexStale = true;
+}
+
+void FileListModel::HoldNewRows()
+{
+    m_holding = Sorted();
+}
+
+// The rows that came while held take their places in one merge: the list
+// is told of each, from the top, so that the rows above the one it is told
+// of are those it shows.
+void FileListModel::PlaceNewRows()
+{
+    m_holding = false;
+    if (m_pending.empty())
+        return;
+    const auto before = [this](size_t a, size_t b) { return RowBefore(m_files, m_order, a, b); };
+    std::sort(m_pending.begin(), m_pending.end(), before);
+    std::vector<size_t> merged(m_shown.size() + m_pending.size());
+    std::merge(m_shown.begin(), m_shown.end(), m_pending.begin(), m_pending.end(), merged.begin(),
+               before);
+    m_shown.swap(merged);
+    m_indexStale = true;
+    size_t next = 0;
+    for (size_t at = 0; at < m_shown.size() && next < m_pending.size(); ++at)
+        if (m_shown[at] == m_pending[next]) {
+            ++next;
+            RowInserted(static_cast<unsigned>(at));
+        }
+    m_pending.clear();
 }
 
 void FileListModel::FileRemoved(size_t file)
 {
-    if (m_filter == FileFilter::All)
+    if (Identity())
         return RowDeleted(static_cast<unsigned>(file));
-    const size_t at = Position(file);
-    const bool shown = at < m_shown.size() && m_shown[at] == file;
-    if (shown)
+    PlaceNewRowsHeld();
+    const size_t at = IndexOf(file);
+    const bool shown = at < m_shown.size();
+    if (shown) {
         m_shown.erase(m_shown.begin() + static_cast<long>(at));
-    for (size_t i = at; i < m_shown.size(); ++i)
-        --m_shown[i];
+        m_indexStale = true;
+    }
+    // Nothing moves when the last row went.
+    if (file < m_files.Count())
+        ShiftPositions(file + 1, -1);
     if (shown)
         RowDeleted(static_cast<unsigned>(at));
 }
 
 void FileListModel::FileAdded(size_t file)
 {
-    if (m_filter == FileFilter::All)
+    if (Identity())
         return RowInserted(static_cast<unsigned>(file));
-    const size_t at = Position(file);
-    for (size_t i = at; i < m_shown.size(); ++i)
-        ++m_shown[i];
+    // Nothing moves when the row came at the end, as the rows of a scan do.
+    if (file + 1 < m_files.Count())
+        ShiftPositions(file, 1);
     if (!Shows(m_filter, m_files.Row(file)))
         return;
+    if (m_holding)
+        return m_pending.push_back(file);
+    const size_t at = PlaceOf(file);
     m_shown.insert(m_shown.begin() + static_cast<long>(at), file);
+    m_indexStale = true;
     RowInserted(static_cast<unsigned>(at));
 }
 
-void FileListModel::FileChanged(size_t file)
+bool FileListModel::FileChanged(size_t file)
 {
-    if (m_filter == FileFilter::All)
-        return RowChanged(static_cast<unsigned>(file));
-    const size_t at = Position(file);
-    const bool shown = at < m_shown.size() && m_shown[at] == file;
+    if (Identity()) {
+        RowChanged(static_cast<unsigned>(file));
+        return false;
+    }
+    PlaceNewRowsHeld();
+    const size_t at = IndexOf(file);
+    const bool shown = at < m_shown.size();
     const bool shows = Shows(m_filter, m_files.Row(file));
-    if (shown && shows) {
+    if (shown && shows && InPlace(at)) {
         RowChanged(static_cast<unsigned>(at));
-    } else if (shown) {
+        return false;
+    }
+    if (shown) {
         m_shown.erase(m_shown.begin() + static_cast<long>(at));
         RowDeleted(static_cast<unsigned>(at));
-    } else if (shows) {
-        m_shown.insert(m_shown.begin() + static_cast<long>(at), file);
-        RowInserted(static_cast<unsigned>(at));
+    }
+    if (shows) {
+        const size_t place = PlaceOf(file);
+        m_shown.insert(m_shown.begin() + static_cast<long>(place), file);
+        RowInserted(static_cast<unsigned>(place));
+    }
+    m_indexStale = true;
+    return shown && shows;
+}
+
+// Whether the row shown at index at still stands between its neighbours.
+bool FileListModel::InPlace(size_t at) const
+{
+    const size_t file = m_shown[at];
+    return (at == 0 || RowBefore(m_files, m_order, m_shown[at - 1], file)) &&
+           (at + 1 == m_shown.size() || RowBefore(m_files, m_order, file, m_shown[at + 1]));
+}
+
+// A row read again or gone is looked for among the rows placed: those held
+// take their places first.
+void FileListModel::PlaceNewRowsHeld()
+{
+    if (m_holding) {
+        PlaceNewRows();
+        m_holding = true;
     }
 }
 

@@ -3,6 +3,7 @@
 #ifndef KESTROW_FRAME_FILELISTMODEL_H
 #define KESTROW_FRAME_FILELISTMODEL_H
 
+#include "RowOrder.h"
 #include "WorkingDirectory.h"
 
 #include <wx/colour.h>
@@ -49,6 +50,9 @@ public:
     // Shows the files that pass the filter, all of them read afresh.
     void SetFilter(FileFilter filter);
     FileFilter Filter() const { return m_filter; }
+    // Shows the files in this order, all of them read afresh.
+    void SetSort(const SortOrder& order);
+    const SortOrder& Sort() const { return m_order; }
     // How many files the filter would show.
     size_t CountOf(FileFilter filter) const;
 
@@ -60,10 +64,16 @@ public:
 
     // What the WorkingDirectory tells of its rows, told on to the list in
     // its own rows: a file removed, added or read again, which may come
-    // into or go out of the filter.
+    // into or go out of the filter, and which takes its place in the order
+    // by itself (a row read again moves when its place changed: then true).
     void FileRemoved(size_t file);
     void FileAdded(size_t file);
-    void FileChanged(size_t file);
+    bool FileChanged(size_t file);
+    // While sorted, rows added between these two are held back, then take
+    // their places all at once: a batch of thousands of rows costs one
+    // merge rather than thousands of insertions.
+    void HoldNewRows();
+    void PlaceNewRows();
 
     // The text of a cell and the colour of a row's text (invalid: the
     // list's own).
@@ -77,11 +87,27 @@ public:
     bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
 
 private:
-    size_t Position(size_t file) const; // where the file is or would go in m_shown
+    // The list shows every row in the listing's own order: its rows are
+    // the positions themselves.
+    bool Identity() const { return m_filter == FileFilter::All && !Sorted(); }
+    bool Sorted() const { return m_order.column >= 0; }
+    void Rebuild();
+    size_t IndexOf(size_t file) const;
+    size_t PlaceOf(size_t file) const;
+    bool InPlace(size_t at) const;
+    void ShiftPositions(size_t from, long by);
+    void PlaceNewRowsHeld();
 
     const WorkingDirectory& m_files;
     FileFilter m_filter = FileFilter::All;
-    std::vector<size_t> m_shown; // the files shown, under a filter other than All
+    SortOrder m_order;
+    std::vector<size_t> m_shown; // the positions shown, in order, unless Identity()
+    // Sorted: the index in m_shown of each position (m_shown.size() for
+    // those not shown), built again when stale.
+    mutable std::vector<size_t> m_indexOf;
+    mutable bool m_indexStale = true;
+    bool m_holding = false;
+    std::vector<size_t> m_pending; // rows added while held, not yet shown
 };
 
 // The Date column: the modification time, local, to the minute; empty for

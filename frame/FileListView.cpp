@@ -2,6 +2,8 @@
 
 #include "FileListView.h"
 
+#include "NativeList.h"
+
 #include <wx/event.h>
 #include <wx/intl.h>
 
@@ -15,12 +17,14 @@ const char* const FilterNames[FileFilterCount] = {"All files", "Changed", "Locke
 } // namespace
 
 FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const WorkingDirectory& files,
-                           FileFilter shown)
+                           FileFilter shown, const SortOrder& order)
     : m_list(list), m_filter(filter), m_files(files), m_model(new FileListModel(files)),
       m_columns(list)
 {
     m_list->AssociateModel(m_model.get());
+    m_model->SetSort(order);
     m_model->SetFilter(shown);
+    ShowSortArrow();
     for (const char* name : FilterNames)
         m_filter->Append(name);
     m_filter->SetSelection(static_cast<int>(shown));
@@ -44,14 +48,77 @@ RowChanges FileListView::Changes()
 {
     return {[this](size_t row) { m_model->FileRemoved(row); },
             [this](size_t row) { m_model->FileAdded(row); },
-            [this](size_t row) { m_model->FileChanged(row); }};
+            [this](size_t row) { TellChanged(row); }};
+}
+
+// A row read again that moves to its new place in the order stays
+// selected and focused.
+void FileListView::TellChanged(size_t row)
+{
+    const FileId id = m_files.Row(row).id;
+    const bool sorted = m_model->Sort().column >= 0;
+    const bool selected = sorted && IsSelected(id);
+    const bool current = sorted && Current() == id;
+    if (!m_model->FileChanged(row))
+        return;
+    if (selected)
+        Select(id, false);
+    if (current)
+        MakeCurrent(id);
+}
+
+void FileListView::HoldNewRows()
+{
+    m_model->HoldNewRows();
+}
+
+void FileListView::PlaceNewRows()
+{
+    m_model->PlaceNewRows();
+}
+
+bool FileListView::IsSelected(FileId id) const
+{
+    const long row = m_model->RowOf(m_files.PositionOf(id));
+    return row >= 0 && m_list->IsSelected(m_model->GetItem(static_cast<unsigned>(row)));
+}
+
+FileId FileListView::Current() const
+{
+    const wxDataViewItem item = m_list->GetCurrentItem();
+    return item.IsOk() ? FileAt(item) : 0;
+}
+
+void FileListView::MakeCurrent(FileId id)
+{
+    const size_t file = m_files.PositionOf(id);
+    const long row = file == WorkingDirectory::npos ? -1 : m_model->RowOf(file);
+    if (row >= 0)
+        m_list->SetCurrentItem(m_model->GetItem(static_cast<unsigned>(row)));
+}
+
+void FileListView::SetSort(const SortOrder& order)
+{
+    const std::vector<FileId> selected = Selection();
+    const FileId current = Current();
+    m_model->SetSort(order);
+    for (FileId id : selected)
+        Select(id, false);
+    if (current)
+        MakeCurrent(current);
+    ShowSortArrow();
+}
+
+void FileListView::ShowSortArrow()
+{
+    ::ShowSortArrow(m_list, Sort().column, Sort().ascending);
 }
 
 void FileListView::FileChanged(FileId id)
 {
     const size_t row = m_files.PositionOf(id);
     if (row != WorkingDirectory::npos)
-        m_model->FileChanged(row);
+        TellChanged(row);
 }
 
 void FileListView::FitColumns()

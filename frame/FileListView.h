@@ -5,6 +5,7 @@
 
 #include "FileListColumns.h"
 #include "FileListModel.h"
+#include "RowOrder.h"
 #include "WorkingDirectory.h"
 
 #include <wx/choice.h>
@@ -23,7 +24,7 @@ class FileListView
 {
 public:
     FileListView(wxDataViewCtrl* list, wxChoice* filter, const WorkingDirectory& files,
-                 FileFilter shown);
+                 FileFilter shown, const SortOrder& order);
     ~FileListView();
 
     // The rows were listed from scratch: every row is read afresh.
@@ -32,6 +33,9 @@ public:
     RowChanges Changes();
     // The file's row was read again.
     void FileChanged(FileId id);
+    // Rows added between these two take their places in the order at once.
+    void HoldNewRows();
+    void PlaceNewRows();
     // The columns fit what the rows hold now.
     void FitColumns();
     // The name column takes the room the others leave.
@@ -41,6 +45,13 @@ public:
 
     // The filter the user chose in the Show box; the counts follow the rows.
     FileFilter ChooseFilter();
+
+    // Sorts the list, its heading showing the order; the selected files and
+    // the one with the focus stay so.
+    void SetSort(const SortOrder& order);
+    const SortOrder& Sort() const { return m_model->Sort(); }
+    // Shows the sort arrow again, after the columns changed.
+    void ShowSortArrow();
     void ShowFilterCounts();
 
     // The selected files, in the order of the rows.
@@ -63,6 +74,11 @@ public:
     bool AsksForMenu(const wxKeyEvent& event, const wxWindow* focus) const;
 
 private:
+    void TellChanged(size_t row);
+    bool IsSelected(FileId id) const;
+    FileId Current() const;
+    void MakeCurrent(FileId id);
+
     wxDataViewCtrl* m_list;
     wxChoice* m_filter;
     const WorkingDirectory& m_files;

@@ -35,7 +35,8 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_settings(settings),
-      m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter)),
+      m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter),
+             {settings.sortColumn, settings.sortAscending}),
       m_scanner(m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable,
                 [this] { UpdateButtons(); }),
       m_pathBar(m_comboPath, settings.recentDirs,
@@ -87,6 +88,7 @@ wxArrayString KestrowFrame::RecentDirectories() const
 void KestrowFrame::ScanDirectory(const wxString& dir)
 {
     ShowFolderColumn(m_settings.subfolders);
+    m_view.ShowSortArrow();
     if (m_settings.subfolders) {
         m_scanner.Start(dir, [this](const std::string& folder) { WatchFolder(folder); });
         return;
@@ -104,6 +106,17 @@ void KestrowFrame::OnSubfolders(wxCommandEvent&)
     WatchDirectory(dir);
     ScanDirectory(dir);
     UpdateButtons();
+}
+
+// A second click on the column that sorts the list turns the order round.
+void KestrowFrame::OnSortBy(unsigned column)
+{
+    const SortOrder now = m_view.Sort();
+    const SortOrder order = {static_cast<int>(column),
+                             now.column == static_cast<int>(column) ? !now.ascending : true};
+    m_view.SetSort(order);
+    m_settings.sortColumn = order.column;
+    m_settings.sortAscending = order.ascending;
 }
 
 void KestrowFrame::OnStopScan(wxCommandEvent&)
@@ -166,7 +179,9 @@ void KestrowFrame::RefreshFile(FileId id)
 void KestrowFrame::RefreshChangedRows()
 {
     const RowChanges tell = m_view.Changes();
+    m_view.HoldNewRows();
     m_files.Relist(tell, TreeWatch());
+    m_view.PlaceNewRows();
     for (size_t row : m_files.RefreshChangedRows())
         tell.changed(row);
     m_view.FitColumns();
@@ -181,10 +196,12 @@ void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
         return RefreshChangedRows();
     const RowChanges tell = m_view.Changes();
     const FolderWatch watch = TreeWatch();
+    m_view.HoldNewRows();
     if (touched.relist)
         m_files.Relist(tell);
     for (const std::string& folder : touched.folders)
         m_files.RelistFolder(folder, tell, watch);
+    m_view.PlaceNewRows();
     m_files.RefreshNames(std::vector<std::string>(touched.names.begin(), touched.names.end()),
                          tell);
     for (const std::string& folder : touched.checked) {
@@ -332,6 +349,15 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
         menu->Append(button->GetId(), button->GetLabel())->Enable(button->IsEnabled());
     // Annotating reads the archive as the history does.
     menu->Append(ID_ANNOTATE, "&Annotate\tCtrl+B")->Enable(m_buttonHistory->IsEnabled());
+    menu->AppendSeparator();
+    wxMenu* sortBy = new wxMenu;
+    for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {
+        const wxDataViewColumn* shown = m_listFiles->GetColumn(column);
+        const int model = static_cast<int>(shown->GetModelColumn());
+        sortBy->AppendCheckItem(ID_SORT_BY + model, shown->GetTitle())
+            ->Check(m_view.Sort().column == model);
+    }
+    menu->AppendSubMenu(sortBy, _("Sort by"));
     return menu;
 }
 

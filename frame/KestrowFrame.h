@@ -54,6 +54,7 @@ protected:
     void OnFilter(wxCommandEvent& event) override;
     void OnSubfolders(wxCommandEvent& event) override;
     void OnStopScan(wxCommandEvent& event) override;
+    void OnSortBy(unsigned column) override;
     void OnFileActivated(wxDataViewEvent& event) override;
     void OnFileContextMenu(wxDataViewEvent& event) override;
     void OnListResized(wxSizeEvent& event) override;

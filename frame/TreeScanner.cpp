@@ -73,8 +73,10 @@ void TreeScanner::Hide()
 void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
 {
     const RowChanges tell = m_view.Changes();
+    m_view.HoldNewRows();
     for (FolderRows& folder : folders)
         m_files.AddFolder(std::move(folder), tell);
+    m_view.PlaceNewRows();
     m_folders += folders.size();
 }
 

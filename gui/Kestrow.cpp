@@ -107,6 +107,11 @@ wxBoxSizer* Kestrow::CreateScanRow()
     return row;
 }
 
+void Kestrow::OnSortByMenu(wxCommandEvent& event)
+{
+    OnSortBy(static_cast<unsigned>(event.GetId() - ID_SORT_BY));
+}
+
 void Kestrow::ShowFolderColumn(bool shown)
 {
     const bool showing = m_listFiles->GetColumnCount() > 6;
@@ -210,4 +215,9 @@ void Kestrow::RouteEvents(bool connect)
     RouteId(connect, this, wxEVT_MENU, ID_ANNOTATE, &Kestrow::OnAnnotate, this);
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
+    if (connect)
+        RouteHeadingClicks(m_listFiles, [this](unsigned column) { OnSortBy(column); });
+    for (unsigned column = 0; column < 7; ++column)
+        RouteId(connect, this, wxEVT_MENU, ID_SORT_BY + static_cast<int>(column),
+                &Kestrow::OnSortByMenu, this);
 }

@@ -23,7 +23,9 @@ enum FileCommandId
     ID_COMPARE,
     ID_HISTORY,
     ID_ANNOTATE,
-    ID_FOCUS_PATH
+    ID_FOCUS_PATH,
+    // The context menu's "Sort by" entries: the first, plus the model column.
+    ID_SORT_BY
 };
 
 // Layout of the main window: creates the path row, the file list (a native
@@ -84,6 +86,9 @@ protected:
     virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
+    // A column's heading was clicked (or activated from the keyboard), or
+    // "Sort by" chosen for it: the model column.
+    virtual void OnSortBy(unsigned) {}
 
     // The Folder column (model column 6), right after Name, while the list
     // holds a tree; the list has its six columns of one folder otherwise.
@@ -100,6 +105,7 @@ private:
     void AddListColumns();
     void SetKeys();
     void RouteEvents(bool connect);
+    void OnSortByMenu(wxCommandEvent& event);
 };
 
 #endif

@@ -39,3 +39,58 @@ void EnableTypeAheadSearch(wxDataViewCtrl* list, int column, TypeAheadMatch matc
     if (match == TypeAheadMatch::Anywhere)
         gtk_tree_view_set_search_equal_func(view, MatchAnywhere, nullptr, nullptr);
 }
+
+namespace {
+
+struct HeadingClick
+{
+    std::function<void(unsigned)> clicked;
+    unsigned modelColumn;
+};
+
+void OnHeadingClicked(GtkTreeViewColumn*, gpointer data)
+{
+    const HeadingClick* click = static_cast<const HeadingClick*>(data);
+    click->clicked(click->modelColumn);
+}
+
+void ForgetHeadingClick(gpointer data, GClosure*)
+{
+    delete static_cast<HeadingClick*>(data);
+}
+
+GtkTreeViewColumn* GtkColumn(wxDataViewColumn* column)
+{
+    return GTK_TREE_VIEW_COLUMN(column->GetGtkHandle());
+}
+
+const char* const RoutedKey = "kestrow-heading-routed";
+
+} // namespace
+
+void RouteHeadingClicks(wxDataViewCtrl* list, std::function<void(unsigned)> clicked)
+{
+    for (unsigned i = 0; i < list->GetColumnCount(); ++i) {
+        wxDataViewColumn* column = list->GetColumn(i);
+        GtkTreeViewColumn* gtk = GtkColumn(column);
+        if (g_object_get_data(G_OBJECT(gtk), RoutedKey))
+            continue;
+        g_object_set_data(G_OBJECT(gtk), RoutedKey, gtk);
+        gtk_tree_view_column_set_clickable(gtk, TRUE);
+        g_signal_connect_data(gtk, "clicked", G_CALLBACK(OnHeadingClicked),
+                              new HeadingClick{clicked, column->GetModelColumn()},
+                              ForgetHeadingClick, GConnectFlags(0));
+    }
+}
+
+void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending)
+{
+    for (unsigned i = 0; i < list->GetColumnCount(); ++i) {
+        GtkTreeViewColumn* gtk = GtkColumn(list->GetColumn(i));
+        const bool sorted = static_cast<int>(list->GetColumn(i)->GetModelColumn()) == modelColumn;
+        gtk_tree_view_column_set_sort_indicator(gtk, sorted);
+        if (sorted)
+            gtk_tree_view_column_set_sort_order(gtk, ascending ? GTK_SORT_ASCENDING
+                                                               : GTK_SORT_DESCENDING);
+    }
+}

@@ -3,6 +3,8 @@
 #ifndef KESTROW_GUI_NATIVELIST_H
 #define KESTROW_GUI_NATIVELIST_H
 
+#include <functional>
+
 class wxDataViewCtrl;
 
 // Where typed text must stand in a cell for the row to match.
@@ -17,5 +19,14 @@ enum class TypeAheadMatch
 // but leaves it off.
 void EnableTypeAheadSearch(wxDataViewCtrl* list, int column,
                            TypeAheadMatch match = TypeAheadMatch::Start);
+
+// The list's headings answer a click, and the keys the toolkit gives them,
+// by calling clicked with the heading's model column. For the columns the
+// list has now; a heading routed before is left as it is.
+void RouteHeadingClicks(wxDataViewCtrl* list, std::function<void(unsigned)> clicked);
+
+// The sort arrow on the heading of the model column, pointing as the order
+// goes; none on the others (and none at all for -1).
+void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending);
 
 #endif

@@ -238,6 +238,8 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
                                    "\n"
                                    "Filter=0\n" // the keys the file did not have
                                    "Subfolders=0\n"
+                                   "SortColumn=-1\n"
+                                   "SortAscending=1\n"
                                    "[Recent]\n"
                                    "path1=/home/me/notes\n");
 }

@@ -67,8 +67,9 @@ TEST_F(PartsTest, PathBarChoosesDirectoriesThatExist)
         hook.CheckUnmetExpectations();
         EXPECT_EQ(chosen,
                   c.chosen.empty() ? std::vector<wxString>() : std::vector<wxString>{c.chosen});
-        if (c.chosen.empty())
+        if (c.chosen.empty()) {
             EXPECT_EQ(box->GetValue(), "/listed");
+        }
     }
     wxSetWorkingDirectory(cwd);
 
