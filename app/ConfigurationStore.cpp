@@ -19,6 +19,17 @@ const size_t MaxRecentDirsSaved = 40;
 const long FileFilterChoices = 4;
 const long SortableColumns = 7;
 
+// A number from first to choices - 1 stored under key of the settings;
+// first when it is not one.
+int ReadChoice(const IniFile& config, const char* key, int first, long choices)
+{
+    long choice = first;
+    if (!config.ReadString(Settings, key, wxString::Format("%d", first)).ToLong(&choice) ||
+        choice < first || choice >= choices)
+        return first;
+    return static_cast<int>(choice);
+}
+
 // A base-10 number after optional blanks and sign, up to its first
 // non-digit; -1 when there is no digit or it does not fit an int.
 int ParseGeometryField(const std::string& field)
@@ -84,17 +95,9 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     if (m_settings.binaryExtensions.empty())
         m_settings.binaryExtensions = DefaultBinaryExtensions;
     m_settings.useRcsSubdir = m_config->ReadBool(Settings, "RCS-dir", true);
-    long filter = 0;
-    if (!m_config->ReadString(Settings, "Filter", "0").ToLong(&filter) || filter < 0 ||
-        filter >= FileFilterChoices)
-        filter = 0;
-    m_settings.fileFilter = static_cast<int>(filter);
+    m_settings.fileFilter = ReadChoice(*m_config, "Filter", 0, FileFilterChoices);
     m_settings.subfolders = m_config->ReadBool(Settings, "Subfolders", false);
-    long sortColumn = -1;
-    if (!m_config->ReadString(Settings, "SortColumn", "-1").ToLong(&sortColumn) ||
-        sortColumn < -1 || sortColumn >= SortableColumns)
-        sortColumn = -1;
-    m_settings.sortColumn = static_cast<int>(sortColumn);
+    m_settings.sortColumn = ReadChoice(*m_config, "SortColumn", -1, SortableColumns);
     m_settings.sortAscending = m_config->ReadBool(Settings, "SortAscending", true);
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)

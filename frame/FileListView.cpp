@@ -24,7 +24,6 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     m_list->AssociateModel(m_model.get());
     m_model->SetSort(order);
     m_model->SetFilter(shown);
-    ShowSortArrow();
     for (const char* name : FilterNames)
         m_filter->Append(name);
     m_filter->SetSelection(static_cast<int>(shown));
@@ -40,6 +39,7 @@ void FileListView::RowsListed()
 {
     m_model->SetFilter(m_model->Filter());
     m_columns.Fit(m_files);
+    ShowSortArrow();
 }
 
 // The list hears of each row as it goes, comes or changes, and so keeps its
@@ -52,19 +52,30 @@ RowChanges FileListView::Changes()
 }
 
 // A row read again that moves to its new place in the order stays
-// selected and focused.
+// selected and focused. The list takes the focus off a row that goes and
+// selects the row it moves to instead: the selection is then made again.
 void FileListView::TellChanged(size_t row)
 {
     const FileId id = m_files.Row(row).id;
     const bool sorted = m_model->Sort().column >= 0;
-    const bool selected = sorted && IsSelected(id);
     const bool current = sorted && Current() == id;
+    const std::vector<FileId> selection = current ? Selection() : std::vector<FileId>();
+    const bool selected = sorted && IsSelected(id);
     if (!m_model->FileChanged(row))
         return;
-    if (selected)
-        Select(id, false);
-    if (current)
+    if (current) {
+        Reselect(selection);
         MakeCurrent(id);
+    } else if (selected) {
+        Select(id, false);
+    }
+}
+
+void FileListView::Reselect(const std::vector<FileId>& selection)
+{
+    m_list->UnselectAll();
+    for (FileId id : selection)
+        Select(id, false);
 }
 
 void FileListView::HoldNewRows()
@@ -102,8 +113,7 @@ void FileListView::SetSort(const SortOrder& order)
     const std::vector<FileId> selected = Selection();
     const FileId current = Current();
     m_model->SetSort(order);
-    for (FileId id : selected)
-        Select(id, false);
+    Reselect(selected);
     if (current)
         MakeCurrent(current);
     ShowSortArrow();

@@ -50,8 +50,6 @@ public:
     // the one with the focus stay so.
     void SetSort(const SortOrder& order);
     const SortOrder& Sort() const { return m_model->Sort(); }
-    // Shows the sort arrow again, after the columns changed.
-    void ShowSortArrow();
     void ShowFilterCounts();
 
     // The selected files, in the order of the rows.
@@ -75,6 +73,8 @@ public:
 
 private:
     void TellChanged(size_t row);
+    void Reselect(const std::vector<FileId>& selection);
+    void ShowSortArrow();
     bool IsSelected(FileId id) const;
     FileId Current() const;
     void MakeCurrent(FileId id);

@@ -88,7 +88,6 @@ wxArrayString KestrowFrame::RecentDirectories() const
 void KestrowFrame::ScanDirectory(const wxString& dir)
 {
     ShowFolderColumn(m_settings.subfolders);
-    m_view.ShowSortArrow();
     if (m_settings.subfolders) {
         m_scanner.Start(dir, [this](const std::string& folder) { WatchFolder(folder); });
         return;

@@ -117,12 +117,14 @@ void Kestrow::ShowFolderColumn(bool shown)
     const bool showing = m_listFiles->GetColumnCount() > 6;
     if (shown == showing)
         return;
-    if (shown)
+    if (shown) {
         m_listFiles->InsertColumn(1, new wxDataViewColumn("Folder", new wxDataViewTextRenderer(), 6,
                                                           wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
                                                           wxDATAVIEW_COL_RESIZABLE));
-    else
+        RouteHeadingClicks(m_listFiles, [this](unsigned column) { OnSortBy(column); });
+    } else {
         m_listFiles->DeleteColumn(m_listFiles->GetColumn(1));
+    }
 }
 
 // Every column has a width of its own from the start: the list then keeps

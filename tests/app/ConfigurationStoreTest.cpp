@@ -175,6 +175,26 @@ TEST_F(ConfigurationStoreTest, SavingWritesTheWholeFileOnce)
     EXPECT_NE(saved.find("path5=/dir/5\n"), std::string::npos) << saved;
 }
 
+TEST_F(ConfigurationStoreTest, StoredSortOrderIsReadWhereItNamesAColumn)
+{
+    const struct
+    {
+        const char *column, *ascending;
+        int expectedColumn;
+        bool expectedAscending;
+    } cases[] = {{"3", "0", 3, false}, {"6", "1", 6, true},   {"-1", "no", -1, false},
+                 {"7", "0", -1, false}, {"-2", "1", -1, true}, {"size", "yes", -1, true},
+                 {"", "", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.ascending);
+        ASSERT_TRUE(IniWriteString("Settings", "SortColumn", c.column, IniPath().c_str()));
+        ASSERT_TRUE(IniWriteString("Settings", "SortAscending", c.ascending, IniPath().c_str()));
+        Load();
+        EXPECT_EQ(App().m_settings.sortColumn, c.expectedColumn);
+        EXPECT_EQ(App().m_settings.sortAscending, c.expectedAscending);
+    }
+}
+
 TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
 {
     App().m_settings.rcsDir = "/opt/my rcs";

@@ -63,6 +63,7 @@ struct KestrowFrameAccess
     wxStaticText* UnreadableLine() const { return f->m_staticUnreadable; }
     wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
     bool Scanning() const { return f->m_scanner.Running(); }
+    const SortOrder& Sort() const { return f->m_view.Sort(); }
     // Reads the file's row again.
     void RefreshRow(long row) const { f->RefreshFile(f->m_files.Row(static_cast<size_t>(row)).id); }
 };
