@@ -28,7 +28,7 @@ std::string RelativePath(const std::string& folder, const std::string& name)
 
 // Names hold no '/' and no NUL: with '/' taken as the lowest byte, the
 // bytes compare name by name.
-bool FolderBefore(const std::string& a, const std::string& b)
+bool FolderBefore(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {

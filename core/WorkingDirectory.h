@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -167,7 +168,7 @@ private:
 
 // Whether folder a comes before folder b in the list: name by name, so
 // that a folder's sub-folders follow it before the next folder.
-bool FolderBefore(const std::string& a, const std::string& b);
+bool FolderBefore(std::string_view a, std::string_view b);
 
 // The archive's symbolic names of a working file, with their revisions; empty
 // when the archive cannot be read.

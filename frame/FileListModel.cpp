@@ -99,12 +99,21 @@ void FileListModel::SetFilter(FileFilter filter)
 
 void FileListModel::SetSort(const SortOrder& order)
 {
+    std::vector<size_t> shown = ShownPositions();
     m_order = order;
-    Rebuild();
+    SortPositions(m_files, m_order, shown);
+    m_shown = Identity() ? std::vector<size_t>() : std::move(shown);
+    m_indexStale = true;
 }
 
 // The rows the list shows, in the order asked for, all read afresh.
 void FileListModel::Rebuild()
+{
+    ListShown();
+    Reset(static_cast<unsigned>(ShownCount()));
+}
+
+void FileListModel::ListShown()
 {
     m_shown.clear();
     m_pending.clear();
@@ -112,13 +121,19 @@ void FileListModel::Rebuild()
         for (size_t file = 0; file < m_files.Count(); ++file)
             if (Shows(m_filter, m_files.Row(file)))
                 m_shown.push_back(file);
-        if (Sorted())
-            std::sort(m_shown.begin(), m_shown.end(), [this](size_t a, size_t b) {
-                return RowBefore(m_files, m_order, a, b);
-            });
+        SortPositions(m_files, m_order, m_shown);
     }
     m_indexStale = true;
-    Reset(static_cast<unsigned>(ShownCount()));
+}
+
+std::vector<size_t> FileListModel::ShownPositions() const
+{
+    if (!Identity())
+        return m_shown;
+    std::vector<size_t> all(m_files.Count());
+    for (size_t file = 0; file < all.size(); ++file)
+        all[file] = file;
+    return all;
 }
 
 size_t FileListModel::ShownCount() const
@@ -202,7 +217,7 @@ void FileListModel::PlaceNewRows()
     if (m_pending.empty())
         return;
     const auto before = [this](size_t a, size_t b) { return RowBefore(m_files, m_order, a, b); };
-    std::sort(m_pending.begin(), m_pending.end(), before);
+    SortPositions(m_files, m_order, m_pending);
     std::vector<size_t> merged(m_shown.size() + m_pending.size());
     std::merge(m_shown.begin(), m_shown.end(), m_pending.begin(), m_pending.end(), merged.begin(),
                before);

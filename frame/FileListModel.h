@@ -50,7 +50,8 @@ public:
     // Shows the files that pass the filter, all of them read afresh.
     void SetFilter(FileFilter filter);
     FileFilter Filter() const { return m_filter; }
-    // Shows the files in this order, all of them read afresh.
+    // Puts the same files in this order. The list is not told: its rows
+    // are as many as before, and it is to show them again (the view does).
     void SetSort(const SortOrder& order);
     const SortOrder& Sort() const { return m_order; }
     // How many files the filter would show.
@@ -92,6 +93,8 @@ private:
     bool Identity() const { return m_filter == FileFilter::All && !Sorted(); }
     bool Sorted() const { return m_order.column >= 0; }
     void Rebuild();
+    void ListShown();
+    std::vector<size_t> ShownPositions() const;
     size_t IndexOf(size_t file) const;
     size_t PlaceOf(size_t file) const;
     bool InPlace(size_t at) const;

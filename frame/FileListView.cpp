@@ -73,9 +73,14 @@ void FileListView::TellChanged(size_t row)
 
 void FileListView::Reselect(const std::vector<FileId>& selection)
 {
-    m_list->UnselectAll();
-    for (FileId id : selection)
-        Select(id, false);
+    wxDataViewItemArray items;
+    for (FileId id : selection) {
+        const size_t file = m_files.PositionOf(id);
+        const long row = file == WorkingDirectory::npos ? -1 : m_model->RowOf(file);
+        if (row >= 0)
+            items.push_back(m_model->GetItem(static_cast<unsigned>(row)));
+    }
+    m_list->SetSelections(items);
 }
 
 void FileListView::HoldNewRows()
@@ -108,11 +113,17 @@ void FileListView::MakeCurrent(FileId id)
         m_list->SetCurrentItem(m_model->GetItem(static_cast<unsigned>(row)));
 }
 
+// The list shows its rows again (telling each of the rows in sight, so
+// that a screen reader reads them anew), without taking every row afresh,
+// which costs the toolkit longer than the sort itself; the selection and
+// the focus are put back on their files.
 void FileListView::SetSort(const SortOrder& order)
 {
     const std::vector<FileId> selected = Selection();
     const FileId current = Current();
     m_model->SetSort(order);
+    ForEachRowInSight(m_list, [this](unsigned row) { m_model->RowChanged(row); });
+    m_list->Refresh();
     Reselect(selected);
     if (current)
         MakeCurrent(current);

@@ -94,3 +94,16 @@ void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending)
                                                                : GTK_SORT_DESCENDING);
     }
 }
+
+void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show)
+{
+    GtkTreePath *first = nullptr, *last = nullptr;
+    if (!gtk_tree_view_get_visible_range(GTK_TREE_VIEW(list->GtkGetTreeView()), &first, &last))
+        return;
+    const int from = gtk_tree_path_get_indices(first)[0];
+    const int to = gtk_tree_path_get_indices(last)[0];
+    gtk_tree_path_free(first);
+    gtk_tree_path_free(last);
+    for (int row = from; row <= to; ++row)
+        show(static_cast<unsigned>(row));
+}

@@ -29,4 +29,7 @@ void RouteHeadingClicks(wxDataViewCtrl* list, std::function<void(unsigned)> clic
 // goes; none on the others (and none at all for -1).
 void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending);
 
+// Calls show with each row of the list that is in sight.
+void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show);
+
 #endif
