@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include <gtk/gtk.h>
+#include <random>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -220,6 +221,63 @@ TEST(RowOrderTest, NamesCompareWithoutCaseThenByBytes)
         EXPECT_EQ(CompareNames(c.a, c.b), c.order);
         EXPECT_EQ(CompareNames(c.b, c.a), -c.order);
     }
+}
+
+// The quick sort of a whole list and the comparison that places single rows
+// agree on every column both ways, on values made to tie in their first
+// bytes or numbers: names with long common prefixes and in every case,
+// revisions of many numbers and digits, times a nanosecond apart and
+// before 1970, rows without a value.
+TEST(RowOrderTest, SortingTheListAgreesWithPlacingEachRow)
+{
+    std::mt19937 random(31);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    const std::vector<std::string> names = {"config-server-main.c", "Config-server-main.C",
+                                            "config-server-main", "config-server-mail.c", "a",
+                                            "A", "\xe9t\xe9", "\xc3\xa9t\xc3\xa9", "Makefile"};
+    const std::vector<std::string> revisions = {"",        "1.1",      "1.10",         "1.9",
+                                                "1.2.1.1", "1.2.1.10", "1.2.10.1.3.4", "1.2",
+                                                "01.2",    "99999999999999999999.1"};
+    const std::vector<std::string> holders = {"", "", "root", "rootkit", "alice"};
+    const std::vector<std::string> folders = {"", "etc", "etc/ssh", "etc-old", "Etc"};
+    WorkingDirectory files;
+    files.BeginTree("/nowhere");
+    for (const std::string& folder : folders) {
+        FolderRows rows;
+        rows.folder = folder;
+        for (int i = 0; i < 60; ++i) {
+            FileRow row;
+            row.name = pick(names) + std::to_string(i);
+            row.facts.exists = random() % 5 != 0;
+            row.facts.size = static_cast<int64_t>(random() % 3);
+            row.facts.modifiedSeconds = static_cast<int64_t>(random() % 3) - 1;
+            row.facts.modifiedNanoseconds = static_cast<int64_t>(random() % 2);
+            row.head = pick(revisions);
+            row.lockHolder = pick(holders);
+            row.status = 1u << (random() % 8);
+            row.unreadable = random() % 20 == 0;
+            rows.rows.push_back(row);
+        }
+        std::sort(rows.rows.begin(), rows.rows.end(),
+                  [](const FileRow& a, const FileRow& b) { return a.name < b.name; });
+        files.AddFolder(std::move(rows), {[](size_t) {}, [](size_t) {}, [](size_t) {}});
+    }
+    for (int column = -1; column < FileListModel::ColumnCount; ++column)
+        for (bool ascending : {true, false}) {
+            SCOPED_TRACE(std::to_string(column) + (ascending ? " up" : " down"));
+            const SortOrder order{column, ascending};
+            std::vector<size_t> placed(files.Count());
+            for (size_t i = 0; i < placed.size(); ++i)
+                placed[i] = placed.size() - 1 - i;
+            std::vector<size_t> sorted = placed;
+            std::sort(placed.begin(), placed.end(), [&](size_t a, size_t b) {
+                return RowBefore(files, order, a, b);
+            });
+            SortPositions(files, order, sorted);
+            EXPECT_EQ(sorted, placed);
+        }
 }
 
 // A click on a heading sorts by its column's value, a second click turns
