@@ -132,16 +132,26 @@ protected:
         return nullptr;
     }
 
-    // Clicks the column's heading with the mouse, as a user does.
+    // Clicks the column's heading with the mouse, as a user does, once the
+    // heading has its place (a column just added gets it at the next
+    // layout); the list then sorts by that column.
     void ClickHeading(int modelColumn)
     {
         GtkWidget* button = gtk_tree_view_column_get_button(Heading(modelColumn));
         GtkWidget* top = gtk_widget_get_toplevel(button);
-        int x = 0, y = 0, originX = 0, originY = 0;
-        ASSERT_TRUE(gtk_widget_translate_coordinates(button, top, 0, 0, &x, &y));
-        gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
         GtkAllocation size;
+        int x = 0, y = 0;
+        ASSERT_TRUE(Eventually([&] {
+            gtk_widget_get_allocation(button, &size);
+            return gtk_widget_get_mapped(button) && size.width > 1 &&
+                   gtk_widget_translate_coordinates(button, top, 0, 0, &x, &y) &&
+                   W().List()->GetColumnCount() > 0;
+        }));
+        Flush();
         gtk_widget_get_allocation(button, &size);
+        ASSERT_TRUE(gtk_widget_translate_coordinates(button, top, 0, 0, &x, &y));
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
         const SortOrder before = W().Sort();
         wxUIActionSimulator mouse;
         mouse.MouseMove(originX + x + size.width / 2, originY + y + size.height / 2);
@@ -150,6 +160,7 @@ protected:
             return W().Sort().column != before.column ||
                    W().Sort().ascending != before.ascending;
         }));
+        ASSERT_EQ(W().Sort().column, modelColumn);
     }
 
     // The heading showing the arrow, and which way it points.
