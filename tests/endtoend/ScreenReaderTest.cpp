@@ -77,6 +77,13 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
     EXPECT_TRUE(Has(facts, "selected", "End 2")) << run.output;
     EXPECT_TRUE(Has(facts, "selected", "Home 0")) << run.output;
     EXPECT_TRUE(Has(facts, "selected", "p 2")) << run.output;
+
+    // The Name heading's action sorts by name, and again the other way
+    // round; the table then reads in the new order, the selected file
+    // still selected.
+    EXPECT_TRUE(Has(facts, "sorted", "1 alpha.txt beta.txt plain.txt")) << run.output;
+    EXPECT_TRUE(Has(facts, "sorted", "2 plain.txt beta.txt alpha.txt")) << run.output;
+    EXPECT_TRUE(Has(facts, "selected", "2 0")) << run.output;
 }
 
 // The built-in comparison window reads as text: both panes line by line,

@@ -5,7 +5,8 @@
 #   role <role>, rows <n>, columns <n>, header <column> <text>,
 #   cell <row> <column> <text>, selected <key> <rows...>
 # after pressing Down, End, Home and the letter given, with the table
-# focused.
+# focused; then, after each of two clicks on the Name heading through its
+# action, sorted <click> <names of the rows...> and selected <click> <rows...>.
 # Usage: read_file_list.py PROGRAM DIRECTORY LETTER
 import os
 import subprocess
@@ -96,6 +97,17 @@ def main():
             press(keysym)
             wait_for(lambda: list(cells.getSelectedRows()) != before, 5)
             print("selected", name, *cells.getSelectedRows())
+
+        def names():
+            return [cells.getAccessibleAt(row, 0).name for row in range(cells.nRows)]
+
+        heading = cells.getColumnHeader(0).queryAction()
+        for click in (1, 2):
+            before = names()
+            heading.doAction(0)
+            wait_for(lambda: names() != before, 5)
+            print("sorted", click, *names())
+            print("selected", click, *cells.getSelectedRows())
         sys.stdout.flush()
     finally:
         child.terminate()
