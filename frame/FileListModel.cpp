@@ -109,12 +109,6 @@ void FileListModel::SetSort(const SortOrder& order)
 // The rows the list shows, in the order asked for, all read afresh.
 void FileListModel::Rebuild()
 {
-    ListShown();
-    Reset(static_cast<unsigned>(ShownCount()));
-}
-
-void FileListModel::ListShown()
-{
     m_shown.clear();
     m_pending.clear();
     if (!Identity()) {
@@ -124,6 +118,7 @@ void FileListModel::ListShown()
         SortPositions(m_files, m_order, m_shown);
     }
     m_indexStale = true;
+    Reset(static_cast<unsigned>(ShownCount()));
 }
 
 std::vector<size_t> FileListModel::ShownPositions() const
@@ -214,6 +209,13 @@ void FileListModel::HoldNewRows()
 void FileListModel::PlaceNewRows()
 {
     m_holding = false;
+    PlacePending();
+}
+
+// A row read again or gone is looked for among the rows placed: those held
+// take their places first.
+void FileListModel::PlacePending()
+{
     if (m_pending.empty())
         return;
     const auto before = [this](size_t a, size_t b) { return RowBefore(m_files, m_order, a, b); };
@@ -236,7 +238,7 @@ void FileListModel::FileRemoved(size_t file)
 {
     if (Identity())
         return RowDeleted(static_cast<unsigned>(file));
-    PlaceNewRowsHeld();
+    PlacePending();
     const size_t at = IndexOf(file);
     const bool shown = at < m_shown.size();
     if (shown) {
@@ -273,7 +275,7 @@ bool FileListModel::FileChanged(size_t file)
         RowChanged(static_cast<unsigned>(file));
         return false;
     }
-    PlaceNewRowsHeld();
+    PlacePending();
     const size_t at = IndexOf(file);
     const bool shown = at < m_shown.size();
     const bool shows = Shows(m_filter, m_files.Row(file));
@@ -302,15 +304,6 @@ bool FileListModel::InPlace(size_t at) const
            (at + 1 == m_shown.size() || RowBefore(m_files, m_order, file, m_shown[at + 1]));
 }
 
-// A row read again or gone is looked for among the rows placed: those held
-// take their places first.
-void FileListModel::PlaceNewRowsHeld()
-{
-    if (m_holding) {
-        PlaceNewRows();
-        m_holding = true;
-    }
-}
 
 wxString FileListModel::CellText(unsigned row, unsigned column) const
 {

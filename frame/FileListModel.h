@@ -93,13 +93,12 @@ private:
     bool Identity() const { return m_filter == FileFilter::All && !Sorted(); }
     bool Sorted() const { return m_order.column >= 0; }
     void Rebuild();
-    void ListShown();
     std::vector<size_t> ShownPositions() const;
     size_t IndexOf(size_t file) const;
     size_t PlaceOf(size_t file) const;
     bool InPlace(size_t at) const;
     void ShiftPositions(size_t from, long by);
-    void PlaceNewRowsHeld();
+    void PlacePending();
 
     const WorkingDirectory& m_files;
     FileFilter m_filter = FileFilter::All;

@@ -75,10 +75,9 @@ void FileListView::Reselect(const std::vector<FileId>& selection)
 {
     wxDataViewItemArray items;
     for (FileId id : selection) {
-        const size_t file = m_files.PositionOf(id);
-        const long row = file == WorkingDirectory::npos ? -1 : m_model->RowOf(file);
-        if (row >= 0)
-            items.push_back(m_model->GetItem(static_cast<unsigned>(row)));
+        const wxDataViewItem item = ItemOf(id);
+        if (item.IsOk())
+            items.push_back(item);
     }
     m_list->SetSelections(items);
 }
@@ -95,8 +94,8 @@ void FileListView::PlaceNewRows()
 
 bool FileListView::IsSelected(FileId id) const
 {
-    const long row = m_model->RowOf(m_files.PositionOf(id));
-    return row >= 0 && m_list->IsSelected(m_model->GetItem(static_cast<unsigned>(row)));
+    const wxDataViewItem item = ItemOf(id);
+    return item.IsOk() && m_list->IsSelected(item);
 }
 
 FileId FileListView::Current() const
@@ -107,10 +106,17 @@ FileId FileListView::Current() const
 
 void FileListView::MakeCurrent(FileId id)
 {
+    const wxDataViewItem item = ItemOf(id);
+    if (item.IsOk())
+        m_list->SetCurrentItem(item);
+}
+
+// The file's item in the list; not ok when the list does not show it.
+wxDataViewItem FileListView::ItemOf(FileId id) const
+{
     const size_t file = m_files.PositionOf(id);
     const long row = file == WorkingDirectory::npos ? -1 : m_model->RowOf(file);
-    if (row >= 0)
-        m_list->SetCurrentItem(m_model->GetItem(static_cast<unsigned>(row)));
+    return row < 0 ? wxDataViewItem() : m_model->GetItem(static_cast<unsigned>(row));
 }
 
 // The list shows its rows again (telling each of the rows in sight, so
@@ -205,13 +211,12 @@ std::vector<uint32_t> FileListView::SelectedStatuses() const
 
 void FileListView::Select(FileId id, bool only)
 {
-    const size_t file = m_files.PositionOf(id);
-    const long row = file == WorkingDirectory::npos ? -1 : m_model->RowOf(file);
-    if (row < 0)
+    const wxDataViewItem item = ItemOf(id);
+    if (!item.IsOk())
         return;
     if (only)
         m_list->UnselectAll();
-    m_list->Select(m_model->GetItem(static_cast<unsigned>(row)));
+    m_list->Select(item);
 }
 
 void FileListView::ClearSelection()

@@ -78,6 +78,7 @@ private:
     bool IsSelected(FileId id) const;
     FileId Current() const;
     void MakeCurrent(FileId id);
+    wxDataViewItem ItemOf(FileId id) const;
 
     wxDataViewCtrl* m_list;
     wxChoice* m_filter;

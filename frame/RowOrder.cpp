@@ -204,7 +204,7 @@ int CompareTexts(int column, std::string_view a, std::string_view b)
     case FileListModel::ColumnName:
         return CompareNames(a, b);
     case FileListModel::ColumnFolder:
-        return a == b ? 0 : FolderBefore(a, b) ? -1 : 1;
+        return FolderBefore(a, b) ? -1 : 1;
     case FileListModel::ColumnVersion:
         return CompareRevisions(a, b);
     default:
@@ -312,16 +312,15 @@ void SortPositions(const WorkingDirectory& files, const SortOrder& order,
     const std::string textCopies = GatherTexts(rows);
     const int column = order.column;
     const bool ascending = order.ascending;
+    // Without texts, rows that tie are not looked up at all.
     const bool texts = !textCopies.empty();
     std::sort(records.begin(), records.end(), [&](const SortRecord& a, const SortRecord& b) {
         if (a.key != b.key)
             return a.key < b.key;
         if (a.minor != b.minor)
             return a.minor < b.minor;
-        const std::string_view x = texts ? rows[a.index].text : std::string_view();
-        const std::string_view y = texts ? rows[b.index].text : std::string_view();
-        if (!x.empty() || !y.empty()) {
-            const int by = CompareTexts(column, x, y);
+        if (texts) {
+            const int by = CompareTexts(column, rows[a.index].text, rows[b.index].text);
             if (by != 0)
                 return ascending ? by < 0 : by > 0;
         }

@@ -112,6 +112,12 @@ void Kestrow::OnSortByMenu(wxCommandEvent& event)
     OnSortBy(static_cast<unsigned>(event.GetId() - ID_SORT_BY));
 }
 
+// Each heading the list has now sorts by its column.
+void Kestrow::RouteHeadings()
+{
+    RouteHeadingClicks(m_listFiles, [this](unsigned column) { OnSortBy(column); });
+}
+
 void Kestrow::ShowFolderColumn(bool shown)
 {
     const bool showing = m_listFiles->GetColumnCount() > 6;
@@ -121,7 +127,7 @@ void Kestrow::ShowFolderColumn(bool shown)
         m_listFiles->InsertColumn(1, new wxDataViewColumn("Folder", new wxDataViewTextRenderer(), 6,
                                                           wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
                                                           wxDATAVIEW_COL_RESIZABLE));
-        RouteHeadingClicks(m_listFiles, [this](unsigned column) { OnSortBy(column); });
+        RouteHeadings();
     } else {
         m_listFiles->DeleteColumn(m_listFiles->GetColumn(1));
     }
@@ -218,8 +224,7 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
     if (connect)
-        RouteHeadingClicks(m_listFiles, [this](unsigned column) { OnSortBy(column); });
-    for (unsigned column = 0; column < 7; ++column)
-        RouteId(connect, this, wxEVT_MENU, ID_SORT_BY + static_cast<int>(column),
-                &Kestrow::OnSortByMenu, this);
+        RouteHeadings();
+    for (int id = ID_SORT_BY; id < ID_SORT_BY_END; ++id)
+        RouteId(connect, this, wxEVT_MENU, id, &Kestrow::OnSortByMenu, this);
 }

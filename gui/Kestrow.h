@@ -24,8 +24,10 @@ enum FileCommandId
     ID_HISTORY,
     ID_ANNOTATE,
     ID_FOCUS_PATH,
-    // The context menu's "Sort by" entries: the first, plus the model column.
-    ID_SORT_BY
+    // The context menu's "Sort by" entries: the first, plus the model
+    // column, for each of the seven.
+    ID_SORT_BY,
+    ID_SORT_BY_END = ID_SORT_BY + 7
 };
 
 // Layout of the main window: creates the path row, the file list (a native
@@ -106,6 +108,7 @@ private:
     void SetKeys();
     void RouteEvents(bool connect);
     void OnSortByMenu(wxCommandEvent& event);
+    void RouteHeadings();
 };
 
 #endif

@@ -100,6 +100,16 @@ protected:
         return names;
     }
 
+    // The rows shown as "folder/name".
+    std::vector<std::string> FolderAndName()
+    {
+        std::vector<std::string> rows;
+        for (unsigned row = 0; row < W().Model()->ShownCount(); ++row)
+            rows.push_back(Cell(row, FileListModel::ColumnFolder) + "/" +
+                           Cell(row, FileListModel::ColumnName));
+        return rows;
+    }
+
     long ShownRowOf(const std::string& name)
     {
         const size_t file = W().Files().Find(name);
@@ -410,18 +420,15 @@ TEST_F(SortTest, ATreeSortsByFolderAndItsScanComesInOrder)
     OpenOn(m_dir);
     ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
 
-    NameList bySize = Shown();
-    ASSERT_EQ(bySize.size(), 12u);
-    EXPECT_EQ(bySize.front(), "sshd_config");
-    EXPECT_EQ(bySize.back(), "gone.c");
+    // Largest first; the four files of two bytes in folder order, the
+    // missing file last.
+    EXPECT_EQ(FolderAndName(), (NameList{"etc/ssh/sshd_config", "/B.txt", "/Zeta", "/c.txt",
+                                         "/a.txt", "/b.txt", "/" + Latin1(), "Etc2/x", "etc/x",
+                                         "etc/ssh/x", "etc-old/x", "/gone.c"}));
     ExpectArrow(FileListModel::ColumnSize, false);
 
     ClickHeading(FileListModel::ColumnFolder);
-    std::vector<std::string> folders;
-    for (unsigned row = 0; row < W().Model()->ShownCount(); ++row)
-        folders.push_back(Cell(row, FileListModel::ColumnFolder) + "/" +
-                          Cell(row, FileListModel::ColumnName));
-    EXPECT_EQ(folders, (NameList{"/B.txt", "/Zeta", "/a.txt", "/b.txt", "/c.txt", "/gone.c",
+    EXPECT_EQ(FolderAndName(), (NameList{"/B.txt", "/Zeta", "/a.txt", "/b.txt", "/c.txt", "/gone.c",
                               "/" + Latin1(), "Etc2/x", "etc/x", "etc/ssh/sshd_config",
                               "etc/ssh/x", "etc-old/x"}));
 }
