@@ -16,7 +16,7 @@ const char* const DefaultBinaryExtensions =
     "bin bmp doc docx exe jpg jpeg obj ods odt pdf png xls xlsx zip";
 const size_t MaxRecentDirsSaved = 40;
 // The number of choices of the list's filter, and of columns to sort by.
-const long FileFilterChoices = 4;
+const long FileFilterChoices = 6;
 const long SortableColumns = 7;
 
 // A number from first to choices - 1 stored under key of the settings;

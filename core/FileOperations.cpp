@@ -2,6 +2,7 @@
 
 #include "FileOperations.h"
 
+#include "KeptOwnership.h"
 #include "ToolBatches.h"
 #include "TemporaryFiles.h"
 #include "ToolRunner.h"
@@ -10,19 +11,34 @@
 #include "TextBytes.h"
 
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 AllowedCommands CommandsFor(uint32_t status)
 {
     AllowedCommands commands;
-    commands.checkIn = status & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER);
-    commands.checkOut = !commands.checkIn;
+    const bool versioned = !(status & STATUS_NOT_VERSIONED);
+    const bool mine = status & STATUS_LOCKED_BY_CURRENT_USER;
+    const bool edited = versioned && (status & STATUS_WRITABLE) && !mine;
     commands.compare = status & STATUS_LOCALLY_CHANGED;
-    commands.history = !(status & STATUS_NOT_VERSIONED);
+    commands.history = versioned;
+    commands.removeLockFile = status & STATUS_ARCHIVE_BUSY;
+    if (commands.removeLockFile)
+        return commands;
+    commands.checkIn = !versioned || mine || edited;
+    commands.checkOut = versioned && !mine;
+    commands.lock = edited && !(status & STATUS_LOCKED_BY_SOMEONE_ELSE);
+    commands.revert =
+        versioned && (mine || edited ||
+                      (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
+    commands.breakLock = LockedBySomeoneElseOnly(status);
     return commands;
 }
 
@@ -31,13 +47,17 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
     AllowedCommands commands;
     if (statuses.empty())
         return commands;
-    commands = {true, true, true, statuses.size() == 1};
+    commands = {true, true, true, statuses.size() == 1, true, true, true, true};
     for (uint32_t status : statuses) {
         const AllowedCommands fits = CommandsFor(status);
         commands.checkIn &= fits.checkIn;
         commands.checkOut &= fits.checkOut;
         commands.compare &= fits.compare;
         commands.history &= fits.history;
+        commands.lock &= fits.lock;
+        commands.revert &= fits.revert;
+        commands.breakLock &= fits.breakLock;
+        commands.removeLockFile &= fits.removeLockFile;
     }
     return commands;
 }
@@ -108,6 +128,19 @@ bool RunGroups(const ToolSettings& settings, const wxString& tool,
     return RunBatches(settings, tool, GroupRuns(groups, arguments), problems);
 }
 
+// Runs the tool with the options over every file, many to a run.
+ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
+                        std::initializer_list<wxString> options,
+                        const std::vector<FileTarget>& files)
+{
+    ToolProblems problems;
+    BatchGroup all = {Arguments(options), {}};
+    for (size_t i = 0; i < files.size(); ++i)
+        all.files.push_back(i);
+    RunGroups(settings, tool, {all}, PathArguments(files), problems);
+    return problems;
+}
+
 } // namespace
 
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
@@ -127,6 +160,8 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
         changed.head.Add("-m" + choices.text);
     BatchGroup others = {lockOptions, {}};
     BatchGroup deposited = {Arguments({"-M", "-u"}), {}};
+    BatchGroup unlock = {Arguments({"-M", "-u"}), {}};
+    BatchGroup lock = {Arguments({"-l"}), {}};
     for (size_t i = 0; i < files.size(); ++i) {
         const FileTarget& file = files[i];
         if (RefuseUnusableArchive(file, problems))
@@ -135,13 +170,20 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
             MakeRcsSubdirectory(settings, file.directory);
             (storeAsBinary(file) ? newBinary : newText).files.push_back(i);
         }
-        (file.status & STATUS_LOCALLY_CHANGED ? changed : others).files.push_back(i);
+        if (TakesLockFirst(file.status)) {
+            if (LockedBySomeoneElseOnly(file.status))
+                unlock.files.push_back(i);
+            lock.files.push_back(i);
+        }
+        (DiffersFromHead(file.status) ? changed : others).files.push_back(i);
         deposited.files.push_back(i);
     }
+    const KeptOwnership kept(files);
     // A tool that cannot start stops the rest.
-    if (RunGroups(settings, "rcs", {newText, newBinary}, paths, problems) &&
+    if (RunGroups(settings, "rcs", {newText, newBinary, unlock, lock}, paths, problems) &&
         RunGroups(settings, "ci", {changed, others}, paths, problems) && !choices.keepLocked)
         RunGroups(settings, "co", {deposited}, paths, problems);
+    kept.Restore(problems);
     return problems;
 }
 
@@ -156,6 +198,16 @@ bool LockedBySomeoneElseOnly(uint32_t status)
 {
     return (status & (STATUS_LOCKED_BY_CURRENT_USER | STATUS_LOCKED_BY_SOMEONE_ELSE)) ==
            STATUS_LOCKED_BY_SOMEONE_ELSE;
+}
+
+bool DiffersFromHead(uint32_t status)
+{
+    return status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER);
+}
+
+bool TakesLockFirst(uint32_t status)
+{
+    return !(status & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER));
 }
 
 bool HasUncheckedChanges(const wxString& path)
@@ -183,12 +235,57 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
             unlock.files.push_back(i);
         checkOut.files.push_back(i);
     }
+    const KeptOwnership kept(files);
     if (RunGroups(settings, "rcs", {unlock}, paths, problems))
         RunGroups(settings, "co", {checkOut}, paths, problems);
+    kept.Restore(problems);
     return problems;
 }
 
 ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock)
 {
     return CheckOutFiles(settings, {file}, lock);
+}
+
+ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarget>& files)
+{
+    return RunOverAll(settings, "rcs", {"-l"}, files);
+}
+
+ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTarget>& files)
+{
+    const KeptOwnership kept(files);
+    ToolProblems problems = RunOverAll(settings, "co", {"-f", "-u"}, files);
+    kept.Restore(problems);
+    return problems;
+}
+
+// -M: the holder gets no mail; without it the tool would ask on a terminal
+// that is not there.
+ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files)
+{
+    return RunOverAll(settings, "rcs", {"-M", "-u"}, files);
+}
+
+ArchiveLockFile LockFileOfFile(const FileTarget& file)
+{
+    char archive[PATH_MAX];
+    if (find_archive(ToBytes(file.directory + "/"), ToBytes(file.name), archive, sizeof archive) ==
+        ARCHIVE_FOUND_NONE)
+        return {};
+    return {FromBytes(LockFileOf(archive).c_str()), LockFileSince(archive)};
+}
+
+ToolProblems RemoveStaleLockFiles(const std::vector<FileTarget>& files, int64_t now)
+{
+    ToolProblems problems;
+    for (const FileTarget& file : files) {
+        const ArchiveLockFile lockFile = LockFileOfFile(file);
+        if (lockFile.since == 0 || now - lockFile.since <= StaleLockSeconds)
+            problems.Refuse(wxString::Format(_("%s: no stale lock file to remove"), file.Path()));
+        else if (unlink(ToBytes(lockFile.path)) != 0)
+            problems.Refuse(wxString::Format(_("%s: cannot remove: %s"), lockFile.path,
+                                             wxString(strerror(errno))));
+    }
+    return problems;
 }

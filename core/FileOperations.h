@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -18,12 +19,18 @@
 // taken for an option.
 
 // Which commands fit a file in this state, or a set of files.
+// None fits a busy archive (its lock file stale) but removing the lock file:
+// the tools would refuse it.
 struct AllowedCommands
 {
-    bool checkIn = false;  // new, or locked by the user
-    bool checkOut = false; // versioned and not locked by the user
-    bool compare = false;  // changed while locked by the user
-    bool history = false;  // versioned
+    bool checkIn = false;        // new, locked by the user, or edited without the lock
+    bool checkOut = false;       // versioned and not locked by the user
+    bool compare = false;        // changed while locked by the user
+    bool history = false;        // versioned
+    bool lock = false;           // edited without a check-out: writable, nobody's lock
+    bool revert = false;         // locked by the user, writable, changed or missing
+    bool breakLock = false;      // locked by someone else only
+    bool removeLockFile = false; // the archive busy
 };
 AllowedCommands CommandsFor(uint32_t status);
 
@@ -46,7 +53,8 @@ struct CheckInChoices
 // blank-separated extensions, in any letter case.
 bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
 
-// Checks the file in: a new file gets its archive first (in the RCS
+// Checks the file in: a file the user holds no lock on is locked first (a
+// lock someone else holds is broken: the caller asked), a new file gets its archive first (in the RCS
 // subdirectory when the settings ask for it), then ci deposits it, and
 // unless it stays locked co leaves a read-only copy. A file whose archive
 // place holds something that is no regular file is not touched: the tools
@@ -69,6 +77,14 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
 // lock then breaks theirs.
 bool LockedBySomeoneElseOnly(uint32_t status);
 
+// Whether ci deposits a new text of a versioned file: it differs from the
+// head (with the user's lock, or without one when the lock is taken first).
+bool DiffersFromHead(uint32_t status);
+
+// Whether a check-in of the file takes its lock first: versioned, and the
+// user holds no lock on it (the file was edited without a check-out).
+bool TakesLockFirst(uint32_t status);
+
 // Whether the working file is writable and differs from its head revision:
 // changes that a forced check-out would destroy.
 bool HasUncheckedChanges(const wxString& path);
@@ -82,3 +98,30 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
                            bool lock);
 
 #endif
+
+// Locks the head revision of each file (rcs -l) and leaves the working
+// files as they are: for files edited without a check-out.
+ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
+
+// Puts each working file back to its head revision, read-only, and gives
+// the user's lock back (co -f -u); what was not checked in is lost (the
+// caller asked).
+ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
+
+// Breaks the locks someone else holds on the files (rcs -M -u: no mail is
+// sent); nothing is checked out.
+ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files);
+
+// The lock file of the file's archive and when it was last changed in
+// seconds (0 when there is none).
+struct ArchiveLockFile
+{
+    wxString path;
+    int64_t since = 0;
+};
+ArchiveLockFile LockFileOfFile(const FileTarget& file);
+
+// Removes the archives' lock files that have stood for over
+// StaleLockSeconds at the time now; one that is younger (a tool took the
+// archive again) or gone is left, and said so.
+ToolProblems RemoveStaleLockFiles(const std::vector<FileTarget>& files, int64_t now);

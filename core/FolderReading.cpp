@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -50,7 +51,45 @@ void AddArchiveFolderNames(const std::string& archiveFolder, std::vector<std::st
             names.push_back(WorkingName(entry->d_name));
 }
 
+// A tool's lock file beside an archive in the folder itself is no working
+// file: it comes and goes while the tool works. archived is sorted.
+void DropLockFilesOf(const std::vector<std::string>& archived, std::vector<std::string>& names)
+{
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&archived](const std::string& name) {
+                                   return IsLockFileName(name) &&
+                                          std::binary_search(archived.begin(), archived.end(),
+                                                             WorkingName(name));
+                               }),
+                names.end());
+}
+
+// The write bit and the busy archive, which the reader does not look at.
+uint32_t RowFlags(const FileRow& row, int64_t now)
+{
+    uint32_t flags = 0;
+    if (row.facts.exists && (row.facts.mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        flags |= STATUS_WRITABLE;
+    if (row.lockFileSince != 0 && now - row.lockFileSince > StaleLockSeconds)
+        flags |= STATUS_ARCHIVE_BUSY;
+    return flags;
+}
+
 } // namespace
+
+int64_t LockFileSince(const std::string& archivePath)
+{
+    struct stat st;
+    if (archivePath.empty() || lstat(LockFileOf(archivePath).c_str(), &st) != 0)
+        return 0;
+    return st.st_mtim.tv_sec;
+}
+
+bool LockFileAged(const FileRow& row, int64_t now)
+{
+    return row.lockFileSince != 0 && !(row.status & STATUS_ARCHIVE_BUSY) &&
+           now - row.lockFileSince > StaleLockSeconds;
+}
 
 wxString FileRow::Name() const
 {
@@ -91,6 +130,8 @@ bool ListFolder(const std::string& dir, std::vector<std::string>& names,
             taken.push_back(name);
         }
     }
+    std::sort(archived.begin(), archived.end());
+    DropLockFilesOf(archived, names);
     AddArchiveFolderNames(dir + ARCHIVE_FOLDER, archived);
 
     std::sort(taken.begin(), taken.end());
@@ -145,8 +186,10 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
     else
         row.facts = ReadFileFacts(working.c_str());
 
+    row.lockFileSince = found == ARCHIVE_FOUND_NONE ? 0 : LockFileSince(row.archivePath);
     row.unreadable = result != ARCHIVE_OK;
-    row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED) : header.status;
+    row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED)
+                                : header.status | RowFlags(row, time(nullptr));
     if (!row.unreadable)
         row.lastReadStatus = header.status;
     row.head = header.head;
@@ -159,7 +202,7 @@ bool RowReader::FactsUnchanged(const std::string& dir, const FileRow& row)
 {
     char archive[PATH_MAX];
     const ArchiveFound found = find_archive(dir.c_str(), row.name.c_str(), archive, sizeof archive);
-    return row.archivePath == archive &&
+    return row.archivePath == archive && row.lockFileSince == LockFileSince(row.archivePath) &&
            row.archiveFacts ==
                (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts()) &&
            row.facts == ReadFileFacts((dir + row.name).c_str());

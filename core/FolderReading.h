@@ -18,6 +18,22 @@
 // given to another file. 0 is no file.
 using FileId = uint64_t;
 
+// What a row's status says beside the reader's STATUS_* flags.
+enum : uint32_t
+{
+    STATUS_WRITABLE = 0x1000,     // the working file exists and has a write bit
+    STATUS_ARCHIVE_BUSY = 0x2000, // a tool's lock file has stood for over StaleLockSeconds
+};
+
+// How long a tool's lock file may stand before the archive counts as busy:
+// a tool at work holds it for moments; one that was killed leaves it, and
+// every tool then refuses the archive.
+const int64_t StaleLockSeconds = 60;
+
+// When the lock file of the archive at archivePath was last changed, in
+// seconds; 0 when there is none.
+int64_t LockFileSince(const std::string& archivePath);
+
 // One listed file: a working file, or a file that exists only in its
 // archive. What the window shows of it is computed from these fields.
 struct FileRow
@@ -33,6 +49,7 @@ struct FileRow
     std::string head;        // head revision, "" when none
     std::string lockHolder;  // holder of the head's lock, "" when none
     uint32_t status = 0;     // STATUS_* flags; NOT_VERSIONED alone when unreadable
+    int64_t lockFileSince = 0; // of the archive's lock file (LockFileSince), 0 for none
     bool unreadable = false; // the archive could not be read ("failure")
     // The status of the last reading that succeeded (0 before any), which
     // an unreadable row keeps showing in its colour.
@@ -46,13 +63,19 @@ struct FileRow
 
 // The entries of the folder dir (bytes, with its trailing slash) that are
 // rows: its working files (any entry but a folder or a hidden name;
-// archives beside their files are not working files) and the names whose
+// archives beside their files and their tools' lock files are not working
+// files) and the names whose
 // archive the RCS tools would find there while no entry of that name
 // exists, sorted by their bytes. With subfolders given, the folder's own
 // folders go there too (not hidden ones, and not links to folders, which
 // are never followed), sorted. False when the folder cannot be read.
 bool ListFolder(const std::string& dir, std::vector<std::string>& names,
                 std::vector<std::string>* subfolders = nullptr);
+
+// Whether the row's lock file was young when the row was read and has
+// since stood for over StaleLockSeconds at the time now: the row is to be
+// read again to show its archive busy.
+bool LockFileAged(const FileRow& row, int64_t now);
 
 // Reads rows of files in one folder at a time, with room for one
 // archive's symbolic names.
@@ -67,7 +90,7 @@ public:
     void Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags);
 
     // Whether the working file and the archive the tools would take are
-    // the ones the row was read from, unchanged.
+    // the ones the row was read from, unchanged, and its lock file as it was.
     static bool FactsUnchanged(const std::string& dir, const FileRow& row);
 
 private:

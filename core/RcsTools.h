@@ -36,6 +36,11 @@ public:
     // Notes a refusal in the tools' manner for a step that was not run.
     void Refuse(const wxString& line);
 
+    // Notes a fact of a working file (owner, group, mode) that the tools
+    // changed and that could not be put back; no refusal.
+    void NotKept(const wxString& line) { m_notKept.Add(line); }
+    const wxArrayString& NotKeptLines() const { return m_notKept; }
+
     // Whether a tool could not be started.
     bool ToolMissing() const { return m_toolMissing; }
     // Whether any run was refused.
@@ -44,6 +49,7 @@ public:
 
 private:
     wxArrayString m_lines;
+    wxArrayString m_notKept;
     bool m_any = false;
     bool m_toolMissing = false;
 };

@@ -337,6 +337,18 @@ std::vector<size_t> WorkingDirectory::RefreshChangedRows()
     return changed;
 }
 
+std::vector<size_t> WorkingDirectory::RefreshAgedLockFiles(int64_t now)
+{
+    std::vector<size_t> aged;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (LockFileAged(m_rows[row], now)) {
+            ReadRow(m_rows[row]);
+            aged.push_back(row);
+        }
+    }
+    return aged;
+}
+
 size_t WorkingDirectory::Find(const std::string& file) const
 {
     const size_t slash = file.rfind('/');

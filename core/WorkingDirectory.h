@@ -103,6 +103,10 @@ public:
     // were read (see FileFacts), in row order; returns them.
     std::vector<size_t> RefreshChangedRows();
 
+    // Reads again the rows whose archive's lock file has grown stale since
+    // they were read (LockFileAged) at the time now; returns them.
+    std::vector<size_t> RefreshAgedLockFiles(int64_t now);
+
     // Lists the listed folders again and brings the rows in line: rows
     // whose file and archive are gone go, and new names get rows; the other
     // rows and the tag names stay as they are. A folder that can no longer

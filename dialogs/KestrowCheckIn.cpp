@@ -4,7 +4,10 @@
 
 #include "DialogParts.h"
 #include "FileOperations.h"
+#include "KeptOwnership.h"
 #include "Messages.h"
+
+#include <wx/intl.h>
 
 namespace {
 
@@ -15,7 +18,7 @@ bool IsNew(const FileTarget& file)
 
 bool HasChanges(const FileTarget& file)
 {
-    return IsNew(file) || (file.status & STATUS_LOCALLY_CHANGED);
+    return IsNew(file) || DiffersFromHead(file.status);
 }
 
 // A message as one line of the list of earlier messages.
@@ -46,6 +49,7 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     const bool allNew = newFiles == files.size();
 
     ShowFiles();
+    ShowLockFirst();
     ShowEarlierMessages();
     if (allNew) {
         m_staticModifications->SetLabel("Description");
@@ -91,10 +95,32 @@ void KestrowCheckIn::ShowFiles()
         wxString state = "unchanged";
         if (IsNew(file))
             state = HasBinaryExtension(file.name, m_tools.binaryExtensions) ? "new, binary" : "new";
-        else if (file.status & STATUS_LOCALLY_CHANGED)
+        else if (DiffersFromHead(file.status))
             state = "changed";
         m_listSelected->Append(file.name + " (" + state + ")");
     }
+}
+
+// A file edited without a check-out has no lock of the user's: ci would
+// refuse it, so the lock is taken first, and the dialog says so.
+void KestrowCheckIn::ShowLockFirst()
+{
+    std::vector<wxString> names;
+    for (const FileTarget& file : m_files)
+        if (TakesLockFirst(file.status))
+            names.push_back(file.name);
+    m_staticLockFirst->Show(!names.empty());
+    if (names.empty())
+        return;
+    m_staticLockFirst->SetLabel(
+        m_files.size() == 1
+            ? _("Not locked: Kestrow locks the file before it checks it in.")
+            : wxString::Format(wxPLURAL("%zu file is not locked: Kestrow locks it before it "
+                                        "checks it in.",
+                                        "%zu files are not locked: Kestrow locks them before it "
+                                        "checks them in.",
+                                        names.size()),
+                               names.size()));
 }
 
 void KestrowCheckIn::ShowEarlierMessages()
@@ -121,6 +147,13 @@ void KestrowCheckIn::OnCancel(wxCommandEvent&)
 void KestrowCheckIn::OnOK(wxCommandEvent&)
 {
     const std::vector<FileTarget>& files = m_files;
+    std::vector<wxString> othersLocks;
+    for (const FileTarget& file : files)
+        if (TakesLockFirst(file.status) && LockedBySomeoneElseOnly(file.status))
+            othersLocks.push_back(file.name);
+    if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
+        !AskToBreakHardLinks(this, HardLinkedFiles(files)))
+        return;
     const bool allNew = !m_textDescription->IsShown() && IsNew(files[0]);
     CheckInChoices choices;
     const wxString typed = m_textModifications->GetValue();

@@ -34,6 +34,7 @@ protected:
 
 private:
     void ShowFiles();
+    void ShowLockFirst();
     void ShowEarlierMessages();
 
     const std::vector<FileTarget> m_files;

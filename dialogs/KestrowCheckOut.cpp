@@ -4,21 +4,10 @@
 
 #include "DialogParts.h"
 #include "FileOperations.h"
+#include "KeptOwnership.h"
 #include "Messages.h"
 
 #include <wx/intl.h>
-
-namespace {
-
-wxString NameList(const std::vector<wxString>& names)
-{
-    wxString list;
-    for (const wxString& name : names)
-        list += name + "\n";
-    return list;
-}
-
-} // namespace
 
 KestrowCheckOut::KestrowCheckOut(wxWindow* parent, std::vector<FileTarget> files,
                                  const ToolSettings& tools)
@@ -59,22 +48,8 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
             unchecked.push_back(file.name);
     }
     const bool one = files.size() == 1;
-    if (!othersLocks.empty() &&
-        !AskYesNo(this, one ? _("This file is locked by someone else!\nLocking it will break the "
-                                "other lock, possibly loosing the other person's changes.\n\nAre "
-                                "you sure?")
-                            : "These files are locked by someone else:\n\n" +
-                                  NameList(othersLocks) +
-                                  "\nLocking them will break the other locks, possibly loosing "
-                                  "the other persons' changes.\n\nAre you sure?"))
-        return;
-    if (!unchecked.empty() &&
-        !AskYesNo(this, one ? _("The working file has changes that are not checked in.\nChecking "
-                                "it out will overwrite these changes.\n\nContinue?")
-                            : "These working files have changes that are not checked in:\n\n" +
-                                  NameList(unchecked) +
-                                  "\nChecking them out will overwrite these changes.\n\n"
-                                  "Continue?"))
+    if (!AskToBreakLocks(this, othersLocks, one) || !AskToOverwriteChanges(this, unchecked, one) ||
+        !AskToBreakHardLinks(this, HardLinkedFiles(files)))
         return;
     ReportProblems(this, CheckOutFiles(m_tools, files, lock));
     EndModal(wxID_OK);

@@ -17,19 +17,80 @@ bool AskYesNo(wxWindow* parent, const wxString& question)
     return wxMessageBox(question, "Kestrow", wxYES_NO | wxCENTRE, parent) == wxYES;
 }
 
-void ReportProblems(wxWindow* parent, const ToolProblems& problems)
+namespace {
+
+wxString FirstLines(const wxArrayString& lines)
 {
-    if (problems.ToolMissing())
-        ShowMessage(parent, _("Failure running the RCS tool.\nVerify the path in the settings."));
-    if (!problems.Any())
-        return;
-    const wxArrayString& lines = problems.Lines();
-    wxString text = _("The RCS tools reported a problem:\n\n");
+    wxString text;
     for (size_t i = 0; i < lines.size() && i < MaxProblemLines; ++i)
         text += (i > 0 ? "\n" : "") + lines[i];
     if (lines.size() > MaxProblemLines)
         text += "\n...";
-    ShowMessage(parent, text);
+    return text;
+}
+
+} // namespace
+
+void ReportProblems(wxWindow* parent, const ToolProblems& problems)
+{
+    if (problems.ToolMissing())
+        ShowMessage(parent, _("Failure running the RCS tool.\nVerify the path in the settings."));
+    if (problems.Any())
+        ShowMessage(parent, _("The RCS tools reported a problem:\n\n") + FirstLines(problems.Lines()));
+    if (!problems.NotKeptLines().empty())
+        ShowMessage(parent, _("The RCS tools wrote these working files anew, and not everything "
+                              "could be put back as it was:\n\n") +
+                                FirstLines(problems.NotKeptLines()));
+}
+
+wxString NameList(const std::vector<wxString>& names)
+{
+    wxString list;
+    for (size_t i = 0; i < names.size() && i < MaxNamesListed; ++i)
+        list += names[i] + "\n";
+    const size_t more = names.size() > MaxNamesListed ? names.size() - MaxNamesListed : 0;
+    if (more > 0)
+        list += wxString::Format(wxPLURAL("and %zu more\n", "and %zu more\n", more), more);
+    return list;
+}
+
+bool AskToBreakLocks(wxWindow* parent, const std::vector<wxString>& names, bool one)
+{
+    return names.empty() ||
+           AskYesNo(parent, one ? _("This file is locked by someone else!\nLocking it will break "
+                                    "the other lock, possibly loosing the other person's "
+                                    "changes.\n\nAre you sure?")
+                                : _("These files are locked by someone else:\n\n") +
+                                      NameList(names) +
+                                      _("\nLocking them will break the other locks, possibly "
+                                        "loosing the other persons' changes.\n\nAre you sure?"));
+}
+
+bool AskToOverwriteChanges(wxWindow* parent, const std::vector<wxString>& names, bool one)
+{
+    return names.empty() ||
+           AskYesNo(parent, one ? _("The working file has changes that are not checked in.\n"
+                                    "Checking it out will overwrite these changes.\n\nContinue?")
+                                : _("These working files have changes that are not checked "
+                                    "in:\n\n") +
+                                      NameList(names) +
+                                      _("\nChecking them out will overwrite these changes.\n\n"
+                                        "Continue?"));
+}
+
+bool AskToBreakHardLinks(wxWindow* parent, const std::vector<wxString>& names)
+{
+    return names.empty() ||
+           AskYesNo(parent, wxPLURAL("This file has other hard links:\n\n",
+                                     "These files have other hard links:\n\n", names.size()) +
+                                NameList(names) +
+                                wxPLURAL("\nThe RCS tools write a new file in its place, which "
+                                         "breaks its links: the other names keep the old "
+                                         "text.\n\nContinue?",
+                                         "\nThe RCS tools write new files in their place, which "
+                                         "breaks their links: the other names keep the old "
+                                         "text.\n\nContinue?",
+                                         names.size()));
 }
 
 void ReportComparisonFailure(wxWindow* parent)

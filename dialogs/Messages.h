@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class ToolProblems;
 class wxWindow;
 
@@ -20,9 +22,22 @@ bool AskYesNo(wxWindow* parent, const wxString& question);
 
 // Tells the user what the RCS tools of one operation said: that a tool
 // could not be started at all, and then what the tools refused, at most
-// MaxProblemLines lines of it. Says nothing when all went well.
+// MaxProblemLines lines of it, and which working files' owner, group or
+// mode could not be kept. Says nothing when all went well.
 void ReportProblems(wxWindow* parent, const ToolProblems& problems);
 const size_t MaxProblemLines = 20;
+
+// The names, a line each; past MaxNamesListed, how many more there are.
+wxString NameList(const std::vector<wxString>& names);
+const size_t MaxNamesListed = 20;
+
+// The questions asked before a command that would lose something; true
+// when the user goes on. Each names the files (one file is not named: the
+// dialog already says which it is when one is true).
+bool AskToBreakLocks(wxWindow* parent, const std::vector<wxString>& names, bool one);
+bool AskToOverwriteChanges(wxWindow* parent, const std::vector<wxString>& names, bool one);
+// The RCS tools write a new working file, which breaks its hard links.
+bool AskToBreakHardLinks(wxWindow* parent, const std::vector<wxString>& names);
 
 // Tells the user that the comparison program could not be started.
 void ReportComparisonFailure(wxWindow* parent);

@@ -10,9 +10,14 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KeptOwnership.h"
 #include "Messages.h"
 
+#include "TextBytes.h"
+
 #include <wx/intl.h>
+
+#include <ctime>
 
 std::vector<FileTarget> TargetsOf(const WorkingDirectory& files, const std::vector<FileId>& ids)
 {
@@ -24,6 +29,55 @@ std::vector<FileTarget> TargetsOf(const WorkingDirectory& files, const std::vect
     }
     return targets;
 }
+
+wxString AgeText(int64_t seconds)
+{
+    const long minutes = static_cast<long>(seconds / 60);
+    if (minutes < 120)
+        return wxString::Format(wxPLURAL("%ld minute", "%ld minutes", minutes), minutes);
+    const long hours = minutes / 60;
+    if (hours < 48)
+        return wxString::Format(wxPLURAL("%ld hour", "%ld hours", hours), hours);
+    const long days = hours / 24;
+    return wxString::Format(wxPLURAL("%ld day", "%ld days", days), days);
+}
+
+namespace {
+
+// The targets, when the command fits every one of them (a key may ask for
+// it whatever is selected).
+std::vector<FileTarget> FittingTargets(const WorkingDirectory& files,
+                                       const std::vector<FileId>& ids,
+                                       bool AllowedCommands::*command)
+{
+    std::vector<FileTarget> targets = TargetsOf(files, ids);
+    std::vector<uint32_t> statuses;
+    for (const FileTarget& target : targets)
+        statuses.push_back(target.status);
+    return CommandsForAll(statuses).*command ? targets : std::vector<FileTarget>();
+}
+
+wxString RevertQuestion(const std::vector<FileTarget>& targets, const std::vector<wxString>& lost)
+{
+    const bool one = targets.size() == 1;
+    wxString question =
+        one ? wxString::Format(_("Revert %s to its head revision and give back your lock?"),
+                               targets[0].name)
+            : wxString::Format(wxPLURAL("Revert %zu file to its head revision and give back "
+                                        "your lock?",
+                                        "Revert %zu files to their head revision and give back "
+                                        "your locks?",
+                                        targets.size()),
+                               targets.size());
+    if (lost.empty())
+        return question;
+    if (one)
+        return question + "\n\n" + _("Its changes that are not checked in will be lost.");
+    return question + "\n\n" + _("The changes that are not checked in will be lost in:") +
+           "\n\n" + NameList(lost);
+}
+
+} // namespace
 
 FileCommands::FileCommands(wxWindow* owner, const UserSettings& settings,
                            const MessageHistory& messages)
@@ -97,4 +151,85 @@ void FileCommands::Annotate(const WorkingDirectory& files, FileId id)
         return;
     KestrowAnnotations dialog(m_owner, targets[0], wxString(), m_settings.Tools());
     dialog.ShowModal();
+}
+
+std::vector<FileId> FileCommands::Lock(const WorkingDirectory& files,
+                                       const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::lock);
+    if (targets.empty())
+        return {};
+    ReportProblems(m_owner, LockFiles(m_settings.Tools(), targets));
+    return ids;
+}
+
+// One question, naming the files whose changes would be lost.
+std::vector<FileId> FileCommands::Revert(const WorkingDirectory& files,
+                                         const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::revert);
+    if (targets.empty())
+        return {};
+    std::vector<wxString> lost;
+    for (const FileTarget& target : targets)
+        if (HasUncheckedChanges(target.Path()))
+            lost.push_back(target.name);
+    if (!AskYesNo(m_owner, RevertQuestion(targets, lost)) ||
+        !AskToBreakHardLinks(m_owner, HardLinkedFiles(targets)))
+        return {};
+    ReportProblems(m_owner, RevertFiles(m_settings.Tools(), targets));
+    return ids;
+}
+
+// One question, naming each file's lock holder.
+std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
+                                             const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets =
+        FittingTargets(files, ids, &AllowedCommands::breakLock);
+    if (targets.empty())
+        return {};
+    std::vector<wxString> holders;
+    for (FileId id : ids)
+        if (const size_t row = files.PositionOf(id); row != WorkingDirectory::npos)
+            holders.push_back(wxString::Format(_("%s, locked by %s"), files.Row(row).Name(),
+                                               FromBytes(files.Row(row).lockHolder.c_str())));
+    if (!AskYesNo(m_owner, wxPLURAL("Break this lock? Its holder may lose changes that are not "
+                                    "checked in. Nothing is checked out, and no mail is sent.",
+                                    "Break these locks? Their holders may lose changes that are "
+                                    "not checked in. Nothing is checked out, and no mail is sent.",
+                                    holders.size()) +
+                               "\n\n" + NameList(holders)))
+        return {};
+    ReportProblems(m_owner, ::BreakLocks(m_settings.Tools(), targets));
+    return ids;
+}
+
+// One question, saying how long each lock file has stood.
+std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
+                                                  const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets =
+        FittingTargets(files, ids, &AllowedCommands::removeLockFile);
+    if (targets.empty())
+        return {};
+    const int64_t now = time(nullptr);
+    std::vector<wxString> lockFiles;
+    for (const FileTarget& target : targets) {
+        const ArchiveLockFile lockFile = LockFileOfFile(target);
+        lockFiles.push_back(wxString::Format(_("%s, left %s ago"), lockFile.path,
+                                             AgeText(now - lockFile.since)));
+    }
+    if (!AskYesNo(m_owner, wxPLURAL("An RCS tool left this lock file and no longer works on the "
+                                    "archive; until the file goes, every tool refuses the archive "
+                                    "as in use.",
+                                    "RCS tools left these lock files and no longer work on the "
+                                    "archives; until the files go, every tool refuses the archives "
+                                    "as in use.",
+                                    lockFiles.size()) +
+                               "\n\n" + NameList(lockFiles) + "\n" +
+                               wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
+        return {};
+    ReportProblems(m_owner, RemoveStaleLockFiles(targets, now));
+    return ids;
 }

@@ -7,6 +7,7 @@
 #include "UserSettings.h"
 #include "WorkingDirectory.h"
 
+#include <cstdint>
 #include <vector>
 
 class wxWindow;
@@ -25,6 +26,16 @@ public:
     // when the user cancelled).
     std::vector<FileId> CheckIn(const WorkingDirectory& files, const std::vector<FileId>& ids);
     std::vector<FileId> CheckOut(const WorkingDirectory& files, const std::vector<FileId>& ids);
+
+    // The lock commands: lock in place, revert, break someone else's lock,
+    // remove stale lock files. Each asks first where something could be
+    // lost, runs over every file that it fits, tells what the tools said,
+    // and gives the files to read again (none when it did not run).
+    std::vector<FileId> Lock(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    std::vector<FileId> Revert(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    std::vector<FileId> BreakLocks(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    std::vector<FileId> RemoveLockFiles(const WorkingDirectory& files,
+                                        const std::vector<FileId>& ids);
 
     // One comparison with the head revision per file; more than
     // MaxComparisonsUnasked only when the user wants them all.
@@ -45,5 +56,8 @@ private:
 
 // The targets of the listed files with these ids that are still listed.
 std::vector<FileTarget> TargetsOf(const WorkingDirectory& files, const std::vector<FileId>& ids);
+
+// How long something has stood, in whole minutes, hours or days.
+wxString AgeText(int64_t seconds);
 
 #endif

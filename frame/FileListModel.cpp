@@ -7,14 +7,19 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/settings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace {
 
 StatusLook LookOfStatus(uint32_t flags)
 {
+    if (flags & STATUS_ARCHIVE_BUSY)
+        return {"Archive busy",
+                BusyColourOn(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))};
     if (flags & STATUS_NOT_VERSIONED)
         return {"Not versioned", wxColour(150, 150, 150)};
     if (flags & STATUS_MISSING)
@@ -33,17 +38,42 @@ StatusLook LookOfStatus(uint32_t flags)
     return {"Unknown", wxColour()};
 }
 
+// The relative luminance of a colour, as the contrast of texts counts it.
+double Luminance(const wxColour& colour)
+{
+    const auto linear = [](unsigned char channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) +
+           0.0722 * linear(colour.Blue());
+}
+
 } // namespace
 
-const char* const StatusTexts[] = {"Not versioned",     "Missing", "Unmodified", "Locally changed",
-                                   "Updated on server", "Unknown", "failure"};
+double ContrastRatio(const wxColour& a, const wxColour& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A deep magenta on light backgrounds, a light one on dark backgrounds.
+wxColour BusyColourOn(const wxColour& background)
+{
+    return Luminance(background) > 0.18 ? wxColour(176, 0, 96) : wxColour(255, 128, 192);
+}
+
+const char* const StatusTexts[] = {"Not versioned", "Missing",      "Unmodified",
+                                   "Locally changed", "Updated on server", "Archive busy",
+                                   "Unknown",       "failure"};
 const size_t StatusTextCount = sizeof StatusTexts / sizeof StatusTexts[0];
 
 // An archive that cannot be read shows "failure"; the row keeps the colour
 // of its last reading.
 StatusLook LookOf(const FileRow& row)
 {
-    if (!row.unreadable)
+    if (!row.unreadable || (row.status & STATUS_ARCHIVE_BUSY))
         return LookOfStatus(row.status);
     const wxColour kept = row.lastReadStatus ? LookOfStatus(row.lastReadStatus).colour : wxColour();
     return {"failure", kept};
@@ -82,6 +112,10 @@ bool Shows(FileFilter filter, const FileRow& file)
         return file.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING);
     case FileFilter::Locked:
         return file.status & (STATUS_LOCKED_BY_CURRENT_USER | STATUS_LOCKED_BY_SOMEONE_ELSE);
+    case FileFilter::LockedByMe:
+        return file.status & STATUS_LOCKED_BY_CURRENT_USER;
+    case FileFilter::LockedByOthers:
+        return file.status & STATUS_LOCKED_BY_SOMEONE_ELSE;
     default:
         return file.status & STATUS_NOT_VERSIONED;
     }

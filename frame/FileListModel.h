@@ -17,9 +17,11 @@ enum class FileFilter
     All,
     Changed,     // locally changed, updated on server, or missing
     Locked,      // by anyone
-    NotVersioned // no archive
+    NotVersioned,  // no archive
+    LockedByMe,    // by the user
+    LockedByOthers // by someone else
 };
-const int FileFilterCount = 4;
+const int FileFilterCount = 6;
 
 // Whether the filter shows the file; a file whose archive cannot be read
 // shows under All only.
@@ -127,6 +129,13 @@ struct StatusLook
     wxColour colour; // invalid: the list's own
 };
 StatusLook LookOf(const FileRow& row);
+
+// How far apart two colours are for the eye, from 1 (the same) to 21
+// (black on white); texts want at least 4.5.
+double ContrastRatio(const wxColour& a, const wxColour& b);
+
+// The colour of "Archive busy" on the list's background, light or dark.
+wxColour BusyColourOn(const wxColour& background);
 
 // Every text the Status column can show.
 extern const char* const StatusTexts[];

@@ -11,8 +11,36 @@
 
 namespace {
 
-const char* const FilterNames[FileFilterCount] = {"All files", "Changed", "Locked",
-                                                  "Not versioned"};
+// The choices in the order shown; the stored setting is the filter's own
+// number, so that the choices added later leave the stored ones meaning
+// what they did.
+const FileFilter ShownFilters[FileFilterCount] = {
+    FileFilter::All,        FileFilter::Changed,        FileFilter::Locked,
+    FileFilter::LockedByMe, FileFilter::LockedByOthers, FileFilter::NotVersioned};
+
+const char* FilterName(FileFilter filter)
+{
+    switch (filter) {
+    case FileFilter::All:
+        return "All files";
+    case FileFilter::Changed:
+        return "Changed";
+    case FileFilter::Locked:
+        return "Locked";
+    case FileFilter::LockedByMe:
+        return "Locked by me";
+    case FileFilter::LockedByOthers:
+        return "Locked by others";
+    default:
+        return "Not versioned";
+    }
+}
+
+int ChoiceOf(FileFilter filter)
+{
+    return static_cast<int>(std::find(ShownFilters, ShownFilters + FileFilterCount, filter) -
+                            ShownFilters);
+}
 
 } // namespace
 
@@ -24,9 +52,9 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     m_list->AssociateModel(m_model.get());
     m_model->SetSort(order);
     m_model->SetFilter(shown);
-    for (const char* name : FilterNames)
-        m_filter->Append(name);
-    m_filter->SetSelection(static_cast<int>(shown));
+    for (FileFilter filter : ShownFilters)
+        m_filter->Append(FilterName(filter));
+    m_filter->SetSelection(ChoiceOf(shown));
 }
 
 // The list goes before the rows it reads.
@@ -167,18 +195,19 @@ FileFilter FileListView::ChooseFilter()
 {
     const int choice = m_filter->GetSelection();
     if (choice >= 0 && choice < FileFilterCount)
-        m_model->SetFilter(static_cast<FileFilter>(choice));
+        m_model->SetFilter(ShownFilters[choice]);
     return m_model->Filter();
 }
 
 // Each choice of the filter with the number of files it would show.
 void FileListView::ShowFilterCounts()
 {
-    for (int filter = 0; filter < FileFilterCount; ++filter) {
-        const wxString label = wxString::Format("%s (%zu)", FilterNames[filter],
-                                                m_model->CountOf(static_cast<FileFilter>(filter)));
-        if (m_filter->GetString(static_cast<unsigned>(filter)) != label)
-            m_filter->SetString(static_cast<unsigned>(filter), label);
+    for (unsigned choice = 0; choice < FileFilterCount; ++choice) {
+        const FileFilter filter = ShownFilters[choice];
+        const wxString label =
+            wxString::Format("%s (%zu)", FilterName(filter), m_model->CountOf(filter));
+        if (m_filter->GetString(choice) != label)
+            m_filter->SetString(choice, label);
     }
 }
 

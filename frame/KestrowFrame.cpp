@@ -16,6 +16,7 @@
 #include "kestrow_icon.xpm"
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -159,9 +160,18 @@ bool KestrowFrame::IsApplicationActive() const
     return wxTheApp->IsActive();
 }
 
+// A lock file that has grown stale since its row was read makes the row
+// read "Archive busy".
 void KestrowFrame::OnTimer(wxTimerEvent&)
 {
     m_refresher.Tick(IsApplicationActive());
+    const std::vector<size_t> aged = m_files.RefreshAgedLockFiles(time(nullptr));
+    if (aged.empty())
+        return;
+    const RowChanges tell = m_view.Changes();
+    for (size_t row : aged)
+        tell.changed(row);
+    UpdateButtons();
 }
 
 void KestrowFrame::RefreshFile(FileId id)
@@ -349,6 +359,13 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     // Annotating reads the archive as the history does.
     menu->Append(ID_ANNOTATE, "&Annotate\tCtrl+B")->Enable(m_buttonHistory->IsEnabled());
     menu->AppendSeparator();
+    const AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
+    menu->Append(ID_LOCK, _("&Lock"))->Enable(allowed.lock);
+    menu->Append(ID_REVERT, _("&Revert\tCtrl+R"))->Enable(allowed.revert);
+    menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
+    menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))
+        ->Enable(allowed.removeLockFile);
+    menu->AppendSeparator();
     wxMenu* sortBy = new wxMenu;
     for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {
         const wxDataViewColumn* shown = m_listFiles->GetColumn(column);
@@ -406,6 +423,26 @@ void KestrowFrame::OnAnnotate(wxCommandEvent&)
 {
     if (const FileId id = SelectedFile())
         m_fileCommands.Annotate(m_files, id);
+}
+
+void KestrowFrame::OnLock(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.Lock(m_files, m_view.Selection()));
+}
+
+void KestrowFrame::OnRevert(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.Revert(m_files, m_view.Selection()));
+}
+
+void KestrowFrame::OnBreakLock(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.BreakLocks(m_files, m_view.Selection()));
+}
+
+void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, m_view.Selection()));
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)

@@ -66,6 +66,10 @@ protected:
     void OnCompare(wxCommandEvent& event) override;
     void OnHistory(wxCommandEvent& event) override;
     void OnAnnotate(wxCommandEvent& event) override;
+    void OnLock(wxCommandEvent& event) override;
+    void OnRevert(wxCommandEvent& event) override;
+    void OnBreakLock(wxCommandEvent& event) override;
+    void OnRemoveLockFile(wxCommandEvent& event) override;
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 

@@ -47,20 +47,22 @@ int CompareRevisions(std::string_view a, std::string_view b)
 
 int StatusRank(const FileRow& row)
 {
-    if (row.unreadable)
-        return 3;
     const uint32_t status = row.status;
-    if (status & STATUS_LOCALLY_CHANGED)
+    if (status & STATUS_ARCHIVE_BUSY)
         return 0;
-    if (status & STATUS_UPDATED_ON_SERVER)
-        return 1;
-    if (status & STATUS_MISSING)
-        return 2;
-    if (status & STATUS_NOT_VERSIONED)
+    if (row.unreadable)
         return 4;
-    if (status & STATUS_UNMODIFIED)
+    if (status & STATUS_LOCALLY_CHANGED)
+        return 1;
+    if (status & STATUS_UPDATED_ON_SERVER)
+        return 2;
+    if (status & STATUS_MISSING)
+        return 3;
+    if (status & STATUS_NOT_VERSIONED)
         return 5;
-    return 6;
+    if (status & STATUS_UNMODIFIED)
+        return 6;
+    return 7;
 }
 
 int CompareNames(std::string_view a, std::string_view b)

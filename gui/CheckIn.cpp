@@ -14,12 +14,17 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, "Check in")
     m_listSelected->SetMinSize(wxSize(-1, m_listSelected->GetCharHeight() * 6));
     m_grid->Add(m_listSelected, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
+    // Shown when files edited without a check-out are locked first.
+    m_grid->Add(0, 0, 1, wxEXPAND, 5);
+    m_staticLockFirst = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_grid->Add(m_staticLockFirst, 0, wxBOTTOM | wxRIGHT, 5);
+
     AddGridLabel(this, m_grid, "Earlier");
     m_choiceMessages = new wxChoice(this, wxID_ANY);
     m_choiceMessages->SetToolTip("Take one of the last messages again.");
     m_grid->Add(m_choiceMessages, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
-    m_grid->AddGrowableRow(3);
+    m_grid->AddGrowableRow(4);
     m_staticModifications = AddGridLabel(this, m_grid, "Modifications");
     m_staticModifications->SetToolTip("Description of the changes.");
     m_textModifications = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,

@@ -24,7 +24,8 @@ public:
 protected:
     wxStaticText* m_staticFiles;
     wxListBox* m_listSelected;  // the files, with their states
-    wxChoice* m_choiceMessages; // the last messages, most recent first
+    wxStaticText* m_staticLockFirst; // which files are locked before they are checked in
+    wxChoice* m_choiceMessages;      // the last messages, most recent first
     wxStaticText* m_staticModifications;
     wxTextCtrl* m_textModifications;
     wxStaticText* m_staticDescription;

@@ -145,12 +145,13 @@ void Kestrow::AddListColumns()
 }
 
 // F5 lists the directory again; Ctrl+L goes to the path box; Ctrl+B
-// annotates the selected file.
+// annotates the selected file; Ctrl+R reverts the selected files.
 void Kestrow::SetKeys()
 {
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, wxID_REFRESH},
                                  {wxACCEL_CTRL, 'L', ID_FOCUS_PATH},
-                                 {wxACCEL_CTRL, 'B', ID_ANNOTATE}};
+                                 {wxACCEL_CTRL, 'B', ID_ANNOTATE},
+                                 {wxACCEL_CTRL, 'R', ID_REVERT}};
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
 }
 
@@ -221,6 +222,10 @@ void Kestrow::RouteEvents(bool connect)
     RouteId(connect, this, wxEVT_MENU, wxID_REFRESH, &Kestrow::OnRescan, this);
     RouteId(connect, this, wxEVT_MENU, ID_FOCUS_PATH, &Kestrow::OnFocusPath, this);
     RouteId(connect, this, wxEVT_MENU, ID_ANNOTATE, &Kestrow::OnAnnotate, this);
+    RouteId(connect, this, wxEVT_MENU, ID_LOCK, &Kestrow::OnLock, this);
+    RouteId(connect, this, wxEVT_MENU, ID_REVERT, &Kestrow::OnRevert, this);
+    RouteId(connect, this, wxEVT_MENU, ID_BREAK_LOCK, &Kestrow::OnBreakLock, this);
+    RouteId(connect, this, wxEVT_MENU, ID_REMOVE_LOCK_FILE, &Kestrow::OnRemoveLockFile, this);
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
     if (connect)

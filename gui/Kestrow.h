@@ -24,6 +24,10 @@ enum FileCommandId
     ID_HISTORY,
     ID_ANNOTATE,
     ID_FOCUS_PATH,
+    ID_LOCK,
+    ID_REVERT,
+    ID_BREAK_LOCK,
+    ID_REMOVE_LOCK_FILE,
     // The context menu's "Sort by" entries: the first, plus the model
     // column, for each of the seven.
     ID_SORT_BY,
@@ -32,7 +36,7 @@ enum FileCommandId
 
 // Layout of the main window: creates the path row, the file list (a native
 // list whose six columns read a model that the behaviour class supplies)
-// and the command row, the keys F5, Ctrl+L and Ctrl+B, starts the refresh timer and
+// and the command row, the keys F5, Ctrl+L, Ctrl+B and Ctrl+R, starts the refresh timer and
 // routes every event to a virtual handler that only skips it. KestrowFrame
 // supplies the behaviour.
 class Kestrow : public wxFrame
@@ -86,6 +90,10 @@ protected:
     virtual void OnCompare(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHistory(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnLock(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRevert(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnBreakLock(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRemoveLockFile(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
     // A column's heading was clicked (or activated from the keyboard), or

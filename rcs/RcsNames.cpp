@@ -38,7 +38,23 @@ std::string ArchiveFolderOf(const std::string& dir)
 
 std::string WorkingName(const std::string& entry)
 {
+    if (IsLockFileName(entry))
+        return entry.substr(1, entry.size() - 2);
     return entry.substr(0, archive_working_name_length(entry.data(), entry.size()));
+}
+
+bool IsLockFileName(const std::string& entry)
+{
+    return entry.size() > 2 && entry.front() == ',' && entry.back() == ',';
+}
+
+std::string LockFileOf(const std::string& archivePath)
+{
+    const size_t slash = archivePath.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string entry = archivePath.substr(start);
+    return archivePath.substr(0, start) + "," +
+           entry.substr(0, archive_working_name_length(entry.data(), entry.size())) + ",";
 }
 
 wxString CreateVersionedName(const wxString& filename, const wxString& version)

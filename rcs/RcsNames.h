@@ -26,8 +26,19 @@ wxString ArchiveFolderOf(const wxString& dir);
 std::string ArchiveFolderOf(const std::string& dir);
 
 // The working file's name for an entry of a folder or of its archive
-// folder (archive_working_name_length): without its ",v".
+// folder (archive_working_name_length): without its ",v". A tool's lock
+// file ",name," stands for name.
 std::string WorkingName(const std::string& entry);
+
+// Whether an entry is named as the lock file an RCS tool holds while it
+// changes an archive: ",name,".
+bool IsLockFileName(const std::string& entry);
+
+// The lock file of the archive at archivePath: ",name," in the archive's
+// folder, name being the archive's name without its ",v". A tool that is
+// killed leaves it behind, and every tool then refuses the archive as "in
+// use".
+std::string LockFileOf(const std::string& archivePath);
 
 // The file name with "-" and the revision before its extension:
 // main.c and 1.4 give main-1.4.c; a leading dot starts no extension.
