@@ -1,6 +1,7 @@
 // Tests of check-in and check-out operations and of the commands a set allows.
 
 #include "FileOperations.h"
+#include "FolderReading.h"
 #include "Process.h"
 #include "RcsFiles.h"
 #include "RecordingTools.h"
@@ -140,28 +141,51 @@ TEST_F(FileOperationsTest, RefusalInsideABatchLeavesTheOthersCheckedIn)
 }
 
 // A command fits a mixed set only where it fits every file in it; the
-// history fits one file alone.
+// history fits one file alone; a busy archive allows removing its lock file
+// and reading, nothing that a tool would refuse.
 TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
 {
-    const uint32_t fresh = STATUS_NOT_VERSIONED;
-    const uint32_t changed = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER;
+    const uint32_t fresh = STATUS_NOT_VERSIONED | STATUS_WRITABLE;
+    const uint32_t changed =
+        STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_WRITABLE;
     const uint32_t mineUnchanged = STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER;
     const uint32_t plain = STATUS_UNMODIFIED;
     const uint32_t theirs = STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE;
+    const uint32_t theirsEdited = STATUS_UPDATED_ON_SERVER | STATUS_LOCKED_BY_SOMEONE_ELSE |
+                                  STATUS_WRITABLE;
+    const uint32_t edited = STATUS_UPDATED_ON_SERVER | STATUS_WRITABLE;
+    const uint32_t behind = STATUS_UPDATED_ON_SERVER; // read-only, an older revision
+    const uint32_t missing = STATUS_MISSING;
+    const uint32_t busy = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER |
+                          STATUS_WRITABLE | STATUS_ARCHIVE_BUSY;
     const struct
     {
         const char* name;
         std::vector<uint32_t> statuses;
-        bool checkIn, checkOut, compare, history;
+        bool checkIn, checkOut, compare, history, lock, revert, breakLock, removeLockFile;
     } cases[] = {
-        {"nothing", {}, false, false, false, false},
-        {"a new file", {fresh}, true, false, false, false},
-        {"a changed file", {changed}, true, false, true, true},
-        {"an unmodified file", {plain}, false, true, false, true},
-        {"new and changed", {fresh, changed}, true, false, false, false},
-        {"changed twice", {changed, changed}, true, false, true, false},
-        {"mine and someone else's", {mineUnchanged, theirs}, false, false, false, false},
-        {"unmodified and theirs", {plain, theirs}, false, true, false, false},
+        {"nothing", {}, false, false, false, false, false, false, false, false},
+        {"a new file", {fresh}, true, false, false, false, false, false, false, false},
+        {"a changed file", {changed}, true, false, true, true, false, true, false, false},
+        {"an unmodified file", {plain}, false, true, false, true, false, false, false, false},
+        {"new and changed", {fresh, changed}, true, false, false, false, false, false, false,
+         false},
+        {"changed twice", {changed, changed}, true, false, true, false, false, true, false, false},
+        {"mine and someone else's", {mineUnchanged, theirs}, false, false, false, false, false,
+         false, false, false},
+        {"unmodified and theirs", {plain, theirs}, false, true, false, false, false, false, false,
+         false},
+        {"someone else's", {theirs}, false, true, false, true, false, false, true, false},
+        {"someone else's, writable", {theirsEdited}, true, true, false, true, false, true, true,
+         false},
+        {"edited without the lock", {edited}, true, true, false, true, true, true, false, false},
+        {"an older revision", {behind}, false, true, false, true, false, true, false, false},
+        {"missing", {missing}, false, true, false, true, false, true, false, false},
+        {"edited and changed", {edited, changed}, true, false, false, false, false, true, false,
+         false},
+        {"busy", {busy}, false, false, true, true, false, false, false, true},
+        {"busy and changed", {busy, changed}, false, false, true, false, false, false, false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,5 +194,9 @@ TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
         EXPECT_EQ(allowed.checkOut, c.checkOut);
         EXPECT_EQ(allowed.compare, c.compare);
         EXPECT_EQ(allowed.history, c.history);
+        EXPECT_EQ(allowed.lock, c.lock);
+        EXPECT_EQ(allowed.revert, c.revert);
+        EXPECT_EQ(allowed.breakLock, c.breakLock);
+        EXPECT_EQ(allowed.removeLockFile, c.removeLockFile);
     }
 }

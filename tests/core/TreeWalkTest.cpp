@@ -98,7 +98,7 @@ TEST_F(TreeWalkTest, EveryFolderInListOrderWithRowsAsRcsdiffSeesThem)
                                         "with blank:data.bin", "with blank:mine.c"}))
         << "links to folders are neither rows nor walked";
     const auto status = [&folders](size_t folder, size_t row) {
-        return folders[folder].rows[row].status;
+        return folders[folder].rows[row].status & ~uint32_t(STATUS_WRITABLE);
     };
     EXPECT_EQ(status(0, 1), uint32_t(STATUS_UNMODIFIED));
     EXPECT_EQ(status(1, 0), STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);

@@ -54,6 +54,12 @@ void SetModified(const std::string& path, time_t seconds, long nanoseconds)
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// What the archive reader said of a row, without the working file's write bit.
+uint32_t ReaderStatus(uint32_t status)
+{
+    return status & ~uint32_t(STATUS_WRITABLE);
+}
+
 } // namespace
 
 TEST_F(WorkingDirectoryTest, RowsHoldTheStateOfEveryFileInByteOrder)
@@ -82,14 +88,16 @@ TEST_F(WorkingDirectoryTest, RowsHoldTheStateOfEveryFileInByteOrder)
         const char* archive; // relative to the directory
         bool exists;
     } expected[] = {
-        {"Zeta", STATUS_NOT_VERSIONED, "", "", "", true},
+        {"Zeta", STATUS_NOT_VERSIONED | STATUS_WRITABLE, "", "", "", true},
         {"beside.c", STATUS_MISSING, "1.1", "", "beside.c,v", false},
         {"data.bin", STATUS_UNMODIFIED | STATUS_BINARY, "1.1", "", "RCS/data.bin,v", true},
         {"gone.c", STATUS_MISSING, "1.1", "", "RCS/gone.c,v", false},
-        {"mine.c", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER, "1.1", TestUser,
+        {"mine.c", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_WRITABLE, "1.1",
+         TestUser,
          "RCS/mine.c,v", true},
         {"plain.c", STATUS_UNMODIFIED, "1.1", "", "RCS/plain.c,v", true},
-        {"theirs.c", STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE, "1.1", OtherUser,
+        {"theirs.c", STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE | STATUS_WRITABLE, "1.1",
+         OtherUser,
          "RCS/theirs.c,v", true},
     };
     for (const auto& e : expected) {
@@ -136,14 +144,14 @@ TEST_F(WorkingDirectoryTest, ArchiveOnlyRowsFollowWhereTheToolsFindArchives)
     ASSERT_TRUE(Scan());
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"bare", "kept.c", "linked", "pipe.c"}));
-    EXPECT_EQ(RowNamed("bare").status, uint32_t(STATUS_MISSING));
+    EXPECT_EQ(ReaderStatus(RowNamed("bare").status), uint32_t(STATUS_MISSING));
     EXPECT_EQ(RowNamed("bare").archivePath, File("RCS/bare"));
     // A FIFO or a directory where the archive belongs: the tools hang or
     // refuse, the row says it cannot be read.
     for (const char* name : {"pipe.c", "linked"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(RowNamed(name).unreadable);
-        EXPECT_EQ(RowNamed(name).status, uint32_t(STATUS_NOT_VERSIONED));
+        EXPECT_EQ(ReaderStatus(RowNamed(name).status), uint32_t(STATUS_NOT_VERSIONED));
     }
     EXPECT_EQ(RowNamed("linked").archivePath, File("RCS/linked,v"));
 }
@@ -189,10 +197,10 @@ TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
     for (size_t row : changed)
         names.push_back(m_files.Row(row).name);
     EXPECT_EQ(names, (std::vector<std::string>{"edited.c", "new.c", "replaced.c", "theirs.c"}));
-    EXPECT_EQ(RowNamed("edited.c").status, STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
-    EXPECT_EQ(RowNamed("theirs.c").status, STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
+    EXPECT_EQ(ReaderStatus(RowNamed("edited.c").status), STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+    EXPECT_EQ(ReaderStatus(RowNamed("theirs.c").status), STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
     EXPECT_EQ(RowNamed("theirs.c").lockHolder, OtherUser);
-    EXPECT_EQ(RowNamed("new.c").status, uint32_t(STATUS_UNMODIFIED));
+    EXPECT_EQ(ReaderStatus(RowNamed("new.c").status), uint32_t(STATUS_UNMODIFIED));
     EXPECT_EQ(RowNamed("new.c").head, "1.1");
     EXPECT_TRUE(m_files.RefreshChangedRows().empty());
 }
@@ -212,7 +220,7 @@ TEST_F(WorkingDirectoryTest, RefreshingOneRowAndAnArchiveTurnedUnreadable)
 
     EXPECT_TRUE(m_files.Row(main).unreadable);
     EXPECT_EQ(m_files.Row(main).lastReadStatus, uint32_t(STATUS_UNMODIFIED));
-    EXPECT_EQ(RowNamed("other.c").status, uint32_t(STATUS_UNMODIFIED));
+    EXPECT_EQ(ReaderStatus(RowNamed("other.c").status), uint32_t(STATUS_UNMODIFIED));
 }
 
 TEST_F(WorkingDirectoryTest, FindsRowsByBytesAndByText)
@@ -282,13 +290,13 @@ TEST_F(WorkingDirectoryTest, RelistTellsEachRowThatGoesAndComesInStep)
 
     EXPECT_EQ(steps, (std::vector<std::string>{"removed 1", "added 1 aa", "added 4 e"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "aa", "c", "d", "e"}));
-    EXPECT_EQ(RowNamed("e").status, uint32_t(STATUS_NOT_VERSIONED));
+    EXPECT_EQ(ReaderStatus(RowNamed("e").status), uint32_t(STATUS_NOT_VERSIONED));
 
     // Only the names asked about are looked at, and only changed ones read.
     steps.clear();
     m_files.RefreshNames({"c", "d", "not-there"}, tell);
     EXPECT_EQ(steps, (std::vector<std::string>{"changed 2 c"}));
-    EXPECT_EQ(RowNamed("c").status, uint32_t(STATUS_UPDATED_ON_SERVER));
+    EXPECT_EQ(ReaderStatus(RowNamed("c").status), uint32_t(STATUS_UPDATED_ON_SERVER));
 }
 
 // A file keeps its id whatever rows come and go around it, is read again
@@ -372,7 +380,7 @@ TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
     m_files.RefreshNames({"a/b/y.c", "y.c", "a/x.c"}, tell);
     m_files.Relist(tell);
     EXPECT_EQ(steps, (std::vector<std::string>{"changed 2", "added 1"}));
-    EXPECT_EQ(m_files.Row(m_files.PositionOf(yId)).status,
+    EXPECT_EQ(ReaderStatus(m_files.Row(m_files.PositionOf(yId)).status),
               STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
 
     const FileId newId = m_files.Row(m_files.Find(std::string("a/new.txt"))).id;

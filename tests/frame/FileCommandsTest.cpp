@@ -32,7 +32,7 @@ TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndClearsTheSelection)
         ASSERT_EQ(dialog.Files().size(), 1u);
         EXPECT_EQ(dialog.Files()[0].directory, W().CurrentDir());
         EXPECT_EQ(dialog.Files()[0].name, "new.txt");
-        EXPECT_EQ(dialog.Files()[0].status, STATUS_NOT_VERSIONED);
+        EXPECT_EQ(dialog.Files()[0].status & ~uint32_t(STATUS_WRITABLE), STATUS_NOT_VERSIONED);
         Press(controls.OK());
     });
     Click(W().CheckIn());

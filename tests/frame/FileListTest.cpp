@@ -123,7 +123,7 @@ TEST_F(FileListTest, EveryStateHasItsTextColourAndFlags)
         const long row = RowOf(files[i].name);
         EXPECT_EQ(Cell(row, 4), cases[i].status);
         EXPECT_EQ(RowColour(row), cases[i].colour);
-        EXPECT_EQ(RowStatus(row), cases[i].flags);
+        EXPECT_EQ(RowStatus(row) & ~uint32_t(STATUS_WRITABLE), cases[i].flags);
         EXPECT_EQ(Cell(row, 3), cases[i].version);
         EXPECT_EQ(Cell(row, 5), cases[i].lock);
     }
@@ -203,8 +203,8 @@ TEST_F(FileListTest, ButtonsFollowTheSelectedFile)
     } cases[] = {
         {"new.c", true, false, false, false},   {"broken.c", true, false, false, false},
         {"changed.c", true, false, true, true}, {"locked.c", true, false, false, true},
-        {"plain.c", false, true, false, true},  {"theirs.c", false, true, false, true},
-        {"edited.c", false, true, false, true},
+        {"plain.c", false, true, false, true},  {"theirs.c", true, true, false, true},
+        {"edited.c", true, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,7 +76,7 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         SCOPED_TRACE(c.name);
         Select(RowOf(c.name));
         const std::unique_ptr<wxMenu> menu = W().FileMenu();
-        ASSERT_EQ(menu->GetMenuItemCount(), 7u);
+        ASSERT_EQ(menu->GetMenuItemCount(), 12u);
         const wxMenuItemList& items = menu->GetMenuItems();
         const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
         const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
@@ -94,9 +94,12 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         EXPECT_EQ(annotate->GetItemLabel(), "&Annotate\tCtrl+B");
         EXPECT_EQ(annotate->GetId(), ID_ANNOTATE);
         EXPECT_EQ(annotate->IsEnabled(), c.history);
-        // Then, past a separator, the way to sort from the keyboard.
+        // Then, past a separator, the lock commands, and past another the
+        // way to sort from the keyboard.
         EXPECT_TRUE(menu->FindItemByPosition(5)->IsSeparator());
-        const wxMenuItem* sortBy = menu->FindItemByPosition(6);
+        EXPECT_EQ(menu->FindItemByPosition(7)->GetItemLabel(), "&Revert\tCtrl+R");
+        EXPECT_TRUE(menu->FindItemByPosition(10)->IsSeparator());
+        const wxMenuItem* sortBy = menu->FindItemByPosition(11);
         EXPECT_EQ(sortBy->GetItemLabel(), "Sort by");
         ASSERT_TRUE(sortBy->IsSubMenu());
     }

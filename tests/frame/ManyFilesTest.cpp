@@ -53,6 +53,7 @@ TEST_F(ManyFilesTest, CommandsFitEverySelectedFile)
         {{"changed.txt", "same.txt"}, true, false, false, false, "2 files selected"},
         {{"changed.txt", "new.txt", "logo.png"}, true, false, false, false, "3 files selected"},
         {{"plain.txt", "other.txt", "edited.txt"}, false, true, false, false, "3 files selected"},
+        {{"other.txt", "edited.txt"}, true, true, false, false, "2 files selected"},
         {{"new.txt", "plain.txt"}, false, false, false, false, "2 files selected"},
     };
     for (const auto& c : cases) {
@@ -166,22 +167,26 @@ TEST_F(ManyFilesTest, CheckOutOfASetAsksOnceForEachRisk)
 }
 
 // Each choice shows its count and only its files; Ctrl+A then selects what
-// the filter shows, and the choice is kept in the settings.
+// the filter shows, and the choice is kept in the settings as the filter's
+// own number (the choices added later are stored after the first four).
 TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
 {
-    const char* const labels[] = {"All files (7)", "Changed (2)", "Locked (3)",
-                                  "Not versioned (2)"};
-    ASSERT_EQ(W().Filter()->GetCount(), 4u);
-    for (unsigned choice = 0; choice < 4; ++choice)
+    const char* const labels[] = {"All files (7)",    "Changed (2)",          "Locked (3)",
+                                  "Locked by me (2)", "Locked by others (1)", "Not versioned (2)"};
+    ASSERT_EQ(W().Filter()->GetCount(), 6u);
+    for (unsigned choice = 0; choice < 6; ++choice)
         EXPECT_EQ(W().Filter()->GetString(choice), labels[choice]);
 
     const std::vector<std::vector<std::string>> shown = {
         {"changed.txt", "edited.txt", "logo.png", "new.txt", "other.txt", "plain.txt", "same.txt"},
         {"changed.txt", "edited.txt"},
         {"changed.txt", "other.txt", "same.txt"},
+        {"changed.txt", "same.txt"},
+        {"other.txt"},
         {"logo.png", "new.txt"},
     };
-    for (int choice : {1, 2, 3, 0}) {
+    const int stored[] = {0, 1, 2, 4, 5, 3};
+    for (int choice : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(choice);
         W().Filter()->SetSelection(choice);
         wxCommandEvent chosen(wxEVT_CHOICE, W().Filter()->GetId());
@@ -192,7 +197,7 @@ TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
         for (unsigned row = 0; row < W().Model()->ShownCount(); ++row)
             names.push_back(Cell(row, 0));
         EXPECT_EQ(names, shown[static_cast<size_t>(choice)]);
-        EXPECT_EQ(App().m_settings.fileFilter, choice);
+        EXPECT_EQ(App().m_settings.fileFilter, stored[choice]);
     }
 
     W().Filter()->SetSelection(1);
