@@ -101,6 +101,16 @@ wxString SizeText(const FileFacts& facts)
         wxSIZE_CONV_TRADITIONAL);
 }
 
+// The archive changes when the lock is taken: its last change is when the
+// lock was taken, if nothing happened to it since.
+wxString LockTip(const FileRow& row)
+{
+    if (row.lockHolder.empty())
+        return wxString();
+    return wxString::Format(_("Locked by %s since %s"), FromBytes(row.lockHolder.c_str()),
+                            DateText(row.archiveFacts));
+}
+
 bool Shows(FileFilter filter, const FileRow& file)
 {
     if (filter == FileFilter::All)

@@ -130,6 +130,10 @@ struct StatusLook
 };
 StatusLook LookOf(const FileRow& row);
 
+// The Lock cell's tooltip: who holds the lock, since the archive's last
+// change; empty without a lock.
+wxString LockTip(const FileRow& row);
+
 // How far apart two colours are for the eye, from 1 (the same) to 21
 // (black on white); texts want at least 4.5.
 double ContrastRatio(const wxColour& a, const wxColour& b);

@@ -55,6 +55,11 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     for (FileFilter filter : ShownFilters)
         m_filter->Append(FilterName(filter));
     m_filter->SetSelection(ChoiceOf(shown));
+    RouteCellTooltips(m_list, [this](unsigned row, unsigned column) {
+        return column == FileListModel::ColumnLock && row < m_model->ShownCount()
+                   ? LockTip(m_files.Row(m_model->FileOf(row)))
+                   : wxString();
+    });
 }
 
 // The list goes before the rows it reads.

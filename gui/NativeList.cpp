@@ -95,6 +95,65 @@ void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending)
     }
 }
 
+namespace {
+
+struct CellTip
+{
+    wxDataViewCtrl* list;
+    std::function<wxString(unsigned, unsigned)> tip;
+};
+
+void ForgetCellTip(gpointer data, GClosure*)
+{
+    delete static_cast<CellTip*>(data);
+}
+
+// The model column of the list's column, or -1.
+int ModelColumnOf(wxDataViewCtrl* list, GtkTreeViewColumn* column)
+{
+    for (unsigned i = 0; i < list->GetColumnCount(); ++i)
+        if (GtkColumn(list->GetColumn(i)) == column)
+            return static_cast<int>(list->GetColumn(i)->GetModelColumn());
+    return -1;
+}
+
+gboolean OnQueryTooltip(GtkWidget* widget, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip,
+                        gpointer data)
+{
+    const CellTip* cell = static_cast<const CellTip*>(data);
+    GtkTreeView* view = GTK_TREE_VIEW(widget);
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_tooltip_context(view, &x, &y, keyboard, nullptr, &path, nullptr))
+        return FALSE;
+    GtkTreeViewColumn* column = nullptr;
+    if (keyboard)
+        gtk_tree_view_get_cursor(view, nullptr, &column);
+    else
+        gtk_tree_view_get_path_at_pos(view, x, y, nullptr, &column, nullptr, nullptr);
+    const int model = column ? ModelColumnOf(cell->list, column) : -1;
+    const wxString text = model < 0 ? wxString()
+                                    : cell->tip(static_cast<unsigned>(
+                                                    gtk_tree_path_get_indices(path)[0]),
+                                                static_cast<unsigned>(model));
+    if (!text.empty()) {
+        gtk_tooltip_set_text(tooltip, text.utf8_str());
+        gtk_tree_view_set_tooltip_cell(view, tooltip, path, column, nullptr);
+    }
+    gtk_tree_path_free(path);
+    return !text.empty();
+}
+
+} // namespace
+
+void RouteCellTooltips(wxDataViewCtrl* list,
+                       std::function<wxString(unsigned row, unsigned modelColumn)> tip)
+{
+    GtkWidget* view = list->GtkGetTreeView();
+    gtk_widget_set_has_tooltip(view, TRUE);
+    g_signal_connect_data(view, "query-tooltip", G_CALLBACK(OnQueryTooltip),
+                          new CellTip{list, std::move(tip)}, ForgetCellTip, GConnectFlags(0));
+}
+
 void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show)
 {
     GtkTreePath *first = nullptr, *last = nullptr;

@@ -3,6 +3,8 @@
 #ifndef KESTROW_GUI_NATIVELIST_H
 #define KESTROW_GUI_NATIVELIST_H
 
+#include <wx/string.h>
+
 #include <functional>
 
 class wxDataViewCtrl;
@@ -28,6 +30,12 @@ void RouteHeadingClicks(wxDataViewCtrl* list, std::function<void(unsigned)> clic
 // The sort arrow on the heading of the model column, pointing as the order
 // goes; none on the others (and none at all for -1).
 void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending);
+
+// The list's cells show a tooltip, under the pointer or for the focused
+// row, where tip gives a text for the row and the model column; none where
+// it gives an empty one.
+void RouteCellTooltips(wxDataViewCtrl* list,
+                       std::function<wxString(unsigned row, unsigned modelColumn)> tip);
 
 // Calls show with each row of the list that is in sight.
 void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show);
