@@ -64,6 +64,8 @@ struct KestrowFrameAccess
     wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
     bool Scanning() const { return f->m_scanner.Running(); }
     const SortOrder& Sort() const { return f->m_view.Sort(); }
+    void SortBy(unsigned column) const { f->OnSortBy(column); }
+    void UpdateButtons() const { f->UpdateButtons(); }
     // Reads the file's row again.
     void RefreshRow(long row) const { f->RefreshFile(f->m_files.Row(static_cast<size_t>(row)).id); }
 };
@@ -75,6 +77,7 @@ struct CheckInAccess
     CheckIn* d;
 
     wxStaticText* StaticFile() const { return d->m_staticFile; }
+    wxStaticText* StaticLockFirst() const { return d->m_staticLockFirst; }
     wxStaticText* StaticModifications() const { return d->m_staticModifications; }
     wxTextCtrl* TextModifications() const { return d->m_textModifications; }
     wxListBox* ListSelected() const { return d->m_listSelected; }

@@ -1,0 +1,406 @@
+// Tests of the lock commands in the main window: lock in place, check-in
+// of a file edited without the lock, revert, break lock, stale lock files,
+// hard links, the Show choices and the Lock cell's tooltip.
+
+#include "Messages.h"
+#include "Modal.h"
+#include "ToolsTest.h"
+
+#include <wx/settings.h>
+#include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
+
+#include <ctime>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+// The main window on a folder with a file edited without a check-out, one
+// locked and changed by the user, one locked by someone else, a plain one
+// and a missing one.
+class LocksTest : public ToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        MakeRcsFiles(m_dir, {{"edited.c", FileState::ChangedUnlocked},
+                             {"gone.c", FileState::Missing},
+                             {"mine.c", FileState::LockedChanged},
+                             {"plain.c", FileState::Unmodified},
+                             {"theirs.c", FileState::LockedByOther}});
+    }
+
+    void Open()
+    {
+        OpenOn(m_dir);
+        m_tools->Clear();
+    }
+
+    void SelectOnly(const std::vector<std::string>& names)
+    {
+        ClearSelection();
+        for (const std::string& name : names)
+            SelectAlso(RowOf(name));
+    }
+
+    // The context menu's entry, as the user chooses it.
+    void Choose(int id)
+    {
+        const std::unique_ptr<wxMenu> menu = W().FileMenu();
+        ASSERT_TRUE(menu->FindItem(id)->IsEnabled());
+        wxCommandEvent chosen(wxEVT_MENU, id);
+        W().f->ProcessWindowEvent(chosen);
+        Flush();
+    }
+
+    std::string StatusOf(const std::string& name) { return Cell(RowOf(name), 4); }
+    std::string LockOf(const std::string& name) { return Cell(RowOf(name), 5); }
+
+    std::string Locks(const std::string& name)
+    {
+        const std::string log = Rlog(File(name), "-h");
+        const size_t from = log.find("locks:");
+        return log.substr(from, log.find("access list:") - from);
+    }
+};
+
+void SetAge(const std::string& path, time_t seconds)
+{
+    const time_t when = time(nullptr) - seconds;
+    const struct utimbuf times = {when, when};
+    utime(path.c_str(), &times);
+}
+
+} // namespace
+
+// Each lock command is offered where it fits every selected file.
+TEST_F(LocksTest, TheMenuOffersEachLockCommandWhereItFits)
+{
+    Open();
+    const struct
+    {
+        std::vector<std::string> names;
+        bool lock, revert, breakLock, removeLockFile;
+    } cases[] = {
+        {{"edited.c"}, true, true, false, false},  {{"mine.c"}, false, true, false, false},
+        {{"theirs.c"}, false, true, true, false},  {{"plain.c"}, false, false, false, false},
+        {{"gone.c"}, false, true, false, false},   {{"edited.c", "mine.c"}, false, true, false, false},
+        {{"plain.c", "mine.c"}, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names[0] + (c.names.size() > 1 ? " and more" : ""));
+        SelectOnly(c.names);
+        const std::unique_ptr<wxMenu> menu = W().FileMenu();
+        EXPECT_EQ(menu->FindItem(ID_LOCK)->IsEnabled(), c.lock);
+        EXPECT_EQ(menu->FindItem(ID_REVERT)->IsEnabled(), c.revert);
+        EXPECT_EQ(menu->FindItem(ID_BREAK_LOCK)->IsEnabled(), c.breakLock);
+        EXPECT_EQ(menu->FindItem(ID_REMOVE_LOCK_FILE)->IsEnabled(), c.removeLockFile);
+    }
+}
+
+// Lock takes the head's lock and nothing else: the edits stay, and the row
+// now reads as the user's changed file.
+TEST_F(LocksTest, LockKeepsTheEditsAndMakesThemTheUsers)
+{
+    Open();
+    EXPECT_EQ(StatusOf("edited.c"), "Updated on server");
+    Select(RowOf("edited.c"));
+    TestModalHook noMessages;
+    Choose(ID_LOCK);
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rcs", "-l", File("edited.c")}}));
+    EXPECT_EQ(Locks("edited.c"), std::string("locks: strict\n\t") + TestUser + ": 1.1\n");
+    EXPECT_EQ(ReadFile(File("edited.c")), "first line\nsecond line\nan edit\n");
+    EXPECT_EQ(StatusOf("edited.c"), "Locally changed");
+    EXPECT_EQ(LockOf("edited.c"), TestUser);
+}
+
+// Check In of a file edited without a check-out says in the dialog that the
+// lock is taken first; of one that someone else holds, it asks first.
+TEST_F(LocksTest, CheckInOfAFileEditedWithoutTheLock)
+{
+    AppendToFile(File("theirs.c"), "their edit\n");
+    Open();
+    for (const char* name : {"edited.c", "theirs.c"}) {
+        SCOPED_TRACE(name);
+        Select(RowOf(name));
+        ASSERT_TRUE(W().CheckIn()->IsEnabled());
+        wxString said;
+        WhenShown<KestrowCheckIn>([&said](KestrowCheckIn& dialog) {
+            CheckInAccess controls(&dialog);
+            said = controls.StaticLockFirst()->IsShown() ? controls.StaticLockFirst()->GetLabel()
+                                                          : wxString();
+            controls.TextModifications()->SetValue("Edited in place");
+            Press(controls.OK());
+        });
+        TestModalHook hook;
+        ExpectMessage question(
+            "This file is locked by someone else!\nLocking it will break the other lock, possibly "
+            "loosing the other person's changes.\n\nAre you sure?",
+            wxID_YES);
+        if (std::string(name) == "theirs.c")
+            hook.AddExpectation(question);
+        Click(W().CheckIn());
+        hook.CheckUnmetExpectations();
+        EXPECT_EQ(said, "Not locked: Kestrow locks the file before it checks it in.");
+        const std::string log = Rlog(File(name));
+        EXPECT_NE(log.find("head: 1.2\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("Edited in place\n"), std::string::npos) << log;
+        // Kept locked, as the dialog offers after changes.
+        EXPECT_EQ(Locks(name), std::string("locks: strict\n\t") + TestUser + ": 1.2\n");
+        EXPECT_EQ(StatusOf(name), "Unmodified");
+        EXPECT_EQ(LockOf(name), TestUser);
+    }
+}
+
+// Ctrl+R reverts the selected files after one question that names the
+// files whose changes would be lost; No leaves everything as it was.
+TEST_F(LocksTest, RevertAsksOnceNamingWhatWouldBeLost)
+{
+    Open();
+    SelectOnly({"edited.c", "gone.c", "mine.c"});
+    const wxString question = "Revert 3 files to their head revision and give back your locks?"
+                              "\n\nThe changes that are not checked in will be lost in:\n\n"
+                              "edited.c\nmine.c\n";
+    for (int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        TestModalHook hook;
+        ExpectMessage asked(question, answer);
+        hook.AddExpectation(asked);
+        W().f->Raise();
+        W().List()->SetFocus();
+        Flush();
+        wxUIActionSimulator().Char('R', wxMOD_CONTROL);
+        EXPECT_TRUE(Eventually([&] {
+            Flush();
+            return answer == wxID_NO || !m_tools->Runs().empty();
+        }));
+        hook.CheckUnmetExpectations();
+        if (answer == wxID_NO) {
+            EXPECT_TRUE(m_tools->Runs().empty());
+            EXPECT_EQ(ReadFile(File("mine.c")), "first line\nsecond line\nan edit\n");
+        }
+    }
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-u", File("edited.c"),
+                                                          File("gone.c"), File("mine.c")}}));
+    for (const char* name : {"edited.c", "gone.c", "mine.c"}) {
+        EXPECT_EQ(StatusOf(name), "Unmodified") << name;
+        EXPECT_EQ(LockOf(name), "") << name;
+        EXPECT_EQ(ReadFile(File(name)), "first line\nsecond line\n") << name;
+    }
+    EXPECT_EQ(Locks("mine.c"), "locks: strict\n");
+}
+
+// Break lock names each holder, checks nothing out and sends no mail.
+TEST_F(LocksTest, BreakLockNamesTheHolder)
+{
+    Open();
+    Select(RowOf("theirs.c"));
+    TestModalHook hook;
+    ExpectMessage asked("Break this lock? Its holder may lose changes that are not checked in. "
+                        "Nothing is checked out, and no mail is sent.\n\n"
+                        "theirs.c, locked by otheruser\n",
+                        wxID_YES);
+    hook.AddExpectation(asked);
+    const struct stat before = [this] {
+        struct stat st;
+        stat(File("theirs.c").c_str(), &st);
+        return st;
+    }();
+    Choose(ID_BREAK_LOCK);
+    hook.CheckUnmetExpectations();
+
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rcs", "-M", "-u", File("theirs.c")}}));
+    EXPECT_EQ(Locks("theirs.c"), "locks: strict\n");
+    EXPECT_EQ(LockOf("theirs.c"), "");
+    struct stat after;
+    ASSERT_EQ(stat(File("theirs.c").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// A lock file that has stood for over a minute makes the row read "Archive
+// busy" as the clock passes the minute, first in the status order; the one
+// command then is removing it, after a question that says its age.
+TEST_F(LocksTest, AStaleLockFileMakesTheArchiveBusyUntilItIsRemoved)
+{
+    const std::string lockFile = m_dir + "/RCS/,plain.c,";
+    WriteFile(lockFile, "");
+    SetAge(lockFile, StaleLockSeconds - 1);
+    Open();
+    EXPECT_EQ(StatusOf("plain.c"), "Unmodified");
+
+    // The minute passes; the window's clock notices.
+    wxMilliSleep(2100);
+    wxTimerEvent tick(W().Timer());
+    W().f->ProcessWindowEvent(tick);
+    Flush();
+    EXPECT_EQ(StatusOf("plain.c"), "Archive busy");
+    const wxColour busy = RowColour(RowOf("plain.c"));
+    EXPECT_EQ(busy, BusyColourOn(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+    EXPECT_GE(ContrastRatio(busy, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)), 4.5);
+    Select(RowOf("plain.c"));
+    EXPECT_FALSE(W().CheckOut()->IsEnabled());
+    EXPECT_FALSE(W().CheckIn()->IsEnabled());
+    W().SortBy(FileListModel::ColumnStatus);
+    EXPECT_EQ(Cell(0, 0), "plain.c");
+
+    TestModalHook hook;
+    ExpectMessage asked("An RCS tool left this lock file and no longer works on the archive; "
+                        "until the file goes, every tool refuses the archive as in use.\n\n" +
+                            wxString::FromUTF8(lockFile) + ", left 1 minute ago\n\nRemove it?",
+                        wxID_YES);
+    hook.AddExpectation(asked);
+    Choose(ID_REMOVE_LOCK_FILE);
+    hook.CheckUnmetExpectations();
+    EXPECT_FALSE(PathExists(lockFile));
+    EXPECT_EQ(StatusOf("plain.c"), "Unmodified");
+}
+
+// Both busy colours keep their contrast on a light and on a dark list.
+TEST(BusyColourTest, ReadsOnLightAndDarkBackgrounds)
+{
+    for (const wxColour& background :
+         {wxColour(255, 255, 255), wxColour(246, 245, 244), wxColour(45, 45, 45),
+          wxColour(53, 53, 53), wxColour(0, 0, 0)})
+        EXPECT_GE(ContrastRatio(BusyColourOn(background), background), 4.5)
+            << background.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+// The tools write a new file in place of a hard-linked one: Kestrow names
+// the files and asks first. The other name keeps the old text.
+TEST_F(LocksTest, HardLinksAreNamedBeforeTheyBreak)
+{
+    const std::string other = Path("elsewhere.c");
+    ASSERT_EQ(link(File("mine.c").c_str(), other.c_str()), 0);
+    Open();
+    Select(RowOf("mine.c"));
+    const wxString links = "This file has other hard links:\n\nmine.c\n\nThe RCS tools write a "
+                           "new file in its place, which breaks its links: the other names keep "
+                           "the old text.\n\nContinue?";
+    const wxString revert = "Revert mine.c to its head revision and give back your lock?\n\n"
+                            "Its changes that are not checked in will be lost.";
+    for (int answer : {wxID_NO, wxID_YES}) {
+        TestModalHook hook;
+        ExpectMessage askedRevert(revert, wxID_YES), askedLinks(links, answer);
+        hook.AddExpectation(askedRevert);
+        hook.AddExpectation(askedLinks);
+        Choose(ID_REVERT);
+        hook.CheckUnmetExpectations();
+        EXPECT_EQ(m_tools->Runs().empty(), answer == wxID_NO);
+    }
+    EXPECT_EQ(ReadFile(File("mine.c")), "first line\nsecond line\n");
+    EXPECT_EQ(ReadFile(other), "first line\nsecond line\nan edit\n");
+}
+
+// Over a tree, Show counts and shows the files locked by the user and by
+// others in every folder.
+TEST_F(LocksTest, ShowLockedByMeAndByOthersOverTheTree)
+{
+    MakeRcsFiles(m_dir + "/sub", {{"deep.c", FileState::LockedChanged},
+                                  {"far.c", FileState::LockedByOther}});
+    App().m_settings.subfolders = true;
+    Open();
+    ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
+    W().UpdateButtons();
+    EXPECT_EQ(W().Filter()->GetString(3), "Locked by me (2)");
+    EXPECT_EQ(W().Filter()->GetString(4), "Locked by others (2)");
+    W().Filter()->SetSelection(4);
+    wxCommandEvent chosen(wxEVT_CHOICE, W().Filter()->GetId());
+    W().Filter()->ProcessWindowEvent(chosen);
+    Flush();
+    std::vector<std::string> shown;
+    for (unsigned row = 0; row < W().Model()->ShownCount(); ++row)
+        shown.push_back(Cell(row, FileListModel::ColumnFolder) + "/" + Cell(row, 0));
+    EXPECT_EQ(shown, (std::vector<std::string>{"/theirs.c", "sub/far.c"}));
+}
+
+// What could not be put back after the tools rewrote a file is said, file
+// by file, in its own message.
+TEST_F(LocksTest, WhatCouldNotBeKeptIsSaid)
+{
+    Open();
+    ToolProblems problems;
+    problems.NotKept("/etc/shadow: group shadow could not be kept (now root)");
+    TestModalHook hook;
+    ExpectMessage said("The RCS tools wrote these working files anew, and not everything could "
+                       "be put back as it was:\n\n/etc/shadow: group shadow could not be kept "
+                       "(now root)");
+    hook.AddExpectation(said);
+    ReportProblems(W().f, problems);
+    hook.CheckUnmetExpectations();
+}
+
+namespace {
+
+// The text of the tooltip window GTK shows, or "".
+wxString ShownTooltip()
+{
+    wxString text;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* window = windows; window; window = window->next) {
+        GtkWidget* widget = GTK_WIDGET(window->data);
+        if (!gtk_widget_get_visible(widget) ||
+            std::string(G_OBJECT_TYPE_NAME(widget)) != "GtkTooltipWindow")
+            continue;
+        std::vector<GtkWidget*> pending = {widget};
+        while (!pending.empty()) {
+            GtkWidget* at = pending.back();
+            pending.pop_back();
+            if (GTK_IS_LABEL(at))
+                text += wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(at)));
+            if (GTK_IS_CONTAINER(at))
+                gtk_container_forall(
+                    GTK_CONTAINER(at),
+                    [](GtkWidget* child, gpointer list) {
+                        static_cast<std::vector<GtkWidget*>*>(list)->push_back(child);
+                    },
+                    &pending);
+        }
+    }
+    g_list_free(windows);
+    return text;
+}
+
+} // namespace
+
+// Resting the pointer on a Lock cell shows who holds the lock and since
+// when: the archive's last change.
+TEST_F(LocksTest, TheLockCellSaysSinceWhen)
+{
+    SetAge(File("RCS/theirs.c,v"), 3600);
+    Open();
+    GtkTreeView* view = GTK_TREE_VIEW(W().List()->GtkGetTreeView());
+    GtkTreeViewColumn* lock = nullptr;
+    for (unsigned i = 0; i < W().List()->GetColumnCount(); ++i)
+        if (W().List()->GetColumn(i)->GetModelColumn() == FileListModel::ColumnLock)
+            lock = GTK_TREE_VIEW_COLUMN(W().List()->GetColumn(i)->GetGtkHandle());
+    ASSERT_NE(lock, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(RowOf("theirs.c")), -1);
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(view, path, lock, &cell);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0, left = 0, top = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x + cell.width / 2,
+                                                      cell.y + cell.height / 2, &x, &y);
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(view), window, x, y, &x, &y));
+    gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
+
+    W().f->Raise();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(left + x - 3, top + y);
+    Flush();
+    mouse.MouseMove(left + x, top + y);
+    const wxString expected = wxString::Format(
+        "Locked by otheruser since %s",
+        wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"));
+    EXPECT_TRUE(Eventually([&] {
+        Flush();
+        return ShownTooltip() == expected;
+    }))
+        << ShownTooltip();
+}
