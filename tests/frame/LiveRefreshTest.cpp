@@ -6,6 +6,10 @@
 #include <wx/evtloop.h>
 #include <wx/time.h>
 
+#include <ctime>
+#include <unistd.h>
+#include <utime.h>
+
 #include <functional>
 
 namespace {
@@ -177,4 +181,22 @@ TEST_F(LiveRefreshTest, LostNotificationsFallBackToCheckingTheRows)
     const long took = UntilCell("mine.c", 4, "Locally changed");
     EXPECT_GE(took, 0);
     EXPECT_LE(took, 3000);
+}
+
+// A tool's lock file comes into sight as the archive folder changes: one
+// left long ago makes the row "Archive busy" at once, and the row reads as
+// before once the file goes.
+TEST_F(LiveRefreshTest, ALockFileLeftBehindShowsAsItComesAndGoes)
+{
+    const std::string lockFile = m_dir + "/RCS/,shared.c,";
+    const std::string left = Path("left over");
+    WriteFile(left, "");
+    const time_t longAgo = time(nullptr) - 600;
+    const struct utimbuf times = {longAgo, longAgo};
+    utime(left.c_str(), &times);
+    ASSERT_EQ(rename(left.c_str(), lockFile.c_str()), 0);
+    EXPECT_GE(UntilCell("shared.c", 4, "Archive busy"), 0);
+    unlink(lockFile.c_str());
+    EXPECT_GE(UntilCell("shared.c", 4, "Unmodified"), 0);
+    EXPECT_EQ(W().RowCount(), 4u);
 }
