@@ -40,15 +40,19 @@ bool IsFolderEntry(DIR* dir, const dirent* entry, bool follow)
 }
 
 // The names that archives in the archive folder may belong to: every
-// entry but folders and hidden names, its ",v" taken off.
-void AddArchiveFolderNames(const std::string& archiveFolder, std::vector<std::string>& names)
+// entry but folders, hidden names and tools' lock files, its ",v" taken
+// off; the names of the lock files go to lockFiles.
+void AddArchiveFolderNames(const std::string& archiveFolder, std::vector<std::string>& names,
+                           std::vector<std::string>& lockFiles)
 {
     Listing listing = OpenListing(archiveFolder);
     if (!listing)
         return;
-    while (const dirent* entry = readdir(listing.get()))
-        if (entry->d_name[0] != '.' && !IsFolderEntry(listing.get(), entry, true))
-            names.push_back(WorkingName(entry->d_name));
+    while (const dirent* entry = readdir(listing.get())) {
+        if (entry->d_name[0] == '.' || IsFolderEntry(listing.get(), entry, true))
+            continue;
+        (IsLockFileName(entry->d_name) ? lockFiles : names).push_back(WorkingName(entry->d_name));
+    }
 }
 
 // A tool's lock file beside an archive in the folder itself is no working
@@ -102,11 +106,12 @@ wxString FileRow::Folder() const
 }
 
 bool ListFolder(const std::string& dir, std::vector<std::string>& names,
-                std::vector<std::string>* subfolders)
+                std::vector<std::string>* subfolders, std::vector<std::string>* lockFiles)
 {
     names.clear();
     if (subfolders)
         subfolders->clear();
+    std::vector<std::string> seenLockFiles;
     std::vector<std::string> taken; // any entry: no archive-only row of that name
     std::vector<std::string> archived;
     {
@@ -127,12 +132,18 @@ bool ListFolder(const std::string& dir, std::vector<std::string>& names,
             }
             if (!folder)
                 names.push_back(name);
+            if (!folder && IsLockFileName(name))
+                seenLockFiles.push_back(WorkingName(name));
             taken.push_back(name);
         }
     }
     std::sort(archived.begin(), archived.end());
     DropLockFilesOf(archived, names);
-    AddArchiveFolderNames(dir + ARCHIVE_FOLDER, archived);
+    AddArchiveFolderNames(dir + ARCHIVE_FOLDER, archived, seenLockFiles);
+    if (lockFiles) {
+        std::sort(seenLockFiles.begin(), seenLockFiles.end());
+        *lockFiles = std::move(seenLockFiles);
+    }
 
     std::sort(taken.begin(), taken.end());
     std::sort(archived.begin(), archived.end());
@@ -157,7 +168,8 @@ RowReader::RowReader() : m_symbols(WantedSymbols)
 // read (the reader's own fstat, or a stat when the reader did not open the
 // file), so that a change made while a row is read shows up as changed
 // facts at the next refresh.
-void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags)
+void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags,
+                     const std::vector<std::string>* lockFiles)
 {
     char archive[PATH_MAX];
     const ArchiveFound found = find_archive(dir.c_str(), row.name.c_str(), archive, sizeof archive);
@@ -186,7 +198,10 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
     else
         row.facts = ReadFileFacts(working.c_str());
 
-    row.lockFileSince = found == ARCHIVE_FOUND_NONE ? 0 : LockFileSince(row.archivePath);
+    const bool mayHaveLockFile =
+        found != ARCHIVE_FOUND_NONE &&
+        (!lockFiles || std::binary_search(lockFiles->begin(), lockFiles->end(), row.name));
+    row.lockFileSince = mayHaveLockFile ? LockFileSince(row.archivePath) : 0;
     row.unreadable = result != ARCHIVE_OK;
     row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED)
                                 : header.status | RowFlags(row, time(nullptr));

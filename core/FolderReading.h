@@ -68,9 +68,12 @@ struct FileRow
 // archive the RCS tools would find there while no entry of that name
 // exists, sorted by their bytes. With subfolders given, the folder's own
 // folders go there too (not hidden ones, and not links to folders, which
-// are never followed), sorted. False when the folder cannot be read.
+// are never followed), sorted; with lockFiles, the names whose tools' lock
+// file the folder or its archive folder holds, sorted. False when the
+// folder cannot be read.
 bool ListFolder(const std::string& dir, std::vector<std::string>& names,
-                std::vector<std::string>* subfolders = nullptr);
+                std::vector<std::string>* subfolders = nullptr,
+                std::vector<std::string>* lockFiles = nullptr);
 
 // Whether the row's lock file was young when the row was read and has
 // since stood for over StaleLockSeconds at the time now: the row is to be
@@ -87,7 +90,10 @@ public:
     // Reads the row's working file, archive and state in dir (bytes, with
     // its trailing slash); the archive's symbolic names are added to tags
     // when given. The facts are those of the moment each file was opened.
-    void Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags);
+    // With lockFiles (ListFolder's), the archive's lock file is looked for
+    // only when the listing saw one of the row's name.
+    void Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags,
+              const std::vector<std::string>* lockFiles = nullptr);
 
     // Whether the working file and the archive the tools would take are
     // the ones the row was read from, unchanged, and its lock file as it was.

@@ -28,6 +28,7 @@ void WalkTree(const std::string& dir, const std::string& start, const WalkSteps&
     std::vector<std::string> pending = {start};
     std::vector<std::string> names;
     std::vector<std::string> subfolders;
+    std::vector<std::string> lockFiles;
     while (!pending.empty() && !stopped()) {
         FolderRows folder;
         folder.folder = std::move(pending.back());
@@ -35,13 +36,13 @@ void WalkTree(const std::string& dir, const std::string& start, const WalkSteps&
         const std::string bytes = folder.folder.empty() ? dir : dir + folder.folder + "/";
         if (steps.entering)
             steps.entering(folder.folder);
-        folder.unreadable = !ListFolder(bytes, names, &subfolders);
+        folder.unreadable = !ListFolder(bytes, names, &subfolders, &lockFiles);
         // A large folder goes in parts, so that its first rows show soon.
         folder.rows.reserve(std::min(names.size(), RowsPerPart));
         for (size_t i = 0; i < names.size() && !stopped(); ++i) {
             folder.rows.emplace_back();
             folder.rows.back().name = std::move(names[i]);
-            reader.Read(bytes, folder.rows.back(), &folder.tagNames);
+            reader.Read(bytes, folder.rows.back(), &folder.tagNames, &lockFiles);
             if (folder.rows.size() == RowsPerPart && i + 1 < names.size()) {
                 FolderRows part;
                 part.folder = folder.folder;

@@ -83,7 +83,8 @@ bool WorkingDirectory::Scan(const wxString& dir)
     m_tree = false;
     m_folders.push_back(std::string());
     std::vector<std::string> names;
-    if (!ListFolder(m_directoryBytes, names)) {
+    std::vector<std::string> lockFiles;
+    if (!ListFolder(m_directoryBytes, names, nullptr, &lockFiles)) {
         wxLogSysError(_("Cannot enumerate files '%s'"), dir + "/*");
         m_known.clear();
         return false;
@@ -92,7 +93,7 @@ bool WorkingDirectory::Scan(const wxString& dir)
     for (size_t i = 0; i < names.size(); ++i) {
         m_rows[i].id = IdFor(std::string(), names[i]);
         m_rows[i].name = std::move(names[i]);
-        ReadRow(m_rows[i]);
+        ReadRow(m_rows[i], &lockFiles);
     }
     m_known.clear();
     return true;
@@ -161,7 +162,9 @@ void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges&
 {
     std::vector<std::string> names;
     std::vector<std::string> subfolders;
-    const bool listed = ListFolder(FolderBytes(folder), names, m_tree ? &subfolders : nullptr);
+    std::vector<std::string> lockFiles;
+    const bool listed =
+        ListFolder(FolderBytes(folder), names, m_tree ? &subfolders : nullptr, &lockFiles);
     if (m_tree)
         RelistSubfolders(folder, std::move(subfolders), tell, watch);
     const size_t first = LowerBound(folder, std::string());
@@ -181,7 +184,7 @@ void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges&
         added.id = ++m_lastId;
         added.folder = folder;
         added.name = std::move(name);
-        ReadRow(added);
+        ReadRow(added, &lockFiles);
         InsertRow(row, std::move(added), tell);
     }
 }
@@ -303,10 +306,10 @@ wxString WorkingDirectory::PathOf(size_t row) const
     return FolderOf(row) + "/" + m_rows[row].Name();
 }
 
-void WorkingDirectory::ReadRow(FileRow& row)
+void WorkingDirectory::ReadRow(FileRow& row, const std::vector<std::string>* lockFiles)
 {
     std::vector<std::string> tags;
-    m_reader.Read(FolderBytes(row.folder), row, &tags);
+    m_reader.Read(FolderBytes(row.folder), row, &tags, lockFiles);
     AddTags(tags);
 }
 

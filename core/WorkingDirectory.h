@@ -142,7 +142,8 @@ public:
 
 private:
     std::string FolderBytes(const std::string& folder) const;
-    void ReadRow(FileRow& row);
+    // With lockFiles, as the folder's listing saw them (ListFolder).
+    void ReadRow(FileRow& row, const std::vector<std::string>* lockFiles = nullptr);
     void RelistSubfolders(const std::string& folder, std::vector<std::string> subfolders,
                           const RowChanges& tell, const FolderWatch& watch);
     void RemoveSubtree(const std::string& folder, const RowChanges& tell);
