@@ -8,6 +8,7 @@
 #include "RcsFiles.h"
 #include "RecordingTools.h"
 #include "TestEnvironment.h"
+#include "TreeWalk.h"
 #include "WorkingDirectory.h"
 
 #include <csignal>
@@ -293,17 +294,30 @@ TEST_F(LockOperationsTest, AKilledToolLeavesALockFileThatTurnsStale)
     EXPECT_EQ(RunProgram({"/usr/bin/ci", "-q", "-u", "-mAfter", File("f.c")}).status, 0);
 }
 
-// With the archive beside its file, the tools' lock file is in the listed
-// folder itself: it is no row, and coming and going it changes nothing but
-// the row it belongs to.
-TEST_F(LockOperationsTest, ALockFileBesideItsArchiveIsNoRow)
+// A walk of a tree finds stale lock files in every folder, in the archive
+// folder or beside the archive; a lock file beside its archive is no row,
+// while a file of such a name without an archive is one.
+TEST_F(LockOperationsTest, ATreeWalkFindsStaleLockFilesWhereverTheArchivesAre)
 {
-    MakeRcsFiles(m_dir, {{"g.c", FileState::Unmodified}}, ArchivePlace::BesideFile);
-    WriteFile(m_dir + "/,g.c,", "");
-    WriteFile(m_dir + "/,other,", "a file of that name, no archive's\n");
-    std::vector<std::string> names;
-    ASSERT_TRUE(ListFolder(m_dir + "/", names));
-    EXPECT_EQ(names, (std::vector<std::string>{",other,", "g.c"}));
+    MakeRcsFiles(m_dir + "/a", {{"in.c", FileState::Unmodified}, {"idle.c", FileState::Unmodified}});
+    MakeRcsFiles(m_dir + "/b", {{"beside.c", FileState::Unmodified}}, ArchivePlace::BesideFile);
+    for (const std::string& lockFile : {m_dir + "/a/RCS/,in.c,", m_dir + "/b/,beside.c,"}) {
+        WriteFile(lockFile, "");
+        const time_t longAgo = time(nullptr) - 600;
+        const struct utimbuf times = {longAgo, longAgo};
+        utime(lockFile.c_str(), &times);
+    }
+    WriteFile(m_dir + "/b/,other,", "a file of that name, no archive's\n");
+
+    std::vector<std::string> shown;
+    WalkTree(m_dir + "/", "", {[] { return false; }, {}, [&shown](FolderRows folder) {
+                                   for (const FileRow& row : folder.rows)
+                                       shown.push_back(
+                                           folder.folder + "/" + row.name +
+                                           (row.status & STATUS_ARCHIVE_BUSY ? " busy" : ""));
+                               }});
+    EXPECT_EQ(shown, (std::vector<std::string>{"a/idle.c", "a/in.c busy", "b/,other,",
+                                               "b/beside.c busy"}));
 }
 
 // The mode a rewritten file gets back: the bits it had, but the write bits
