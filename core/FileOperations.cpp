@@ -36,8 +36,9 @@ AllowedCommands CommandsFor(uint32_t status)
     commands.checkOut = versioned && !mine;
     commands.lock = edited && !(status & STATUS_LOCKED_BY_SOMEONE_ELSE);
     commands.revert =
-        versioned && (mine || edited ||
-                      (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
+        versioned &&
+        (mine || edited ||
+         (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
     commands.breakLock = LockedBySomeoneElseOnly(status);
     return commands;
 }

@@ -54,11 +54,10 @@ struct CheckInChoices
 bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
 
 // Checks the file in: a file the user holds no lock on is locked first (a
-// lock someone else holds is broken: the caller asked), a new file gets its archive first (in the RCS
-// subdirectory when the settings ask for it), then ci deposits it, and
-// unless it stays locked co leaves a read-only copy. A file whose archive
-// place holds something that is no regular file is not touched: the tools
-// would refuse it, or wait forever on a FIFO.
+// lock someone else holds is broken: the caller asked), a new file gets its archive first (in the
+// RCS subdirectory when the settings ask for it), then ci deposits it, and unless it stays locked
+// co leaves a read-only copy. A file whose archive place holds something that is no regular file is
+// not touched: the tools would refuse it, or wait forever on a FIFO.
 ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
                          const CheckInChoices& choices);
 

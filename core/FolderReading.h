@@ -42,15 +42,15 @@ struct FileRow
     // The folder, relative to the listed one, its names joined by '/'; ""
     // for the listed folder's own files. Bytes, as the file system's.
     std::string folder;
-    std::string name;        // the file system's bytes
-    FileFacts facts;         // of the working file
-    std::string archivePath; // where the archive was looked for ("" for none)
-    FileFacts archiveFacts;  // of the archive
-    std::string head;        // head revision, "" when none
-    std::string lockHolder;  // holder of the head's lock, "" when none
-    uint32_t status = 0;     // STATUS_* flags; NOT_VERSIONED alone when unreadable
+    std::string name;          // the file system's bytes
+    FileFacts facts;           // of the working file
+    std::string archivePath;   // where the archive was looked for ("" for none)
+    FileFacts archiveFacts;    // of the archive
+    std::string head;          // head revision, "" when none
+    std::string lockHolder;    // holder of the head's lock, "" when none
+    uint32_t status = 0;       // STATUS_* flags; NOT_VERSIONED alone when unreadable
     int64_t lockFileSince = 0; // of the archive's lock file (LockFileSince), 0 for none
-    bool unreadable = false; // the archive could not be read ("failure")
+    bool unreadable = false;   // the archive could not be read ("failure")
     // The status of the last reading that succeeded (0 before any), which
     // an unreadable row keeps showing in its colour.
     uint32_t lastReadStatus = 0;

@@ -36,7 +36,8 @@ void ReportProblems(wxWindow* parent, const ToolProblems& problems)
     if (problems.ToolMissing())
         ShowMessage(parent, _("Failure running the RCS tool.\nVerify the path in the settings."));
     if (problems.Any())
-        ShowMessage(parent, _("The RCS tools reported a problem:\n\n") + FirstLines(problems.Lines()));
+        ShowMessage(parent,
+                    _("The RCS tools reported a problem:\n\n") + FirstLines(problems.Lines()));
     if (!problems.NotKeptLines().empty())
         ShowMessage(parent, _("The RCS tools wrote these working files anew, and not everything "
                               "could be put back as it was:\n\n") +

@@ -73,8 +73,8 @@ wxString RevertQuestion(const std::vector<FileTarget>& targets, const std::vecto
         return question;
     if (one)
         return question + "\n\n" + _("Its changes that are not checked in will be lost.");
-    return question + "\n\n" + _("The changes that are not checked in will be lost in:") +
-           "\n\n" + NameList(lost);
+    return question + "\n\n" + _("The changes that are not checked in will be lost in:") + "\n\n" +
+           NameList(lost);
 }
 
 } // namespace
@@ -185,8 +185,7 @@ std::vector<FileId> FileCommands::Revert(const WorkingDirectory& files,
 std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
                                              const std::vector<FileId>& ids)
 {
-    const std::vector<FileTarget> targets =
-        FittingTargets(files, ids, &AllowedCommands::breakLock);
+    const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::breakLock);
     if (targets.empty())
         return {};
     std::vector<wxString> holders;
@@ -217,8 +216,8 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
     std::vector<wxString> lockFiles;
     for (const FileTarget& target : targets) {
         const ArchiveLockFile lockFile = LockFileOfFile(target);
-        lockFiles.push_back(wxString::Format(_("%s, left %s ago"), lockFile.path,
-                                             AgeText(now - lockFile.since)));
+        lockFiles.push_back(
+            wxString::Format(_("%s, left %s ago"), lockFile.path, AgeText(now - lockFile.since)));
     }
     if (!AskYesNo(m_owner, wxPLURAL("An RCS tool left this lock file and no longer works on the "
                                     "archive; until the file goes, every tool refuses the archive "

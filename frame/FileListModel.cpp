@@ -18,8 +18,7 @@ namespace {
 StatusLook LookOfStatus(uint32_t flags)
 {
     if (flags & STATUS_ARCHIVE_BUSY)
-        return {"Archive busy",
-                BusyColourOn(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))};
+        return {"Archive busy", BusyColourOn(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))};
     if (flags & STATUS_NOT_VERSIONED)
         return {"Not versioned", wxColour(150, 150, 150)};
     if (flags & STATUS_MISSING)
@@ -64,16 +63,16 @@ wxColour BusyColourOn(const wxColour& background)
     return Luminance(background) > 0.18 ? wxColour(176, 0, 96) : wxColour(255, 128, 192);
 }
 
-const char* const StatusTexts[] = {"Not versioned", "Missing",      "Unmodified",
-                                   "Locally changed", "Updated on server", "Archive busy",
-                                   "Unknown",       "failure"};
+const char* const StatusTexts[] = {
+    "Not versioned",     "Missing",      "Unmodified", "Locally changed",
+    "Updated on server", "Archive busy", "Unknown",    "failure"};
 const size_t StatusTextCount = sizeof StatusTexts / sizeof StatusTexts[0];
 
 // An archive that cannot be read shows "failure"; the row keeps the colour
 // of its last reading.
 StatusLook LookOf(const FileRow& row)
 {
-    if (!row.unreadable || (row.status & STATUS_ARCHIVE_BUSY))
+    if (!row.unreadable)
         return LookOfStatus(row.status);
     const wxColour kept = row.lastReadStatus ? LookOfStatus(row.lastReadStatus).colour : wxColour();
     return {"failure", kept};
@@ -224,12 +223,12 @@ size_t FileListModel::IndexOf(size_t file) const
 // Where the row at position file goes among the rows shown.
 size_t FileListModel::PlaceOf(size_t file) const
 {
-    return static_cast<size_t>(
-        std::lower_bound(m_shown.begin(), m_shown.end(), file,
-                         [this](size_t shown, size_t wanted) {
-                             return RowBefore(m_files, m_order, shown, wanted);
-                         }) -
-        m_shown.begin());
+    return static_cast<size_t>(std::lower_bound(m_shown.begin(), m_shown.end(), file,
+                                                [this](size_t shown, size_t wanted) {
+                                                    return RowBefore(m_files, m_order, shown,
+                                                                     wanted);
+                                                }) -
+                               m_shown.begin());
 }
 
 // Positions from a row that came or went on move by one.
@@ -347,7 +346,6 @@ bool FileListModel::InPlace(size_t at) const
     return (at == 0 || RowBefore(m_files, m_order, m_shown[at - 1], file)) &&
            (at + 1 == m_shown.size() || RowBefore(m_files, m_order, file, m_shown[at + 1]));
 }
-
 
 wxString FileListModel::CellText(unsigned row, unsigned column) const
 {

@@ -15,8 +15,8 @@
 enum class FileFilter
 {
     All,
-    Changed,     // locally changed, updated on server, or missing
-    Locked,      // by anyone
+    Changed,       // locally changed, updated on server, or missing
+    Locked,        // by anyone
     NotVersioned,  // no archive
     LockedByMe,    // by the user
     LockedByOthers // by someone else

@@ -363,8 +363,7 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_LOCK, _("&Lock"))->Enable(allowed.lock);
     menu->Append(ID_REVERT, _("&Revert\tCtrl+R"))->Enable(allowed.revert);
     menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
-    menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))
-        ->Enable(allowed.removeLockFile);
+    menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))->Enable(allowed.removeLockFile);
     menu->AppendSeparator();
     wxMenu* sortBy = new wxMenu;
     for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {

@@ -104,8 +104,9 @@ uint64_t PrefixKey(std::string_view text, size_t first, size_t count, bool fold,
     for (size_t i = first; i < first + count; ++i) {
         int byte = 0;
         if (i < text.size())
-            byte = fold ? FoldedByte(text[i])
-                        : folder && text[i] == '/' ? 0 : static_cast<unsigned char>(text[i]);
+            byte = fold                       ? FoldedByte(text[i])
+                   : folder && text[i] == '/' ? 0
+                                              : static_cast<unsigned char>(text[i]);
         key = key << 8 | static_cast<uint64_t>(byte);
     }
     return key;

@@ -23,7 +23,7 @@ public:
 
 protected:
     wxStaticText* m_staticFiles;
-    wxListBox* m_listSelected;  // the files, with their states
+    wxListBox* m_listSelected;       // the files, with their states
     wxStaticText* m_staticLockFirst; // which files are locked before they are checked in
     wxChoice* m_choiceMessages;      // the last messages, most recent first
     wxStaticText* m_staticModifications;

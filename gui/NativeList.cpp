@@ -131,10 +131,10 @@ gboolean OnQueryTooltip(GtkWidget* widget, gint x, gint y, gboolean keyboard, Gt
     else
         gtk_tree_view_get_path_at_pos(view, x, y, nullptr, &column, nullptr, nullptr);
     const int model = column ? ModelColumnOf(cell->list, column) : -1;
-    const wxString text = model < 0 ? wxString()
-                                    : cell->tip(static_cast<unsigned>(
-                                                    gtk_tree_path_get_indices(path)[0]),
-                                                static_cast<unsigned>(model));
+    const wxString text = model < 0
+                              ? wxString()
+                              : cell->tip(static_cast<unsigned>(gtk_tree_path_get_indices(path)[0]),
+                                          static_cast<unsigned>(model));
     if (!text.empty()) {
         gtk_tooltip_set_text(tooltip, text.utf8_str());
         gtk_tree_view_set_tooltip_cell(view, tooltip, path, column, nullptr);

@@ -151,13 +151,13 @@ TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
     const uint32_t mineUnchanged = STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER;
     const uint32_t plain = STATUS_UNMODIFIED;
     const uint32_t theirs = STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE;
-    const uint32_t theirsEdited = STATUS_UPDATED_ON_SERVER | STATUS_LOCKED_BY_SOMEONE_ELSE |
-                                  STATUS_WRITABLE;
+    const uint32_t theirsEdited =
+        STATUS_UPDATED_ON_SERVER | STATUS_LOCKED_BY_SOMEONE_ELSE | STATUS_WRITABLE;
     const uint32_t edited = STATUS_UPDATED_ON_SERVER | STATUS_WRITABLE;
     const uint32_t behind = STATUS_UPDATED_ON_SERVER; // read-only, an older revision
     const uint32_t missing = STATUS_MISSING;
-    const uint32_t busy = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER |
-                          STATUS_WRITABLE | STATUS_ARCHIVE_BUSY;
+    const uint32_t busy = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_WRITABLE |
+                          STATUS_ARCHIVE_BUSY;
     const struct
     {
         const char* name;
@@ -168,23 +168,71 @@ TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
         {"a new file", {fresh}, true, false, false, false, false, false, false, false},
         {"a changed file", {changed}, true, false, true, true, false, true, false, false},
         {"an unmodified file", {plain}, false, true, false, true, false, false, false, false},
-        {"new and changed", {fresh, changed}, true, false, false, false, false, false, false,
+        {"new and changed",
+         {fresh, changed},
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
          false},
         {"changed twice", {changed, changed}, true, false, true, false, false, true, false, false},
-        {"mine and someone else's", {mineUnchanged, theirs}, false, false, false, false, false,
-         false, false, false},
-        {"unmodified and theirs", {plain, theirs}, false, true, false, false, false, false, false,
+        {"mine and someone else's",
+         {mineUnchanged, theirs},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false},
+        {"unmodified and theirs",
+         {plain, theirs},
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
          false},
         {"someone else's", {theirs}, false, true, false, true, false, false, true, false},
-        {"someone else's, writable", {theirsEdited}, true, true, false, true, false, true, true,
+        {"someone else's, writable",
+         {theirsEdited},
+         true,
+         true,
+         false,
+         true,
+         false,
+         true,
+         true,
          false},
         {"edited without the lock", {edited}, true, true, false, true, true, true, false, false},
         {"an older revision", {behind}, false, true, false, true, false, true, false, false},
         {"missing", {missing}, false, true, false, true, false, true, false, false},
-        {"edited and changed", {edited, changed}, true, false, false, false, false, true, false,
+        {"edited and changed",
+         {edited, changed},
+         true,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
          false},
         {"busy", {busy}, false, false, true, true, false, false, false, true},
-        {"busy and changed", {busy, changed}, false, false, true, false, false, false, false,
+        {"busy and changed",
+         {busy, changed},
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
          false},
     };
     for (const auto& c : cases) {

@@ -86,7 +86,9 @@ std::string LocksOf(const std::string& path)
 
 struct stat StatOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st;
 }
@@ -172,8 +174,8 @@ TEST_F(LockOperationsTest, CheckInTakesTheLockFirst)
 // folders with one co run; all read-only afterwards.
 TEST_F(LockOperationsTest, RevertPutsBackTheHeadAndGivesBackTheLock)
 {
-    MakeRcsFiles(m_dir + "/a", {{"mine.c", FileState::LockedChanged},
-                                {"gone.c", FileState::Missing}});
+    MakeRcsFiles(m_dir + "/a",
+                 {{"mine.c", FileState::LockedChanged}, {"gone.c", FileState::Missing}});
     MakeRcsFiles(m_dir + "/b", {{"edited.c", FileState::ChangedUnlocked}});
     const std::vector<FileTarget> files = Targets({"a/gone.c", "a/mine.c", "b/edited.c"});
     ASSERT_EQ(files.size(), 3u);
@@ -299,7 +301,8 @@ TEST_F(LockOperationsTest, AKilledToolLeavesALockFileThatTurnsStale)
 // while a file of such a name without an archive is one.
 TEST_F(LockOperationsTest, ATreeWalkFindsStaleLockFilesWhereverTheArchivesAre)
 {
-    MakeRcsFiles(m_dir + "/a", {{"in.c", FileState::Unmodified}, {"idle.c", FileState::Unmodified}});
+    MakeRcsFiles(m_dir + "/a",
+                 {{"in.c", FileState::Unmodified}, {"idle.c", FileState::Unmodified}});
     MakeRcsFiles(m_dir + "/b", {{"beside.c", FileState::Unmodified}}, ArchivePlace::BesideFile);
     for (const std::string& lockFile : {m_dir + "/a/RCS/,in.c,", m_dir + "/b/,beside.c,"}) {
         WriteFile(lockFile, "");
@@ -310,12 +313,14 @@ TEST_F(LockOperationsTest, ATreeWalkFindsStaleLockFilesWhereverTheArchivesAre)
     WriteFile(m_dir + "/b/,other,", "a file of that name, no archive's\n");
 
     std::vector<std::string> shown;
-    WalkTree(m_dir + "/", "", {[] { return false; }, {}, [&shown](FolderRows folder) {
-                                   for (const FileRow& row : folder.rows)
-                                       shown.push_back(
-                                           folder.folder + "/" + row.name +
-                                           (row.status & STATUS_ARCHIVE_BUSY ? " busy" : ""));
-                               }});
+    WalkTree(m_dir + "/", "",
+             {[] { return false; },
+              {},
+              [&shown](FolderRows folder) {
+                  for (const FileRow& row : folder.rows)
+                      shown.push_back(folder.folder + "/" + row.name +
+                                      (row.status & STATUS_ARCHIVE_BUSY ? " busy" : ""));
+              }});
     EXPECT_EQ(shown, (std::vector<std::string>{"a/idle.c", "a/in.c busy", "b/,other,",
                                                "b/beside.c busy"}));
 }
@@ -396,21 +401,75 @@ TEST_F(LockOperationsTest, OwnerGroupAndModeAreKeptAsFarAsTheUserMay)
         mode_t keptMode;
         std::vector<std::string> said;
     } cases[] = {
-        {"root checks out a user's file", Runner::Root, FileState::Unmodified, OwnerUid, 0440,
-         "checkout", OwnerUid, SharedGid, 0640, {}},
-        {"root checks in a shadow-like file", Runner::Root, FileState::LockedChanged, 0, 0640,
-         "checkin", 0, SharedGid, 0440, {}},
-        {"root reverts a set-group-id file", Runner::Root, FileState::LockedChanged, 0, 02750,
-         "revert", 0, SharedGid, 02550, {}},
-        {"a user in the group", Runner::UserInGroup, FileState::Unmodified, OtherUid, 0440,
-         "checkout", OtherUid, SharedGid, 0640, {}},
-        {"a user in the group, set-group-id", Runner::UserInGroup, FileState::Unmodified, OtherUid,
-         02550, "checkout", OtherUid, SharedGid, 02750, {}},
-        {"a user not in the group", Runner::UserNotInGroup, FileState::Unmodified, OtherUid, 0440,
-         "checkout", OtherUid, OtherUid, 0640,
+        {"root checks out a user's file",
+         Runner::Root,
+         FileState::Unmodified,
+         OwnerUid,
+         0440,
+         "checkout",
+         OwnerUid,
+         SharedGid,
+         0640,
+         {}},
+        {"root checks in a shadow-like file",
+         Runner::Root,
+         FileState::LockedChanged,
+         0,
+         0640,
+         "checkin",
+         0,
+         SharedGid,
+         0440,
+         {}},
+        {"root reverts a set-group-id file",
+         Runner::Root,
+         FileState::LockedChanged,
+         0,
+         02750,
+         "revert",
+         0,
+         SharedGid,
+         02550,
+         {}},
+        {"a user in the group",
+         Runner::UserInGroup,
+         FileState::Unmodified,
+         OtherUid,
+         0440,
+         "checkout",
+         OtherUid,
+         SharedGid,
+         0640,
+         {}},
+        {"a user in the group, set-group-id",
+         Runner::UserInGroup,
+         FileState::Unmodified,
+         OtherUid,
+         02550,
+         "checkout",
+         OtherUid,
+         SharedGid,
+         02750,
+         {}},
+        {"a user not in the group",
+         Runner::UserNotInGroup,
+         FileState::Unmodified,
+         OtherUid,
+         0440,
+         "checkout",
+         OtherUid,
+         OtherUid,
+         0640,
          {"group 4343 could not be kept (now 4242)"}},
-        {"a user who does not own the file", Runner::UserInGroup, FileState::Unmodified, OwnerUid,
-         0444, "checkout", OtherUid, SharedGid, 0644,
+        {"a user who does not own the file",
+         Runner::UserInGroup,
+         FileState::Unmodified,
+         OwnerUid,
+         0444,
+         "checkout",
+         OtherUid,
+         SharedGid,
+         0644,
          {"owner 4444 could not be kept (now 4242)"}},
     };
     chmod(m_root.c_str(), 0755);
@@ -449,8 +508,8 @@ TEST_F(LockOperationsTest, OwnerGroupAndModeAreKeptAsFarAsTheUserMay)
 // would keep the old text. HardLinkedFiles names the files that have them.
 TEST_F(LockOperationsTest, HardLinkedFilesAreNamed)
 {
-    MakeRcsFiles(m_dir, {{"linked.c", FileState::LockedChanged},
-                         {"single.c", FileState::LockedChanged}});
+    MakeRcsFiles(m_dir,
+                 {{"linked.c", FileState::LockedChanged}, {"single.c", FileState::LockedChanged}});
     ASSERT_EQ(link(File("linked.c").c_str(), Path("elsewhere.c").c_str()), 0);
     const std::vector<wxString> linked = HardLinkedFiles(Targets({"linked.c", "single.c"}));
     EXPECT_EQ(linked, std::vector<wxString>{"linked.c"});

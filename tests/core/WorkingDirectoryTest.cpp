@@ -93,12 +93,10 @@ TEST_F(WorkingDirectoryTest, RowsHoldTheStateOfEveryFileInByteOrder)
         {"data.bin", STATUS_UNMODIFIED | STATUS_BINARY, "1.1", "", "RCS/data.bin,v", true},
         {"gone.c", STATUS_MISSING, "1.1", "", "RCS/gone.c,v", false},
         {"mine.c", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_WRITABLE, "1.1",
-         TestUser,
-         "RCS/mine.c,v", true},
+         TestUser, "RCS/mine.c,v", true},
         {"plain.c", STATUS_UNMODIFIED, "1.1", "", "RCS/plain.c,v", true},
         {"theirs.c", STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE | STATUS_WRITABLE, "1.1",
-         OtherUser,
-         "RCS/theirs.c,v", true},
+         OtherUser, "RCS/theirs.c,v", true},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
@@ -197,8 +195,10 @@ TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
     for (size_t row : changed)
         names.push_back(m_files.Row(row).name);
     EXPECT_EQ(names, (std::vector<std::string>{"edited.c", "new.c", "replaced.c", "theirs.c"}));
-    EXPECT_EQ(ReaderStatus(RowNamed("edited.c").status), STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
-    EXPECT_EQ(ReaderStatus(RowNamed("theirs.c").status), STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
+    EXPECT_EQ(ReaderStatus(RowNamed("edited.c").status),
+              STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
+    EXPECT_EQ(ReaderStatus(RowNamed("theirs.c").status),
+              STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE);
     EXPECT_EQ(RowNamed("theirs.c").lockHolder, OtherUser);
     EXPECT_EQ(ReaderStatus(RowNamed("new.c").status), uint32_t(STATUS_UNMODIFIED));
     EXPECT_EQ(RowNamed("new.c").head, "1.1");

@@ -9,8 +9,6 @@ namespace {
 
 // The list, its context menu and the window's keys, as a user without a
 // mouse or with a right button reaches the commands.
-// The list, its context menu and the window's keys, as a user without a
-// mouse or with a right button reaches the commands.
 class KeyboardTest : public CommandsTest
 {
 protected:

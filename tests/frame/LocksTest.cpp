@@ -39,13 +39,6 @@ protected:
         m_tools->Clear();
     }
 
-    void SelectOnly(const std::vector<std::string>& names)
-    {
-        ClearSelection();
-        for (const std::string& name : names)
-            SelectAlso(RowOf(name));
-    }
-
     // The context menu's entry, as the user chooses it.
     void Choose(int id)
     {
@@ -85,9 +78,12 @@ TEST_F(LocksTest, TheMenuOffersEachLockCommandWhereItFits)
         std::vector<std::string> names;
         bool lock, revert, breakLock, removeLockFile;
     } cases[] = {
-        {{"edited.c"}, true, true, false, false},  {{"mine.c"}, false, true, false, false},
-        {{"theirs.c"}, false, true, true, false},  {{"plain.c"}, false, false, false, false},
-        {{"gone.c"}, false, true, false, false},   {{"edited.c", "mine.c"}, false, true, false, false},
+        {{"edited.c"}, true, true, false, false},
+        {{"mine.c"}, false, true, false, false},
+        {{"theirs.c"}, false, true, true, false},
+        {{"plain.c"}, false, false, false, false},
+        {{"gone.c"}, false, true, false, false},
+        {{"edited.c", "mine.c"}, false, true, false, false},
         {{"plain.c", "mine.c"}, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -133,7 +129,7 @@ TEST_F(LocksTest, CheckInOfAFileEditedWithoutTheLock)
         WhenShown<KestrowCheckIn>([&said](KestrowCheckIn& dialog) {
             CheckInAccess controls(&dialog);
             said = controls.StaticLockFirst()->IsShown() ? controls.StaticLockFirst()->GetLabel()
-                                                          : wxString();
+                                                         : wxString();
             controls.TextModifications()->SetValue("Edited in place");
             Press(controls.OK());
         });
@@ -300,8 +296,8 @@ TEST_F(LocksTest, HardLinksAreNamedBeforeTheyBreak)
 // others in every folder.
 TEST_F(LocksTest, ShowLockedByMeAndByOthersOverTheTree)
 {
-    MakeRcsFiles(m_dir + "/sub", {{"deep.c", FileState::LockedChanged},
-                                  {"far.c", FileState::LockedByOther}});
+    MakeRcsFiles(m_dir + "/sub",
+                 {{"deep.c", FileState::LockedChanged}, {"far.c", FileState::LockedByOther}});
     App().m_settings.subfolders = true;
     Open();
     ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
@@ -396,11 +392,9 @@ TEST_F(LocksTest, TheLockCellSaysSinceWhen)
     Flush();
     mouse.MouseMove(left + x, top + y);
     const wxString expected = wxString::Format(
-        "Locked by otheruser since %s",
-        wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"));
+        "Locked by otheruser since %s", wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"));
     EXPECT_TRUE(Eventually([&] {
         Flush();
         return ShownTooltip() == expected;
-    }))
-        << ShownTooltip();
+    })) << ShownTooltip();
 }

@@ -28,13 +28,6 @@ protected:
         m_tools->Clear();
     }
 
-    void SelectOnly(const std::vector<std::string>& names)
-    {
-        ClearSelection();
-        for (const std::string& name : names)
-            SelectAlso(RowOf(name));
-    }
-
     std::string Status(const std::string& name) { return Cell(RowOf(name), 4); }
 };
 

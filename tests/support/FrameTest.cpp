@@ -52,6 +52,13 @@ void FrameTest::Select(long row)
     Flush();
 }
 
+void FrameTest::SelectOnly(const std::vector<std::string>& names)
+{
+    ClearSelection();
+    for (const std::string& name : names)
+        SelectAlso(RowOf(name));
+}
+
 void FrameTest::SelectAlso(long row)
 {
     W().List()->Select(W().Model()->GetItem(static_cast<unsigned>(row)));

@@ -40,6 +40,8 @@ protected:
     // Adds the row to the selection, as Ctrl and a click do.
     void SelectAlso(long row);
     void ClearSelection();
+    // Selects exactly the rows of these names.
+    void SelectOnly(const std::vector<std::string>& names);
     // Types text into the path box and presses Enter.
     void EnterPath(const wxString& text);
     // Chooses an entry of the path box's drop-down list.
