@@ -90,6 +90,7 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
 
     m_settings.rcsDir = m_config->ReadString(Settings, "RCS", "");
     m_settings.diffTool = m_config->ReadString(Settings, "Diff", "");
+    m_settings.diffToolChosen = m_config->HasKey(Settings, "Diff");
     m_settings.diffOrder = m_config->ReadBool(Settings, "Diff-order", false);
     m_settings.binaryExtensions = m_config->ReadString(Settings, "Binary", DefaultBinaryExtensions);
     if (m_settings.binaryExtensions.empty())
@@ -102,8 +103,9 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_settings.rcsDir = "/usr/bin";
-    if (m_settings.diffTool.empty() && access("/usr/bin/meld", F_OK) == 0)
-        m_settings.diffTool = "/usr/bin/meld";
+    // A comparison program set empty stays empty: Kestrow's own window.
+    if (!m_settings.diffToolChosen && access(m_defaultComparer.fn_str(), F_OK) == 0)
+        m_settings.diffTool = m_defaultComparer;
 
     m_settings.recentDirs.clear();
     for (int n = 1;; ++n) {
@@ -139,7 +141,8 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
                    wxString::Format("%d %d %d %d", position->x, position->y, size->GetWidth(),
                                     size->GetHeight()));
     config.Set(Settings, "RCS", m_settings.rcsDir);
-    config.Set(Settings, "Diff", m_settings.diffTool);
+    if (m_settings.diffToolChosen)
+        config.Set(Settings, "Diff", m_settings.diffTool);
     config.SetLong(Settings, "Diff-order", m_settings.diffOrder ? 1 : 0);
     config.Set(Settings, "Binary", m_settings.binaryExtensions);
     config.SetLong(Settings, "RCS-dir", m_settings.useRcsSubdir ? 1 : 0);

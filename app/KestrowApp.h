@@ -58,6 +58,9 @@ public:
     wxString m_startDirectory;
     // The command line asked for the subfolders' files too.
     bool m_startRecursive = false;
+    // The comparison program taken while the user has set none, when it is
+    // installed.
+    wxString m_defaultComparer = "/usr/bin/meld";
 
 private:
     void RegisterHandlers();

@@ -14,6 +14,10 @@ struct UserSettings
 {
     wxString rcsDir;   // the RCS tools' directory; empty: the program's own
     wxString diffTool; // the comparison program; empty: Kestrow's own window
+    // Whether the user set diffTool, empty included; until then the default
+    // comparison program is taken wherever it is installed, and nothing is
+    // stored.
+    bool diffToolChosen = false;
     bool diffOrder = false;
     wxString binaryExtensions;
     bool useRcsSubdir = true;

@@ -65,7 +65,12 @@ void KestrowSettings::OnCancel(wxCommandEvent&)
 void KestrowSettings::OnOK(wxCommandEvent&)
 {
     m_settings.rcsDir = m_textRcsPath->GetValue();
-    m_settings.diffTool = m_textDiffPath->GetValue();
+    // Leaving the comparison program as shown keeps the default coming from
+    // where it is installed; any change is the user's choice.
+    if (m_textDiffPath->GetValue() != m_settings.diffTool) {
+        m_settings.diffTool = m_textDiffPath->GetValue();
+        m_settings.diffToolChosen = true;
+    }
     m_settings.diffOrder = m_checkDiffOrder->GetValue();
     m_settings.binaryExtensions = m_textBinary->GetValue();
     m_settings.useRcsSubdir = m_radioRcsDirYes->GetValue();

@@ -36,6 +36,11 @@ bool IniFile::ReadBool(const wxString& section, const wxString& key, bool deflt)
     return IniReadBool(Utf8(section), Utf8(key), deflt, FileNameBytes(m_fileName));
 }
 
+bool IniFile::HasKey(const wxString& section, const wxString& key) const
+{
+    return IniHasKey(Utf8(section), Utf8(key), FileNameBytes(m_fileName));
+}
+
 void IniChanges::Set(const wxString& section, const wxString& key, const wxString& value)
 {
     m_changes.push_back({Utf8(section).data(), Utf8(key).data(), Utf8(value).data(), false});

@@ -42,6 +42,8 @@ public:
     // The stored value, at most INI_LINE_SIZE - 1 bytes of UTF-8, or deflt.
     wxString ReadString(const wxString& section, const wxString& key, const wxString& deflt) const;
     bool ReadBool(const wxString& section, const wxString& key, bool deflt) const;
+    // Whether the file holds the key, whatever its value (empty included).
+    bool HasKey(const wxString& section, const wxString& key) const;
 
     // Makes every change and writes the file once (IniWriteChanges).
     bool Write(const IniChanges& changes);

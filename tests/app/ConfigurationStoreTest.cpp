@@ -1,6 +1,8 @@
 // Tests of the settings file: what is read, written and kept.
 
 #include "GuiTest.h"
+#include "KestrowSettings.h"
+#include "WindowAccess.h"
 #include "ini.h"
 
 #include <array>
@@ -199,6 +201,7 @@ TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
 {
     App().m_settings.rcsDir = "/opt/my rcs";
     App().m_settings.diffTool = "\"/opt/a diff\" --flag ;x";
+    App().m_settings.diffToolChosen = true;
     App().m_settings.diffOrder = true;
     App().m_settings.binaryExtensions = "png zip";
     App().m_settings.useRcsSubdir = false;
@@ -323,4 +326,74 @@ TEST_F(ConfigurationStoreTest, SettingsSurviveASaveKilledAtAnyMoment)
     EXPECT_GT(sawSecond, 0);
     ASSERT_EQ(RunProgram({KESTROW_SAVE_LOOP, file, "b"}).status, 0);
     EXPECT_EQ(ReadFile(file), second);
+}
+
+// A comparison program never set is the default one wherever it is
+// installed, and is not stored; one the user set, empty included, is kept
+// across restarts whether the default one is there or not.
+TEST_F(ConfigurationStoreTest, AnEmptyDiffStaysEmpty)
+{
+    const wxString meld = wxString::FromUTF8(Path("bin/meld"));
+    struct Comparer
+    {
+        KestrowApp& app;
+        const wxString before = app.m_defaultComparer;
+        ~Comparer() { app.m_defaultComparer = before; }
+    } kept{App()};
+    App().m_defaultComparer = meld;
+    const auto install = [this](bool installed) {
+        if (installed) {
+            MakeDirectory(Path("bin"));
+            WriteFile(Path("bin/meld"), "");
+        } else {
+            unlink(Path("bin/meld").c_str());
+        }
+    };
+    // Restarts: load, save as a closing window does, with the default
+    // comparison program installed or not at each start.
+    const auto restart = [this, &install](bool installed) {
+        install(installed);
+        Load();
+        App().SaveSettings(nullptr, nullptr);
+        return App().m_settings.diffTool;
+    };
+
+    EXPECT_EQ(restart(false), "");
+    EXPECT_FALSE(IniHasKey("Settings", "Diff", IniPath().c_str()));
+    EXPECT_EQ(restart(true), meld) << "installed since";
+    EXPECT_EQ(restart(false), "") << "gone again";
+    EXPECT_EQ(restart(true), meld);
+
+    // The user empties the field in the settings: Kestrow's own window.
+    WhenShown<KestrowSettings>([meld](KestrowSettings& shown) {
+        SettingsAccess controls(&shown);
+        EXPECT_EQ(controls.DiffPath()->GetValue(), meld);
+        controls.DiffPath()->SetValue("");
+        Press(controls.OK());
+    });
+    {
+        KestrowSettings dialog(nullptr, App().m_settings, wxString::FromUTF8(m_home));
+        ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+        App().m_settings = dialog.Chosen();
+    }
+    App().SaveSettings(nullptr, nullptr);
+    for (bool installed : {true, false, true})
+        EXPECT_EQ(restart(installed), "") << installed;
+
+    // Leaving the field as shown is no choice: the default stays the default.
+    ASSERT_EQ(unlink(IniPath().c_str()), 0);
+    EXPECT_EQ(restart(true), meld);
+    WhenShown<KestrowSettings>([](KestrowSettings& shown) {
+        SettingsAccess controls(&shown);
+        controls.DiffOrder()->SetValue(true);
+        Press(controls.OK());
+    });
+    {
+        KestrowSettings dialog(nullptr, App().m_settings, wxString::FromUTF8(m_home));
+        ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+        App().m_settings = dialog.Chosen();
+    }
+    App().SaveSettings(nullptr, nullptr);
+    EXPECT_EQ(restart(false), "");
+    EXPECT_TRUE(App().m_settings.diffOrder);
 }

@@ -15,6 +15,7 @@ void Choose(KestrowApp& app, bool first)
     const wxString which = first ? "first" : "second, a little longer";
     app.m_settings.rcsDir = "/opt/rcs/" + which;
     app.m_settings.diffTool = "\"/usr/bin/compare files\" --" + which;
+    app.m_settings.diffToolChosen = true;
     app.m_settings.diffOrder = first;
     app.m_settings.binaryExtensions = first ? "png zip" : "pdf odt ods jpg";
     app.m_settings.useRcsSubdir = !first;
