@@ -99,6 +99,6 @@ bool AnnotationModel::GetAttrByRow(unsigned row, unsigned column, wxDataViewItem
     if (aboutTheRevision && StartsGroup(row))
         attr.SetBold(true);
     else if (aboutTheRevision)
-        attr.SetColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        attr.SetColour(ReadableOn(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT), Tint(row)));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "FileListModel.h"
 
+#include "DialogParts.h"
 #include "RowOrder.h"
 #include "TextBytes.h"
 
@@ -10,7 +11,6 @@
 #include <wx/settings.h>
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 StatusLook LookOfStatus(uint32_t flags)
 {
     if (flags & STATUS_ARCHIVE_BUSY)
-        return {"Archive busy", BusyColourOn(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))};
+        return {"Archive busy", wxColour(176, 0, 96)};
     if (flags & STATUS_NOT_VERSIONED)
         return {"Not versioned", wxColour(150, 150, 150)};
     if (flags & STATUS_MISSING)
@@ -37,31 +37,7 @@ StatusLook LookOfStatus(uint32_t flags)
     return {"Unknown", wxColour()};
 }
 
-// The relative luminance of a colour, as the contrast of texts counts it.
-double Luminance(const wxColour& colour)
-{
-    const auto linear = [](unsigned char channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) +
-           0.0722 * linear(colour.Blue());
-}
-
 } // namespace
-
-double ContrastRatio(const wxColour& a, const wxColour& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A deep magenta on light backgrounds, a light one on dark backgrounds.
-wxColour BusyColourOn(const wxColour& background)
-{
-    return Luminance(background) > 0.18 ? wxColour(176, 0, 96) : wxColour(255, 128, 192);
-}
 
 const char* const StatusTexts[] = {
     "Not versioned",     "Missing",      "Unmodified", "Locally changed",
@@ -372,9 +348,13 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
     }
 }
 
+// In the theme's list background, light or dark.
 wxColour FileListModel::RowColour(unsigned row) const
 {
-    return row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
+    const wxColour colour =
+        row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
+    return colour.IsOk() ? ReadableOn(colour, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))
+                         : colour;
 }
 
 void FileListModel::GetValueByRow(wxVariant& value, unsigned row, unsigned column) const

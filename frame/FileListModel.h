@@ -122,7 +122,8 @@ wxString DateText(const FileFacts& facts);
 // empty for a file that exists only in its archive.
 wxString SizeText(const FileFacts& facts);
 
-// The Status column's text and the row's colour for a state.
+// The Status column's text and the row's colour for a state, as it reads
+// on a light list (ReadableOn makes it read on the list's own background).
 struct StatusLook
 {
     const char* text;
@@ -133,13 +134,6 @@ StatusLook LookOf(const FileRow& row);
 // The Lock cell's tooltip: who holds the lock, since the archive's last
 // change; empty without a lock.
 wxString LockTip(const FileRow& row);
-
-// How far apart two colours are for the eye, from 1 (the same) to 21
-// (black on white); texts want at least 4.5.
-double ContrastRatio(const wxColour& a, const wxColour& b);
-
-// The colour of "Archive busy" on the list's background, light or dark.
-wxColour BusyColourOn(const wxColour& background);
 
 // Every text the Status column can show.
 extern const char* const StatusTexts[];

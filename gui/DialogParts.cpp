@@ -5,6 +5,9 @@
 #include <wx/intl.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <cmath>
+
 wxStaticText* NewFileNameLabel(wxWindow* parent)
 {
     wxStaticText* label = new wxStaticText(parent, wxID_ANY, "-");
@@ -104,4 +107,37 @@ wxColour Blend(const wxColour& from, const wxColour& to, double share)
     };
     return wxColour(mix(from.Red(), to.Red()), mix(from.Green(), to.Green()),
                     mix(from.Blue(), to.Blue()));
+}
+
+namespace {
+
+// The relative luminance of a colour, as the contrast of texts counts it.
+double Luminance(const wxColour& colour)
+{
+    const auto linear = [](unsigned char channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) +
+           0.0722 * linear(colour.Blue());
+}
+
+} // namespace
+
+double ContrastRatio(const wxColour& a, const wxColour& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darker or lighter end reads best on a background whose luminance is
+// below or above the point where black and white read equally (0.179).
+wxColour ReadableOn(const wxColour& colour, const wxColour& background)
+{
+    const wxColour end = Luminance(background) > 0.179 ? *wxBLACK : *wxWHITE;
+    wxColour readable = colour;
+    for (int step = 1; step <= 20 && ContrastRatio(readable, background) < ReadableContrast; ++step)
+        readable = Blend(colour, end, step / 20.0);
+    return readable;
 }

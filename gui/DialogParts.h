@@ -53,6 +53,18 @@ wxString FilesNamed(const wxString& onlyName, size_t count);
 // drawn from the theme's own colours keep a dark theme dark.
 wxColour Blend(const wxColour& from, const wxColour& to, double share);
 
+// How far apart two colours are for the eye, from 1 (the same) to 21
+// (black on white), as the contrast of text on a background is counted.
+double ContrastRatio(const wxColour& a, const wxColour& b);
+
+// The least contrast of a text on its background that reads.
+const double ReadableContrast = 4.5;
+
+// The colour as it is where it reads on the background; otherwise moved
+// towards black on a light background or white on a dark one, just as far
+// as it takes to read.
+wxColour ReadableOn(const wxColour& colour, const wxColour& background);
+
 // The standard OK and Cancel row; the two buttons are handed back.
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);
 

@@ -3,6 +3,7 @@
 // reached, and what it says of files that it cannot annotate.
 
 #include "Modal.h"
+#include "Theme.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
@@ -206,6 +207,17 @@ TEST_F(AnnotationsTest, EachLineShowsTheRevisionThatBroughtItIn)
         EXPECT_LT(middle, newest);
         EXPECT_EQ(Attr(controls, 1, 0).GetBackgroundColour(),
                   Attr(controls, 4, 2).GetBackgroundColour());
+        // Every text reads on its tint, in the light theme and the dark one.
+        ExpectTheRunsTheme();
+        for (unsigned row = 0; row < 6; ++row)
+            for (unsigned column = 0; column < 5; ++column) {
+                const wxDataViewItemAttr attr = Attr(controls, row, column);
+                const wxColour text = attr.HasColour()
+                                          ? attr.GetColour()
+                                          : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+                EXPECT_GE(ContrastRatio(text, attr.GetBackgroundColour()), ReadableContrast)
+                    << row << ", " << column;
+            }
 
         // The first line is selected, its revision's message below.
         EXPECT_EQ(SelectedRow(controls), 0);

@@ -5,9 +5,14 @@
 
 #include "CommandsTest.h"
 #include "Modal.h"
+#include "Theme.h"
 #include "WindowAccess.h"
 
+#include <set>
+
 #include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -111,6 +116,62 @@ TEST_F(ComparisonWindowTest, PanesLineUpTheTwoTexts)
         window.d->Destroy();
         Flush();
     }
+}
+
+namespace {
+
+// The background the pane shows under the character at offset: a word's
+// tint over its line's, or none (an invalid colour).
+wxColour TintAt(wxTextCtrl* pane, long offset)
+{
+    GtkTextView* view = GTK_TEXT_VIEW(pane->GetConnectWidget());
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(gtk_text_view_get_buffer(view), &at,
+                                       static_cast<gint>(offset));
+    wxColour line, word;
+    GSList* tags = gtk_text_iter_get_tags(&at);
+    for (GSList* tag = tags; tag; tag = tag->next) {
+        for (const char* property : {"paragraph-background-rgba", "background-rgba"}) {
+            GdkRGBA* rgba = nullptr;
+            g_object_get(tag->data, property, &rgba, nullptr);
+            if (!rgba)
+                continue;
+            const wxColour colour(*rgba);
+            (std::string(property) == "background-rgba" ? word : line) = colour;
+            gdk_rgba_free(rgba);
+        }
+    }
+    g_slist_free(tags);
+    return word.IsOk() ? word : line;
+}
+
+} // namespace
+
+// Every tint (lines only in one text, changed lines, changed words,
+// fillers) keeps the text on it readable, in the light theme and the dark
+// one.
+TEST_F(ComparisonWindowTest, EveryTintKeepsItsTextReadable)
+{
+    ExpectTheRunsTheme();
+    ComparisonWindowAccess window(
+        Open("a\nkeep this line\nc\nd\n", "a\nkeep that line\nc\ne\nf\n"));
+    const wxColour ink = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    std::set<std::string> tints;
+    for (wxTextCtrl* pane : {window.Left(), window.Right()}) {
+        const long length = static_cast<long>(pane->GetValue().length());
+        for (long offset = 0; offset < length; ++offset) {
+            const wxColour on = TintAt(pane, offset);
+            if (!on.IsOk())
+                continue;
+            tints.insert(on.GetAsString(wxC2S_HTML_SYNTAX).utf8_string());
+            EXPECT_GE(ContrastRatio(ink, on), ReadableContrast)
+                << on.GetAsString(wxC2S_HTML_SYNTAX) << " at " << offset;
+        }
+    }
+    // Added, changed, the changed words on either side, fillers.
+    EXPECT_EQ(tints.size(), 5u);
+    window.d->Destroy();
+    Flush();
 }
 
 // The first change is shown at once; the buttons and the keys go on and

@@ -1,6 +1,7 @@
 // Tests of the main window's file list: rows, texts and colours.
 
 #include "FrameTest.h"
+#include "Theme.h"
 #include "RcsFiles.h"
 #include "archive_header.h"
 
@@ -76,7 +77,7 @@ TEST_F(FileListTest, DateToTheMinuteAndHumanReadableSize)
 TEST_F(FileListTest, EveryStateHasItsTextColourAndFlags)
 {
     const RowCase cases[] = {
-        {FileState::NotVersioned, "Not versioned", {150, 150, 150}, STATUS_NOT_VERSIONED, "", ""},
+        {FileState::NotVersioned, "Not versioned", {113, 113, 113}, STATUS_NOT_VERSIONED, "", ""},
         {FileState::Unmodified, "Unmodified", {0, 64, 128}, STATUS_UNMODIFIED, "1.1", ""},
         {FileState::LockedUnchanged,
          "Unmodified",
@@ -116,17 +117,36 @@ TEST_F(FileListTest, EveryStateHasItsTextColourAndFlags)
     MakeRcsFiles(dir, files);
 
     OpenOn(dir);
+    ExpectTheRunsTheme();
 
     ASSERT_EQ(W().RowCount(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].name);
         const long row = RowOf(files[i].name);
         EXPECT_EQ(Cell(row, 4), cases[i].status);
-        EXPECT_EQ(RowColour(row), cases[i].colour);
+        // Today's colours on a light list (the grey darkened until it
+        // reads); in any theme, every colour reads on the list.
+        if (ListBackground() == *wxWHITE) {
+            EXPECT_EQ(RowColour(row), cases[i].colour);
+        }
+        EXPECT_GE(ContrastRatio(RowColour(row), ListBackground()), ReadableContrast);
         EXPECT_EQ(RowStatus(row) & ~uint32_t(STATUS_WRITABLE), cases[i].flags);
         EXPECT_EQ(Cell(row, 3), cases[i].version);
         EXPECT_EQ(Cell(row, 5), cases[i].lock);
     }
+
+    // A lock file a killed tool left: a colour of its own, readable too.
+    const std::string lockFile = dir + "/RCS/,file1,";
+    WriteFile(lockFile, "");
+    const time_t longAgo = time(nullptr) - 600;
+    const struct utimbuf times = {longAgo, longAgo};
+    utime(lockFile.c_str(), &times);
+    W().RefreshRow(RowOf("file1"));
+    EXPECT_EQ(Cell(RowOf("file1"), 4), "Archive busy");
+    if (ListBackground() == *wxWHITE) {
+        EXPECT_EQ(RowColour(RowOf("file1")), wxColour(176, 0, 96));
+    }
+    EXPECT_GE(ContrastRatio(RowColour(RowOf("file1")), ListBackground()), ReadableContrast);
 }
 
 TEST_F(FileListTest, MissingWorkingFileAndDamagedArchive)
