@@ -4,6 +4,7 @@
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
 #include "TemporaryFiles.h"
+#include "Translations.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -15,6 +16,7 @@ bool KestrowApp::OnInit()
 
     const wxStandardPaths& paths = wxStandardPaths::Get();
     m_settings.programDir = wxPathOnly(paths.GetExecutablePath());
+    UseUsersLanguage(m_settings.programDir);
     m_userDataDir = paths.GetUserDataDir();
     if (!wxDirExists(m_userDataDir)) {
         // Without the directory the settings are simply not saved later;

@@ -36,7 +36,8 @@ bool KestrowAnnotations::ReadAnnotations()
 {
     const wxString archive = ArchivePath(m_file.name, m_file.directory);
     if (archive.empty()) {
-        ShowMessage(GetParent(), "The file " + m_file.name + " has no archive to annotate.");
+        ShowMessage(GetParent(),
+                    wxString::Format(_("The file %s has no archive to annotate."), m_file.name));
         return false;
     }
     const std::string path(ToBytes(archive));

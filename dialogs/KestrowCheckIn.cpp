@@ -52,27 +52,27 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     ShowLockFirst();
     ShowEarlierMessages();
     if (allNew) {
-        m_staticModifications->SetLabel("Description");
+        m_staticModifications->SetLabel(_("Description"));
         m_textModifications->SetToolTip(files.size() == 1
-                                            ? "An (optional) description for the file."
-                                            : "An (optional) description for the new files.");
+                                            ? _("An (optional) description for the file.")
+                                            : _("An (optional) description for the new files."));
     }
     m_staticDescription->Show(newFiles > 0 && !allNew);
     m_textDescription->Show(newFiles > 0 && !allNew);
     m_textModifications->Enable(anyChanges);
     if (!anyChanges)
-        m_textModifications->SetValue("no changes");
+        m_textModifications->SetValue(_("no changes"));
     m_choiceMessages->Enable(anyChanges && !allNew && m_choiceMessages->GetCount() > 0);
     m_checkKeepLocked->SetValue(anyChanges);
     if (files.size() == 1 && allNew)
-        m_checkKeepLocked->SetLabel("Lock file");
+        m_checkKeepLocked->SetLabel(_("Lock file"));
     m_checkBinary->Enable(newFiles > 0);
     if (files.size() == 1) {
         m_checkBinary->SetValue((files[0].status & STATUS_BINARY) ||
                                 HasBinaryExtension(files[0].name, m_tools.binaryExtensions));
     } else {
-        m_checkBinary->SetToolTip("Store every new file as binary. New files whose extension is "
-                                  "in the Binary setting are stored as binary anyway.");
+        m_checkBinary->SetToolTip(_("Store every new file as binary. New files whose extension is "
+                                    "in the Binary setting are stored as binary anyway."));
     }
     Fit();
     Layout();
@@ -92,11 +92,12 @@ void KestrowCheckIn::ShowFiles()
     if (!several)
         return;
     for (const FileTarget& file : files) {
-        wxString state = "unchanged";
+        wxString state = _("unchanged");
         if (IsNew(file))
-            state = HasBinaryExtension(file.name, m_tools.binaryExtensions) ? "new, binary" : "new";
+            state = HasBinaryExtension(file.name, m_tools.binaryExtensions) ? _("new, binary")
+                                                                            : _("new");
         else if (DiffersFromHead(file.status))
-            state = "changed";
+            state = _("changed");
         m_listSelected->Append(file.name + " (" + state + ")");
     }
 }

@@ -10,6 +10,7 @@
 #include "TextBytes.h"
 
 #include <wx/filedlg.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 
 #include <fstream>
@@ -21,7 +22,7 @@ namespace {
 // break, and after a last line that has no line feed.
 const wchar_t CarriageReturnSymbol = 0x240D;
 const wchar_t ParagraphSeparator = 0x2029;
-const wchar_t* const NoLineEnd = L"  [no line end]";
+const char* const NoLineEnd = wxTRANSLATE("[no line end]");
 
 // The tints of the panes, drawn from the view's own background so that a
 // dark theme stays dark.
@@ -115,7 +116,7 @@ private:
             if (c == L'\r' || c == ParagraphSeparator)
                 c = CarriageReturnSymbol;
         if (line + 1 == m_source.lines.size() && !m_source.finalNewline)
-            text += NoLineEnd;
+            text += L"  " + wxGetTranslation(NoLineEnd).ToStdWstring();
         return text;
     }
 
@@ -157,7 +158,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
       m_older(std::move(older)), m_newer(std::move(newer)), m_olderText(SplitText(m_older.bytes)),
       m_newerText(SplitText(m_newer.bytes)), m_olderOnLeft(olderOnLeft)
 {
-    SetTitle(fileName + ": " + m_older.label + " and " + m_newer.label);
+    SetTitle(wxString::Format(_("%s: %s and %s"), fileName, m_older.label, m_newer.label));
     const ComparedSide& left = olderOnLeft ? m_older : m_newer;
     const ComparedSide& right = olderOnLeft ? m_newer : m_older;
     m_staticLeft->SetLabel(left.label);
@@ -178,8 +179,8 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
 // the same, and offers nothing else.
 void KestrowComparisonWindow::ShowBinaryVerdict()
 {
-    m_staticChanges->SetLabel(m_older.bytes == m_newer.bytes ? "The binary files are identical."
-                                                             : "The binary files differ.");
+    m_staticChanges->SetLabel(m_older.bytes == m_newer.bytes ? _("The binary files are identical.")
+                                                             : _("The binary files differ."));
     for (wxWindow* control :
          {static_cast<wxWindow*>(m_btnPrevious), static_cast<wxWindow*>(m_btnNext),
           static_cast<wxWindow*>(m_checkKeywords), static_cast<wxWindow*>(m_checkWhiteSpace),
@@ -287,8 +288,8 @@ void KestrowComparisonWindow::OnOptions(wxCommandEvent&)
 // gives the newer file exactly.
 void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
 {
-    wxFileDialog chooser(this, "Save as patch", m_directory, m_fileName + ".patch",
-                         "Patches (*.patch;*.diff)|*.patch;*.diff|All files|*",
+    wxFileDialog chooser(this, _("Save as patch"), m_directory, m_fileName + ".patch",
+                         _("Patches (*.patch;*.diff)|*.patch;*.diff|All files|*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
@@ -297,7 +298,7 @@ void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
     out << UnifiedDiff(m_olderText, m_newerText, m_older.patchHeader, m_newer.patchHeader);
     out.close();
     if (!out)
-        ShowMessage(this, "The patch could not be written to " + path + ".");
+        ShowMessage(this, wxString::Format(_("The patch could not be written to %s."), path));
 }
 
 void KestrowComparisonWindow::OnClose(wxCommandEvent&)
@@ -317,7 +318,7 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
     if (!TakeComparedFiles(comparison, std::string(ToBytes(file.name)), older, newer)) {
         // A refused check-out is told by the caller.
         if (!comparison.problems.Any())
-            ShowMessage(parent, "The files to compare could not be read.");
+            ShowMessage(parent, _("The files to compare could not be read."));
         return;
     }
     // The window the dialogs were opened from owns it, so that it outlives

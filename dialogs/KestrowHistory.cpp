@@ -61,7 +61,7 @@ void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
 
 void KestrowHistory::AddColumns()
 {
-    const wxString headings[] = {"Version", "Description", "Date", "Author", "Tags"};
+    const wxString headings[] = {_("Version"), _("Description"), _("Date"), _("Author"), _("Tags")};
     for (const wxString& heading : headings)
         m_listHistory->AppendColumn(heading, wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
 }

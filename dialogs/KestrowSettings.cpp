@@ -11,7 +11,7 @@
 
 KestrowSettings::KestrowSettings(wxWindow* parent, const UserSettings& settings,
                                  const wxString& listedDir)
-    : Settings(parent, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize,
+    : Settings(parent, wxID_ANY, _("Settings"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       m_settings(settings), m_listedDir(listedDir)
 {}

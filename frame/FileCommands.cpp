@@ -107,7 +107,7 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
 void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids)
 {
     if (ids.size() > MaxComparisonsUnasked &&
-        !AskYesNo(m_owner, wxString::Format("Open %zu comparisons, one for each selected file?",
+        !AskYesNo(m_owner, wxString::Format(_("Open %zu comparisons, one for each selected file?"),
                                             ids.size())))
         return;
     for (FileId id : ids)
@@ -130,7 +130,7 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     const ToolSettings tools = m_settings.Tools();
     const Comparison comparison = CompareWithHead(tools, file);
     OpenComparison(m_owner, file, comparison, wxString::FromUTF8(files.Row(row).head),
-                   "working file", tools.diffOrder);
+                   _("working file"), tools.diffOrder);
     ReportProblems(m_owner, comparison.problems);
 }
 

@@ -63,7 +63,8 @@ void FileListColumns::Fit(const WorkingDirectory& files)
     widths[FileListModel::ColumnSize] = texts.SizeWidth();
     for (size_t i = 0; i < StatusTextCount; ++i)
         widths[FileListModel::ColumnStatus] =
-            std::max(widths[FileListModel::ColumnStatus], texts.fitter.Text(StatusTexts[i]));
+            std::max(widths[FileListModel::ColumnStatus],
+                     texts.fitter.Text(wxGetTranslation(StatusTexts[i])));
     std::set<std::string> holders;
     std::vector<const std::string*> folders;
     for (size_t row = 0; row < files.Count(); ++row) {

@@ -18,30 +18,31 @@ namespace {
 StatusLook LookOfStatus(uint32_t flags)
 {
     if (flags & STATUS_ARCHIVE_BUSY)
-        return {"Archive busy", wxColour(176, 0, 96)};
+        return {wxTRANSLATE("Archive busy"), wxColour(176, 0, 96)};
     if (flags & STATUS_NOT_VERSIONED)
-        return {"Not versioned", wxColour(150, 150, 150)};
+        return {wxTRANSLATE("Not versioned"), wxColour(150, 150, 150)};
     if (flags & STATUS_MISSING)
-        return {"Missing", wxColour(150, 0, 0)};
+        return {wxTRANSLATE("Missing"), wxColour(150, 0, 0)};
     if (flags & STATUS_UNMODIFIED) {
         if (flags & STATUS_LOCKED_BY_CURRENT_USER)
-            return {"Unmodified", wxColour(0, 0, 0)};
+            return {wxTRANSLATE("Unmodified"), wxColour(0, 0, 0)};
         if (flags & STATUS_LOCKED_BY_SOMEONE_ELSE)
-            return {"Unmodified", wxColour(128, 64, 0)};
-        return {"Unmodified", wxColour(0, 64, 128)};
+            return {wxTRANSLATE("Unmodified"), wxColour(128, 64, 0)};
+        return {wxTRANSLATE("Unmodified"), wxColour(0, 64, 128)};
     }
     if (flags & STATUS_LOCALLY_CHANGED)
-        return {"Locally changed", wxColour(0, 128, 0)};
+        return {wxTRANSLATE("Locally changed"), wxColour(0, 128, 0)};
     if (flags & STATUS_UPDATED_ON_SERVER)
-        return {"Updated on server", wxColour(150, 0, 0)};
-    return {"Unknown", wxColour()};
+        return {wxTRANSLATE("Updated on server"), wxColour(150, 0, 0)};
+    return {wxTRANSLATE("Unknown"), wxColour()};
 }
 
 } // namespace
 
-const char* const StatusTexts[] = {
-    "Not versioned",     "Missing",      "Unmodified", "Locally changed",
-    "Updated on server", "Archive busy", "Unknown",    "failure"};
+const char* const StatusTexts[] = {wxTRANSLATE("Not versioned"),     wxTRANSLATE("Missing"),
+                                   wxTRANSLATE("Unmodified"),        wxTRANSLATE("Locally changed"),
+                                   wxTRANSLATE("Updated on server"), wxTRANSLATE("Archive busy"),
+                                   wxTRANSLATE("Unknown"),           wxTRANSLATE("failure")};
 const size_t StatusTextCount = sizeof StatusTexts / sizeof StatusTexts[0];
 
 // An archive that cannot be read shows "failure"; the row keeps the colour
@@ -51,7 +52,7 @@ StatusLook LookOf(const FileRow& row)
     if (!row.unreadable)
         return LookOfStatus(row.status);
     const wxColour kept = row.lastReadStatus ? LookOfStatus(row.lastReadStatus).colour : wxColour();
-    return {"failure", kept};
+    return {wxTRANSLATE("failure"), kept};
 }
 
 wxString DateText(const FileFacts& facts)
@@ -338,7 +339,7 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
     case ColumnVersion:
         return FromBytes(file.head.c_str());
     case ColumnStatus:
-        return LookOf(file).text;
+        return wxGetTranslation(LookOf(file).text);
     case ColumnLock:
         return FromBytes(file.lockHolder.c_str());
     case ColumnFolder:

@@ -22,17 +22,17 @@ const char* FilterName(FileFilter filter)
 {
     switch (filter) {
     case FileFilter::All:
-        return "All files";
+        return wxTRANSLATE("All files");
     case FileFilter::Changed:
-        return "Changed";
+        return wxTRANSLATE("Changed");
     case FileFilter::Locked:
-        return "Locked";
+        return wxTRANSLATE("Locked");
     case FileFilter::LockedByMe:
-        return "Locked by me";
+        return wxTRANSLATE("Locked by me");
     case FileFilter::LockedByOthers:
-        return "Locked by others";
+        return wxTRANSLATE("Locked by others");
     default:
-        return "Not versioned";
+        return wxTRANSLATE("Not versioned");
     }
 }
 
@@ -53,7 +53,7 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     m_model->SetSort(order);
     m_model->SetFilter(shown);
     for (FileFilter filter : ShownFilters)
-        m_filter->Append(FilterName(filter));
+        m_filter->Append(wxGetTranslation(FilterName(filter)));
     m_filter->SetSelection(ChoiceOf(shown));
     RouteCellTooltips(m_list, [this](unsigned row, unsigned column) {
         return column == FileListModel::ColumnLock && row < m_model->ShownCount()
@@ -209,8 +209,8 @@ void FileListView::ShowFilterCounts()
 {
     for (unsigned choice = 0; choice < FileFilterCount; ++choice) {
         const FileFilter filter = ShownFilters[choice];
-        const wxString label =
-            wxString::Format("%s (%zu)", FilterName(filter), m_model->CountOf(filter));
+        const wxString label = wxString::Format(_("%s (%zu)"), wxGetTranslation(FilterName(filter)),
+                                                m_model->CountOf(filter));
         if (m_filter->GetString(choice) != label)
             m_filter->SetString(choice, label);
     }

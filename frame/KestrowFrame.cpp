@@ -357,7 +357,7 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     for (wxButton* button : {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory})
         menu->Append(button->GetId(), button->GetLabel())->Enable(button->IsEnabled());
     // Annotating reads the archive as the history does.
-    menu->Append(ID_ANNOTATE, "&Annotate\tCtrl+B")->Enable(m_buttonHistory->IsEnabled());
+    menu->Append(ID_ANNOTATE, _("&Annotate\tCtrl+B"))->Enable(m_buttonHistory->IsEnabled());
     menu->AppendSeparator();
     const AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
     menu->Append(ID_LOCK, _("&Lock"))->Enable(allowed.lock);

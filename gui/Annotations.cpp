@@ -6,6 +6,7 @@
 #include "EventRoute.h"
 #include "NativeList.h"
 
+#include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -23,7 +24,7 @@ const int TextColumn = 4;
 } // namespace
 
 Annotations::Annotations(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Annotate", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Annotate"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
@@ -37,7 +38,7 @@ Annotations::Annotations(wxWindow* parent)
     EnableTypeAheadSearch(m_listLines, TextColumn, TypeAheadMatch::Anywhere);
     outer->Add(m_listLines, 1, wxALL | wxEXPAND, 5);
 
-    wxStaticText* logCaption = new wxStaticText(this, wxID_ANY, "&Log message");
+    wxStaticText* logCaption = new wxStaticText(this, wxID_ANY, _("&Log message"));
     outer->Add(logCaption, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_textLog = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY);
@@ -46,8 +47,8 @@ Annotations::Annotations(wxWindow* parent)
 
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->AddStretchSpacer();
-    m_btnChanges = new wxButton(this, wxID_ANY, "Changes");
-    m_btnChanges->SetToolTip("Compare the revision of this line with the one it was made from.");
+    m_btnChanges = new wxButton(this, wxID_ANY, _("Changes"));
+    m_btnChanges->SetToolTip(_("Compare the revision of this line with the one it was made from."));
     buttonRow->Add(m_btnChanges, 0, wxALL, 5);
     m_btnClose = EndWithCloseButton(this, outer, buttonRow);
     Centre(wxBOTH);
@@ -62,7 +63,7 @@ Annotations::~Annotations()
 wxBoxSizer* Annotations::CreateHeadingRow()
 {
     wxBoxSizer* row = NewFileRow(this, m_staticFile);
-    wxStaticText* caption = new wxStaticText(this, wxID_ANY, "Revision");
+    wxStaticText* caption = new wxStaticText(this, wxID_ANY, _("Revision"));
     row->Add(caption, 0, wxALL, 5);
     m_staticRevision = new wxStaticText(this, wxID_ANY, "-");
     m_staticRevision->SetFont(m_staticFile->GetFont());
@@ -72,7 +73,7 @@ wxBoxSizer* Annotations::CreateHeadingRow()
 
 void Annotations::AddListColumns()
 {
-    const char* const headings[] = {"Line", "Revision", "Author", "Date", "Text"};
+    const wxString headings[] = {_("Line"), _("Revision"), _("Author"), _("Date"), _("Text")};
     for (unsigned column = 0; column < 5; ++column)
         m_listLines->AppendTextColumn(
             headings[column], column, wxDATAVIEW_CELL_INERT, wxDVC_DEFAULT_WIDTH,

@@ -6,10 +6,12 @@
 
 #include "EventRoute.h"
 
-CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, "Check in")
+#include <wx/intl.h>
+
+CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
 {
     // Shown when several files are checked in at once.
-    m_staticFiles = AddGridLabel(this, m_grid, "Files");
+    m_staticFiles = AddGridLabel(this, m_grid, _("Files"));
     m_listSelected = new wxListBox(this, wxID_ANY);
     m_listSelected->SetMinSize(wxSize(-1, m_listSelected->GetCharHeight() * 6));
     m_grid->Add(m_listSelected, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
@@ -19,34 +21,34 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, "Check in")
     m_staticLockFirst = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_grid->Add(m_staticLockFirst, 0, wxBOTTOM | wxRIGHT, 5);
 
-    AddGridLabel(this, m_grid, "Earlier");
+    AddGridLabel(this, m_grid, _("Earlier"));
     m_choiceMessages = new wxChoice(this, wxID_ANY);
-    m_choiceMessages->SetToolTip("Take one of the last messages again.");
+    m_choiceMessages->SetToolTip(_("Take one of the last messages again."));
     m_grid->Add(m_choiceMessages, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
     m_grid->AddGrowableRow(4);
-    m_staticModifications = AddGridLabel(this, m_grid, "Modifications");
-    m_staticModifications->SetToolTip("Description of the changes.");
+    m_staticModifications = AddGridLabel(this, m_grid, _("Modifications"));
+    m_staticModifications->SetToolTip(_("Description of the changes."));
     m_textModifications = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                          wxDefaultSize, wxTE_MULTILINE);
     m_grid->Add(m_textModifications, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
     // Shown when new files are checked in with changed ones.
-    m_staticDescription = AddGridLabel(this, m_grid, "Description");
+    m_staticDescription = AddGridLabel(this, m_grid, _("Description"));
     m_textDescription = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxTE_MULTILINE);
-    m_textDescription->SetToolTip("An (optional) description for the new files.");
+    m_textDescription->SetToolTip(_("An (optional) description for the new files."));
     m_grid->Add(m_textDescription, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
-    AddGridLabel(this, m_grid, "Options");
-    m_checkKeepLocked = new wxCheckBox(this, wxID_ANY, "Keep locked");
-    m_checkKeepLocked->SetToolTip("Lock the file, so that you can keep editing or changing it.");
+    AddGridLabel(this, m_grid, _("Options"));
+    m_checkKeepLocked = new wxCheckBox(this, wxID_ANY, _("Keep locked"));
+    m_checkKeepLocked->SetToolTip(_("Lock the file, so that you can keep editing or changing it."));
     m_grid->Add(m_checkKeepLocked, 0, wxTOP | wxBOTTOM | wxRIGHT, 5);
 
     m_grid->Add(0, 0, 1, wxEXPAND, 5);
-    m_checkBinary = new wxCheckBox(this, wxID_ANY, "Binary file");
+    m_checkBinary = new wxCheckBox(this, wxID_ANY, _("Binary file"));
     m_checkBinary->SetToolTip(
-        "Flag this file as binary (this can only be set at the first check-in of the file).");
+        _("Flag this file as binary (this can only be set at the first check-in of the file)."));
     m_grid->Add(m_checkBinary, 0, wxTOP | wxBOTTOM | wxRIGHT, 5);
 
     FinishLayout();

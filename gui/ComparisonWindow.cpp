@@ -7,6 +7,7 @@
 #include "NativeText.h"
 
 #include <wx/accel.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -20,7 +21,7 @@ const long PaneStyle = wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWR
 } // namespace
 
 ComparisonWindow::ComparisonWindow(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Compare", wxDefaultPosition, wxDefaultSize,
+    : wxFrame(parent, wxID_ANY, _("Compare"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -65,26 +66,26 @@ wxBoxSizer* ComparisonWindow::CreateControlRow()
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_staticChanges = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticChanges, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_btnPrevious = new wxButton(this, wxID_ANY, "&Previous change");
-    m_btnPrevious->SetToolTip("Go to the change before this one (Alt+Up or Shift+F7).");
+    m_btnPrevious = new wxButton(this, wxID_ANY, _("&Previous change"));
+    m_btnPrevious->SetToolTip(_("Go to the change before this one (Alt+Up or Shift+F7)."));
     row->Add(m_btnPrevious, 0, wxALL, 5);
-    m_btnNext = new wxButton(this, wxID_ANY, "&Next change");
-    m_btnNext->SetToolTip("Go to the next change (Alt+Down or F7).");
+    m_btnNext = new wxButton(this, wxID_ANY, _("&Next change"));
+    m_btnNext->SetToolTip(_("Go to the next change (Alt+Down or F7)."));
     row->Add(m_btnNext, 0, wxALL, 5);
-    m_checkKeywords = new wxCheckBox(this, wxID_ANY, "Ignore &keyword values");
+    m_checkKeywords = new wxCheckBox(this, wxID_ANY, _("Ignore &keyword values"));
     m_checkKeywords->SetToolTip(
-        "Lines that differ only in the values of RCS keywords such as $Id$ count as equal.");
+        _("Lines that differ only in the values of RCS keywords such as $Id$ count as equal."));
     row->Add(m_checkKeywords, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_checkWhiteSpace = new wxCheckBox(this, wxID_ANY, "Ignore &white space");
+    m_checkWhiteSpace = new wxCheckBox(this, wxID_ANY, _("Ignore &white space"));
     m_checkWhiteSpace->SetToolTip(
-        "Lines that differ only in blanks, tabs or line ends count as equal.");
+        _("Lines that differ only in blanks, tabs or line ends count as equal."));
     row->Add(m_checkWhiteSpace, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->AddStretchSpacer();
-    m_btnSavePatch = new wxButton(this, wxID_ANY, "&Save as patch...");
+    m_btnSavePatch = new wxButton(this, wxID_ANY, _("&Save as patch..."));
     m_btnSavePatch->SetToolTip(
-        "Write the differences as a unified diff that patch applies to the older file.");
+        _("Write the differences as a unified diff that patch applies to the older file."));
     row->Add(m_btnSavePatch, 0, wxALL, 5);
-    m_btnClose = new wxButton(this, wxID_ANY, "Close");
+    m_btnClose = new wxButton(this, wxID_ANY, _("Close"));
     row->Add(m_btnClose, 0, wxALL, 5);
     return row;
 }

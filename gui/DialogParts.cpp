@@ -22,7 +22,7 @@ wxStaticText* NewFileNameLabel(wxWindow* parent)
 wxBoxSizer* NewFileRow(wxWindow* parent, wxStaticText*& name)
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* caption = new wxStaticText(parent, wxID_ANY, "File");
+    wxStaticText* caption = new wxStaticText(parent, wxID_ANY, _("File"));
     caption->Wrap(-1);
     row->Add(caption, 0, wxALL, 5);
     name = NewFileNameLabel(parent);
@@ -32,7 +32,7 @@ wxBoxSizer* NewFileRow(wxWindow* parent, wxStaticText*& name)
 
 wxButton* NewCloseButton(wxDialog* dialog)
 {
-    wxButton* close = new wxButton(dialog, wxID_ANY, "Close");
+    wxButton* close = new wxButton(dialog, wxID_ANY, _("Close"));
     dialog->SetEscapeId(close->GetId());
     return close;
 }

@@ -5,6 +5,8 @@
 #include "EventRoute.h"
 #include "DialogParts.h"
 
+#include <wx/intl.h>
+
 FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
@@ -13,7 +15,7 @@ FileDialogLayout::FileDialogLayout(wxWindow* parent, const wxString& title)
     m_grid->SetFlexibleDirection(wxBOTH);
     m_grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    AddGridLabel(this, m_grid, "File");
+    AddGridLabel(this, m_grid, _("File"));
     m_staticFile = NewFileNameLabel(this);
     m_grid->Add(m_staticFile, 0, wxALL | wxEXPAND, 5);
 }

@@ -5,6 +5,7 @@
 #include "EventRoute.h"
 #include "DialogParts.h"
 
+#include <wx/intl.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -16,7 +17,7 @@ const wxSize ListMinSize(600, 250);
 } // namespace
 
 History::History(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "History", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("History"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
@@ -30,15 +31,15 @@ History::History(wxWindow* parent)
 
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->AddStretchSpacer();
-    m_btnChanges = new wxButton(this, wxID_ANY, "Changes");
-    m_btnChanges->SetToolTip("Compare this revision with the previous one.\n"
-                             "Show the changes of this revision.");
+    m_btnChanges = new wxButton(this, wxID_ANY, _("Changes"));
+    m_btnChanges->SetToolTip(_("Compare this revision with the previous one.\n"
+                               "Show the changes of this revision."));
     buttonRow->Add(m_btnChanges, 0, wxALL, 5);
-    m_btnAnnotate = new wxButton(this, wxID_ANY, "Annotate");
-    m_btnAnnotate->SetToolTip("Show which revision brought in each line of this revision.");
+    m_btnAnnotate = new wxButton(this, wxID_ANY, _("Annotate"));
+    m_btnAnnotate->SetToolTip(_("Show which revision brought in each line of this revision."));
     buttonRow->Add(m_btnAnnotate, 0, wxALL, 5);
-    m_btnExport = new wxButton(this, wxID_ANY, "Export");
-    m_btnExport->SetToolTip("Save this revision into a file.");
+    m_btnExport = new wxButton(this, wxID_ANY, _("Export"));
+    m_btnExport->SetToolTip(_("Save this revision into a file."));
     buttonRow->Add(m_btnExport, 0, wxALL, 5);
     m_btnClose = EndWithCloseButton(this, outer, buttonRow);
     SetMinSize(wxSize(500, -1));

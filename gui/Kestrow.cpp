@@ -6,6 +6,8 @@
 #include "EventRoute.h"
 #include "NativeList.h"
 
+#include <wx/intl.h>
+
 namespace {
 const char* const MakerName = "Morvalen";
 const char* const MakerUrl = "https://morvalen.example/kestrow";
@@ -43,7 +45,7 @@ wxBoxSizer* Kestrow::CreatePathRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
 
-    m_staticPath = new wxStaticText(this, wxID_ANY, "&Path");
+    m_staticPath = new wxStaticText(this, wxID_ANY, _("&Path"));
     m_staticPath->Wrap(-1);
     row->Add(m_staticPath, 0, wxALL, 5);
 
@@ -56,7 +58,7 @@ wxBoxSizer* Kestrow::CreatePathRow()
 
     row->Add(20, 0, 0, wxEXPAND, 5);
 
-    m_buttonSettings = new wxButton(this, wxID_ANY, "&Settings");
+    m_buttonSettings = new wxButton(this, wxID_ANY, _("&Settings"));
     row->Add(m_buttonSettings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     return row;
 }
@@ -71,14 +73,14 @@ wxBoxSizer* Kestrow::CreateListRow()
     row->Add(m_listFiles, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     wxBoxSizer* below = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* show = new wxStaticText(this, wxID_ANY, "Sho&w");
+    wxStaticText* show = new wxStaticText(this, wxID_ANY, _("Sho&w"));
     below->Add(show, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     // The behaviour class fills in the choices with their counts.
     m_choiceFilter = new wxChoice(this, wxID_ANY);
-    m_choiceFilter->SetToolTip("Which files the list shows.");
+    m_choiceFilter->SetToolTip(_("Which files the list shows."));
     below->Add(m_choiceFilter, 0, wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
-    m_checkSubfolders = new wxCheckBox(this, wxID_ANY, "Include su&bfolders");
-    m_checkSubfolders->SetToolTip("List every file in the folders below this one too.");
+    m_checkSubfolders = new wxCheckBox(this, wxID_ANY, _("Include su&bfolders"));
+    m_checkSubfolders->SetToolTip(_("List every file in the folders below this one too."));
     below->Add(m_checkSubfolders, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     m_staticSelection = new wxStaticText(this, wxID_ANY, wxEmptyString);
     below->Add(m_staticSelection, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -93,8 +95,8 @@ wxBoxSizer* Kestrow::CreateScanRow()
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_staticScan = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticScan, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_buttonStop = new wxButton(this, wxID_STOP, "Stop");
-    m_buttonStop->SetToolTip("Stop reading the folders; the files found so far stay listed.");
+    m_buttonStop = new wxButton(this, wxID_STOP, _("Stop"));
+    m_buttonStop->SetToolTip(_("Stop reading the folders; the files found so far stay listed."));
     row->Add(m_buttonStop, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_staticUnreadable = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticUnreadable, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -124,8 +126,8 @@ void Kestrow::ShowFolderColumn(bool shown)
     if (shown == showing)
         return;
     if (shown) {
-        m_listFiles->InsertColumn(1, new wxDataViewColumn("Folder", new wxDataViewTextRenderer(), 6,
-                                                          wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
+        m_listFiles->InsertColumn(1, new wxDataViewColumn(_("Folder"), new wxDataViewTextRenderer(),
+                                                          6, wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
                                                           wxDATAVIEW_COL_RESIZABLE));
         RouteHeadings();
     } else {
@@ -138,10 +140,13 @@ void Kestrow::ShowFolderColumn(bool shown)
 // behaviour class fits the widths to the listed files.
 void Kestrow::AddListColumns()
 {
-    const char* const headings[] = {"Name", "Date", "Size", "Version", "Status", "Lock"};
+    const char* const headings[] = {wxTRANSLATE("Name"),   wxTRANSLATE("Date"),
+                                    wxTRANSLATE("Size"),   wxTRANSLATE("Version"),
+                                    wxTRANSLATE("Status"), wxTRANSLATE("Lock")};
     for (unsigned column = 0; column < sizeof headings / sizeof headings[0]; ++column)
-        m_listFiles->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT,
-                                      wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+        m_listFiles->AppendTextColumn(wxGetTranslation(headings[column]), column,
+                                      wxDATAVIEW_CELL_INERT, wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
+                                      wxDATAVIEW_COL_RESIZABLE);
 }
 
 // F5 lists the directory again; Ctrl+L goes to the path box; Ctrl+B
@@ -167,19 +172,19 @@ wxBoxSizer* Kestrow::CreateCommandRow()
     buttons->Add(0, 0, 1, wxEXPAND, 5);
 
     // Each label keeps its text; the & marks the letter that Alt takes.
-    m_buttonCheckIn = CreateCommandButton(ID_CHECK_IN, "Check &In",
-                                          "Checks in the file, and optionally unlocks it.");
+    m_buttonCheckIn = CreateCommandButton(ID_CHECK_IN, _("Check &In"),
+                                          _("Checks in the file, and optionally unlocks it."));
     m_buttonCheckOut =
-        CreateCommandButton(ID_CHECK_OUT, "Check &Out", "Checks out the file, and locks it.");
+        CreateCommandButton(ID_CHECK_OUT, _("Check &Out"), _("Checks out the file, and locks it."));
     m_buttonCompare =
-        CreateCommandButton(ID_COMPARE, "&Compare",
-                            "Shows the changes in the working file relative to the repository.");
+        CreateCommandButton(ID_COMPARE, _("&Compare"),
+                            _("Shows the changes in the working file relative to the repository."));
     m_buttonHistory =
-        CreateCommandButton(ID_HISTORY, "&History", "Show the change log of the file.");
-    m_buttonTags = CreateCommandButton(wxID_ANY, "&Tags",
-                                       "List tag names.\n"
-                                       "Add a tag for the current version of all files.\n"
-                                       "Roll back the files to the version of a tag.");
+        CreateCommandButton(ID_HISTORY, _("&History"), _("Show the change log of the file."));
+    m_buttonTags = CreateCommandButton(wxID_ANY, _("&Tags"),
+                                       _("List tag names.\n"
+                                         "Add a tag for the current version of all files.\n"
+                                         "Roll back the files to the version of a tag."));
     for (wxButton* button :
          {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory, m_buttonTags})
         buttons->Add(button, 0, wxALL, 5);

@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EventRoute.h"
 
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -16,45 +17,45 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     grid->SetFlexibleDirection(wxBOTH);
     grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    AddGridLabel(this, grid, "Path to RCS utilities");
+    AddGridLabel(this, grid, _("Path to RCS utilities"));
     m_textRcsPath = new wxTextCtrl(this, wxID_ANY);
     m_textRcsPath->SetMinSize(wxSize(300, -1));
     grid->Add(m_textRcsPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
     m_btnRcsPath = NewBrowseButton(this);
     grid->Add(m_btnRcsPath, 0, wxRIGHT | wxBOTTOM, 5);
 
-    AddGridLabel(this, grid, "Path to File-Compare tool");
+    AddGridLabel(this, grid, _("Path to File-Compare tool"));
     m_textDiffPath = new wxTextCtrl(this, wxID_ANY);
-    m_textDiffPath->SetToolTip("The comparison program, with any options of its own. Leave it "
-                               "empty to compare in Kestrow's own window.");
+    m_textDiffPath->SetToolTip(_("The comparison program, with any options of its own. Leave it "
+                                 "empty to compare in Kestrow's own window."));
     grid->Add(m_textDiffPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
     m_btnDiffPath = NewBrowseButton(this);
     grid->Add(m_btnDiffPath, 0, wxRIGHT | wxBOTTOM, 5);
 
     AddSpacer(grid);
     m_checkDiffOrder =
-        new wxCheckBox(this, wxID_ANY, "Original file on the left, new file on the right");
+        new wxCheckBox(this, wxID_ANY, _("Original file on the left, new file on the right"));
     grid->Add(m_checkDiffOrder, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddSpacer(grid);
 
-    AddGridLabel(this, grid, "Extensions for binary files");
+    AddGridLabel(this, grid, _("Extensions for binary files"));
     m_textBinary = new wxTextCtrl(this, wxID_ANY);
     m_textBinary->SetToolTip(
-        "File extensions for files with a binary format (as opposed to text format).");
+        _("File extensions for files with a binary format (as opposed to text format)."));
     grid->Add(m_textBinary, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddSpacer(grid);
 
-    AddGridLabel(this, grid, "Store RCS files in subdirectory");
+    AddGridLabel(this, grid, _("Store RCS files in subdirectory"));
     wxBoxSizer* radios = new wxBoxSizer(wxHORIZONTAL);
     m_radioRcsDirYes =
-        new wxRadioButton(this, wxID_ANY, "Yes", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        new wxRadioButton(this, wxID_ANY, _("Yes"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_radioRcsDirYes->SetToolTip(
-        "Store the \",v\" files in a RCS subdirectory below the work directory.");
+        _("Store the \",v\" files in a RCS subdirectory below the work directory."));
     m_radioRcsDirYes->SetValue(true);
     radios->Add(m_radioRcsDirYes, 0, wxALL, 5);
-    m_radioRcsDirNo = new wxRadioButton(this, wxID_ANY, "No");
+    m_radioRcsDirNo = new wxRadioButton(this, wxID_ANY, _("No"));
     m_radioRcsDirNo->SetToolTip(
-        "Do not create RCS subdirectories.\nStore the \",v\" files alongside the work files.");
+        _("Do not create RCS subdirectories.\nStore the \",v\" files alongside the work files."));
     radios->Add(m_radioRcsDirNo, 0, wxALL, 5);
     grid->Add(radios, 1, wxEXPAND, 5);
 

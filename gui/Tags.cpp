@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EventRoute.h"
 
+#include <wx/intl.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -19,7 +20,8 @@ void AddSpacer(wxFlexGridSizer* grid, int height = 0)
 } // namespace
 
 Tags::Tags(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Tags", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+    : wxDialog(parent, wxID_ANY, _("Tags"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE)
 {
     wxFlexGridSizer* grid = new wxFlexGridSizer(0, 3, 0, 0);
     grid->SetFlexibleDirection(wxBOTH);
@@ -28,21 +30,21 @@ Tags::Tags(wxWindow* parent)
     for (int column = 0; column < 3; ++column)
         AddSpacer(grid, 8);
 
-    AddGridLabel(this, grid, "Existing tag names");
+    AddGridLabel(this, grid, _("Existing tag names"));
     m_choiceTags = new wxChoice(this, wxID_ANY);
     m_choiceTags->SetMinSize(wxSize(150, -1));
     grid->Add(m_choiceTags, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, Border);
-    m_btnExport = new wxButton(this, wxID_ANY, "Export");
-    m_btnExport->SetToolTip(
-        "Save all files to disk, where each file is rolled back to the state of the selected tag.");
+    m_btnExport = new wxButton(this, wxID_ANY, _("Export"));
+    m_btnExport->SetToolTip(_("Save all files to disk, where each file is rolled back to the state "
+                              "of the selected tag."));
     grid->Add(m_btnExport, 0, wxBOTTOM | wxLEFT | wxRIGHT, Border);
 
-    AddGridLabel(this, grid, "Add tag");
+    AddGridLabel(this, grid, _("Add tag"));
     m_textTag = new wxTextCtrl(this, wxID_ANY);
-    m_textTag->SetToolTip("The name of a new tag. This name may not contain space characters.");
+    m_textTag->SetToolTip(_("The name of a new tag. This name may not contain space characters."));
     grid->Add(m_textTag, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, Border);
-    m_btnAdd = new wxButton(this, wxID_ANY, "Add");
-    m_btnAdd->SetToolTip("Add a new tag that reflects the current version of all files.");
+    m_btnAdd = new wxButton(this, wxID_ANY, _("Add"));
+    m_btnAdd->SetToolTip(_("Add a new tag that reflects the current version of all files."));
     grid->Add(m_btnAdd, 0, wxBOTTOM | wxLEFT | wxRIGHT, Border);
 
     AddSpacer(grid);

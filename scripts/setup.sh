@@ -10,13 +10,14 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 # the Debian package made with dpkg's tools, and the window read as a screen
 # reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus),
 # annotations compared with the peer users know (rcs-blame), line and word
-# differences taken from dtl (libdtl-dev), and the patches Kestrow writes
-# applied with patch.
+# differences taken from dtl (libdtl-dev), the patches Kestrow writes
+# applied with patch, the texts' catalogues made with gettext's tools and
+# the toolkit's own texts translated (wx3.2-i18n).
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
                   googletest libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
                   desktop-file-utils appstream groff-base dpkg-dev file
                   at-spi2-core python3-pyatspi dbus-daemon rcs-blame
-                  libdtl-dev patch)
+                  libdtl-dev patch gettext wx3.2-i18n)
 
 kestrow_missing_packages() {
     local pkg
