@@ -241,6 +241,7 @@ const std::vector<std::string> InstalledFiles = {
     "share/icons/hicolor/64x64/apps/example.morvalen.Kestrow.png",
     "share/icons/hicolor/128x128/apps/example.morvalen.Kestrow.png",
     "share/icons/hicolor/256x256/apps/example.morvalen.Kestrow.png",
+    "share/locale/de/LC_MESSAGES/kestrow.mo",
 };
 
 } // namespace
@@ -275,8 +276,9 @@ TEST_F(ProgramRunTest, InstallPutsEveryFileInPlaceAndTheValidatorsAgree)
     EXPECT_EQ(RunAndClose(prefix + "/bin/kestrow"), 0);
 }
 
-// The Debian package holds what the install holds, and names the libraries
-// the program needs, rcs, and meld as a recommendation.
+// The Debian package holds what the install holds (the German catalogue
+// among it), and names the libraries the program needs, rcs, and meld and
+// the toolkit's translations as recommendations.
 TEST_F(ProgramRunTest, DebianPackageHoldsTheInstallAndItsDependencies)
 {
     const std::string out = Path("package");
@@ -294,7 +296,7 @@ TEST_F(ProgramRunTest, DebianPackageHoldsTheInstallAndItsDependencies)
     const std::string depends = RunProgram({"dpkg-deb", "-f", deb, "Depends"}).output;
     for (const char* needed : {"rcs", "libwxgtk3.2", "libwxbase3.2", "libbsd0", "libc6"})
         EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
-    EXPECT_EQ(RunProgram({"dpkg-deb", "-f", deb, "Recommends"}).output, "meld\n");
+    EXPECT_EQ(RunProgram({"dpkg-deb", "-f", deb, "Recommends"}).output, "meld, wx3.2-i18n\n");
 
     const std::string contents = RunProgram({"dpkg-deb", "-c", deb}).output;
     for (const std::string& file : InstalledFiles)
