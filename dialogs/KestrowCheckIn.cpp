@@ -6,6 +6,7 @@
 #include "FileOperations.h"
 #include "KeptOwnership.h"
 #include "Messages.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/intl.h>
 
@@ -53,6 +54,7 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     ShowEarlierMessages();
     if (allNew) {
         m_staticModifications->SetLabel(_("Description"));
+        TieLabel(m_staticModifications, m_textModifications);
         m_textModifications->SetToolTip(files.size() == 1
                                             ? _("An (optional) description for the file.")
                                             : _("An (optional) description for the new files."));

@@ -3,6 +3,7 @@
 #include "Annotations.h"
 
 #include "DialogParts.h"
+#include "ScreenReaderNames.h"
 #include "EventRoute.h"
 #include "NativeList.h"
 
@@ -36,6 +37,7 @@ Annotations::Annotations(wxWindow* parent)
     m_listLines->SetMinSize(ListMinSize);
     AddListColumns();
     EnableTypeAheadSearch(m_listLines, TextColumn, TypeAheadMatch::Anywhere);
+    NameForScreenReaders(m_listLines, _("Lines"));
     outer->Add(m_listLines, 1, wxALL | wxEXPAND, 5);
 
     wxStaticText* logCaption = new wxStaticText(this, wxID_ANY, _("&Log message"));
@@ -44,6 +46,7 @@ Annotations::Annotations(wxWindow* parent)
                                wxTE_MULTILINE | wxTE_READONLY);
     m_textLog->SetMinSize(wxSize(-1, m_textLog->GetCharHeight() * LogLines + 10));
     outer->Add(m_textLog, 0, wxALL | wxEXPAND, 5);
+    TieLabel(logCaption, m_textLog);
 
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->AddStretchSpacer();

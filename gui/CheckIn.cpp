@@ -3,6 +3,7 @@
 #include "CheckIn.h"
 
 #include "DialogParts.h"
+#include "ScreenReaderNames.h"
 
 #include "EventRoute.h"
 
@@ -21,8 +22,9 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
     m_staticLockFirst = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_grid->Add(m_staticLockFirst, 0, wxBOTTOM | wxRIGHT, 5);
 
-    AddGridLabel(this, m_grid, _("Earlier"));
+    wxStaticText* earlier = AddGridLabel(this, m_grid, _("Earlier"));
     m_choiceMessages = new wxChoice(this, wxID_ANY);
+    TieLabel(earlier, m_choiceMessages);
     m_choiceMessages->SetToolTip(_("Take one of the last messages again."));
     m_grid->Add(m_choiceMessages, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
@@ -32,6 +34,7 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
     m_textModifications = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                          wxDefaultSize, wxTE_MULTILINE);
     m_grid->Add(m_textModifications, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
+    TieLabel(m_staticModifications, m_textModifications);
 
     // Shown when new files are checked in with changed ones.
     m_staticDescription = AddGridLabel(this, m_grid, _("Description"));
@@ -39,6 +42,7 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
                                        wxDefaultSize, wxTE_MULTILINE);
     m_textDescription->SetToolTip(_("An (optional) description for the new files."));
     m_grid->Add(m_textDescription, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
+    TieLabel(m_staticDescription, m_textDescription);
 
     AddGridLabel(this, m_grid, _("Options"));
     m_checkKeepLocked = new wxCheckBox(this, wxID_ANY, _("Keep locked"));

@@ -2,6 +2,8 @@
 
 #include "DialogParts.h"
 
+#include "ScreenReaderNames.h"
+
 #include <wx/intl.h>
 #include <wx/settings.h>
 
@@ -54,9 +56,12 @@ wxFont TextLinesFont()
                       .Family(wxFONTFAMILY_TELETYPE));
 }
 
-wxButton* NewBrowseButton(wxWindow* parent)
+wxButton* NewBrowseButton(wxWindow* parent, const wxString& name)
 {
-    return new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    wxButton* button =
+        new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    NameForScreenReaders(button, name);
+    return button;
 }
 
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel)

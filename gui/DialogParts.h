@@ -35,8 +35,8 @@ wxButton* EndWithCloseButton(wxDialog* dialog, wxBoxSizer* outer, wxBoxSizer* bu
 wxFont TextLinesFont();
 
 // The "..." button beside a path: as narrow as its label allows, and never
-// narrower, whatever the theme's padding.
-wxButton* NewBrowseButton(wxWindow* parent);
+// narrower, whatever the theme's padding; a screen reader says name for it.
+wxButton* NewBrowseButton(wxWindow* parent, const wxString& name);
 
 // A plain label in a grid's left column, with a 5-pixel border; handed
 // back.

@@ -4,6 +4,7 @@
 
 #include "EventRoute.h"
 #include "DialogParts.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -28,6 +29,7 @@ History::History(wxWindow* parent)
                                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
     m_listHistory->SetMinSize(ListMinSize);
     outer->Add(m_listHistory, 1, wxALL | wxEXPAND, 5);
+    NameForScreenReaders(m_listHistory, _("Revisions"));
 
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->AddStretchSpacer();

@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EventRoute.h"
 #include "NativeList.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/intl.h>
 
@@ -52,8 +53,9 @@ wxBoxSizer* Kestrow::CreatePathRow()
     m_comboPath = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  nullptr, wxTE_PROCESS_ENTER);
     row->Add(m_comboPath, 1, wxLEFT | wxBOTTOM, 5);
+    TieLabel(m_staticPath, m_comboPath);
 
-    m_buttonBrowse = NewBrowseButton(this);
+    m_buttonBrowse = NewBrowseButton(this, _("Choose a folder"));
     row->Add(m_buttonBrowse, 0, 0, 5);
 
     row->Add(20, 0, 0, wxEXPAND, 5);
@@ -70,6 +72,7 @@ wxBoxSizer* Kestrow::CreateListRow()
                                      wxDV_MULTIPLE | wxDV_HORIZ_RULES);
     AddListColumns();
     EnableTypeAheadSearch(m_listFiles, 0);
+    NameForScreenReaders(m_listFiles, _("Files"));
     row->Add(m_listFiles, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     wxBoxSizer* below = new wxBoxSizer(wxHORIZONTAL);
@@ -79,6 +82,7 @@ wxBoxSizer* Kestrow::CreateListRow()
     m_choiceFilter = new wxChoice(this, wxID_ANY);
     m_choiceFilter->SetToolTip(_("Which files the list shows."));
     below->Add(m_choiceFilter, 0, wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
+    TieLabel(show, m_choiceFilter);
     m_checkSubfolders = new wxCheckBox(this, wxID_ANY, _("Include su&bfolders"));
     m_checkSubfolders->SetToolTip(_("List every file in the folders below this one too."));
     below->Add(m_checkSubfolders, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);

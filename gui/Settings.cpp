@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include "DialogParts.h"
+#include "ScreenReaderNames.h"
 #include "EventRoute.h"
 
 #include <wx/intl.h>
@@ -17,19 +18,21 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     grid->SetFlexibleDirection(wxBOTH);
     grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    AddGridLabel(this, grid, _("Path to RCS utilities"));
+    wxStaticText* rcsPath = AddGridLabel(this, grid, _("Path to RCS utilities"));
     m_textRcsPath = new wxTextCtrl(this, wxID_ANY);
+    TieLabel(rcsPath, m_textRcsPath);
     m_textRcsPath->SetMinSize(wxSize(300, -1));
     grid->Add(m_textRcsPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
-    m_btnRcsPath = NewBrowseButton(this);
+    m_btnRcsPath = NewBrowseButton(this, _("Choose the folder of the RCS utilities"));
     grid->Add(m_btnRcsPath, 0, wxRIGHT | wxBOTTOM, 5);
 
-    AddGridLabel(this, grid, _("Path to File-Compare tool"));
+    wxStaticText* diffPath = AddGridLabel(this, grid, _("Path to File-Compare tool"));
     m_textDiffPath = new wxTextCtrl(this, wxID_ANY);
+    TieLabel(diffPath, m_textDiffPath);
     m_textDiffPath->SetToolTip(_("The comparison program, with any options of its own. Leave it "
                                  "empty to compare in Kestrow's own window."));
     grid->Add(m_textDiffPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
-    m_btnDiffPath = NewBrowseButton(this);
+    m_btnDiffPath = NewBrowseButton(this, _("Choose the File-Compare tool"));
     grid->Add(m_btnDiffPath, 0, wxRIGHT | wxBOTTOM, 5);
 
     AddSpacer(grid);
@@ -38,8 +41,9 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     grid->Add(m_checkDiffOrder, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddSpacer(grid);
 
-    AddGridLabel(this, grid, _("Extensions for binary files"));
+    wxStaticText* binary = AddGridLabel(this, grid, _("Extensions for binary files"));
     m_textBinary = new wxTextCtrl(this, wxID_ANY);
+    TieLabel(binary, m_textBinary);
     m_textBinary->SetToolTip(
         _("File extensions for files with a binary format (as opposed to text format)."));
     grid->Add(m_textBinary, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);

@@ -3,6 +3,7 @@
 #include "Tags.h"
 
 #include "DialogParts.h"
+#include "ScreenReaderNames.h"
 #include "EventRoute.h"
 
 #include <wx/intl.h>
@@ -30,8 +31,9 @@ Tags::Tags(wxWindow* parent)
     for (int column = 0; column < 3; ++column)
         AddSpacer(grid, 8);
 
-    AddGridLabel(this, grid, _("Existing tag names"));
+    wxStaticText* existing = AddGridLabel(this, grid, _("Existing tag names"));
     m_choiceTags = new wxChoice(this, wxID_ANY);
+    TieLabel(existing, m_choiceTags);
     m_choiceTags->SetMinSize(wxSize(150, -1));
     grid->Add(m_choiceTags, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, Border);
     m_btnExport = new wxButton(this, wxID_ANY, _("Export"));
@@ -39,8 +41,9 @@ Tags::Tags(wxWindow* parent)
                               "of the selected tag."));
     grid->Add(m_btnExport, 0, wxBOTTOM | wxLEFT | wxRIGHT, Border);
 
-    AddGridLabel(this, grid, _("Add tag"));
+    wxStaticText* add = AddGridLabel(this, grid, _("Add tag"));
     m_textTag = new wxTextCtrl(this, wxID_ANY);
+    TieLabel(add, m_textTag);
     m_textTag->SetToolTip(_("The name of a new tag. This name may not contain space characters."));
     grid->Add(m_textTag, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, Border);
     m_btnAdd = new wxButton(this, wxID_ANY, _("Add"));

@@ -106,3 +106,49 @@ TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
     EXPECT_TRUE(Has(facts, "pane", "1.1 1  first line\\n2  second line\\n \\n")) << run.output;
     EXPECT_TRUE(Has(facts, "label", "1 change")) << run.output;
 }
+
+// Every window, walked with Tab from the keyboard and read as a screen
+// reader reads it: the main window, check-in, check-out, history,
+// annotations, the comparison window, tags, settings and a message box.
+// Tab goes round each window through every control that takes the focus,
+// and each of them has a name; the lists are named for what they hold.
+TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
+{
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir,
+                 {{"changed.txt", FileState::LockedChanged}, {"plain.txt", FileState::Unmodified}});
+    // Kestrow's own comparison window, whatever is installed.
+    MakeDirectory(m_home + "/.kestrow");
+    WriteFile(m_home + "/.kestrow/Kestrow.ini", "[Settings]\nDiff=\n");
+
+    const ToolResult run = RunProgram(
+        {"/usr/bin/timeout", "600", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+         KESTROW_SOURCE_DIR "/tests/endtoend/walk_windows.py", KESTROW_EXECUTABLE, dir});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Facts facts = ReadFacts(run.output);
+
+    for (const char* window : {"main", "checkin", "checkout", "history", "annotate", "compare",
+                               "tags", "settings", "message"}) {
+        SCOPED_TRACE(window);
+        size_t rounds = 0;
+        for (auto [it, end] = facts.equal_range("round"); it != end; ++it)
+            rounds += it->second.rfind(std::string(window) + " ", 0) == 0;
+        EXPECT_EQ(rounds, 1u) << run.output;
+    }
+    for (const char* trouble : {"missing", "nofocus", "stuck", "left", "unvisited"})
+        EXPECT_EQ(facts.count(trouble), 0u) << trouble << "\n" << run.output;
+    // "focus <window> <step> <role> <name>": every name said.
+    size_t focused = 0;
+    for (auto [it, end] = facts.equal_range("focus"); it != end; ++it, ++focused) {
+        std::istringstream words(it->second);
+        std::string window, step, role, name;
+        words >> window >> step >> role;
+        std::getline(words >> std::ws, name);
+        EXPECT_FALSE(name.empty()) << "a " << role << " without a name in " << window;
+    }
+    EXPECT_GE(focused, 40u) << run.output;
+    EXPECT_TRUE(Has(facts, "focus", "main 0 table Files")) << run.output;
+    EXPECT_TRUE(Has(facts, "focus", "annotate 0 table Lines")) << run.output;
+    EXPECT_TRUE(Has(facts, "focus", "history 0 panel Revisions")) << run.output;
+    EXPECT_TRUE(Has(facts, "focus", "main 8 text Path")) << run.output;
+}
