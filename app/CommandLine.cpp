@@ -4,6 +4,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgout.h>
 
 #ifndef KESTROW_VERSION
@@ -13,14 +14,14 @@
 namespace {
 
 const char* const Usage =
-    "Usage: kestrow [-r] [DIRECTORY]\n"
-    "A window on the RCS revision-control tools: lists the files of DIRECTORY\n"
-    "(or of the directory used last) with their state, and checks them in and\n"
-    "out.\n"
-    "\n"
-    "  -r, --recursive  list every file in the folders below DIRECTORY too\n"
-    "  -h, --help       show this help and exit\n"
-    "  -v, --version    show the version and exit\n";
+    wxTRANSLATE("Usage: kestrow [-r] [DIRECTORY]\n"
+                "A window on the RCS revision-control tools: lists the files of DIRECTORY\n"
+                "(or of the directory used last) with their state, and checks them in and\n"
+                "out.\n"
+                "\n"
+                "  -r, --recursive  list every file in the folders below DIRECTORY too\n"
+                "  -h, --help       show this help and exit\n"
+                "  -v, --version    show the version and exit\n");
 
 // The parser tells what it refused through the toolkit's message output;
 // its first line is the reason given to the user.
@@ -62,10 +63,10 @@ CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err)
     const wxString reason = refusal->text;
     delete wxMessageOutput::Set(previous);
     if (parsed != 0)
-        return Failure(err, reason.empty() ? wxString("invalid command line") : reason);
+        return Failure(err, reason.empty() ? _("invalid command line") : reason);
 
     if (parser.Found("help")) {
-        std::fputs(Usage, out);
+        std::fputs(wxGetTranslation(Usage).utf8_str(), out);
         return {false, 0, wxString()};
     }
     if (parser.Found("version")) {
@@ -78,7 +79,7 @@ CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err)
         wxFileName dir = wxFileName::DirName(parser.GetParam(0));
         dir.MakeAbsolute();
         if (!dir.DirExists())
-            return Failure(err, "no such directory: " + parser.GetParam(0));
+            return Failure(err, wxString::Format(_("no such directory: %s"), parser.GetParam(0)));
         line.directory = dir.GetPath();
     }
     return line;

@@ -18,4 +18,12 @@ wxString ChosenLanguage(const wxArrayString& available);
 // tree) and in the installed share/locale.
 void UseUsersLanguage(const wxString& programDir);
 
+// The same for Kestrow's own texts before the application starts (the
+// command line is read first, with no display): the catalogues are read
+// straight from their files beside the program and in share/locale.
+void UseUsersLanguageBeforeStart(const wxString& programDir);
+
+// The folder of the running program.
+wxString ProgramDirectory();
+
 #endif

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "KestrowApp.h"
+#include "Translations.h"
 
 #include <wx/log.h>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // As in the toolkit's release builds: no assertion dialogs, no debug log.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    UseUsersLanguageBeforeStart(ProgramDirectory());
     const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
     if (!line.start)
         return line.exitCode;

@@ -213,6 +213,15 @@ TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
         }
         EXPECT_EQ(err.output, c.stderrLine);
     }
+
+    // In the user's language, before any window.
+    const ToolResult help = RunProgram({KESTROW_EXECUTABLE, "--help"}, {{"LANGUAGE", "de"}});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Aufruf: kestrow [-r] [VERZEICHNIS]\n", 0), 0u) << help.output;
+    const ToolResult missing =
+        RunProgram({KESTROW_EXECUTABLE, "no such dir"}, {{"LANGUAGE", "de"}});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.output, "kestrow: kein solches Verzeichnis: no such dir\n");
 }
 
 TEST_F(ProgramRunTest, DirectoryOnTheCommandLineIsOpenedAndRemembered)
