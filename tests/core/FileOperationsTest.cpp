@@ -158,93 +158,40 @@ TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
     const uint32_t missing = STATUS_MISSING;
     const uint32_t busy = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_WRITABLE |
                           STATUS_ARCHIVE_BUSY;
+    // What fits, a letter a command: check In, check Out, Compare, History,
+    // Lock, Revert, Break lock, remove the lock file (X); "-" where it does
+    // not fit.
     const struct
     {
         const char* name;
         std::vector<uint32_t> statuses;
-        bool checkIn, checkOut, compare, history, lock, revert, breakLock, removeLockFile;
+        const char* fits;
     } cases[] = {
-        {"nothing", {}, false, false, false, false, false, false, false, false},
-        {"a new file", {fresh}, true, false, false, false, false, false, false, false},
-        {"a changed file", {changed}, true, false, true, true, false, true, false, false},
-        {"an unmodified file", {plain}, false, true, false, true, false, false, false, false},
-        {"new and changed",
-         {fresh, changed},
-         true,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false},
-        {"changed twice", {changed, changed}, true, false, true, false, false, true, false, false},
-        {"mine and someone else's",
-         {mineUnchanged, theirs},
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false},
-        {"unmodified and theirs",
-         {plain, theirs},
-         false,
-         true,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false},
-        {"someone else's", {theirs}, false, true, false, true, false, false, true, false},
-        {"someone else's, writable",
-         {theirsEdited},
-         true,
-         true,
-         false,
-         true,
-         false,
-         true,
-         true,
-         false},
-        {"edited without the lock", {edited}, true, true, false, true, true, true, false, false},
-        {"an older revision", {behind}, false, true, false, true, false, true, false, false},
-        {"missing", {missing}, false, true, false, true, false, true, false, false},
-        {"edited and changed",
-         {edited, changed},
-         true,
-         false,
-         false,
-         false,
-         false,
-         true,
-         false,
-         false},
-        {"busy", {busy}, false, false, true, true, false, false, false, true},
-        {"busy and changed",
-         {busy, changed},
-         false,
-         false,
-         true,
-         false,
-         false,
-         false,
-         false,
-         false},
+        {"nothing", {}, "--------"},
+        {"a new file", {fresh}, "I-------"},
+        {"a changed file", {changed}, "I-CH-R--"},
+        {"an unmodified file", {plain}, "-O-H----"},
+        {"new and changed", {fresh, changed}, "I-------"},
+        {"changed twice", {changed, changed}, "I-C--R--"},
+        {"mine and someone else's", {mineUnchanged, theirs}, "--------"},
+        {"unmodified and theirs", {plain, theirs}, "-O------"},
+        {"someone else's", {theirs}, "-O-H--B-"},
+        {"someone else's, writable", {theirsEdited}, "IO-H-RB-"},
+        {"edited without the lock", {edited}, "IO-HLR--"},
+        {"an older revision", {behind}, "-O-H-R--"},
+        {"missing", {missing}, "-O-H-R--"},
+        {"edited and changed", {edited, changed}, "I----R--"},
+        {"busy", {busy}, "--CH---X"},
+        {"busy and changed", {busy, changed}, "--C-----"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
         const AllowedCommands allowed = CommandsForAll(c.statuses);
-        EXPECT_EQ(allowed.checkIn, c.checkIn);
-        EXPECT_EQ(allowed.checkOut, c.checkOut);
-        EXPECT_EQ(allowed.compare, c.compare);
-        EXPECT_EQ(allowed.history, c.history);
-        EXPECT_EQ(allowed.lock, c.lock);
-        EXPECT_EQ(allowed.revert, c.revert);
-        EXPECT_EQ(allowed.breakLock, c.breakLock);
-        EXPECT_EQ(allowed.removeLockFile, c.removeLockFile);
+        const bool fits[] = {allowed.checkIn,   allowed.checkOut,      allowed.compare,
+                             allowed.history,   allowed.lock,          allowed.revert,
+                             allowed.breakLock, allowed.removeLockFile};
+        std::string shown;
+        for (size_t i = 0; i < 8; ++i)
+            shown += fits[i] ? "IOCHLRBX"[i] : '-';
+        EXPECT_EQ(shown, c.fits) << c.name;
     }
 }
