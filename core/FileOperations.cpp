@@ -282,7 +282,7 @@ ToolProblems RemoveStaleLockFiles(const std::vector<FileTarget>& files, int64_t 
     ToolProblems problems;
     for (const FileTarget& file : files) {
         const ArchiveLockFile lockFile = LockFileOfFile(file);
-        if (lockFile.since == 0 || now - lockFile.since <= StaleLockSeconds)
+        if (!LockFileStale(lockFile.since, now))
             problems.Refuse(wxString::Format(_("%s: no stale lock file to remove"), file.Path()));
         else if (unlink(ToBytes(lockFile.path)) != 0)
             problems.Refuse(wxString::Format(_("%s: cannot remove: %s"), lockFile.path,

@@ -74,7 +74,7 @@ uint32_t RowFlags(const FileRow& row, int64_t now)
     uint32_t flags = 0;
     if (row.facts.exists && (row.facts.mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         flags |= STATUS_WRITABLE;
-    if (row.lockFileSince != 0 && now - row.lockFileSince > StaleLockSeconds)
+    if (LockFileStale(row.lockFileSince, now))
         flags |= STATUS_ARCHIVE_BUSY;
     return flags;
 }
@@ -89,10 +89,14 @@ int64_t LockFileSince(const std::string& archivePath)
     return st.st_mtim.tv_sec;
 }
 
+bool LockFileStale(int64_t since, int64_t now)
+{
+    return since != 0 && now - since > StaleLockSeconds;
+}
+
 bool LockFileAged(const FileRow& row, int64_t now)
 {
-    return row.lockFileSince != 0 && !(row.status & STATUS_ARCHIVE_BUSY) &&
-           now - row.lockFileSince > StaleLockSeconds;
+    return !(row.status & STATUS_ARCHIVE_BUSY) && LockFileStale(row.lockFileSince, now);
 }
 
 wxString FileRow::Name() const

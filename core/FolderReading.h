@@ -34,6 +34,10 @@ const int64_t StaleLockSeconds = 60;
 // seconds; 0 when there is none.
 int64_t LockFileSince(const std::string& archivePath);
 
+// Whether a lock file last changed at since (0: none) has stood for over
+// StaleLockSeconds at the time now.
+bool LockFileStale(int64_t since, int64_t now);
+
 // One listed file: a working file, or a file that exists only in its
 // archive. What the window shows of it is computed from these fields.
 struct FileRow

@@ -22,7 +22,8 @@ struct UserSettings
     wxString binaryExtensions;
     bool useRcsSubdir = true;
     // Which files the main window's list shows: 0 all, 1 the changed ones,
-    // 2 the locked ones, 3 those not under revision control.
+    // 2 the locked ones, 3 those not under revision control, 4 those the
+    // user locked, 5 those someone else locked.
     int fileFilter = 0;
     // The list holds every file below the listed folder, not only its own.
     bool subfolders = false;
