@@ -93,6 +93,15 @@ def window_of(node):
     return node
 
 
+def moved_from(before, seconds=5.0):
+    """The focus once it has left before, or before when it stays there:
+    a loaded machine may deliver the focus event well after the key."""
+    end = time.time() + seconds
+    while last_focus[0] == before and time.time() < end:
+        pump(0.1)
+    return last_focus[0]
+
+
 def one_line(text):
     return (text or "").replace("\n", "\\n")
 
@@ -145,7 +154,7 @@ def walk(application, name, title_part, opened):
     for step in range(1, MAX_STEPS):
         before = last_focus[0]
         key(TAB)
-        now = last_focus[0]
+        now = moved_from(before)
         if now == before:
             print("stuck", name, step, describe(now))
             break
