@@ -12,6 +12,7 @@ enum class LogState
 {
     Header,
     Symbols,
+    Locks,
     Entry
 };
 
@@ -124,6 +125,33 @@ wxString ShortField(const wxString& line, size_t from, bool toSemicolon)
     return line.Mid(start, end - start);
 }
 
+// "\tbob: 1.2" gives holder bob on 1.2; false for a line that is no lock.
+bool ParseLock(const wxString& line, RevisionLock& lock)
+{
+    const wxString entry = WithoutBlankEnds(line);
+    const int colon = entry.Find(':');
+    if (colon < 1)
+        return false;
+    lock.holder = entry.Left(colon);
+    lock.revision = WithoutBlankEnds(entry.Mid(colon + 1));
+    return !lock.revision.empty();
+}
+
+// The header's own lines: head, default branch, the start of the symbols
+// and of the locks.
+LogState ReadHeaderLine(const wxString& line, RevisionLog& log)
+{
+    if (BeginsWith(line, "symbolic names:", true))
+        return LogState::Symbols;
+    if (BeginsWith(line, "locks:", true))
+        return LogState::Locks;
+    if (BeginsWith(line, "head:", true))
+        log.head = WithoutBlankEnds(line.Mid(5));
+    else if (BeginsWith(line, "branch:", true))
+        log.defaultBranch = WithoutBlankEnds(line.Mid(7));
+    return LogState::Header;
+}
+
 void ReadDateLine(const wxString& line, RevisionLogRow& row)
 {
     row.date = ShortField(line, 5, false);
@@ -139,6 +167,9 @@ RevisionLog ParseRevisionLog(const wxArrayString& lines)
     RevisionLog log;
     LogState state = LogState::Header;
     wxString description;
+    wxString message;
+    bool messageStarted = false; // even by an empty line
+    bool afterDate = false;
     TagIndex tags;
     for (const wxString& line : lines) {
         switch (state) {
@@ -149,8 +180,8 @@ RevisionLog ParseRevisionLog(const wxArrayString& lines)
                 row.tags = tags.TagsOf(row.revision, log.symbols);
                 log.rows.push_back(row);
                 state = LogState::Entry;
-            } else if (BeginsWith(line, "symbolic names:", true)) {
-                state = LogState::Symbols;
+            } else {
+                state = ReadHeaderLine(line, log);
             }
             break;
         case LogState::Symbols: {
@@ -161,19 +192,42 @@ RevisionLog ParseRevisionLog(const wxArrayString& lines)
                 log.symbols.Add(symbol);
             break;
         }
-        case LogState::Entry:
+        case LogState::Locks: {
+            RevisionLock lock;
+            if (!line.empty() && IsBlank(line[0])) {
+                if (ParseLock(line, lock))
+                    log.locks.push_back(lock);
+            } else {
+                state = ReadHeaderLine(line, log);
+            }
+            break;
+        }
+        case LogState::Entry: {
+            const bool wasAfterDate = afterDate;
+            afterDate = false;
             if (BeginsWith(line, "date:", true)) {
                 ReadDateLine(line, log.rows.back());
+                afterDate = true;
             } else if (BeginsWith(line, "-----", false) || BeginsWith(line, "=====", false)) {
                 log.rows.back().description = description;
+                log.rows.back().message = message;
                 description.clear();
+                message.clear();
+                messageStarted = false;
                 state = LogState::Header;
             } else {
                 if (!description.empty())
                     description += " ";
                 description += line;
+                if (wasAfterDate && BeginsWith(line, "branches:", false))
+                    break;
+                if (messageStarted)
+                    message += "\n";
+                message += line;
+                messageStarted = true;
             }
             break;
+        }
         }
     }
     return log;

@@ -16,18 +16,31 @@ struct RevisionLogRow
     wxString date;        // the first 16 characters of the date field
     wxString author;      // at most 16 characters
     wxString tags;        // the symbolic names on this revision, joined by ", "
+    wxString message;     // the log message as written, its lines joined by line feeds
+};
+
+// A lock on a revision, as the log's header lists it.
+struct RevisionLock
+{
+    wxString holder;
+    wxString revision;
 };
 
 struct RevisionLog
 {
     std::vector<RevisionLogRow> rows; // in log order, newest first
     wxArrayString symbols;            // "name:revision", in log order
+    wxString head;                    // the head revision
+    wxString defaultBranch;           // the default branch, empty for none
+    std::vector<RevisionLock> locks;  // in log order
 };
 
 // Reads the lines that rlog writes for one file: the symbolic names of its
-// header, then one row per revision entry. Lines that fit no rule are
-// skipped; an entry without a closing separator line keeps an empty
-// description.
+// header, its head, default branch and locks, then one row per revision
+// entry. Lines that fit no rule are skipped; an entry without a closing
+// separator line keeps an empty description. The description holds every
+// line of the entry after its date line; the message leaves out the
+// branches line that rlog writes right after the date line.
 RevisionLog ParseRevisionLog(const wxArrayString& lines);
 
 #endif

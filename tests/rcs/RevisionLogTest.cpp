@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -139,6 +140,26 @@ TEST_F(RevisionLogTest, RealLogOfABranchedTaggedFile)
     EXPECT_EQ(rows[3][0], "1.1.1.1");
     EXPECT_EQ(rows[3][1], "On the branch");
     EXPECT_EQ(rows[3][4], "");
+
+    // The messages as written, without the branches line.
+    EXPECT_EQ(log.rows[2].message, "First\n\nwith an empty line");
+    EXPECT_EQ(log.rows[0].message, "*** empty log message ***");
+    EXPECT_EQ(log.head, "1.3");
+    EXPECT_EQ(log.defaultBranch, "");
+    ASSERT_EQ(log.locks.size(), 1u);
+    EXPECT_EQ(log.locks[0].holder, wxString(longName));
+    EXPECT_EQ(log.locks[0].revision, "1.3");
+
+    RunRcs({"rcs", "-q", "-b1.1.1", path}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l1.1.1.1", path}, TestUser);
+    const ToolResult branched = RunProgram({"/usr/bin/rlog", path});
+    const RevisionLog branchedLog = ParseRevisionLog(Lines(branched.output));
+    EXPECT_EQ(branchedLog.defaultBranch, "1.1.1");
+    std::set<std::string> locks;
+    for (const RevisionLock& lock : branchedLog.locks)
+        locks.insert((lock.holder + ":" + lock.revision).utf8_string());
+    EXPECT_EQ(locks, (std::set<std::string>{longName + ":1.3", std::string(TestUser) + ":1.1.1.1"}));
+    EXPECT_EQ(Symbols(branchedLog), Symbols(log));
 }
 
 TEST_F(RevisionLogTest, MutatedLogsNeverBreakTheParser)

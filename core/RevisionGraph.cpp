@@ -1,0 +1,237 @@
+// Laying out a file's revisions as a graph of lines of development.
+
+#include "RevisionGraph.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+// A revision number as its fields, for ordering; a field too long to hold
+// is held at a billion.
+std::vector<long> Fields(const wxString& revision)
+{
+    std::vector<long> fields;
+    long value = 0;
+    bool digits = false;
+    for (wxUniChar c : revision) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(value * 10 + static_cast<long>(c.GetValue() - '0'), 1000000000L);
+            digits = true;
+        } else {
+            fields.push_back(value);
+            value = 0;
+            digits = false;
+        }
+    }
+    if (digits)
+        fields.push_back(value);
+    return fields;
+}
+
+using Number = std::vector<long>;
+
+class Layout
+{
+public:
+    explicit Layout(const RevisionLog& log) : m_log(log) { GroupLines(); }
+
+    RevisionGraph Build()
+    {
+        // The trunk's lines (1, 2, ...) form one line, newest first.
+        std::vector<size_t> trunk;
+        for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line)
+            if (line->first.size() == 1)
+                trunk.insert(trunk.end(), line->second.begin(), line->second.end());
+        PlaceLine(trunk, -1);
+        // A branch whose branch point is not in the log stands below, alone.
+        for (const auto& line : m_lines)
+            if (line.first.size() > 1 && !m_placed.count(line.first))
+                PlaceLine(line.second, 0);
+        AssignColumns();
+        MarkRevisions();
+        NoteReaches();
+        return std::move(m_graph);
+    }
+
+private:
+    // Each line's log rows, newest first.
+    void GroupLines()
+    {
+        std::map<Number, std::vector<std::pair<long, size_t>>> lines;
+        for (size_t row = 0; row < m_log.rows.size(); ++row) {
+            const Number fields = Fields(m_log.rows[row].revision);
+            if (fields.size() < 2 || fields.size() % 2 != 0)
+                continue;
+            lines[Number(fields.begin(), fields.end() - 1)].push_back({fields.back(), row});
+        }
+        for (auto& line : lines) {
+            std::sort(line.second.rbegin(), line.second.rend());
+            std::vector<size_t>& rows = m_lines[line.first];
+            for (const auto& revision : line.second)
+                rows.push_back(revision.second);
+        }
+    }
+
+    // The lines that grow from a revision, the newest (highest number) first.
+    std::vector<std::pair<const Number*, const std::vector<size_t>*>> BranchesAt(
+        const Number& revision) const
+    {
+        std::vector<std::pair<const Number*, const std::vector<size_t>*>> branches;
+        Number from = revision;
+        from.push_back(0);
+        for (auto it = m_lines.lower_bound(from);
+             it != m_lines.end() && it->first.size() == from.size() &&
+             std::equal(revision.begin(), revision.end(), it->first.begin());
+             ++it)
+            branches.insert(branches.begin(), {&it->first, &it->second});
+        return branches;
+    }
+
+    // Places a line's revisions, newest first, each preceded by the lines
+    // that grow from it; gives the node of the line's oldest revision.
+    int PlaceLine(const std::vector<size_t>& rows, int parentLine)
+    {
+        const int line = static_cast<int>(m_spans.size());
+        m_spans.push_back({-1, -1, parentLine, 0});
+        int newer = -1;
+        for (size_t row : rows) {
+            const Number fields = Fields(m_log.rows[row].revision);
+            m_placed.insert(Number(fields.begin(), fields.end() - 1));
+            std::vector<std::pair<int, int>> branches; // oldest node, line
+            for (const auto& branch : BranchesAt(fields)) {
+                m_placed.insert(*branch.first);
+                const int branchLine = static_cast<int>(m_spans.size());
+                branches.push_back({PlaceLine(*branch.second, line), branchLine});
+            }
+            const int node = AddNode(row, line);
+            if (newer >= 0)
+                m_graph.nodes[newer].parent = node;
+            for (const auto& branch : branches) {
+                m_graph.nodes[branch.first].parent = node;
+                m_spans[branch.second].bottom = node;
+            }
+            newer = node;
+        }
+        if (m_spans[line].bottom < 0)
+            m_spans[line].bottom = newer;
+        return newer;
+    }
+
+    int AddNode(size_t row, int line)
+    {
+        const int node = static_cast<int>(m_graph.nodes.size());
+        GraphNode added;
+        added.revision = m_log.rows[row].revision;
+        added.logRow = row;
+        added.tags = m_log.rows[row].tags;
+        m_graph.nodes.push_back(added);
+        m_graph.rowOf[added.revision] = node;
+        m_lineOfNode.push_back(line);
+        if (m_spans[line].top < 0)
+            m_spans[line].top = node;
+        return node;
+    }
+
+    // The trunk takes column 0; each branch the first column right of its
+    // parent line's where no line placed before meets its rows.
+    void AssignColumns()
+    {
+        std::vector<std::vector<std::pair<int, int>>> taken; // per column: rows from, to
+        for (Span& span : m_spans) {
+            if (span.top < 0)
+                continue;
+            int column = span.parentLine < 0 ? 0 : m_spans[span.parentLine].column + 1;
+            while (column < static_cast<int>(taken.size()) && Meets(taken[column], span))
+                ++column;
+            if (column >= static_cast<int>(taken.size()))
+                taken.resize(column + 1);
+            taken[column].push_back({span.top, span.bottom});
+            span.column = column;
+        }
+        m_graph.columns = static_cast<int>(taken.size());
+        for (size_t node = 0; node < m_graph.nodes.size(); ++node)
+            m_graph.nodes[node].column = m_spans[m_lineOfNode[node]].column;
+    }
+
+    struct Span
+    {
+        int top;        // the node of the line's newest revision
+        int bottom;     // its branch point, or for the trunk its oldest node
+        int parentLine; // -1 for the trunk
+        int column;
+    };
+
+    static bool Meets(const std::vector<std::pair<int, int>>& rows, const Span& span)
+    {
+        for (const auto& taken : rows)
+            if (taken.first <= span.bottom && span.top <= taken.second)
+                return true;
+        return false;
+    }
+
+    // The checked-out revision: the latest on the default branch when there
+    // is one, else the head. And each lock's holder.
+    void MarkRevisions()
+    {
+        int checkedOut = m_graph.RowOf(m_log.head);
+        if (!m_log.defaultBranch.empty()) {
+            const auto line = m_lines.find(Fields(m_log.defaultBranch));
+            checkedOut = line == m_lines.end() || line->second.empty()
+                             ? -1
+                             : m_graph.RowOf(m_log.rows[line->second.front()].revision);
+        }
+        if (checkedOut >= 0)
+            m_graph.nodes[checkedOut].checkedOut = true;
+        for (const RevisionLock& lock : m_log.locks) {
+            const int node = m_graph.RowOf(lock.revision);
+            if (node >= 0)
+                m_graph.nodes[node].lockHolder = lock.holder;
+        }
+    }
+
+    void NoteReaches()
+    {
+        std::vector<int>& first = m_graph.firstReaching;
+        first.resize(m_graph.nodes.size());
+        for (size_t row = 0; row < first.size(); ++row)
+            first[row] = static_cast<int>(row);
+        for (size_t child = 0; child < m_graph.nodes.size(); ++child)
+            for (int row = static_cast<int>(child) + 1; row <= m_graph.nodes[child].parent; ++row)
+                first[row] = std::min(first[row], static_cast<int>(child));
+    }
+
+    const RevisionLog& m_log;
+    std::map<Number, std::vector<size_t>> m_lines; // log rows by line, newest first
+    RevisionGraph m_graph;
+    std::vector<Span> m_spans; // by line, in the order placed
+    std::vector<int> m_lineOfNode;
+    std::set<Number> m_placed; // lines placed
+};
+
+} // namespace
+
+int RevisionGraph::FirstRowReaching(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(firstReaching.size()))
+        return row < 0 ? 0 : static_cast<int>(firstReaching.size());
+    return firstReaching[row];
+}
+
+int RevisionGraph::RowOf(const wxString& revision) const
+{
+    const auto found = rowOf.find(revision);
+    return found == rowOf.end() ? -1 : found->second;
+}
+
+RevisionGraph LayOutRevisionGraph(const RevisionLog& log)
+{
+    return Layout(log).Build();
+}
+
+wxString LineOf(const wxString& revision)
+{
+    const int dot = revision.Find('.', true);
+    return dot == wxNOT_FOUND ? wxString() : revision.Left(dot);
+}

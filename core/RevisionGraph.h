@@ -1,0 +1,52 @@
+// A file's revisions laid out as a graph: lines of development side by side.
+
+#ifndef KESTROW_CORE_REVISIONGRAPH_H
+#define KESTROW_CORE_REVISIONGRAPH_H
+
+#include "RevisionLog.h"
+
+#include <wx/string.h>
+
+#include <unordered_map>
+#include <vector>
+
+// One revision in the graph. The graph's row of a node is its index.
+struct GraphNode
+{
+    wxString revision;
+    size_t logRow = 0;  // its row in the log
+    int column = 0;     // 0 for the trunk, a column of its own for each branch
+    int parent = -1;    // the node it grew from: the one before it on its line, or its branch point
+    bool checkedOut = false; // the revision co checks out when asked for none
+    wxString lockHolder;     // empty when nobody holds a lock on it
+    wxString tags;           // as the log gives them
+};
+
+// The revisions newest first, each line of development (the trunk, or a
+// branch) in a column of its own, and each branch in the rows right above
+// its branch point, so that every revision stands above the one it grew
+// from. Branches whose rows do not meet share a column; a branch lies to
+// the right of the line it grows from.
+struct RevisionGraph
+{
+    std::vector<GraphNode> nodes; // by row
+    int columns = 0;
+
+    // The first row whose line to its parent reaches down to row, so that
+    // drawing rows from..to needs only the nodes from there on.
+    int FirstRowReaching(int row) const;
+
+    // The node of a revision, or -1.
+    int RowOf(const wxString& revision) const;
+
+    std::vector<int> firstReaching;            // per row
+    std::unordered_map<wxString, int> rowOf; // by revision
+};
+
+RevisionGraph LayOutRevisionGraph(const RevisionLog& log);
+
+// The revision number's line of development: every field but the last
+// ("1.2.1" for 1.2.1.3, "1" for 1.5), empty for a number without a dot.
+wxString LineOf(const wxString& revision);
+
+#endif
