@@ -3,6 +3,7 @@
 #include "FileOperations.h"
 
 #include "KeptOwnership.h"
+#include "RevisionWork.h"
 #include "ToolBatches.h"
 #include "TemporaryFiles.h"
 #include "ToolRunner.h"
@@ -142,6 +143,28 @@ ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
     return problems;
 }
 
+// For each file whose head the user holds no lock on, the revision the
+// user holds a lock on (empty for none): one checked out for work.
+std::vector<wxString> OwnLocksOfUnlockedHeads(const ToolSettings& settings,
+                                              const std::vector<FileTarget>& files,
+                                              ToolProblems& problems)
+{
+    std::vector<FileTarget> asked;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (TakesLockFirst(files[i].status)) {
+            asked.push_back(files[i]);
+            index.push_back(i);
+        }
+    std::vector<wxString> locks(files.size());
+    if (asked.empty())
+        return locks;
+    const std::vector<wxString> found = OwnLockedRevisions(settings, asked, problems);
+    for (size_t i = 0; i < asked.size(); ++i)
+        locks[index[i]] = found[i];
+    return locks;
+}
+
 } // namespace
 
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
@@ -160,9 +183,16 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     if (!choices.text.empty())
         changed.head.Add("-m" + choices.text);
     BatchGroup others = {lockOptions, {}};
+    // A file checked out for work on a revision other than the head: ci
+    // builds on that revision and leaves its copy itself, since a co
+    // afterwards would give the head.
+    BatchGroup offHead = {choices.keepLocked ? lockOptions : Arguments({"-u"}), {}};
+    if (!choices.text.empty())
+        offHead.head.Add("-m" + choices.text);
     BatchGroup deposited = {Arguments({"-M", "-u"}), {}};
     BatchGroup unlock = {Arguments({"-M", "-u"}), {}};
     BatchGroup lock = {Arguments({"-l"}), {}};
+    const std::vector<wxString> ownLocks = OwnLocksOfUnlockedHeads(settings, files, problems);
     for (size_t i = 0; i < files.size(); ++i) {
         const FileTarget& file = files[i];
         if (RefuseUnusableArchive(file, problems))
@@ -170,6 +200,10 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
         if (file.status & STATUS_NOT_VERSIONED) {
             MakeRcsSubdirectory(settings, file.directory);
             (storeAsBinary(file) ? newBinary : newText).files.push_back(i);
+        }
+        if (!ownLocks[i].empty()) {
+            offHead.files.push_back(i);
+            continue;
         }
         if (TakesLockFirst(file.status)) {
             if (LockedBySomeoneElseOnly(file.status))
@@ -182,7 +216,8 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     const KeptOwnership kept(files);
     // A tool that cannot start stops the rest.
     if (RunGroups(settings, "rcs", {newText, newBinary, unlock, lock}, paths, problems) &&
-        RunGroups(settings, "ci", {changed, others}, paths, problems) && !choices.keepLocked)
+        RunGroups(settings, "ci", {changed, others, offHead}, paths, problems) &&
+        !choices.keepLocked)
         RunGroups(settings, "co", {deposited}, paths, problems);
     kept.Restore(problems);
     return problems;

@@ -62,7 +62,10 @@ ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
                          const CheckInChoices& choices);
 
 // Checks several files in with one message (one description for the new
-// ones), as CheckInFile does each, with the tools run over many files at
+// ones), as CheckInFile does each; a file whose head the user holds no
+// lock on but another revision (checked out for work) goes onto that
+// revision's line, or a new branch from it, and keeps the new revision's
+// copy, with the tools run over many files at
 // once: rcs -i for the new files (one run for those stored as binary, as
 // storeAsBinary says, one for the rest), ci for the changed files with the
 // message and for the others without, and co for read-only copies. A tool
@@ -96,8 +99,6 @@ ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, 
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                            bool lock);
 
-#endif
-
 // Locks the head revision of each file (rcs -l) and leaves the working
 // files as they are: for files edited without a check-out.
 ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
@@ -124,3 +125,5 @@ ArchiveLockFile LockFileOfFile(const FileTarget& file);
 // StaleLockSeconds at the time now; one that is younger (a tool took the
 // archive again) or gone is left, and said so.
 ToolProblems RemoveStaleLockFiles(const std::vector<FileTarget>& files, int64_t now);
+
+#endif

@@ -8,28 +8,6 @@
 
 namespace {
 
-// A revision number as its fields, for ordering; a field too long to hold
-// is held at a billion.
-std::vector<long> Fields(const wxString& revision)
-{
-    std::vector<long> fields;
-    long value = 0;
-    bool digits = false;
-    for (wxUniChar c : revision) {
-        if (c >= '0' && c <= '9') {
-            value = std::min(value * 10 + static_cast<long>(c.GetValue() - '0'), 1000000000L);
-            digits = true;
-        } else {
-            fields.push_back(value);
-            value = 0;
-            digits = false;
-        }
-    }
-    if (digits)
-        fields.push_back(value);
-    return fields;
-}
-
 using Number = std::vector<long>;
 
 class Layout
@@ -61,7 +39,7 @@ private:
     {
         std::map<Number, std::vector<std::pair<long, size_t>>> lines;
         for (size_t row = 0; row < m_log.rows.size(); ++row) {
-            const Number fields = Fields(m_log.rows[row].revision);
+            const Number fields = RevisionFields(m_log.rows[row].revision);
             if (fields.size() < 2 || fields.size() % 2 != 0)
                 continue;
             lines[Number(fields.begin(), fields.end() - 1)].push_back({fields.back(), row});
@@ -97,7 +75,7 @@ private:
         m_spans.push_back({-1, -1, parentLine, 0});
         int newer = -1;
         for (size_t row : rows) {
-            const Number fields = Fields(m_log.rows[row].revision);
+            const Number fields = RevisionFields(m_log.rows[row].revision);
             m_placed.insert(Number(fields.begin(), fields.end() - 1));
             std::vector<std::pair<int, int>> branches; // oldest node, line
             for (const auto& branch : BranchesAt(fields)) {
@@ -177,7 +155,7 @@ private:
     {
         int checkedOut = m_graph.RowOf(m_log.head);
         if (!m_log.defaultBranch.empty()) {
-            const auto line = m_lines.find(Fields(m_log.defaultBranch));
+            const auto line = m_lines.find(RevisionFields(m_log.defaultBranch));
             checkedOut = line == m_lines.end() || line->second.empty()
                              ? -1
                              : m_graph.RowOf(m_log.rows[line->second.front()].revision);
@@ -230,8 +208,22 @@ RevisionGraph LayOutRevisionGraph(const RevisionLog& log)
     return Layout(log).Build();
 }
 
-wxString LineOf(const wxString& revision)
+std::vector<long> RevisionFields(const wxString& revision)
 {
-    const int dot = revision.Find('.', true);
-    return dot == wxNOT_FOUND ? wxString() : revision.Left(dot);
+    std::vector<long> fields;
+    long value = 0;
+    bool digits = false;
+    for (wxUniChar c : revision) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(value * 10 + static_cast<long>(c.GetValue() - '0'), 1000000000L);
+            digits = true;
+        } else {
+            fields.push_back(value);
+            value = 0;
+            digits = false;
+        }
+    }
+    if (digits)
+        fields.push_back(value);
+    return fields;
 }

@@ -45,8 +45,8 @@ struct RevisionGraph
 
 RevisionGraph LayOutRevisionGraph(const RevisionLog& log);
 
-// The revision number's line of development: every field but the last
-// ("1.2.1" for 1.2.1.3, "1" for 1.5), empty for a number without a dot.
-wxString LineOf(const wxString& revision);
+// A revision number's fields, for comparing numbers; a field too long to
+// hold is held at a billion, and any character but a digit ends a field.
+std::vector<long> RevisionFields(const wxString& revision);
 
 #endif

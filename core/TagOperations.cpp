@@ -83,7 +83,7 @@ void ExportTag(const ToolSettings& settings, const WorkingDirectory& files, cons
     const wxString options[] = {"-q", "-M", "-f"};
     const auto revisionOption = [](const wxString& revision) { return "-r" + revision; };
     RunBatches(settings, "co", BatchRuns(wxArrayString(3, options), revisionOption, exported),
-               problems, [&exported](const BatchRun& run) {
+               problems, [&exported](const BatchRun& run, const ToolRun&) {
                    for (size_t file : run.files)
                        AddWritePermission(exported[file].arguments[1]);
                });

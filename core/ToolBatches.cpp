@@ -70,13 +70,14 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
 
 bool RunBatches(const ToolSettings& settings, const wxString& tool,
                 const std::vector<BatchRun>& runs, ToolProblems& problems,
-                const std::function<void(const BatchRun&)>& afterRun)
+                const std::function<void(const BatchRun&, const ToolRun&)>& afterRun)
 {
     for (const BatchRun& run : runs) {
-        if (RunRcs(settings, tool, run.arguments, problems).status == -1)
+        const ToolRun ran = RunRcs(settings, tool, run.arguments, problems);
+        if (ran.status == -1)
             return false;
         if (afterRun)
-            afterRun(run);
+            afterRun(run, ran);
     }
     return true;
 }

@@ -57,11 +57,11 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
 const size_t MaxFilesPerRun = 500;
 const size_t MaxArgumentBytes = 100 * 1024;
 
-// Runs the tool once per batch, calling afterRun after each run that
-// started. Returns false when the tool cannot be started; the remaining runs
+// Runs the tool once per batch, calling afterRun with each run that
+// started and what it wrote. Returns false when the tool cannot be started; the remaining runs
 // are then left out.
 bool RunBatches(const ToolSettings& settings, const wxString& tool,
                 const std::vector<BatchRun>& runs, ToolProblems& problems,
-                const std::function<void(const BatchRun&)>& afterRun = {});
+                const std::function<void(const BatchRun&, const ToolRun&)>& afterRun = {});
 
 #endif

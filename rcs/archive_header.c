@@ -587,8 +587,8 @@ static WorkingFileComparison compare_working_file(const char* path, const Expect
 
 /* ---- Paths and the current user ------------------------------------------- */
 
-/* Compares the lock holder with the current user, found as the RCS tools
-   find the caller: LOGNAME, then USER, then the user database. */
+/* The current user, found as the RCS tools find the caller: LOGNAME, then
+   USER, then the user database. */
 static void current_user(char* out, size_t size)
 {
     const char* variables[] = {"LOGNAME", "USER"};
@@ -607,7 +607,7 @@ static void current_user(char* out, size_t size)
         strlcpy(out, found->pw_name, size);
 }
 
-static int is_current_user(const char* holder)
+int archive_is_current_user(const char* holder)
 {
     char user[USER_NAME_BUFFER_SIZE];
     current_user(user, sizeof user);
@@ -629,7 +629,7 @@ static uint32_t lock_flags(const ArchiveHeader* header)
 {
     if (!header->lockHolder[0])
         return 0;
-    return is_current_user(header->lockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
+    return archive_is_current_user(header->lockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
                                                : STATUS_LOCKED_BY_SOMEONE_ELSE;
 }
 

@@ -104,6 +104,11 @@ int ReadArchiveHeader(const char* path, ArchiveHeader* header);
  */
 int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header);
 
+/* Whether a lock's holder is the current user, found as the RCS tools find
+   the caller (LOGNAME, then USER, then the user database), in any letter
+   case. */
+int archive_is_current_user(const char* holder);
+
 #ifdef __cplusplus
 }
 #endif

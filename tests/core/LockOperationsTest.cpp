@@ -152,7 +152,10 @@ TEST_F(LockOperationsTest, CheckInTakesTheLockFirst)
 
     EXPECT_FALSE(problems.Any()) << (problems.Lines().empty() ? "" : problems.Lines()[0]);
     const std::string edited = File("a/edited.c"), theirs = File("b/theirs.c");
+    // One rlog over both asks whether the user holds a lock on another
+    // revision of either (a check-out for work); nobody does.
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{
+                                   {"rlog", "-h", edited, theirs},
                                    {"rcs", "-M", "-u", theirs},
                                    {"rcs", "-l", edited, theirs},
                                    {"ci", "-mEdited in place", edited, theirs},

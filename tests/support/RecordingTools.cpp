@@ -58,7 +58,7 @@ std::vector<RecordedRun> ParseLog(const std::string& bytes)
 RecordingTools::RecordingTools(const std::string& dir) : m_dir(dir), m_log(dir + "/runs.log")
 {
     MakeDirectory(dir);
-    for (const char* tool : {"rcs", "ci", "co", "rlog"})
+    for (const char* tool : {"rcs", "ci", "co", "rlog", "rcsmerge"})
         WriteProgram(
             dir + "/" + tool,
             RecordingScript(m_log, tool, "exec /usr/bin/" + std::string(tool) + " \"$@\"\n"));

@@ -9,7 +9,7 @@
 // One recorded run: the program's name followed by its arguments.
 using RecordedRun = std::vector<std::string>;
 
-// A tool directory whose rcs, ci, co and rlog log their argument vector
+// A tool directory whose rcs, ci, co, rlog and rcsmerge log their argument vector
 // (length-prefixed, NUL-separated, so that blanks, quotes and line breaks
 // survive) and then run the real tool from /usr/bin.
 class RecordingTools

@@ -1,0 +1,191 @@
+// Editing a revision's message, checking out a revision to work on, what a
+// check-in creates from it, and merging revisions into the working file.
+
+#include "RevisionWork.h"
+
+#include "KeptOwnership.h"
+#include "RcsNames.h"
+#include "RevisionGraph.h"
+#include "TextBytes.h"
+#include "ToolBatches.h"
+#include "archive_header.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+bool Holds(const wxString& field, const wxString& lowered)
+{
+    return field.Lower().Contains(lowered);
+}
+
+// rlog's output for many files, cut into each file's lines by the line that
+// opens each ("RCS file: path").
+std::map<wxString, wxArrayString> LogsByArchive(const wxArrayString& output)
+{
+    std::map<wxString, wxArrayString> logs;
+    wxArrayString* current = nullptr;
+    for (const wxString& line : output) {
+        wxString archive;
+        if (line.StartsWith("RCS file:", &archive))
+            current = &logs[archive.Trim(false).Trim(true)];
+        else if (current)
+            current->Add(line);
+    }
+    return logs;
+}
+
+wxArrayString Words(std::initializer_list<wxString> words)
+{
+    wxArrayString arguments;
+    for (const wxString& word : words)
+        arguments.Add(word);
+    return arguments;
+}
+
+} // namespace
+
+std::vector<size_t> RevisionsMatching(const RevisionLog& log, const wxString& text)
+{
+    const wxString lowered = text.Lower();
+    std::vector<size_t> rows;
+    for (size_t row = 0; row < log.rows.size(); ++row) {
+        const RevisionLogRow& revision = log.rows[row];
+        if (lowered.empty() || Holds(revision.message, lowered) ||
+            Holds(revision.author, lowered) || Holds(revision.revision, lowered) ||
+            Holds(revision.tags, lowered))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+bool IsCurrentUser(const wxString& holder)
+{
+    return archive_is_current_user(ToBytes(holder)) != 0;
+}
+
+wxString OwnLockedRevision(const RevisionLog& log)
+{
+    for (const RevisionLock& lock : log.locks)
+        if (IsCurrentUser(lock.holder))
+            return lock.revision;
+    return wxString();
+}
+
+std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
+                                         const std::vector<FileTarget>& files,
+                                         ToolProblems& problems)
+{
+    std::vector<wxString> locked(files.size());
+    std::vector<wxArrayString> paths(files.size());
+    BatchGroup all = {Words({"-h"}), {}};
+    for (size_t i = 0; i < files.size(); ++i) {
+        paths[i].Add(files[i].Path());
+        all.files.push_back(i);
+    }
+    RunBatches(settings, "rlog", GroupRuns({all}, paths), problems,
+               [&](const BatchRun& run, const ToolRun& ran) {
+                   const std::map<wxString, wxArrayString> logs = LogsByArchive(ran.output);
+                   for (size_t i : run.files) {
+                       const auto log = logs.find(ArchivePath(files[i].name, files[i].directory));
+                       if (log != logs.end())
+                           locked[i] = OwnLockedRevision(ParseRevisionLog(log->second));
+                   }
+               });
+    return locked;
+}
+
+ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget& file,
+                                 const wxString& revision, const wxString& message)
+{
+    ToolProblems problems;
+    RunRcs(settings, "rcs", Words({"-q", "-m" + revision + ":" + message, file.Path()}), problems);
+    return problems;
+}
+
+ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& file,
+                             const wxString& revision, const RevisionLog& log)
+{
+    ToolProblems problems;
+    const KeptOwnership kept({file});
+    bool started = true;
+    for (const RevisionLock& lock : log.locks) {
+        if (!started)
+            break;
+        // -M: the holder gets no mail; without it the tool would ask on a
+        // terminal that is not there.
+        if (lock.revision == revision && !IsCurrentUser(lock.holder))
+            started = RunRcs(settings, "rcs", Words({"-q", "-M", "-u" + revision, file.Path()}),
+                             problems)
+                          .status != -1;
+        else if (lock.revision != revision && IsCurrentUser(lock.holder))
+            started = RunRcs(settings, "rcs", Words({"-q", "-u" + lock.revision, file.Path()}),
+                             problems)
+                          .status != -1;
+    }
+    if (started)
+        RunRcs(settings, "co", Words({"-q", "-f", "-l" + revision, file.Path()}), problems);
+    kept.Restore(problems);
+    return problems;
+}
+
+NewRevision RevisionCheckInCreates(const RevisionLog& log, const wxString& locked)
+{
+    const std::vector<long> fields = RevisionFields(locked);
+    if (fields.size() < 2 || fields.size() % 2 != 0)
+        return {};
+    bool latest = true;
+    long branches = 0;
+    for (const RevisionLogRow& row : log.rows) {
+        const std::vector<long> other = RevisionFields(row.revision);
+        const bool sameLine = other.size() == fields.size() &&
+                              std::equal(fields.begin(), fields.end() - 1, other.begin());
+        if (sameLine && other.back() > fields.back())
+            latest = false;
+        if (other.size() == fields.size() + 2 &&
+            std::equal(fields.begin(), fields.end(), other.begin()))
+            branches = std::max(branches, other[fields.size()]);
+    }
+    // On the trunk, ci builds on the head alone: any other revision there
+    // starts a branch.
+    if (fields.size() == 2 && locked != log.head)
+        latest = false;
+    wxString number;
+    for (size_t i = 0; i + 1 < fields.size(); ++i)
+        number << fields[i] << ".";
+    if (latest)
+        return {number << fields.back() + 1, false};
+    return {locked + wxString::Format(".%ld.1", branches + 1), true};
+}
+
+int CountConflicts(const wxString& path)
+{
+    std::ifstream in(ToBytes(path).data(), std::ios::binary);
+    int conflicts = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 8, "<<<<<<< ") == 0)
+            ++conflicts;
+    return conflicts;
+}
+
+MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget& file,
+                                 const wxString& older, const wxString& newer)
+{
+    MergeResult result;
+    const KeptOwnership kept({file});
+    // rcsmerge ends with 1 when changes overlap: the file is merged, with
+    // markers, and that is no refusal.
+    ToolProblems ran;
+    const ToolRun run =
+        RunRcs(settings, "rcsmerge", Words({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
+    result.merged = run.status == 0 || run.status == 1;
+    if (result.merged)
+        result.conflicts = run.status == 1 ? std::max(1, CountConflicts(file.Path())) : 0;
+    else
+        result.problems.Add(run);
+    kept.Restore(result.problems);
+    return result;
+}

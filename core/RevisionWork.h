@@ -1,0 +1,73 @@
+// Work on any revision of a file: editing its message, checking it out to
+// work on, what a check-in then creates, and merging revisions into the
+// working file.
+
+#ifndef KESTROW_CORE_REVISIONWORK_H
+#define KESTROW_CORE_REVISIONWORK_H
+
+#include "RcsTools.h"
+#include "RevisionLog.h"
+#include "WorkingDirectory.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+// The log rows whose message, author, revision or tags hold text, in any
+// letter case, in log order; every row for an empty text.
+std::vector<size_t> RevisionsMatching(const RevisionLog& log, const wxString& text);
+
+// Whether the lock's holder is the current user, as the RCS tools find it.
+bool IsCurrentUser(const wxString& holder);
+
+// The revision of the file that the current user holds a lock on, from its
+// log; empty for none.
+wxString OwnLockedRevision(const RevisionLog& log);
+
+// For each file, the revision the current user holds a lock on (empty for
+// none, or when rlog could not read the file), read with rlog -h over many
+// files at once.
+std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
+                                         const std::vector<FileTarget>& files,
+                                         ToolProblems& problems);
+
+// Replaces the revision's log message (rcs -mREV:message).
+ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget& file,
+                                 const wxString& revision, const wxString& message);
+
+// Checks out the revision locked, to work on it (co -f -l): ci takes one
+// lock of the user's, so the user's locks on other revisions of the file
+// are given back first, and someone else's lock on this revision is broken
+// (the caller asked). The working file keeps its owner, group and mode.
+ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& file,
+                             const wxString& revision, const RevisionLog& log);
+
+// The revision that ci creates from the locked revision: the next one on
+// its line when it is the latest there, else the first of a new branch
+// from it. Empty for a number that is no revision.
+struct NewRevision
+{
+    wxString revision;
+    bool newBranch = false;
+};
+NewRevision RevisionCheckInCreates(const RevisionLog& log, const wxString& locked);
+
+// What merging two revisions into the working file did.
+struct MergeResult
+{
+    ToolProblems problems;
+    bool merged = false; // rcsmerge wrote the working file
+    int conflicts = 0;   // changes that overlap, marked in the file
+};
+
+// Applies the changes from older to newer to the working file (rcsmerge
+// -rOLDER -rNEWER); overlapping changes are left in the file between
+// conflict markers. Nothing is checked in. The working file keeps its
+// owner, group and mode.
+MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget& file,
+                                 const wxString& older, const wxString& newer);
+
+// The conflict markers' count in a merged text: the lines that open one.
+int CountConflicts(const wxString& path);
+
+#endif
