@@ -2,6 +2,7 @@
 
 #include "FileOperations.h"
 
+#include "FileHistory.h"
 #include "KeptOwnership.h"
 #include "RevisionWork.h"
 #include "ToolBatches.h"
@@ -143,28 +144,6 @@ ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
     return problems;
 }
 
-// For each file whose head the user holds no lock on, the revision the
-// user holds a lock on (empty for none): one checked out for work.
-std::vector<wxString> OwnLocksOfUnlockedHeads(const ToolSettings& settings,
-                                              const std::vector<FileTarget>& files,
-                                              ToolProblems& problems)
-{
-    std::vector<FileTarget> asked;
-    std::vector<size_t> index;
-    for (size_t i = 0; i < files.size(); ++i)
-        if (TakesLockFirst(files[i].status)) {
-            asked.push_back(files[i]);
-            index.push_back(i);
-        }
-    std::vector<wxString> locks(files.size());
-    if (asked.empty())
-        return locks;
-    const std::vector<wxString> found = OwnLockedRevisions(settings, asked, problems);
-    for (size_t i = 0; i < asked.size(); ++i)
-        locks[index[i]] = found[i];
-    return locks;
-}
-
 } // namespace
 
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
@@ -221,6 +200,41 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
         RunGroups(settings, "co", {deposited}, paths, problems);
     kept.Restore(problems);
     return problems;
+}
+
+std::vector<wxString> OwnLocksOfUnlockedHeads(const ToolSettings& settings,
+                                              const std::vector<FileTarget>& files,
+                                              ToolProblems& problems)
+{
+    std::vector<FileTarget> asked;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (TakesLockFirst(files[i].status)) {
+            asked.push_back(files[i]);
+            index.push_back(i);
+        }
+    std::vector<wxString> locks(files.size());
+    if (asked.empty())
+        return locks;
+    const std::vector<wxString> found = OwnLockedRevisions(settings, asked, problems);
+    for (size_t i = 0; i < asked.size(); ++i)
+        locks[index[i]] = found[i];
+    return locks;
+}
+
+std::vector<NewRevision> RevisionsCheckInCreates(const ToolSettings& settings,
+                                                 const std::vector<FileTarget>& files,
+                                                 ToolProblems& problems)
+{
+    const std::vector<wxString> locks = OwnLocksOfUnlockedHeads(settings, files, problems);
+    std::vector<NewRevision> created(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (locks[i].empty())
+            continue;
+        const FileHistory history = ReadFileHistory(settings, files[i]);
+        created[i] = RevisionCheckInCreates(history.log, locks[i]);
+    }
+    return created;
 }
 
 ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,

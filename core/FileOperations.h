@@ -4,6 +4,7 @@
 #define KESTROW_CORE_FILEOPERATIONS_H
 
 #include "RcsTools.h"
+#include "RevisionWork.h"
 #include "WorkingDirectory.h"
 
 #include <wx/string.h>
@@ -84,8 +85,23 @@ bool LockedBySomeoneElseOnly(uint32_t status);
 bool DiffersFromHead(uint32_t status);
 
 // Whether a check-in of the file takes its lock first: versioned, and the
-// user holds no lock on it (the file was edited without a check-out).
+// user holds no lock on its head (the file was edited without a check-out,
+// or checked out for work on another revision: OwnLocksOfUnlockedHeads).
 bool TakesLockFirst(uint32_t status);
+
+// For each file whose head the user holds no lock on, the revision the
+// user holds a lock on (empty for none): one checked out for work, which
+// ci builds on without a lock taken first. One rlog run over many files.
+std::vector<wxString> OwnLocksOfUnlockedHeads(const ToolSettings& settings,
+                                              const std::vector<FileTarget>& files,
+                                              ToolProblems& problems);
+
+// For each file, the revision a check-in creates when the file was checked
+// out for work on a revision other than the head; an empty revision for
+// the others.
+std::vector<NewRevision> RevisionsCheckInCreates(const ToolSettings& settings,
+                                                 const std::vector<FileTarget>& files,
+                                                 ToolProblems& problems);
 
 // Whether the working file is writable and differs from its head revision:
 // changes that a forced check-out would destroy.

@@ -50,7 +50,9 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     const bool allNew = newFiles == files.size();
 
     ShowFiles();
+    ReadRevisionsCreated();
     ShowLockFirst();
+    ShowNewRevisions();
     ShowEarlierMessages();
     if (allNew) {
         m_staticModifications->SetLabel(_("Description"));
@@ -109,9 +111,9 @@ void KestrowCheckIn::ShowFiles()
 void KestrowCheckIn::ShowLockFirst()
 {
     std::vector<wxString> names;
-    for (const FileTarget& file : m_files)
-        if (TakesLockFirst(file.status))
-            names.push_back(file.name);
+    for (size_t i = 0; i < m_files.size(); ++i)
+        if (LockedFirst(i))
+            names.push_back(m_files[i].name);
     m_staticLockFirst->Show(!names.empty());
     if (names.empty())
         return;
@@ -124,6 +126,39 @@ void KestrowCheckIn::ShowLockFirst()
                                         "checks them in.",
                                         names.size()),
                                names.size()));
+}
+
+// A file checked out for work on a revision other than the head keeps its
+// lock there and takes none: ci builds on that revision.
+void KestrowCheckIn::ReadRevisionsCreated()
+{
+    // What rlog refuses here, the check-in itself meets again and reports.
+    ToolProblems problems;
+    m_created = RevisionsCheckInCreates(m_tools, m_files, problems);
+}
+
+bool KestrowCheckIn::LockedFirst(size_t file) const
+{
+    return TakesLockFirst(m_files[file].status) && m_created[file].revision.empty();
+}
+
+void KestrowCheckIn::ShowNewRevisions()
+{
+    wxString lines;
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        const NewRevision& created = m_created[i];
+        if (created.revision.empty())
+            continue;
+        const wxString line =
+            created.newBranch
+                ? wxString::Format(_("Will create %s, a new branch."), created.revision)
+                : wxString::Format(_("Will create %s."), created.revision);
+        if (!lines.empty())
+            lines += "\n";
+        lines += m_files.size() == 1 ? line : m_files[i].name + ": " + line;
+    }
+    m_staticNewRevision->SetLabel(lines);
+    m_staticNewRevision->Show(!lines.empty());
 }
 
 void KestrowCheckIn::ShowEarlierMessages()
@@ -151,9 +186,9 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
 {
     const std::vector<FileTarget>& files = m_files;
     std::vector<wxString> othersLocks;
-    for (const FileTarget& file : files)
-        if (TakesLockFirst(file.status) && LockedBySomeoneElseOnly(file.status))
-            othersLocks.push_back(file.name);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (LockedFirst(i) && LockedBySomeoneElseOnly(files[i].status))
+            othersLocks.push_back(files[i].name);
     if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
         !AskToBreakHardLinks(this, HardLinkedFiles(files)))
         return;

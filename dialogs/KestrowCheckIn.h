@@ -6,6 +6,7 @@
 #include "CheckIn.h"
 #include "MessageHistory.h"
 #include "RcsTools.h"
+#include "RevisionWork.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
@@ -34,10 +35,14 @@ protected:
 
 private:
     void ShowFiles();
+    void ReadRevisionsCreated();
+    bool LockedFirst(size_t file) const;
     void ShowLockFirst();
+    void ShowNewRevisions();
     void ShowEarlierMessages();
 
     const std::vector<FileTarget> m_files;
+    std::vector<NewRevision> m_created; // per file; empty for a check-in onto the head
     const ToolSettings m_tools;
     const MessageHistory m_messages;
     wxArrayString m_earlierMessages;

@@ -17,10 +17,15 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
     m_listSelected->SetMinSize(wxSize(-1, m_listSelected->GetCharHeight() * 6));
     m_grid->Add(m_listSelected, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
 
-    // Shown when files edited without a check-out are locked first.
+    // Shown when files edited without a check-out are locked first, and
+    // when a check-in grows a revision other than the head.
     m_grid->Add(0, 0, 1, wxEXPAND, 5);
+    wxBoxSizer* notes = new wxBoxSizer(wxVERTICAL);
     m_staticLockFirst = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    m_grid->Add(m_staticLockFirst, 0, wxBOTTOM | wxRIGHT, 5);
+    notes->Add(m_staticLockFirst, 0, 0, 0);
+    m_staticNewRevision = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    notes->Add(m_staticNewRevision, 0, 0, 0);
+    m_grid->Add(notes, 0, wxBOTTOM | wxRIGHT, 5);
 
     wxStaticText* earlier = AddGridLabel(this, m_grid, _("Earlier"));
     m_choiceMessages = new wxChoice(this, wxID_ANY);

@@ -78,6 +78,7 @@ struct CheckInAccess
 
     wxStaticText* StaticFile() const { return d->m_staticFile; }
     wxStaticText* StaticLockFirst() const { return d->m_staticLockFirst; }
+    wxStaticText* StaticNewRevision() const { return d->m_staticNewRevision; }
     wxStaticText* StaticModifications() const { return d->m_staticModifications; }
     wxTextCtrl* TextModifications() const { return d->m_textModifications; }
     wxListBox* ListSelected() const { return d->m_listSelected; }
