@@ -1,69 +1,130 @@
 // How long the history dialog takes to open, next to rlog alone writing the
-// same log and to the log reader alone. Needs an X display: run it under
+// same log and to the log reader alone; and how fast its revision graph
+// shows its first view and scrolls. Needs an X display: run it under
 // xvfb-run. Uses archives of 100, 1,000 and 10,000 revisions (or the count
-// given), each with a three-line message and a few tags, and prints the
-// times and their ratio.
+// given), each with a three-line message and a few tags, one revision in
+// fifty on one of the branches (200 of them at 10,000), and prints the
+// times and their ratios.
 
 #include "BenchApp.h"
 #include "Corpus.h"
 #include "KestrowApp.h"
 #include "KestrowHistory.h"
 #include "Process.h"
+#include "RevisionGraph.h"
 #include "RevisionLog.h"
 
 #include <wx/tokenzr.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
 
-// The benchmark's view of the dialog's list.
+// The benchmark's view of the dialog's list and graph.
 struct HistoryAccess
 {
-    static int Rows(History& dialog) { return dialog.m_listHistory->GetItemCount(); }
-    static void Repaint(History& dialog)
+    static unsigned Rows(History& dialog)
     {
-        dialog.m_listHistory->Refresh();
-        dialog.m_listHistory->Update();
+        return static_cast<wxDataViewVirtualListModel*>(dialog.m_listHistory->GetModel())
+            ->GetCount();
+    }
+    static void Repaint(wxWindow* window)
+    {
+        window->Refresh();
+        window->Update();
+    }
+    static void RepaintList(History& dialog) { Repaint(dialog.m_listHistory); }
+    static void RepaintGraph(History& dialog) { Repaint(dialog.m_canvasGraph); }
+    // Scrolls the graph down by one row and paints what comes into sight.
+    static void ScrollGraph(History& dialog)
+    {
+        int y = 0;
+        dialog.m_canvasGraph->GetViewStart(nullptr, &y);
+        dialog.m_canvasGraph->Scroll(-1, y + 1);
+        dialog.m_canvasGraph->Update();
     }
 };
 
 namespace {
 
 const int TagCount = 5;
+// One revision in BranchShare is on a branch, in branches of this length.
+const int BranchShare = 50;
+const int BranchLength = 5;
 
 std::string Revision(int n)
 {
     return "1." + std::to_string(n);
 }
 
-// An archive of revisions 1.1 to 1.count, one minute apart, all with the
-// same text; written directly, since checking in thousands of revisions
-// one by one takes longer than the whole measurement.
-void WriteArchive(const fs::path& archive, int count)
+std::string Date(int minutes)
 {
+    char date[32];
+    std::snprintf(date, sizeof date, "2020.%02d.%02d.%02d.%02d.00", 1 + minutes / 40320,
+                  1 + minutes / 1440 % 28, minutes / 60 % 24, minutes % 60);
+    return date;
+}
+
+// The archive's shape: trunk revisions 1.1 to 1.trunk, and branches of
+// BranchLength revisions, from trunk revisions spread evenly.
+struct Shape
+{
+    int trunk;
+    int branches;
+
+    int BranchPoint(int branch) const { return 1 + (branch + 1) * (trunk - 1) / (branches + 1); }
+    static std::string OnBranch(int point, int revision)
+    {
+        return Revision(point) + ".1." + std::to_string(revision);
+    }
+};
+
+// The admin and delta entries of one revision; every text is the same.
+void WriteDelta(std::ostream& out, const std::string& number, int minutes,
+                const std::string& branches, const std::string& next)
+{
+    out << "\n"
+        << number << "\ndate\t" << Date(minutes) << ";\tauthor " << BenchUser
+        << ";\tstate Exp;\nbranches" << branches << ";\nnext\t" << next << ";\n";
+}
+
+void WriteText(std::ostream& out, const std::string& number, bool head)
+{
+    out << "\n\n"
+        << number << "\nlog\n@Change " << number
+        << " of the configuration\nwith a second line of explanation\nand a third one\n@\n"
+        << "text\n@" << (head ? "setting = value\n" : "") << "@\n";
+}
+
+// An archive of the shape, one minute between revisions; written
+// directly, since checking in thousands of revisions one by one takes
+// longer than the whole measurement.
+void WriteArchive(const fs::path& archive, const Shape& shape)
+{
+    std::map<int, int> branchAt; // trunk revision -> branch
+    for (int branch = 0; branch < shape.branches; ++branch)
+        branchAt[shape.BranchPoint(branch)] = branch;
     std::ofstream out(archive);
-    out << "head\t" << Revision(count) << ";\naccess;\nsymbols";
+    out << "head\t" << Revision(shape.trunk) << ";\naccess;\nsymbols";
     for (int tag = 0; tag < TagCount; ++tag)
-        out << "\n\trelease_" << tag << ":" << Revision(1 + tag * (count - 1) / TagCount);
+        out << "\n\trelease_" << tag << ":" << Revision(1 + tag * (shape.trunk - 1) / TagCount);
     out << ";\nlocks; strict;\ncomment\t@# @;\n\n";
-    for (int n = count; n >= 1; --n) {
-        const int minutes = n - 1;
-        char date[32];
-        std::snprintf(date, sizeof date, "2020.01.%02d.%02d.%02d.00", 1 + minutes / 1440,
-                      minutes / 60 % 24, minutes % 60);
-        out << "\n"
-            << Revision(n) << "\ndate\t" << date << ";\tauthor " << BenchUser
-            << ";\tstate Exp;\nbranches;\nnext\t" << (n > 1 ? Revision(n - 1) : "") << ";\n";
+    for (int n = shape.trunk; n >= 1; --n) {
+        const bool branched = branchAt.count(n) > 0;
+        WriteDelta(out, Revision(n), n, branched ? " " + Shape::OnBranch(n, 1) : "",
+                   n > 1 ? Revision(n - 1) : "");
+        for (int b = 1; branched && b <= BranchLength; ++b)
+            WriteDelta(out, Shape::OnBranch(n, b), n + b, "",
+                       b < BranchLength ? Shape::OnBranch(n, b + 1) : "");
     }
     out << "\n\ndesc\n@A file with a long history\n@\n";
-    for (int n = count; n >= 1; --n) {
-        out << "\n\n"
-            << Revision(n) << "\nlog\n@Change number " << n
-            << " of the configuration\nwith a second line of explanation\nand a third one\n@\n"
-            << "text\n@" << (n == count ? "setting = value\n" : "") << "@\n";
+    for (int n = shape.trunk; n >= 1; --n) {
+        WriteText(out, Revision(n), n == shape.trunk);
+        for (int b = 1; branchAt.count(n) && b <= BranchLength; ++b)
+            WriteText(out, Shape::OnBranch(n, b), false);
     }
 }
 
@@ -80,13 +141,16 @@ int main(int argc, char** argv)
     const std::vector<long> sizes = BenchSizes(argc, argv, {100, 1000, 10000});
     theApp->m_settings.rcsDir = "/usr/bin";
 
-    std::printf("\n%9s %11s %11s %11s %8s %11s %7s\n", "revisions", "rlog", "parser", "dialog",
-                "ratio", "repaint", "rows");
+    std::printf("\n%9s %8s %11s %11s %11s %8s %11s %7s\n", "revisions", "branches", "rlog",
+                "parser", "dialog", "ratio", "repaint", "rows");
+    std::vector<std::string> graphLines;
     for (long size : sizes) {
         const int count = static_cast<int>(size);
+        const int branches = count / BranchShare / BranchLength;
+        const Shape shape{count - branches * BranchLength, branches};
         const fs::path dir = app.Root() / ("n" + std::to_string(count));
         fs::create_directories(dir / "RCS");
-        WriteArchive(dir / "RCS" / "settings.conf,v", count);
+        WriteArchive(dir / "RCS" / "settings.conf,v", shape);
         const std::string working = (dir / "settings.conf").string();
 
         const ToolResult log = RunProgram({"/usr/bin/rlog", working});
@@ -99,9 +163,12 @@ int main(int argc, char** argv)
         const int runs = count <= 1000 ? 10 : 3;
         const double rlog = Best(runs, [&] { RunProgram({"/usr/bin/rlog", working}); });
         const double parser = Best(runs, [&] { ParseRevisionLog(lines); });
-        int rows = 0;
+        unsigned rows = 0;
         double dialog = 1e30;
         double repaint = 1e30;
+        double firstView = 1e30;
+        double scroll = 1e30;
+        const RevisionLog parsed = ParseRevisionLog(lines);
         for (int run = 0; run < runs; ++run) {
             std::unique_ptr<KestrowHistory> history;
             dialog = std::min(
@@ -112,14 +179,39 @@ int main(int argc, char** argv)
                     history->Show(); // initialises the dialog, as showing it modally does
                 }));
             rows = HistoryAccess::Rows(*history);
-            repaint = std::min(repaint, Seconds([&] { HistoryAccess::Repaint(*history); }));
+            repaint = std::min(repaint, Seconds([&] { HistoryAccess::RepaintList(*history); }));
+            // The graph's first view: laying it out from the log, and
+            // painting what is in sight.
+            firstView = std::min(firstView, Seconds([&] {
+                                     const RevisionGraph graph = LayOutRevisionGraph(parsed);
+                                     if (graph.nodes.size() != static_cast<size_t>(count))
+                                         Fail("the graph does not hold every revision");
+                                     HistoryAccess::RepaintGraph(*history);
+                                 }));
+            const int steps = 50;
+            scroll = std::min(scroll, Seconds([&] {
+                                  for (int step = 0; step < steps; ++step)
+                                      HistoryAccess::ScrollGraph(*history);
+                              }) / steps);
         }
-        std::printf("%9d %9.1fms %9.1fms %9.1fms %7.2fx %9.1fms %7d\n", count, rlog * 1e3,
-                    parser * 1e3, dialog * 1e3, dialog / rlog, repaint * 1e3, rows);
+        std::printf("%9d %8d %9.1fms %9.1fms %9.1fms %7.2fx %9.1fms %7u\n", count, branches,
+                    rlog * 1e3, parser * 1e3, dialog * 1e3, dialog / rlog, repaint * 1e3, rows);
+        char line[160];
+        std::snprintf(line, sizeof line, "%9d %8d %9.1fms %7.2fx %9.2fms %7.2fx", count, branches,
+                      firstView * 1e3, firstView / 0.100, scroll * 1e3, scroll / 0.016);
+        graphLines.push_back(line);
         fs::remove_all(dir);
     }
-    std::printf("\nTarget: opening the dialog (rlog, reading its log, filling the list) within\n"
-                "2 times rlog alone. The repaint of the visible rows follows in the event loop.\n");
+    std::printf("\nTarget: opening the dialog (rlog, reading its log, filling the list and the\n"
+                "graph) within 2 times rlog alone. The repaint of the visible rows follows in\n"
+                "the event loop.\n");
+    std::printf("\n%9s %8s %11s %8s %11s %8s\n", "revisions", "branches", "graph view",
+                "of 100ms", "scroll step", "of 16ms");
+    for (const std::string& line : graphLines)
+        std::printf("%s\n", line.c_str());
+    std::printf("\nTarget: the graph's first view (its layout and the painting of what is in\n"
+                "sight) within 100 ms, and a step of scrolling within 16 ms, at 10,000\n"
+                "revisions with 200 branches.\n");
 
     return 0;
 }

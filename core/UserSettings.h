@@ -31,6 +31,8 @@ struct UserSettings
     // then name), and which way.
     int sortColumn = -1;
     bool sortAscending = true;
+    // The width of the history's revision graph; 0: the window's own.
+    int historyGraphWidth = 0;
     wxArrayString recentDirs; // most recent first
     // Where the program itself is; not stored.
     wxString programDir;

@@ -4,120 +4,263 @@
 
 #include "ColumnFitter.h"
 #include "Comparisons.h"
-#include "FileHistory.h"
+#include "FileOperations.h"
+#include "KeptOwnership.h"
 #include "KestrowAnnotations.h"
 #include "KestrowComparisonWindow.h"
+#include "KestrowMessageEdit.h"
 #include "Messages.h"
 #include "RcsNames.h"
 #include "RevisionCopies.h"
+#include "RevisionWork.h"
 
+#include <wx/dcbuffer.h>
+#include <wx/dcgraph.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
-namespace {
+#include <algorithm>
 
-enum Column
+KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
+                               const ToolSettings& tools, int graphWidth)
+    : History(parent), m_file(file), m_tools(tools), m_model(new RevisionListModel(m_history.log)),
+      m_graphWidth(graphWidth)
 {
-    ColumnVersion,
-    ColumnDescription,
-    ColumnDate,
-    ColumnAuthor,
-    ColumnTags,
-};
+    m_listHistory->AssociateModel(m_model.get());
+}
 
-} // namespace
-
-KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools)
-    : History(parent), m_file(file), m_tools(tools)
-{}
+KestrowHistory::~KestrowHistory()
+{
+    // The model reads the log, which goes before the list does.
+    m_listHistory->AssociateModel(nullptr);
+}
 
 void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
 {
     m_staticFile->SetLabel(m_file.name);
-    AddColumns();
-
-    const FileHistory history = ReadFileHistory(m_tools, m_file);
+    if (m_graphWidth > 0)
+        m_splitter->SetSashPosition(m_graphWidth);
+    const bool read = ReadHistory();
+    EnableRevisionButtons();
     // The dialog is not on the screen yet: messages go over the main window.
-    if (!history.read) {
-        EnableRevisionButtons(false, false);
-        ReportProblems(GetParent(), history.problems);
+    ReportProblems(GetParent(), m_history.problems);
+    if (!read)
         return;
-    }
-    const RevisionLog& log = history.log;
-    m_symbols = log.symbols;
-    for (const RevisionLogRow& row : log.rows) {
-        m_revisions.push_back(row.revision);
-        const long index = m_listHistory->InsertRow(m_listHistory->GetItemCount(), row.revision);
-        m_listHistory->SetCellText(index, ColumnDescription, row.description);
-        m_listHistory->SetCellText(index, ColumnDate, row.date);
-        m_listHistory->SetCellText(index, ColumnAuthor, row.author);
-        m_listHistory->SetCellText(index, ColumnTags, row.tags);
-    }
     SizeColumns();
-    EnableRevisionButtons(false, false);
     Layout();
-    ReportProblems(GetParent(), history.problems);
+    m_listHistory->SetFocus();
 }
 
-void KestrowHistory::AddColumns()
+// Reads the log again and lays out its graph; the search and the selected
+// revisions stay.
+bool KestrowHistory::ReadHistory()
 {
-    const wxString headings[] = {_("Version"), _("Description"), _("Date"), _("Author"), _("Tags")};
-    for (const wxString& heading : headings)
-        m_listHistory->AppendColumn(heading, wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
+    std::vector<wxString> selected;
+    for (size_t row : SelectedLogRows())
+        selected.push_back(m_history.log.rows[row].revision);
+    m_history = ReadFileHistory(m_tools, m_file);
+    m_graph = LayOutRevisionGraph(m_history.log);
+    m_graphRowOfLogRow.assign(m_history.log.rows.size(), -1);
+    for (size_t row = 0; row < m_graph.nodes.size(); ++row)
+        m_graphRowOfLogRow[m_graph.nodes[row].logRow] = static_cast<int>(row);
+    m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_canvasGraph);
+    m_canvasGraph->SetScrollRate(m_canvasGraph->GetCharWidth(), m_picture->RowHeight());
+    m_canvasGraph->SetVirtualSize(m_picture->Size());
+    ShowSearch();
+    std::vector<size_t> reselected;
+    for (const wxString& revision : selected) {
+        const int graphRow = m_graph.RowOf(revision);
+        if (graphRow >= 0)
+            reselected.push_back(m_graph.nodes[graphRow].logRow);
+    }
+    SelectLogRows(reselected);
+    m_canvasGraph->Refresh();
+    return m_history.read;
+}
+
+void KestrowHistory::ShowSearch()
+{
+    m_model->Show(RevisionsMatching(m_history.log, m_searchRevisions->GetValue()));
+    ShowCount();
+}
+
+void KestrowHistory::ShowCount()
+{
+    const size_t total = m_history.log.rows.size();
+    const size_t shown = m_model->Count();
+    m_staticCount->SetLabel(
+        shown == total
+            ? wxString::Format(wxPLURAL("%zu revision", "%zu revisions", total), total)
+            : wxString::Format(wxPLURAL("%zu of %zu revision", "%zu of %zu revisions", total),
+                               shown, total));
+    m_staticCount->GetContainingSizer()->Layout();
+}
+
+void KestrowHistory::OnSearch(wxCommandEvent&)
+{
+    const std::vector<size_t> selected = SelectedLogRows();
+    ShowSearch();
+    SelectLogRows(selected);
+    SelectionChanged();
 }
 
 // Every column fits its texts and its heading; the description takes the
 // room that the other columns leave, but never less than its heading needs.
 void KestrowHistory::SizeColumns()
 {
-    m_listHistory->SizeColumn(ColumnVersion, wxLIST_AUTOSIZE_USEHEADER);
-    int others = m_listHistory->GetColumnWidth(ColumnVersion);
-    for (int column : {ColumnDate, ColumnAuthor, ColumnTags}) {
-        m_listHistory->SizeColumn(column, wxLIST_AUTOSIZE_USEHEADER);
-        others += m_listHistory->GetColumnWidth(column);
+    ColumnFitter fitter(m_listHistory);
+    const RevisionLog& log = m_history.log;
+    m_othersWidth = 0;
+    for (unsigned column : {RevisionListModel::ColumnVersion, RevisionListModel::ColumnDate,
+                            RevisionListModel::ColumnAuthor, RevisionListModel::ColumnTags}) {
+        wxDataViewColumn* shown = m_listHistory->GetColumn(column);
+        const int width = std::max(fitter.Heading(shown->GetTitle()),
+                                   fitter.WidestCell(log.rows.size(), [&](size_t row) {
+                                       return m_model->CellText(static_cast<unsigned>(row),
+                                                                column);
+                                   }));
+        shown->SetWidth(width);
+        m_othersWidth += width;
     }
-    m_listHistory->SizeColumn(
-        ColumnDescription,
-        ColumnFitter::Stretching(m_listHistory->GetClientSize().GetWidth(), others,
-                                 m_listHistory->HeadingWidth(ColumnDescription)));
+    FitDescription();
 }
 
-// Annotate and Export need a revision; Changes needs one below it too.
-void KestrowHistory::EnableRevisionButtons(bool changes, bool chosen)
+void KestrowHistory::FitDescription()
 {
-    m_btnChanges->Enable(changes);
-    m_btnAnnotate->Enable(chosen);
-    m_btnExport->Enable(chosen);
+    ColumnFitter fitter(m_listHistory);
+    wxDataViewColumn* column = m_listHistory->GetColumn(RevisionListModel::ColumnDescription);
+    column->SetWidth(ColumnFitter::Stretching(m_listHistory->GetClientSize().GetWidth(),
+                                              m_othersWidth,
+                                              fitter.Heading(column->GetTitle())));
 }
 
-long KestrowHistory::SelectedRow() const
+void KestrowHistory::OnListResized(wxSizeEvent& event)
 {
-    return m_listHistory->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (m_othersWidth > 0)
+        FitDescription();
+    event.Skip();
 }
 
-void KestrowHistory::OnSelection(wxListEvent&)
+// The selected revisions as rows of the log, newest first.
+std::vector<size_t> KestrowHistory::SelectedLogRows() const
 {
-    wxASSERT(m_listHistory->GetSelectedItemCount() <= 1);
-    if (m_listHistory->GetSelectedItemCount() != 1) {
-        EnableRevisionButtons(false, false);
+    wxDataViewItemArray items;
+    m_listHistory->GetSelections(items);
+    std::vector<size_t> rows;
+    for (const wxDataViewItem& item : items) {
+        const unsigned row = m_model->GetRow(item);
+        if (row < m_model->Count())
+            rows.push_back(m_model->LogRow(row));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void KestrowHistory::SelectLogRows(const std::vector<size_t>& logRows)
+{
+    wxDataViewItemArray items;
+    for (size_t logRow : logRows) {
+        const int row = m_model->RowOfLogRow(logRow);
+        if (row >= 0)
+            items.push_back(m_model->GetItem(static_cast<unsigned>(row)));
+    }
+    m_listHistory->SetSelections(items);
+    if (!items.empty())
+        m_listHistory->EnsureVisible(items.front());
+}
+
+void KestrowHistory::OnSelection(wxDataViewEvent&)
+{
+    SelectionChanged();
+}
+
+void KestrowHistory::SelectionChanged()
+{
+    EnableRevisionButtons();
+    const std::vector<size_t> selected = SelectedLogRows();
+    if (!selected.empty())
+        ScrollGraphTo(selected.front());
+    m_canvasGraph->Refresh();
+}
+
+// Changes needs the revision below the selected one in the log; a merge
+// needs two revisions, or one on a branch.
+void KestrowHistory::EnableRevisionButtons()
+{
+    const std::vector<size_t> selected = SelectedLogRows();
+    const bool one = selected.size() == 1;
+    m_btnChanges->Enable(one && selected[0] + 1 < m_history.log.rows.size());
+    for (wxButton* button : {m_btnAnnotate, m_btnExport, m_btnEditMessage, m_btnCheckOutForWork})
+        button->Enable(one);
+    m_btnMerge->Enable(!MergeOf(selected).newer.empty());
+}
+
+wxString KestrowHistory::SelectedRevision() const
+{
+    const std::vector<size_t> selected = SelectedLogRows();
+    return selected.size() == 1 ? m_history.log.rows[selected[0]].revision : wxString();
+}
+
+void KestrowHistory::ScrollGraphTo(size_t logRow)
+{
+    const int row = m_graphRowOfLogRow[logRow];
+    if (row < 0)
         return;
+    int first = 0;
+    m_canvasGraph->GetViewStart(nullptr, &first);
+    const int rows = std::max(1, m_canvasGraph->GetClientSize().GetHeight() /
+                                     std::max(1, m_picture->RowHeight()));
+    if (row < first || row >= first + rows)
+        m_canvasGraph->Scroll(-1, std::max(0, row - rows / 2));
+}
+
+void KestrowHistory::OnGraphPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC painted(m_canvasGraph);
+    wxGCDC dc(painted);
+    m_canvasGraph->DoPrepareDC(dc);
+    dc.SetBackground(wxBrush(m_picture ? m_picture->Background() : *wxWHITE));
+    dc.Clear();
+    if (!m_picture)
+        return;
+    int top = 0;
+    m_canvasGraph->CalcUnscrolledPosition(0, 0, nullptr, &top);
+    const int height = std::max(1, m_picture->RowHeight());
+    std::vector<bool> selected(m_graph.nodes.size(), false);
+    for (size_t logRow : SelectedLogRows())
+        if (m_graphRowOfLogRow[logRow] >= 0)
+            selected[m_graphRowOfLogRow[logRow]] = true;
+    m_picture->Draw(dc, top / height,
+                    (top + m_canvasGraph->GetClientSize().GetHeight()) / height, selected);
+}
+
+// A click on a node selects its revision in the list, which shows it even
+// when the search hid it.
+void KestrowHistory::OnGraphClick(wxMouseEvent& event)
+{
+    if (!m_picture)
+        return;
+    const int row = m_picture->RowAt(m_canvasGraph->CalcUnscrolledPosition(event.GetPosition()));
+    if (row < 0)
+        return;
+    const size_t logRow = m_graph.nodes[row].logRow;
+    if (m_model->RowOfLogRow(logRow) < 0) {
+        m_searchRevisions->ChangeValue(wxString());
+        ShowSearch();
     }
-    const long selected = SelectedRow();
-    wxASSERT(selected >= 0);
-    const bool hasPredecessor = selected >= 0 && selected < m_listHistory->GetItemCount() - 1;
-    EnableRevisionButtons(hasPredecessor, selected >= 0);
+    SelectLogRows({logRow});
+    m_listHistory->SetFocus();
+    SelectionChanged();
 }
 
 void KestrowHistory::OnDiff(wxCommandEvent&)
 {
-    wxASSERT(m_listHistory->GetSelectedItemCount() == 1);
-    const long selected = SelectedRow();
-    wxASSERT(selected >= 0 && selected + 1 < m_listHistory->GetItemCount());
-    if (selected < 0 || selected + 1 >= m_listHistory->GetItemCount())
+    const std::vector<size_t> selected = SelectedLogRows();
+    if (selected.size() != 1 || selected[0] + 1 >= m_history.log.rows.size())
         return;
-
-    const wxString older = m_revisions[selected + 1];
-    const wxString newer = m_revisions[selected];
+    const wxString older = m_history.log.rows[selected[0] + 1].revision;
+    const wxString newer = m_history.log.rows[selected[0]].revision;
     const Comparison comparison = CompareRevisions(m_tools, m_file, older, newer);
     ReportProblems(this, comparison.problems);
     OpenComparison(this, m_file, comparison, older, newer, m_tools.diffOrder);
@@ -125,22 +268,18 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
 
 void KestrowHistory::OnAnnotate(wxCommandEvent&)
 {
-    const long selected = SelectedRow();
-    if (selected < 0)
+    const wxString revision = SelectedRevision();
+    if (revision.empty())
         return;
-    KestrowAnnotations annotations(this, m_file, m_revisions[selected], m_tools);
+    KestrowAnnotations annotations(this, m_file, revision, m_tools);
     annotations.ShowModal();
 }
 
 void KestrowHistory::OnExport(wxCommandEvent&)
 {
-    wxASSERT(m_listHistory->GetSelectedItemCount() == 1);
-    const long selected = SelectedRow();
-    wxASSERT(selected >= 0);
-    if (selected < 0)
+    const wxString revision = SelectedRevision();
+    if (revision.empty())
         return;
-    const wxString revision = m_revisions[selected];
-
     wxFileDialog chooser(this, _("Export file"), m_file.directory,
                          CreateVersionedName(m_file.name, revision), _("All files (*)|*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -153,6 +292,118 @@ void KestrowHistory::OnExport(wxCommandEvent&)
     if (!saved.failure.empty())
         ShowMessage(this, wxString::Format(_("The revision could not be saved as %s:\n%s"),
                                            destination, saved.failure));
+}
+
+void KestrowHistory::OnEditMessage(wxCommandEvent&)
+{
+    const std::vector<size_t> selected = SelectedLogRows();
+    if (selected.size() != 1)
+        return;
+    const RevisionLogRow& row = m_history.log.rows[selected[0]];
+    KestrowMessageEdit editor(this, row.revision, row.message);
+    if (editor.ShowModal() != wxID_OK || editor.Message() == row.message)
+        return;
+    ReportProblems(this, EditRevisionMessage(m_tools, m_file, row.revision, editor.Message()));
+    ReadHistory();
+}
+
+// The questions that a check-out asks, for the one revision: another
+// user's lock on it, changes in the working file it would overwrite, and
+// hard links that would keep the old text.
+bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
+{
+    std::vector<wxString> othersLock;
+    for (const RevisionLock& lock : m_history.log.locks)
+        if (lock.revision == revision && !IsCurrentUser(lock.holder))
+            othersLock.push_back(m_file.name);
+    const wxString own = OwnLockedRevision(m_history.log);
+    const bool working = !own.empty() && own != m_history.log.head;
+    std::vector<wxString> unchecked;
+    if (HasUncheckedChanges(m_file.Path()) || (working && wxFileName::IsFileWritable(m_file.Path())))
+        unchecked.push_back(m_file.name);
+    return AskToBreakLocks(this, othersLock, true) &&
+           AskToOverwriteChanges(this, unchecked, true) &&
+           AskToBreakHardLinks(this, HardLinkedFiles({m_file}));
+}
+
+void KestrowHistory::OnCheckOutForWork(wxCommandEvent&)
+{
+    const wxString revision = SelectedRevision();
+    if (revision.empty() || !AskBeforeCheckOutForWork(revision))
+        return;
+    ReportProblems(this, CheckOutForWork(m_tools, m_file, revision, m_history.log));
+    m_workingFileChanged = true;
+    ReadHistory();
+}
+
+bool KestrowHistory::IsAncestor(int graphRow, int of) const
+{
+    for (int row = m_graph.nodes[of].parent; row >= 0; row = m_graph.nodes[row].parent)
+        if (row == graphRow)
+            return true;
+    return false;
+}
+
+// Two revisions: the changes from the one the other grew from, or else
+// from the older by date. One revision on a branch: the changes from its
+// branch point.
+KestrowHistory::MergePair KestrowHistory::MergeOf(const std::vector<size_t>& logRows) const
+{
+    const RevisionLog& log = m_history.log;
+    if (logRows.size() == 1) {
+        const wxString revision = log.rows[logRows[0]].revision;
+        const std::vector<long> fields = RevisionFields(revision);
+        if (fields.size() < 4)
+            return {};
+        wxString branchPoint;
+        for (size_t i = 0; i + 2 < fields.size(); ++i)
+            branchPoint << (i ? "." : "") << fields[i];
+        return {branchPoint, revision};
+    }
+    if (logRows.size() != 2)
+        return {};
+    const int a = m_graphRowOfLogRow[logRows[0]];
+    const int b = m_graphRowOfLogRow[logRows[1]];
+    const wxString first = log.rows[logRows[0]].revision;
+    const wxString second = log.rows[logRows[1]].revision;
+    if (a >= 0 && b >= 0 && IsAncestor(a, b))
+        return {first, second};
+    if (a >= 0 && b >= 0 && IsAncestor(b, a))
+        return {second, first};
+    // The log lists newer revisions of a line first.
+    return log.rows[logRows[0]].date <= log.rows[logRows[1]].date ? MergePair{first, second}
+                                                                   : MergePair{second, first};
+}
+
+void KestrowHistory::OnMerge(wxCommandEvent&)
+{
+    const MergePair pair = MergeOf(SelectedLogRows());
+    if (pair.newer.empty() || !AskToBreakHardLinks(this, HardLinkedFiles({m_file})))
+        return;
+    const MergeResult merged = MergeIntoWorkingFile(m_tools, m_file, pair.older, pair.newer);
+    ReportProblems(this, merged.problems);
+    if (!merged.merged)
+        return;
+    m_workingFileChanged = true;
+    if (merged.conflicts == 0) {
+        ShowMessage(this, wxString::Format(_("The changes from %s to %s are merged into %s.\n"
+                                             "Nothing is checked in."),
+                                           pair.older, pair.newer, m_file.name));
+        return;
+    }
+    ShowMessage(this,
+                wxString::Format(wxPLURAL("The changes from %s to %s are merged into %s, with %d "
+                                          "conflict: the file marks it between <<<<<<< and "
+                                          ">>>>>>>.\nNothing is checked in.",
+                                          "The changes from %s to %s are merged into %s, with %d "
+                                          "conflicts: the file marks them between <<<<<<< and "
+                                          ">>>>>>>.\nNothing is checked in.",
+                                          merged.conflicts),
+                                 pair.older, pair.newer, m_file.name, merged.conflicts));
+    const Comparison comparison = CompareWithHead(m_tools, m_file);
+    OpenComparison(this, m_file, comparison, m_history.log.head, _("working file"),
+                   m_tools.diffOrder);
+    ReportProblems(this, comparison.problems);
 }
 
 void KestrowHistory::OnClose(wxCommandEvent&)

@@ -3,45 +3,88 @@
 #ifndef KESTROW_DIALOGS_KESTROWHISTORY_H
 #define KESTROW_DIALOGS_KESTROWHISTORY_H
 
+#include "FileHistory.h"
 #include "History.h"
 #include "RcsTools.h"
+#include "RevisionGraph.h"
+#include "RevisionGraphPicture.h"
+#include "RevisionListModel.h"
 #include "WorkingDirectory.h"
 
 #include <wx/arrstr.h>
 
+#include <memory>
 #include <vector>
 
-// Shows every revision of one working file, as rlog reports it, and acts on
-// the selected one: compares it with the revision below it in the
-// comparison program, or saves it under a name the user chooses. Nothing is
-// written into the archive or the working directory.
+// Shows every revision of one working file, as rlog reports it, in a list
+// that a search narrows and in a graph beside it, and acts on the selected
+// revisions: compares one with the revision below it, annotates or saves
+// it, edits its message, checks it out to work on it, or merges the
+// changes between two of them into the working file. The graph's width is
+// handed in and read back (GraphWidth) for the user's settings.
 class KestrowHistory : public History
 {
 public:
-    KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools);
+    KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools,
+                   int graphWidth = 0);
+    ~KestrowHistory() override;
 
     const FileTarget& File() const { return m_file; }
     // The file's symbolic names as name:revision, in log order, once read.
-    const wxArrayString& Symbols() const { return m_symbols; }
+    const wxArrayString& Symbols() const { return m_history.log.symbols; }
+    // The graph's width as the user left it.
+    int GraphWidth() const { return m_splitter->GetSashPosition(); }
+    // Whether a command rewrote the working file (a check-out, a merge).
+    bool WorkingFileChanged() const { return m_workingFileChanged; }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
-    void OnSelection(wxListEvent& event) override;
+    void OnSelection(wxDataViewEvent& event) override;
+    void OnSearch(wxCommandEvent& event) override;
+    void OnListResized(wxSizeEvent& event) override;
+    void OnGraphPaint(wxPaintEvent& event) override;
+    void OnGraphClick(wxMouseEvent& event) override;
     void OnDiff(wxCommandEvent& event) override;
     void OnAnnotate(wxCommandEvent& event) override;
     void OnExport(wxCommandEvent& event) override;
+    void OnEditMessage(wxCommandEvent& event) override;
+    void OnCheckOutForWork(wxCommandEvent& event) override;
+    void OnMerge(wxCommandEvent& event) override;
     void OnClose(wxCommandEvent& event) override;
 
 private:
-    void AddColumns();
+    // Two revisions to merge: the changes from older to newer.
+    struct MergePair
+    {
+        wxString older;
+        wxString newer;
+    };
+
+    bool ReadHistory();
+    void ShowSearch();
+    void ShowCount();
     void SizeColumns();
-    long SelectedRow() const;
-    void EnableRevisionButtons(bool changes, bool chosen);
+    void FitDescription();
+    std::vector<size_t> SelectedLogRows() const;
+    void SelectLogRows(const std::vector<size_t>& logRows);
+    void SelectionChanged();
+    void EnableRevisionButtons();
+    void ScrollGraphTo(size_t logRow);
+    MergePair MergeOf(const std::vector<size_t>& logRows) const;
+    bool IsAncestor(int graphRow, int of) const;
+    wxString SelectedRevision() const;
+    bool AskBeforeCheckOutForWork(const wxString& revision);
 
     const FileTarget m_file;
     const ToolSettings m_tools;
-    wxArrayString m_symbols;
-    std::vector<wxString> m_revisions; // the listed revisions, newest first
+    FileHistory m_history;
+    RevisionGraph m_graph;
+    std::vector<int> m_graphRowOfLogRow;
+    std::unique_ptr<RevisionGraphPicture> m_picture;
+    wxObjectDataPtr<RevisionListModel> m_model;
+    const int m_graphWidth;
+    int m_othersWidth = 0;
+    bool m_workingFileChanged = false;
 };
 
 #endif

@@ -134,13 +134,16 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     ReportProblems(m_owner, comparison.problems);
 }
 
-void FileCommands::History(const WorkingDirectory& files, FileId id)
+std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId id,
+                                          int& graphWidth)
 {
     const std::vector<FileTarget> targets = TargetsOf(files, {id});
     if (targets.empty())
-        return;
-    KestrowHistory dialog(m_owner, targets[0], m_settings.Tools());
+        return {};
+    KestrowHistory dialog(m_owner, targets[0], m_settings.Tools(), graphWidth);
     dialog.ShowModal();
+    graphWidth = dialog.GraphWidth();
+    return dialog.WorkingFileChanged() ? std::vector<FileId>{id} : std::vector<FileId>();
 }
 
 // Only a versioned file has lines to annotate.

@@ -43,7 +43,10 @@ public:
     static const size_t MaxComparisonsUnasked = 10;
 
     // The history and the annotations of one file; they only read.
-    void History(const WorkingDirectory& files, FileId id);
+    // The history of one file, its graph graphWidth wide (0: the window's
+    // own), which the user may change; the file when a command there
+    // rewrote it.
+    std::vector<FileId> History(const WorkingDirectory& files, FileId id, int& graphWidth);
     void Annotate(const WorkingDirectory& files, FileId id);
 
 private:

@@ -410,11 +410,11 @@ void KestrowFrame::OnCompare(wxCommandEvent&)
     m_fileCommands.Compare(m_files, m_view.Selection());
 }
 
-// Only reads the archive: the row and the selection stay as they are.
+// The row is read again when a command there rewrote the working file.
 void KestrowFrame::OnHistory(wxCommandEvent&)
 {
     if (const FileId id = SelectedFile())
-        m_fileCommands.History(m_files, id);
+        AfterFilesChanged(m_fileCommands.History(m_files, id, m_settings.historyGraphWidth));
 }
 
 // Ctrl+B reaches here whatever the selection.

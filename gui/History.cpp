@@ -2,8 +2,9 @@
 
 #include "History.h"
 
-#include "EventRoute.h"
 #include "DialogParts.h"
+#include "EventRoute.h"
+#include "NativeList.h"
 #include "ScreenReaderNames.h"
 
 #include <wx/intl.h>
@@ -11,9 +12,12 @@
 
 namespace {
 
-// Room for a few revisions and their messages. The list keeps it as its
-// minimum, since the toolkit opens a modal dialog at its minimum size.
-const wxSize ListMinSize(600, 250);
+// Room for a few revisions, their messages and the graph beside them. The
+// splitter keeps it as its minimum, since the toolkit opens a modal dialog
+// at its minimum size.
+const wxSize SplitterMinSize(820, 300);
+const int GraphWidth = 220;
+const int PaneMinWidth = 60;
 
 } // namespace
 
@@ -22,28 +26,11 @@ History::History(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-
     outer->Add(NewFileRow(this, m_staticFile), 0, 0, 0);
-
-    m_listHistory = new FileListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
-    m_listHistory->SetMinSize(ListMinSize);
-    outer->Add(m_listHistory, 1, wxALL | wxEXPAND, 5);
-    NameForScreenReaders(m_listHistory, _("Revisions"));
-
-    wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    buttonRow->AddStretchSpacer();
-    m_btnChanges = new wxButton(this, wxID_ANY, _("Changes"));
-    m_btnChanges->SetToolTip(_("Compare this revision with the previous one.\n"
-                               "Show the changes of this revision."));
-    buttonRow->Add(m_btnChanges, 0, wxALL, 5);
-    m_btnAnnotate = new wxButton(this, wxID_ANY, _("Annotate"));
-    m_btnAnnotate->SetToolTip(_("Show which revision brought in each line of this revision."));
-    buttonRow->Add(m_btnAnnotate, 0, wxALL, 5);
-    m_btnExport = new wxButton(this, wxID_ANY, _("Export"));
-    m_btnExport->SetToolTip(_("Save this revision into a file."));
-    buttonRow->Add(m_btnExport, 0, wxALL, 5);
-    m_btnClose = EndWithCloseButton(this, outer, buttonRow);
+    outer->Add(CreateSearchRow(), 0, wxEXPAND, 0);
+    CreateSplitter();
+    outer->Add(m_splitter, 1, wxALL | wxEXPAND, 5);
+    m_btnClose = EndWithCloseButton(this, outer, CreateButtonRow());
     SetMinSize(wxSize(500, -1));
     Centre(wxBOTH);
     RouteEvents(true);
@@ -54,13 +41,86 @@ History::~History()
     RouteEvents(false);
 }
 
+wxBoxSizer* History::CreateSearchRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    wxStaticText* caption = new wxStaticText(this, wxID_ANY, _("&Search"));
+    row->Add(caption, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_searchRevisions = new wxSearchCtrl(this, wxID_ANY);
+    m_searchRevisions->SetToolTip(
+        _("Show only the revisions whose message, author, number or tags hold this text."));
+    row->Add(m_searchRevisions, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    TieLabel(caption, m_searchRevisions);
+    m_staticCount = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    row->Add(m_staticCount, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    return row;
+}
+
+void History::CreateSplitter()
+{
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    m_splitter->SetMinSize(SplitterMinSize);
+    m_splitter->SetMinimumPaneSize(PaneMinWidth);
+
+    m_canvasGraph = new wxScrolledCanvas(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxFULL_REPAINT_ON_RESIZE | wxHSCROLL | wxVSCROLL);
+    m_canvasGraph->SetCanFocus(false);
+    m_canvasGraph->SetBackgroundStyle(wxBG_STYLE_PAINT);
+
+    m_listHistory = new wxDataViewCtrl(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       wxDV_MULTIPLE | wxDV_HORIZ_RULES);
+    const wxString headings[] = {_("Version"), _("Description"), _("Date"), _("Author"),
+                                 _("Tags")};
+    for (unsigned column = 0; column < 5; ++column)
+        m_listHistory->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT,
+                                        wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
+                                        wxDATAVIEW_COL_RESIZABLE);
+    EnableTypeAheadSearch(m_listHistory, 0);
+    ClearSelectionOnEmptyClick(m_listHistory);
+    NameForScreenReaders(m_listHistory, _("Revisions"));
+    m_splitter->SplitVertically(m_canvasGraph, m_listHistory, GraphWidth);
+}
+
+wxBoxSizer* History::CreateButtonRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    const auto add = [this, row](const wxString& label, const wxString& tip) {
+        wxButton* button = new wxButton(this, wxID_ANY, label);
+        button->SetToolTip(tip);
+        row->Add(button, 0, wxALL, 5);
+        return button;
+    };
+    m_btnChanges = add(_("Changes"), _("Compare this revision with the previous one.\n"
+                                       "Show the changes of this revision."));
+    m_btnAnnotate =
+        add(_("Annotate"), _("Show which revision brought in each line of this revision."));
+    m_btnExport = add(_("Export"), _("Save this revision into a file."));
+    m_btnEditMessage = add(_("Edit message..."), _("Change the log message of this revision."));
+    m_btnCheckOutForWork =
+        add(_("Check out for work"),
+            _("Check this revision out locked, to work on it: checking it in then makes the "
+              "next revision on its line, or a new branch."));
+    m_btnMerge = add(_("Merge into working file"),
+                     _("Apply the changes between the two selected revisions (or of the "
+                       "selected branch) to the working file. Nothing is checked in."));
+    return row;
+}
+
 void History::RouteEvents(bool connect)
 {
     Route(connect, this, wxEVT_INIT_DIALOG, &History::OnInitDialog, this);
-    Route(connect, m_listHistory, wxEVT_LIST_ITEM_SELECTED, &History::OnSelection, this);
-    Route(connect, m_listHistory, wxEVT_LIST_ITEM_DESELECTED, &History::OnSelection, this);
+    Route(connect, m_listHistory, wxEVT_DATAVIEW_SELECTION_CHANGED, &History::OnSelection, this);
+    Route(connect, m_listHistory, wxEVT_SIZE, &History::OnListResized, this);
+    Route(connect, m_searchRevisions, wxEVT_TEXT, &History::OnSearch, this);
+    Route(connect, m_canvasGraph, wxEVT_PAINT, &History::OnGraphPaint, this);
+    Route(connect, m_canvasGraph, wxEVT_LEFT_DOWN, &History::OnGraphClick, this);
     Route(connect, m_btnChanges, wxEVT_BUTTON, &History::OnDiff, this);
     Route(connect, m_btnAnnotate, wxEVT_BUTTON, &History::OnAnnotate, this);
     Route(connect, m_btnExport, wxEVT_BUTTON, &History::OnExport, this);
+    Route(connect, m_btnEditMessage, wxEVT_BUTTON, &History::OnEditMessage, this);
+    Route(connect, m_btnCheckOutForWork, wxEVT_BUTTON, &History::OnCheckOutForWork, this);
+    Route(connect, m_btnMerge, wxEVT_BUTTON, &History::OnMerge, this);
     Route(connect, m_btnClose, wxEVT_BUTTON, &History::OnClose, this);
 }

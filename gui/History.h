@@ -3,15 +3,23 @@
 #ifndef KESTROW_GUI_HISTORY_H
 #define KESTROW_GUI_HISTORY_H
 
-#include "FileListCtrl.h"
-
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/dialog.h>
+#include <wx/scrolwin.h>
+#include <wx/srchctrl.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 
-// Layout of the history dialog: the file's name, the list of its revisions
-// and the buttons that act on the selected one. KestrowHistory supplies
-// the behaviour; the handlers here only skip the event.
+// Layout of the history dialog: the file's name, a search box with the
+// count of revisions it lets through, a splitter with the revision graph
+// on the left and the native list of revisions on the right, and the
+// buttons that act on the selected revisions. The list's columns read
+// model columns 0 to 4 in order (version, description, date, author,
+// tags); typing in the list finds a revision by its number. The graph
+// takes no focus: the list is the way in from the keyboard and for screen
+// readers. KestrowHistory supplies the model, the drawing and the
+// behaviour; the handlers here only skip the event.
 class History : public wxDialog
 {
 public:
@@ -20,21 +28,38 @@ public:
 
 protected:
     wxStaticText* m_staticFile;
-    FileListCtrl* m_listHistory;
+    wxSearchCtrl* m_searchRevisions;
+    wxStaticText* m_staticCount;
+    wxSplitterWindow* m_splitter;
+    wxScrolledCanvas* m_canvasGraph;
+    wxDataViewCtrl* m_listHistory;
     wxButton* m_btnChanges;
     wxButton* m_btnAnnotate;
     wxButton* m_btnExport;
+    wxButton* m_btnEditMessage;
+    wxButton* m_btnCheckOutForWork;
+    wxButton* m_btnMerge;
     wxButton* m_btnClose;
 
     virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
-    // A row was selected, or the selection was cleared.
-    virtual void OnSelection(wxListEvent& event) { event.Skip(); }
+    // Rows were selected, or the selection was cleared.
+    virtual void OnSelection(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnSearch(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnListResized(wxSizeEvent& event) { event.Skip(); }
+    virtual void OnGraphPaint(wxPaintEvent& event) { event.Skip(); }
+    virtual void OnGraphClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnDiff(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnEditMessage(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCheckOutForWork(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnMerge(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
 
 private:
+    wxBoxSizer* CreateSearchRow();
+    void CreateSplitter();
+    wxBoxSizer* CreateButtonRow();
     void RouteEvents(bool connect);
 
     friend struct HistoryAccess;

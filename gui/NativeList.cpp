@@ -166,3 +166,27 @@ void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>
     for (int row = from; row <= to; ++row)
         show(static_cast<unsigned>(row));
 }
+
+namespace {
+
+// A press of the first button below the last row, or beside the rows,
+// clears the selection; the list tells of the change as for any other.
+gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer)
+{
+    GtkTreeView* view = GTK_TREE_VIEW(widget);
+    if (event->type == GDK_BUTTON_PRESS && event->button == 1 &&
+        event->window == gtk_tree_view_get_bin_window(view) &&
+        !gtk_tree_view_get_path_at_pos(view, static_cast<gint>(event->x),
+                                       static_cast<gint>(event->y), nullptr, nullptr, nullptr,
+                                       nullptr))
+        gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(view));
+    return FALSE;
+}
+
+} // namespace
+
+void ClearSelectionOnEmptyClick(wxDataViewCtrl* list)
+{
+    g_signal_connect(list->GtkGetTreeView(), "button-press-event", G_CALLBACK(OnButtonPress),
+                     nullptr);
+}

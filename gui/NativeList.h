@@ -37,6 +37,10 @@ void ShowSortArrow(wxDataViewCtrl* list, int modelColumn, bool ascending);
 void RouteCellTooltips(wxDataViewCtrl* list,
                        std::function<wxString(unsigned row, unsigned modelColumn)> tip);
 
+// A click in the list where no row is clears the selection, as the
+// toolkit's own list does not.
+void ClearSelectionOnEmptyClick(wxDataViewCtrl* list);
+
 // Calls show with each row of the list that is in sight.
 void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show);
 

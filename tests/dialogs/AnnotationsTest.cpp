@@ -282,7 +282,7 @@ TEST_F(AnnotationsTest, TheHistoryAnnotatesItsSelectedRevision)
     history.InitDialog();
     HistoryAccess controls(&history);
     EXPECT_FALSE(controls.Annotate()->IsEnabled());
-    controls.List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    controls.Select({1});
     Flush();
     ASSERT_TRUE(controls.Annotate()->IsEnabled());
     EXPECT_EQ(controls.Annotate()->GetToolTipText(),

@@ -354,7 +354,7 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
     KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, Tools());
     WhenShown<KestrowHistory>([](KestrowHistory& shown) {
         HistoryAccess controls(&shown);
-        controls.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        controls.Select({0});
         Flush();
         Press(controls.Changes());
         Press(controls.Close());

@@ -135,10 +135,10 @@ protected:
     static std::vector<std::vector<std::string>> Rows(HistoryAccess& controls)
     {
         std::vector<std::vector<std::string>> rows;
-        for (long row = 0; row < controls.List()->GetItemCount(); ++row) {
+        for (unsigned row = 0; row < controls.RowCount(); ++row) {
             rows.emplace_back();
-            for (int column = 0; column < controls.List()->GetColumnCount(); ++column)
-                rows.back().push_back(controls.List()->CellText(row, column).utf8_string());
+            for (unsigned column = 0; column < controls.List()->GetColumnCount(); ++column)
+                rows.back().push_back(controls.Cell(row, column));
         }
         return rows;
     }
@@ -154,7 +154,7 @@ protected:
         return m_mainWindow;
     }
 
-    std::unique_ptr<KestrowHistory> OpenOnMainWithRow(long row)
+    std::unique_ptr<KestrowHistory> OpenOnMainWithRow(unsigned row)
     {
         MakeHistory("main.c");
         auto dialog = std::make_unique<KestrowHistory>(MainWindow(),
@@ -165,10 +165,15 @@ protected:
         return dialog;
     }
 
-    static void Select(HistoryAccess& controls, long row)
+    static void Select(HistoryAccess& controls, const std::vector<unsigned>& rows)
     {
-        controls.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        controls.Select(rows);
         Flush();
+    }
+
+    static void Select(HistoryAccess& controls, unsigned row)
+    {
+        Select(controls, std::vector<unsigned>{row});
     }
 
     static void ExpectButtons(HistoryAccess& controls, bool changes, bool exportable)
@@ -209,16 +214,15 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
               "Compare this revision with the previous one.\nShow the changes of this revision.");
     EXPECT_EQ(controls.Export()->GetToolTipText(), "Save this revision into a file.");
     EXPECT_EQ(controls.Close()->GetLabel(), "Close");
-    EXPECT_TRUE(controls.List()->HasFlag(wxLC_SINGLE_SEL));
-    EXPECT_TRUE(controls.List()->HasFlag(wxLC_HRULES));
+    EXPECT_TRUE(controls.List()->HasFlag(wxDV_MULTIPLE));
+    EXPECT_TRUE(controls.List()->HasFlag(wxDV_HORIZ_RULES));
 
     std::vector<std::string> headings;
-    for (int column = 0; column < controls.List()->GetColumnCount(); ++column) {
-        wxListItem heading;
-        heading.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
-        controls.List()->GetColumn(column, heading);
-        EXPECT_EQ(heading.GetAlign(), wxLIST_FORMAT_LEFT);
-        headings.push_back(heading.GetText().utf8_string());
+    for (unsigned column = 0; column < controls.List()->GetColumnCount(); ++column) {
+        const wxDataViewColumn* heading = controls.List()->GetColumn(column);
+        EXPECT_EQ(heading->GetModelColumn(), column);
+        EXPECT_EQ(heading->GetAlignment(), wxALIGN_LEFT);
+        headings.push_back(heading->GetTitle().utf8_string());
     }
     EXPECT_EQ(headings,
               (std::vector<std::string>{"Version", "Description", "Date", "Author", "Tags"}));
@@ -231,11 +235,12 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
     EXPECT_EQ(dialog.Symbols(),
               wxArrayString(2, std::vector<wxString>{"stable:1.2", "REL_1:1.2"}.data()));
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", File("main.c")}}));
+    EXPECT_EQ(controls.Count()->GetLabel(), "3 revisions");
     ExpectButtons(controls, false, false);
 }
 
-// No column is narrower than its heading, even with a short author's
-// name and no tags at all.
+// No column is narrower than its heading or its texts, even with a short
+// author's name and no tags at all.
 TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
 {
     MakeHistory("main.c");
@@ -251,27 +256,33 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
         SCOPED_TRACE(name);
         KestrowHistory dialog(nullptr, {Wx(m_dir), Wx(name)}, Tools());
         HistoryAccess controls(&dialog);
-        dialog.InitDialog();
-        FileListCtrl* list = controls.List();
+        dialog.Show(); // the list measures its columns once it is on the screen
+        Flush();
+        wxDataViewCtrl* list = controls.List();
+        const auto headingWidth = [list](unsigned column) {
+            return list->GetTextExtent(list->GetColumn(column)->GetTitle()).GetWidth();
+        };
 
         int others = 0;
-        for (int column : {0, 2, 3, 4}) {
-            const int width = list->GetColumnWidth(column);
+        for (unsigned column : {0, 2, 3, 4}) {
+            const int width = list->GetColumn(column)->GetWidth();
             others += width;
-            EXPECT_GE(width, list->HeadingWidth(column)) << "column " << column;
-            for (long row = 0; row < list->GetItemCount(); ++row)
-                EXPECT_GT(width, list->GetTextExtent(list->CellText(row, column)).GetWidth())
+            EXPECT_GT(width, headingWidth(column)) << "column " << column;
+            for (unsigned row = 0; row < controls.RowCount(); ++row)
+                EXPECT_GT(width,
+                          list->GetTextExtent(Wx(controls.Cell(row, column))).GetWidth())
                     << "column " << column << " row " << row;
         }
-        EXPECT_GE(list->GetColumnWidth(0), list->HeadingWidth(0));
         const int room = list->GetClientSize().GetWidth() - others;
+        const int description = list->GetColumn(1)->GetWidth();
         if (name != "wide.c") {
-            EXPECT_GT(room, list->HeadingWidth(1));
-            EXPECT_EQ(list->GetColumnWidth(1), room);
+            EXPECT_GT(room, headingWidth(1));
+            EXPECT_EQ(description, room);
         } else {
             // Tags wider than the list leave the description its heading.
-            EXPECT_LT(room, list->HeadingWidth(1));
-            EXPECT_EQ(list->GetColumnWidth(1), list->HeadingWidth(1));
+            EXPECT_LT(room, headingWidth(1));
+            EXPECT_GT(description, headingWidth(1));
+            EXPECT_LT(description, 2 * headingWidth(1) + 40);
         }
     }
 }
@@ -283,20 +294,29 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
     HistoryAccess controls(&dialog);
     dialog.InitDialog();
 
+    // One revision: all but Merge, and Changes where a revision is below
+    // it; two: only Merge.
     const struct
     {
-        long row;
+        std::vector<unsigned> rows;
         bool changes;
-    } cases[] = {{0, true}, {1, true}, {2, false}, {0, true}};
+        bool one;
+        bool merge;
+    } cases[] = {
+        {{0}, true, true, false}, {{1}, true, true, false}, {{2}, false, true, false},
+        {{0, 2}, false, false, true}, {{0, 1, 2}, false, false, false}, {{0}, true, true, false},
+        {{}, false, false, false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        Select(controls, c.row);
-        EXPECT_EQ(controls.List()->GetSelectedItemCount(), 1);
-        ExpectButtons(controls, c.changes, true);
+        SCOPED_TRACE(::testing::PrintToString(c.rows));
+        Select(controls, c.rows);
+        EXPECT_EQ(controls.List()->GetSelectedItemsCount(), static_cast<int>(c.rows.size()));
+        ExpectButtons(controls, c.changes, c.one);
+        for (wxButton* button :
+             {controls.Annotate(), controls.EditMessage(), controls.CheckOutForWork()})
+            EXPECT_EQ(button->IsEnabled(), c.one) << button->GetLabel();
+        EXPECT_EQ(controls.Merge()->IsEnabled(), c.merge);
     }
-    controls.List()->SetItemState(0, 0, wxLIST_STATE_SELECTED);
-    Flush();
-    ExpectButtons(controls, false, false);
 }
 
 TEST_F(HistoryTest, ClickInEmptySpaceClearsTheSelection)
@@ -309,8 +329,8 @@ TEST_F(HistoryTest, ClickInEmptySpaceClearsTheSelection)
     Select(controls, 2);
     ExpectButtons(controls, false, true);
 
-    wxRect last;
-    controls.List()->GetItemRect(2, last);
+    const wxRect last =
+        controls.List()->GetItemRect(controls.Model()->GetItem(2), controls.List()->GetColumn(0));
     const wxPoint below(last.GetLeft() + 10, last.GetBottom() + 40);
     ASSERT_LT(below.y, controls.List()->GetClientSize().GetHeight());
     wxUIActionSimulator mouse;
@@ -319,7 +339,7 @@ TEST_F(HistoryTest, ClickInEmptySpaceClearsTheSelection)
     mouse.MouseClick();
     Flush();
 
-    EXPECT_EQ(controls.List()->GetSelectedItemCount(), 0);
+    EXPECT_EQ(controls.List()->GetSelectedItemsCount(), 0);
     ExpectButtons(controls, false, false);
 }
 
@@ -352,8 +372,8 @@ TEST_F(HistoryTest, RlogThatFailsLeavesTheListEmptyAndSaysWhy)
         dialog.InitDialog();
         hook.CheckUnmetExpectations();
 
-        EXPECT_EQ(controls.List()->GetColumnCount(), 5);
-        EXPECT_EQ(controls.List()->GetItemCount(), 0);
+        EXPECT_EQ(controls.List()->GetColumnCount(), 5u);
+        EXPECT_EQ(controls.RowCount(), 0u);
         ExpectButtons(controls, false, false);
     }
 }
@@ -460,9 +480,9 @@ TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
         WhenShown<KestrowHistory>([this, &close](KestrowHistory& shown) {
             HistoryAccess controls(&shown);
             // The dialog opens wide enough for these short messages.
-            FileListCtrl* list = controls.List();
-            EXPECT_GT(list->GetColumnWidth(1),
-                      list->GetTextExtent(list->CellText(1, 1)).GetWidth());
+            wxDataViewCtrl* list = controls.List();
+            EXPECT_GT(list->GetColumn(1)->GetWidth(),
+                      list->GetTextExtent(Wx(controls.Cell(1, 1))).GetWidth());
             Select(controls, 1);
             Press(controls.Changes());
             EXPECT_EQ(KeptCopies().size(), 2u);

@@ -91,8 +91,8 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
         HistoryAccess controls(&dialog);
         EXPECT_EQ(dialog.File().directory, W().CurrentDir());
         EXPECT_EQ(dialog.File().name, "plain.txt");
-        EXPECT_EQ(controls.List()->GetItemCount(), 1);
-        EXPECT_EQ(controls.List()->CellText(0, 0), "1.1");
+        EXPECT_EQ(controls.RowCount(), 1u);
+        EXPECT_EQ(controls.Cell(0, 0), "1.1");
         Press(controls.Close());
     });
     Click(W().History());

@@ -8,6 +8,7 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowMessageEdit.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
 #include "KestrowFrame.h"
@@ -109,11 +110,51 @@ struct HistoryAccess
     History* d;
 
     wxStaticText* StaticFile() const { return d->m_staticFile; }
-    FileListCtrl* List() const { return d->m_listHistory; }
+    wxSearchCtrl* Search() const { return d->m_searchRevisions; }
+    wxStaticText* Count() const { return d->m_staticCount; }
+    wxSplitterWindow* Splitter() const { return d->m_splitter; }
+    wxScrolledCanvas* Graph() const { return d->m_canvasGraph; }
+    wxDataViewCtrl* List() const { return d->m_listHistory; }
     wxButton* Changes() const { return d->m_btnChanges; }
     wxButton* Annotate() const { return d->m_btnAnnotate; }
     wxButton* Export() const { return d->m_btnExport; }
+    wxButton* EditMessage() const { return d->m_btnEditMessage; }
+    wxButton* CheckOutForWork() const { return d->m_btnCheckOutForWork; }
+    wxButton* Merge() const { return d->m_btnMerge; }
     wxButton* Close() const { return d->m_btnClose; }
+
+    wxDataViewVirtualListModel* Model() const
+    {
+        return static_cast<wxDataViewVirtualListModel*>(List()->GetModel());
+    }
+    unsigned RowCount() const { return Model()->GetCount(); }
+    std::string Cell(unsigned row, unsigned column) const
+    {
+        wxVariant value;
+        Model()->GetValueByRow(value, row, column);
+        return value.GetString().utf8_string();
+    }
+    // Selects the rows as a click (and Ctrl+clicks) would.
+    void Select(const std::vector<unsigned>& rows) const
+    {
+        wxDataViewItemArray items;
+        for (unsigned row : rows)
+            items.push_back(Model()->GetItem(row));
+        List()->SetSelections(items);
+        wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, List(),
+                                items.empty() ? wxDataViewItem() : items[0]);
+        List()->ProcessWindowEvent(changed);
+    }
+};
+
+struct MessageEditAccess
+{
+    explicit MessageEditAccess(MessageEdit* dialog) : d(dialog) {}
+    MessageEdit* d;
+
+    wxStaticText* StaticRevision() const { return d->m_staticRevision; }
+    wxTextCtrl* Message() const { return d->m_textMessage; }
+    wxButton* OK() const { return d->m_btnOK; }
 };
 
 // The annotate window.
