@@ -23,17 +23,29 @@ bool Holds(const wxString& field, const wxString& lowered)
 }
 
 // rlog's output for many files, cut into each file's lines by the line that
-// opens each ("RCS file: path").
+// opens each ("RCS file: path"). A path may hold line breaks: it runs on to
+// the "Working file:" line that rlog writes next.
 std::map<wxString, wxArrayString> LogsByArchive(const wxArrayString& output)
 {
     std::map<wxString, wxArrayString> logs;
     wxArrayString* current = nullptr;
+    wxString archive;
+    bool inPath = false;
     for (const wxString& line : output) {
-        wxString archive;
-        if (line.StartsWith("RCS file:", &archive))
-            current = &logs[archive.Trim(false).Trim(true)];
-        else if (current)
-            current->Add(line);
+        wxString rest;
+        if (line.StartsWith("RCS file: ", &rest)) {
+            archive = rest;
+            inPath = true;
+            current = nullptr;
+        } else if (inPath && !line.StartsWith("Working file:")) {
+            archive += "\n" + line;
+        } else {
+            if (inPath)
+                current = &logs[archive];
+            inPath = false;
+            if (current)
+                current->Add(line);
+        }
     }
     return logs;
 }

@@ -4,11 +4,16 @@
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
+#include "FolderReading.h"
+#include "KestrowCheckIn.h"
 #include "RcsNames.h"
+#include "RevisionGraph.h"
+#include "RevisionGraphPicture.h"
 #include "TextBytes.h"
 
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -180,6 +185,29 @@ protected:
     {
         EXPECT_EQ(controls.Changes()->IsEnabled(), changes);
         EXPECT_EQ(controls.Export()->IsEnabled(), exportable);
+    }
+
+    // Answers the message editor: checks what it shows, then writes text and
+    // presses OK (or Cancel when text is null).
+    static void AnswerMessageEdit(const char* revision, const wxString& shown, const char* text)
+    {
+        WhenShown<KestrowMessageEdit>([=](KestrowMessageEdit& editor) {
+            MessageEditAccess controls(&editor);
+            EXPECT_EQ(editor.GetTitle(), "Edit message");
+            EXPECT_EQ(controls.StaticRevision()->GetLabel(),
+                      wxString("Log message of revision ") + revision);
+                EXPECT_EQ(controls.Message()->GetValue(), shown);
+            EXPECT_TRUE(controls.OK()->IsEnabled());
+            controls.Message()->SetValue(" \n ");
+            EXPECT_FALSE(controls.OK()->IsEnabled()) << "an empty message is none";
+            if (!text) {
+                editor.EndModal(wxID_CANCEL);
+                return;
+            }
+            controls.Message()->SetValue(wxString::FromUTF8(text));
+            EXPECT_TRUE(controls.OK()->IsEnabled());
+            Press(controls.OK());
+        });
     }
 
     std::string Archive(const std::string& name) const { return m_dir + "/RCS/" + name + ",v"; }
@@ -595,4 +623,247 @@ TEST_F(HistoryTest, ExportThatTheArchiveRefusesWritesNothing)
     Press(controls.Export());
     hook.CheckUnmetExpectations();
     EXPECT_FALSE(PathExists(target));
+}
+
+// The search narrows the list to the revisions whose message, author,
+// number or tags hold the text; a selected revision stays selected while
+// it is shown.
+TEST_F(HistoryTest, SearchNarrowsTheListAndCountsWhatItShows)
+{
+    MakeHistory("main.c");
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
+    HistoryAccess controls(&dialog);
+    dialog.InitDialog();
+    Select(controls, 1u);
+
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> revisions;
+        const char* count;
+        bool selected; // 1.2 still selected
+    } cases[] = {
+        {"BLANK LINE", {"1.2"}, "1 of 3 revisions", true},
+        {"stable", {"1.2"}, "1 of 3 revisions", true},
+        {"1.", {"1.3", "1.2", "1.1"}, "3 revisions", true},
+        {TestUser, {"1.3", "1.2", "1.1"}, "3 revisions", true},
+        {"ir", {"1.3", "1.1"}, "2 of 3 revisions", false},
+        {"nothing like it", {}, "0 of 3 revisions", false},
+        {"", {"1.3", "1.2", "1.1"}, "3 revisions", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        controls.Search()->SetValue(c.text);
+        Flush();
+        std::vector<std::string> shown;
+        for (unsigned row = 0; row < controls.RowCount(); ++row)
+            shown.push_back(controls.Cell(row, 0));
+        EXPECT_EQ(shown, c.revisions);
+        EXPECT_EQ(controls.Count()->GetLabel(), c.count);
+        EXPECT_EQ(controls.List()->GetSelectedItemsCount(), c.selected ? 1 : 0);
+        EXPECT_EQ(controls.Export()->IsEnabled(), c.selected);
+    }
+}
+
+// A click on a node selects its revision in the list, even one the search
+// hid; selecting a row far down scrolls the graph to its node.
+TEST_F(HistoryTest, GraphAndListSelectEachOther)
+{
+    MakeHistory("main.c");
+    RunRcs({"rcs", "-q", "-u1.3", File("main.c")}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l1.2", File("main.c")}, TestUser);
+    WriteFile(File("main.c"), "one\ntwo\non a branch\n");
+    RunRcs({"ci", "-q", "-u", "-mOn a branch", File("main.c")}, TestUser);
+    for (int n = 0; n < 60; ++n) {
+        RunRcs({"co", "-q", "-f", "-l", File("main.c")}, TestUser);
+        AppendToFile(File("main.c"), "more\n");
+        RunRcs({"ci", "-q", "-u", "-mMore", File("main.c")}, TestUser);
+    }
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
+    HistoryAccess controls(&dialog);
+    dialog.Show();
+    Flush();
+    const RevisionGraph graph =
+        LayOutRevisionGraph(ParseRevisionLog(wxSplit(Wx(Rlog(File("main.c"))), '\n', '\0')));
+    const RevisionGraphPicture picture(graph, controls.Graph());
+    ASSERT_EQ(graph.nodes.size(), 64u);
+    EXPECT_EQ(graph.columns, 2);
+
+    const int branch = graph.RowOf("1.2.1.1");
+    const int oldest = graph.RowOf("1.1");
+    const auto selectedRevisions = [&controls] {
+        wxDataViewItemArray items;
+        controls.List()->GetSelections(items);
+        std::vector<std::string> revisions;
+        for (const wxDataViewItem& item : items)
+            revisions.push_back(controls.Cell(controls.Model()->GetRow(item), 0));
+        return revisions;
+    };
+    const auto inSight = [&] (int row) {
+        int first = 0;
+        controls.Graph()->GetViewStart(nullptr, &first);
+        const int rows = controls.Graph()->GetClientSize().GetHeight() / picture.RowHeight();
+        return row >= first && row < first + rows;
+    };
+
+    // The list to the graph: the oldest revision is far below.
+    EXPECT_FALSE(inSight(oldest));
+    unsigned oldestRow = 0;
+    while (oldestRow + 1 < controls.RowCount() && controls.Cell(oldestRow, 0) != "1.1")
+        ++oldestRow;
+    Select(controls, oldestRow);
+    EXPECT_EQ(selectedRevisions(), std::vector<std::string>{"1.1"});
+    EXPECT_TRUE(inSight(oldest));
+
+    // The graph to the list, with the branch's revision hidden by the search.
+    controls.Search()->SetValue("More");
+    Flush();
+    controls.Graph()->Scroll(0, std::max(0, branch - 2));
+    Flush();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(controls.Graph());
+    click.SetPosition(controls.Graph()->CalcScrolledPosition(picture.NodeCentre(branch)));
+    controls.Graph()->ProcessWindowEvent(click);
+    Flush();
+    EXPECT_EQ(selectedRevisions(), std::vector<std::string>{"1.2.1.1"});
+    EXPECT_EQ(controls.Search()->GetValue(), "");
+    EXPECT_TRUE(controls.Merge()->IsEnabled()) << "a branch's revision merges from its branch point";
+}
+
+TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
+{
+    const std::unique_ptr<KestrowHistory> dialog = OpenOnMainWithRow(1);
+    HistoryAccess controls(dialog.get());
+    m_tools->Clear();
+
+    AnswerMessageEdit("1.2", "Second\n\nwith a blank line", nullptr);
+    TestModalHook noMessages;
+    Press(controls.EditMessage());
+    EXPECT_TRUE(m_tools->Runs().empty());
+
+    const char* const reworded = "Reworded: über\nand a second line";
+    AnswerMessageEdit("1.2", "Second\n\nwith a blank line", reworded);
+    Press(controls.EditMessage());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(m_tools->Runs(),
+              (std::vector<RecordedRun>{{"rcs", "-q", std::string("-m1.2:") + reworded, File("main.c")},
+                                        {"rlog", File("main.c")}}));
+    EXPECT_NE(Rlog(File("main.c")).find(reworded), std::string::npos);
+    EXPECT_EQ(controls.Cell(1, 1), "Reworded: über and a second line");
+    EXPECT_EQ(controls.Cell(0, 1), "Third");
+    EXPECT_EQ(controls.List()->GetSelectedItemsCount(), 1);
+    EXPECT_TRUE(controls.EditMessage()->IsEnabled());
+}
+
+// Another user's lock on the revision is broken once the user agrees; the
+// check-in afterwards says, and makes, the new branch.
+TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
+{
+    MakeHistory("main.c");
+    RunRcs({"rcs", "-q", "-l1.2", File("main.c")}, "otheruser");
+    KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Tools());
+    HistoryAccess controls(&dialog);
+    dialog.InitDialog();
+    Select(controls, 1u);
+    EXPECT_FALSE(dialog.WorkingFileChanged());
+
+    TestModalHook hook;
+    ExpectMessage breakLock("This file is locked by someone else!\nLocking it will break the other "
+                            "lock, possibly loosing the other person's changes.\n\nAre you sure?",
+                            wxID_YES);
+    hook.AddExpectation(breakLock);
+    Press(controls.CheckOutForWork());
+    hook.CheckUnmetExpectations();
+
+    EXPECT_TRUE(dialog.WorkingFileChanged());
+    EXPECT_EQ(ReadFile(File("main.c")), Revisions[1].content);
+    const std::string log = Rlog(File("main.c"), "-h");
+    EXPECT_NE(log.find(std::string("\n\t") + TestUser + ": 1.2\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("otheruser"), std::string::npos) << log;
+    EXPECT_EQ(log.find(std::string("\t") + TestUser + ": 1.3"), std::string::npos)
+        << "the lock on the head is given back";
+
+    AppendToFile(File("main.c"), "on the branch\n");
+    FileRow row;
+    row.name = "main.c";
+    RowReader().Read(m_dir + "/", row, nullptr);
+    WhenShown<KestrowCheckIn>([](KestrowCheckIn& checkIn) {
+        CheckInAccess parts(&checkIn);
+        EXPECT_TRUE(parts.StaticNewRevision()->IsShown());
+        EXPECT_EQ(parts.StaticNewRevision()->GetLabel(), "Will create 1.2.1.1, a new branch.");
+        EXPECT_FALSE(parts.StaticLockFirst()->IsShown());
+        parts.TextModifications()->SetValue("Work on 1.2");
+        parts.KeepLocked()->SetValue(false);
+        Press(parts.OK());
+    });
+    KestrowCheckIn checkIn(MainWindow(), {FileTarget{Wx(m_dir), "main.c", row.status}}, Tools(),
+                           MessageHistory(Wx(m_home + "/messages")));
+    TestModalHook noMessages;
+    EXPECT_EQ(checkIn.ShowModal(), wxID_OK);
+    noMessages.CheckUnmetExpectations();
+    const std::string after = Rlog(File("main.c"));
+    EXPECT_NE(after.find("revision 1.2.1.1\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("Work on 1.2"), std::string::npos) << after;
+    EXPECT_EQ(ReadFile(File("main.c")), std::string(Revisions[1].content) + "on the branch\n");
+}
+
+// The changes between two revisions, or of a branch, go into the working
+// file; overlapping ones are counted and shown in the comparison.
+TEST_F(HistoryTest, MergeIntoWorkingFileSaysWhatItDid)
+{
+    MakeHistory("main.c");
+    WriteFile(File("main.c"), "ONE\ntwo\nthree\n");
+    RunRcs({"ci", "-q", "-r1.3.1", "-mCapitals", File("main.c")}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l1.3", File("main.c")}, TestUser);
+
+    const struct
+    {
+        const char* title;
+        const char* working;
+        std::vector<unsigned> rows; // 0 1.3, 1 1.2, 2 1.1, 3 1.3.1.1
+        const char* message;
+        const char* merged;
+        bool compared;
+    } cases[] = {
+        {"two revisions, apart from the working file's changes", "one\ntwo\nthree\nfour\n",
+         {0, 3},
+         "The changes from 1.3 to 1.3.1.1 are merged into main.c.\nNothing is checked in.",
+         "ONE\ntwo\nthree\nfour\n", false},
+        {"a branch onto a change of the same line", "uno\ntwo\nthree\n", {3},
+         "The changes from 1.3 to 1.3.1.1 are merged into main.c, with 1 conflict: the file "
+         "marks it between <<<<<<< and >>>>>>>.\nNothing is checked in.",
+         nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        WriteFile(File("main.c"), c.working);
+        KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Tools());
+        HistoryAccess controls(&dialog);
+        dialog.InitDialog();
+        Select(controls, c.rows);
+        ASSERT_TRUE(controls.Merge()->IsEnabled());
+        WriteFile(m_comparer->Path() + ".log", "");
+
+        TestModalHook hook;
+        ExpectMessage said(c.message);
+        hook.AddExpectation(said);
+        Press(controls.Merge());
+        hook.CheckUnmetExpectations();
+
+        EXPECT_TRUE(dialog.WorkingFileChanged());
+        const std::string text = ReadFile(File("main.c"));
+        if (c.merged) {
+            EXPECT_EQ(text, c.merged);
+        } else {
+            EXPECT_NE(text.find("<<<<<<< "), std::string::npos) << text;
+        }
+        const std::vector<RecordedRun> compared = m_comparer->Runs(c.compared ? 1 : 0);
+        ASSERT_EQ(compared.size(), c.compared ? 1u : 0u);
+        if (c.compared) {
+            EXPECT_NE(std::find(compared[0].begin(), compared[0].end(), File("main.c")),
+                      compared[0].end());
+        }
+        EXPECT_EQ(Rlog(File("main.c")).find("revision 1.4"), std::string::npos);
+    }
 }
