@@ -107,6 +107,42 @@ TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
     EXPECT_TRUE(Has(facts, "label", "1 change")) << run.output;
 }
 
+// The history's revisions read as a table, a row per revision and a cell
+// per column, and the search narrows it from its named field.
+TEST_F(ScreenReaderTest, HistoryIsATableThatTheSearchNarrows)
+{
+    const std::string dir = Path("work");
+    MakeDirectory(dir + "/RCS");
+    const std::string file = dir + "/notes.txt";
+    const char* const messages[] = {"First notes", "Second thoughts", "Third round"};
+    for (int n = 0; n < 3; ++n) {
+        AppendToFile(file, std::to_string(n) + "\n");
+        RunRcs({"ci", "-q", "-l", "-t-notes", std::string("-m") + messages[n], file}, TestUser);
+    }
+    RunRcs({"rcs", "-q", "-nrelease:1.2", file}, TestUser);
+
+    const ToolResult run = RunProgram(
+        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+         KESTROW_SOURCE_DIR "/tests/endtoend/read_history.py", KESTROW_EXECUTABLE, dir,
+         "thoughts"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Facts facts = ReadFacts(run.output);
+    EXPECT_TRUE(Has(facts, "role", "table") || Has(facts, "role", "tree table")) << run.output;
+    EXPECT_TRUE(Has(facts, "rows", "3")) << run.output;
+    EXPECT_TRUE(Has(facts, "columns", "5")) << run.output;
+    const char* const headings[] = {"Version", "Description", "Date", "Author", "Tags"};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_TRUE(Has(facts, "header", std::to_string(column) + " " + headings[column]))
+            << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "0 0 1.3")) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "0 1 Third round")) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", std::string("1 3 ") + TestUser)) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "1 4 release")) << run.output;
+    EXPECT_TRUE(Has(facts, "found", "1")) << run.output;
+    EXPECT_TRUE(Has(facts, "found-cell", "0 1 Second thoughts")) << run.output;
+    EXPECT_TRUE(Has(facts, "count", "1 of 3 revisions")) << run.output;
+}
+
 // Every window, walked with Tab from the keyboard and read as a screen
 // reader reads it: the main window, check-in, check-out, history,
 // annotations, the comparison window, tags, settings and a message box.
@@ -149,6 +185,18 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     EXPECT_GE(focused, 40u) << run.output;
     EXPECT_TRUE(Has(facts, "focus", "main 0 table Files")) << run.output;
     EXPECT_TRUE(Has(facts, "focus", "annotate 0 table Lines")) << run.output;
-    EXPECT_TRUE(Has(facts, "focus", "history 0 panel Revisions")) << run.output;
+    // The history: its table and its search field, at whatever step; the
+    // graph takes no focus.
+    const auto historyFocus = [&facts](const std::string& control) {
+        for (auto [it, end] = facts.equal_range("focus"); it != end; ++it) {
+            const std::string& fact = it->second;
+            if (fact.rfind("history ", 0) == 0 && fact.size() > control.size() &&
+                fact.compare(fact.size() - control.size(), control.size(), control) == 0)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(historyFocus(" table Revisions")) << run.output;
+    EXPECT_TRUE(historyFocus(" text Search")) << run.output;
     EXPECT_TRUE(Has(facts, "focus", "main 8 text Path")) << run.output;
 }
