@@ -1,6 +1,7 @@
 // Tests of the history dialog: its list, comparisons and saved revisions.
 
 #include "Modal.h"
+#include "Theme.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"
 
@@ -11,6 +12,7 @@
 #include "RevisionGraphPicture.h"
 #include "TextBytes.h"
 
+#include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -866,4 +868,57 @@ TEST_F(HistoryTest, MergeIntoWorkingFileSaysWhatItDid)
         }
         EXPECT_EQ(Rlog(File("main.c")).find("revision 1.4"), std::string::npos);
     }
+}
+
+// The graph draws in the theme's colours: every line's colour reads on the
+// list's background, light or dark, and each node is drawn where the
+// picture says, the selected row's label on the selection's colour.
+TEST_F(HistoryTest, GraphDrawsInTheThemesColours)
+{
+    ExpectTheRunsTheme();
+    RevisionLog log;
+    for (const char* revision : {"1.3", "1.2", "1.1", "1.2.1.1", "1.1.2.1", "1.1.1.1"}) {
+        RevisionLogRow row;
+        row.revision = revision;
+        log.rows.push_back(row);
+    }
+    log.head = "1.3";
+    wxFrame frame(nullptr, wxID_ANY, "graph");
+    const RevisionGraph graph = LayOutRevisionGraph(log);
+    const RevisionGraphPicture picture(graph, &frame);
+    EXPECT_EQ(picture.Background(), ListBackground());
+    for (int column = 0; column < 8; ++column)
+        EXPECT_GE(ContrastRatio(picture.LineColour(column), picture.Background()),
+                  ReadableContrast)
+            << "column " << column;
+    EXPECT_NE(picture.LineColour(0), picture.LineColour(1));
+
+    const wxSize size = picture.Size();
+    ASSERT_GT(size.GetWidth(), 0);
+    ASSERT_EQ(size.GetHeight(), 6 * picture.RowHeight());
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(picture.Background()));
+        dc.Clear();
+        std::vector<bool> selected(graph.nodes.size(), false);
+        selected[1] = true;
+        picture.Draw(dc, 0, static_cast<int>(graph.nodes.size()) - 1, selected);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto colourAt = [&image](const wxPoint& point) {
+        return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y),
+                        image.GetBlue(point.x, point.y));
+    };
+    for (size_t row = 0; row < graph.nodes.size(); ++row) {
+        const wxPoint centre = picture.NodeCentre(static_cast<int>(row));
+        EXPECT_EQ(colourAt(centre), picture.LineColour(graph.nodes[row].column))
+            << graph.nodes[row].revision;
+        EXPECT_EQ(picture.RowAt(centre), static_cast<int>(row));
+    }
+    // The selected row's label stands on the selection's colour.
+    const wxPoint label(size.GetWidth() - 2, picture.RowHeight() + picture.RowHeight() / 2);
+    EXPECT_EQ(colourAt(label), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    EXPECT_EQ(colourAt(wxPoint(size.GetWidth() - 2, picture.RowHeight() / 2)),
+              picture.Background());
 }

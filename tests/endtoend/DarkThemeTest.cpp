@@ -18,8 +18,9 @@ TEST(DarkThemeTest, EveryColourReadsOnADarkList)
         {"frame_tests", "FileListTest.EveryStateHasItsTextColourAndFlags", "[  PASSED  ] 1 test."},
         {"dialogs_tests",
          "ComparisonWindowTest.EveryTintKeepsItsTextReadable:"
-         "AnnotationsTest.EachLineShowsTheRevisionThatBroughtItIn",
-         "[  PASSED  ] 2 tests."},
+         "AnnotationsTest.EachLineShowsTheRevisionThatBroughtItIn:"
+         "HistoryTest.GraphDrawsInTheThemesColours",
+         "[  PASSED  ] 3 tests."},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.program);
