@@ -2,9 +2,11 @@
 // same log and to the log reader alone; and how fast its revision graph
 // shows its first view and scrolls. Needs an X display: run it under
 // xvfb-run. Uses archives of 100, 1,000 and 10,000 revisions (or the count
-// given), each with a three-line message and a few tags, one revision in
-// fifty on one of the branches (200 of them at 10,000), and prints the
-// times and their ratios.
+// given), each with a three-line message and a few tags, and a branch of
+// five revisions for every fifty (200 of them at 10,000), and prints the
+// times and their ratios. The graph's view and a scroll step are painted
+// into a bitmap of the graph's size on the screen, as the window paints
+// them.
 
 #include "BenchApp.h"
 #include "Corpus.h"
@@ -12,8 +14,11 @@
 #include "KestrowHistory.h"
 #include "Process.h"
 #include "RevisionGraph.h"
+#include "RevisionGraphPicture.h"
 #include "RevisionLog.h"
 
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
 #include <wx/tokenzr.h>
 
 #include <cstdio>
@@ -37,21 +42,13 @@ struct HistoryAccess
         window->Update();
     }
     static void RepaintList(History& dialog) { Repaint(dialog.m_listHistory); }
-    static void RepaintGraph(History& dialog) { Repaint(dialog.m_canvasGraph); }
-    // Scrolls the graph down by one row and paints what comes into sight.
-    static void ScrollGraph(History& dialog)
-    {
-        int y = 0;
-        dialog.m_canvasGraph->GetViewStart(nullptr, &y);
-        dialog.m_canvasGraph->Scroll(-1, y + 1);
-        dialog.m_canvasGraph->Update();
-    }
+    static wxWindow* Graph(History& dialog) { return dialog.m_canvasGraph; }
 };
 
 namespace {
 
 const int TagCount = 5;
-// One revision in BranchShare is on a branch, in branches of this length.
+// A branch of BranchLength revisions for every BranchShare revisions.
 const int BranchShare = 50;
 const int BranchLength = 5;
 
@@ -112,14 +109,15 @@ void WriteArchive(const fs::path& archive, const Shape& shape)
     for (int tag = 0; tag < TagCount; ++tag)
         out << "\n\trelease_" << tag << ":" << Revision(1 + tag * (shape.trunk - 1) / TagCount);
     out << ";\nlocks; strict;\ncomment\t@# @;\n\n";
-    for (int n = shape.trunk; n >= 1; --n) {
-        const bool branched = branchAt.count(n) > 0;
-        WriteDelta(out, Revision(n), n, branched ? " " + Shape::OnBranch(n, 1) : "",
+    // The tools' own order: the trunk from the head down, then the
+    // branches, those of the oldest revisions first.
+    for (int n = shape.trunk; n >= 1; --n)
+        WriteDelta(out, Revision(n), n, branchAt.count(n) ? " " + Shape::OnBranch(n, 1) : "",
                    n > 1 ? Revision(n - 1) : "");
-        for (int b = 1; branched && b <= BranchLength; ++b)
+    for (int n = 1; n <= shape.trunk; ++n)
+        for (int b = 1; branchAt.count(n) && b <= BranchLength; ++b)
             WriteDelta(out, Shape::OnBranch(n, b), n + b, "",
                        b < BranchLength ? Shape::OnBranch(n, b + 1) : "");
-    }
     out << "\n\ndesc\n@A file with a long history\n@\n";
     for (int n = shape.trunk; n >= 1; --n) {
         WriteText(out, Revision(n), n == shape.trunk);
@@ -146,7 +144,7 @@ int main(int argc, char** argv)
     std::vector<std::string> graphLines;
     for (long size : sizes) {
         const int count = static_cast<int>(size);
-        const int branches = count / BranchShare / BranchLength;
+        const int branches = count / BranchShare;
         const Shape shape{count - branches * BranchLength, branches};
         const fs::path dir = app.Root() / ("n" + std::to_string(count));
         fs::create_directories(dir / "RCS");
@@ -181,17 +179,35 @@ int main(int argc, char** argv)
             rows = HistoryAccess::Rows(*history);
             repaint = std::min(repaint, Seconds([&] { HistoryAccess::RepaintList(*history); }));
             // The graph's first view: laying it out from the log, and
-            // painting what is in sight.
+            // painting what is in sight; then steps of scrolling, each
+            // painting the view anew one row further down.
+            wxWindow* canvas = HistoryAccess::Graph(*history);
+            const wxSize view = canvas->GetClientSize();
+            wxBitmap bitmap(view);
+            std::unique_ptr<RevisionGraph> graph;
+            std::unique_ptr<RevisionGraphPicture> picture;
+            const auto paint = [&](int top) {
+                wxMemoryDC memory(bitmap);
+                wxGCDC dc(memory);
+                dc.SetDeviceOrigin(0, -top * picture->RowHeight());
+                dc.SetBackground(wxBrush(picture->Background()));
+                dc.Clear();
+                picture->Draw(dc, top, top + view.GetHeight() / picture->RowHeight(), {});
+            };
             firstView = std::min(firstView, Seconds([&] {
-                                     const RevisionGraph graph = LayOutRevisionGraph(parsed);
-                                     if (graph.nodes.size() != static_cast<size_t>(count))
-                                         Fail("the graph does not hold every revision");
-                                     HistoryAccess::RepaintGraph(*history);
+                                     graph = std::make_unique<RevisionGraph>(
+                                         LayOutRevisionGraph(parsed));
+                                     picture =
+                                         std::make_unique<RevisionGraphPicture>(*graph, canvas);
+                                     paint(0);
                                  }));
-            const int steps = 50;
+            if (graph->nodes.size() != static_cast<size_t>(count))
+                Fail("the graph does not hold every revision");
+            const int steps = 200;
+            const int start = count / 2;
             scroll = std::min(scroll, Seconds([&] {
                                   for (int step = 0; step < steps; ++step)
-                                      HistoryAccess::ScrollGraph(*history);
+                                      paint(start + step);
                               }) / steps);
         }
         std::printf("%9d %8d %9.1fms %9.1fms %9.1fms %7.2fx %9.1fms %7u\n", count, branches,

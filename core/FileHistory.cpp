@@ -6,9 +6,13 @@ FileHistory ReadFileHistory(const ToolSettings& settings, const FileTarget& file
 {
     FileHistory history;
     const wxString path = file.Path();
-    const ToolRun rlog = RunRcs(settings, "rlog", wxArrayString(1, &path), history.problems);
+    // The log is read as rlog writes it: a long history costs little more
+    // than rlog itself.
+    RevisionLogReader reader;
+    const ToolRun rlog = RunRcs(settings, "rlog", wxArrayString(1, &path), history.problems,
+                                [&reader](const wxString& line) { reader.Read(line); });
     history.read = rlog.status != -1;
     if (history.read)
-        history.log = ParseRevisionLog(rlog.output);
+        history.log = reader.Take();
     return history;
 }

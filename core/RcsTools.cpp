@@ -21,9 +21,9 @@ void ToolProblems::Refuse(const wxString& line)
 }
 
 ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
-               ToolProblems& problems)
+               ToolProblems& problems, const std::function<void(const wxString&)>& outputLine)
 {
-    ToolRun run = RunTool(settings.rcsDir, tool, arguments);
+    ToolRun run = RunTool(settings.rcsDir, tool, arguments, outputLine);
     problems.Add(run);
     return run;
 }

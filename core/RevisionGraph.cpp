@@ -25,8 +25,10 @@ public:
         PlaceLine(trunk, -1);
         // A branch whose branch point is not in the log stands below, alone.
         for (const auto& line : m_lines)
-            if (line.first.size() > 1 && !m_placed.count(line.first))
+            if (line.first.size() > 1 && !m_placed.count(line.first)) {
+                m_placed.insert(line.first);
                 PlaceLine(line.second, 0);
+            }
         AssignColumns();
         MarkRevisions();
         NoteReaches();
@@ -38,8 +40,10 @@ private:
     void GroupLines()
     {
         std::map<Number, std::vector<std::pair<long, size_t>>> lines;
+        m_fields.resize(m_log.rows.size());
         for (size_t row = 0; row < m_log.rows.size(); ++row) {
-            const Number fields = RevisionFields(m_log.rows[row].revision);
+            m_fields[row] = RevisionFields(m_log.rows[row].revision);
+            const Number& fields = m_fields[row];
             if (fields.size() < 2 || fields.size() % 2 != 0)
                 continue;
             lines[Number(fields.begin(), fields.end() - 1)].push_back({fields.back(), row});
@@ -75,10 +79,8 @@ private:
         m_spans.push_back({-1, -1, parentLine, 0});
         int newer = -1;
         for (size_t row : rows) {
-            const Number fields = RevisionFields(m_log.rows[row].revision);
-            m_placed.insert(Number(fields.begin(), fields.end() - 1));
             std::vector<std::pair<int, int>> branches; // oldest node, line
-            for (const auto& branch : BranchesAt(fields)) {
+            for (const auto& branch : BranchesAt(m_fields[row])) {
                 m_placed.insert(*branch.first);
                 const int branchLine = static_cast<int>(m_spans.size());
                 branches.push_back({PlaceLine(*branch.second, line), branchLine});
@@ -181,11 +183,12 @@ private:
     }
 
     const RevisionLog& m_log;
+    std::vector<Number> m_fields;                  // of each log row
     std::map<Number, std::vector<size_t>> m_lines; // log rows by line, newest first
     RevisionGraph m_graph;
     std::vector<Span> m_spans; // by line, in the order placed
     std::vector<int> m_lineOfNode;
-    std::set<Number> m_placed; // lines placed
+    std::set<Number> m_placed; // the branches placed
 };
 
 } // namespace

@@ -21,14 +21,13 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <future>
 
 KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
                                const ToolSettings& tools, int graphWidth)
     : History(parent), m_file(file), m_tools(tools), m_model(new RevisionListModel(m_history.log)),
       m_graphWidth(graphWidth)
-{
-    m_listHistory->AssociateModel(m_model.get());
-}
+{}
 
 KestrowHistory::~KestrowHistory()
 {
@@ -47,7 +46,6 @@ void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
     ReportProblems(GetParent(), m_history.problems);
     if (!read)
         return;
-    SizeColumns();
     Layout();
     m_listHistory->SetFocus();
 }
@@ -60,14 +58,24 @@ bool KestrowHistory::ReadHistory()
     for (size_t row : SelectedLogRows())
         selected.push_back(m_history.log.rows[row].revision);
     m_history = ReadFileHistory(m_tools, m_file);
-    m_graph = LayOutRevisionGraph(m_history.log);
+    // The graph is laid out beside the filling of the list; both only read
+    // the log.
+    std::future<RevisionGraph> layout =
+        std::async(std::launch::async, LayOutRevisionGraph, std::cref(m_history.log));
+    ShowSearch();
+    // Filled before the list reads it: the list takes thousands of rows
+    // at once faster than it takes them anew.
+    if (!m_listHistory->GetModel()) {
+        m_listHistory->AssociateModel(m_model.get());
+        SizeColumns();
+    }
+    m_graph = layout.get();
     m_graphRowOfLogRow.assign(m_history.log.rows.size(), -1);
     for (size_t row = 0; row < m_graph.nodes.size(); ++row)
         m_graphRowOfLogRow[m_graph.nodes[row].logRow] = static_cast<int>(row);
     m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_canvasGraph);
     m_canvasGraph->SetScrollRate(m_canvasGraph->GetCharWidth(), m_picture->RowHeight());
     m_canvasGraph->SetVirtualSize(m_picture->Size());
-    ShowSearch();
     std::vector<size_t> reselected;
     for (const wxString& revision : selected) {
         const int graphRow = m_graph.RowOf(revision);
@@ -145,6 +153,8 @@ void KestrowHistory::OnListResized(wxSizeEvent& event)
 // The selected revisions as rows of the log, newest first.
 std::vector<size_t> KestrowHistory::SelectedLogRows() const
 {
+    if (!m_listHistory->GetModel())
+        return {};
     wxDataViewItemArray items;
     m_listHistory->GetSelections(items);
     std::vector<size_t> rows;

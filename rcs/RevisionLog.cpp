@@ -4,17 +4,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace {
-
-enum class LogState
-{
-    Header,
-    Symbols,
-    Locks,
-    Entry
-};
 
 // rlog separates fields by blanks and tabs; anything up to the space
 // character counts as blank.
@@ -80,10 +74,43 @@ wxString RevisionNumber(const wxString& line)
     return line.Mid(start, end - start);
 }
 
+// The field's text from the first non-blank at or after from, to at most 16
+// characters and, if asked, cut before a semicolon.
+wxString ShortField(const wxString& line, size_t from, bool toSemicolon)
+{
+    const size_t start = LeadingBlanks(line, from);
+    size_t end = start;
+    while (end < line.length() && end - start < 16 && !(toSemicolon && line[end] == ';'))
+        ++end;
+    return line.Mid(start, end - start);
+}
+
+// "\tbob: 1.2" gives holder bob on 1.2; false for a line that is no lock.
+bool ParseLock(const wxString& line, RevisionLock& lock)
+{
+    const wxString entry = WithoutBlankEnds(line);
+    const int colon = entry.Find(':');
+    if (colon < 1)
+        return false;
+    lock.holder = entry.Left(colon);
+    lock.revision = WithoutBlankEnds(entry.Mid(colon + 1));
+    return !lock.revision.empty();
+}
+
+void ReadDateLine(const wxString& line, RevisionLogRow& row)
+{
+    row.date = ShortField(line, 5, false);
+    const size_t author = line.find("author:");
+    if (author != wxString::npos && author > 0)
+        row.author = ShortField(line, author + 7, true);
+}
+
+} // namespace
+
 // The tags text of each revision, "name, name" in the order of the symbols;
 // built once the symbols are known instead of searching them for every one
 // of thousands of revisions, and built again if more symbols follow.
-class TagIndex
+class RevisionLogReader::TagIndex
 {
 public:
     wxString TagsOf(const wxString& revision, const wxArrayString& symbols)
@@ -114,121 +141,94 @@ private:
     size_t m_symbolCount = 0;
 };
 
-// The field's text from the first non-blank at or after from, to at most 16
-// characters and, if asked, cut before a semicolon.
-wxString ShortField(const wxString& line, size_t from, bool toSemicolon)
-{
-    const size_t start = LeadingBlanks(line, from);
-    size_t end = start;
-    while (end < line.length() && end - start < 16 && !(toSemicolon && line[end] == ';'))
-        ++end;
-    return line.Mid(start, end - start);
-}
+RevisionLogReader::RevisionLogReader() : m_tags(std::make_unique<TagIndex>()) {}
 
-// "\tbob: 1.2" gives holder bob on 1.2; false for a line that is no lock.
-bool ParseLock(const wxString& line, RevisionLock& lock)
+RevisionLogReader::~RevisionLogReader() = default;
+
+void RevisionLogReader::Read(const wxString& line)
 {
-    const wxString entry = WithoutBlankEnds(line);
-    const int colon = entry.Find(':');
-    if (colon < 1)
-        return false;
-    lock.holder = entry.Left(colon);
-    lock.revision = WithoutBlankEnds(entry.Mid(colon + 1));
-    return !lock.revision.empty();
+    switch (m_state) {
+    case State::Header:
+        if (BeginsWith(line, "revision ", true)) {
+            RevisionLogRow row;
+            row.revision = RevisionNumber(line);
+            row.tags = m_tags->TagsOf(row.revision, m_log.symbols);
+            m_log.rows.push_back(std::move(row));
+            m_state = State::Entry;
+        } else {
+            m_state = ReadHeaderLine(line);
+        }
+        break;
+    case State::Symbols: {
+        wxString symbol;
+        if (line.empty() || !IsBlank(line[0]))
+            m_state = State::Header;
+        else if (ParseSymbol(line, symbol))
+            m_log.symbols.Add(symbol);
+        break;
+    }
+    case State::Locks: {
+        RevisionLock lock;
+        if (!line.empty() && IsBlank(line[0])) {
+            if (ParseLock(line, lock))
+                m_log.locks.push_back(lock);
+        } else {
+            m_state = ReadHeaderLine(line);
+        }
+        break;
+    }
+    case State::Entry:
+        ReadEntryLine(line);
+        break;
+    }
 }
 
 // The header's own lines: head, default branch, the start of the symbols
 // and of the locks.
-LogState ReadHeaderLine(const wxString& line, RevisionLog& log)
+RevisionLogReader::State RevisionLogReader::ReadHeaderLine(const wxString& line)
 {
     if (BeginsWith(line, "symbolic names:", true))
-        return LogState::Symbols;
+        return State::Symbols;
     if (BeginsWith(line, "locks:", true))
-        return LogState::Locks;
+        return State::Locks;
     if (BeginsWith(line, "head:", true))
-        log.head = WithoutBlankEnds(line.Mid(5));
+        m_log.head = WithoutBlankEnds(line.Mid(5));
     else if (BeginsWith(line, "branch:", true))
-        log.defaultBranch = WithoutBlankEnds(line.Mid(7));
-    return LogState::Header;
+        m_log.defaultBranch = WithoutBlankEnds(line.Mid(7));
+    return State::Header;
 }
 
-void ReadDateLine(const wxString& line, RevisionLogRow& row)
+void RevisionLogReader::ReadEntryLine(const wxString& line)
 {
-    row.date = ShortField(line, 5, false);
-    const size_t author = line.find("author:");
-    if (author != wxString::npos && author > 0)
-        row.author = ShortField(line, author + 7, true);
+    const bool afterDate = m_afterDate;
+    m_afterDate = false;
+    if (BeginsWith(line, "date:", true)) {
+        ReadDateLine(line, m_log.rows.back());
+        m_afterDate = true;
+    } else if (BeginsWith(line, "-----", false) || BeginsWith(line, "=====", false)) {
+        m_log.rows.back().description = std::move(m_description);
+        m_log.rows.back().message = std::move(m_message);
+        m_description.clear();
+        m_message.clear();
+        m_messageStarted = false;
+        m_state = State::Header;
+    } else {
+        if (!m_description.empty())
+            m_description += " ";
+        m_description += line;
+        if (afterDate && BeginsWith(line, "branches:", false))
+            return;
+        if (m_messageStarted)
+            m_message += "\n";
+        m_message += line;
+        m_messageStarted = true;
+    }
 }
-
-} // namespace
 
 RevisionLog ParseRevisionLog(const wxArrayString& lines)
 {
-    RevisionLog log;
-    LogState state = LogState::Header;
-    wxString description;
-    wxString message;
-    bool messageStarted = false; // even by an empty line
-    bool afterDate = false;
-    TagIndex tags;
-    for (const wxString& line : lines) {
-        switch (state) {
-        case LogState::Header:
-            if (BeginsWith(line, "revision ", true)) {
-                RevisionLogRow row;
-                row.revision = RevisionNumber(line);
-                row.tags = tags.TagsOf(row.revision, log.symbols);
-                log.rows.push_back(row);
-                state = LogState::Entry;
-            } else {
-                state = ReadHeaderLine(line, log);
-            }
-            break;
-        case LogState::Symbols: {
-            wxString symbol;
-            if (line.empty() || !IsBlank(line[0]))
-                state = LogState::Header;
-            else if (ParseSymbol(line, symbol))
-                log.symbols.Add(symbol);
-            break;
-        }
-        case LogState::Locks: {
-            RevisionLock lock;
-            if (!line.empty() && IsBlank(line[0])) {
-                if (ParseLock(line, lock))
-                    log.locks.push_back(lock);
-            } else {
-                state = ReadHeaderLine(line, log);
-            }
-            break;
-        }
-        case LogState::Entry: {
-            const bool wasAfterDate = afterDate;
-            afterDate = false;
-            if (BeginsWith(line, "date:", true)) {
-                ReadDateLine(line, log.rows.back());
-                afterDate = true;
-            } else if (BeginsWith(line, "-----", false) || BeginsWith(line, "=====", false)) {
-                log.rows.back().description = description;
-                log.rows.back().message = message;
-                description.clear();
-                message.clear();
-                messageStarted = false;
-                state = LogState::Header;
-            } else {
-                if (!description.empty())
-                    description += " ";
-                description += line;
-                if (wasAfterDate && BeginsWith(line, "branches:", false))
-                    break;
-                if (messageStarted)
-                    message += "\n";
-                message += line;
-                messageStarted = true;
-            }
-            break;
-        }
-        }
-    }
-    return log;
+    RevisionLogReader reader;
+    for (const wxString& line : lines)
+        reader.Read(line);
+    return reader.Take();
 }

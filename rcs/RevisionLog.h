@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 // One revision of a file's log, as the history shows it.
@@ -42,5 +43,38 @@ struct RevisionLog
 // line of the entry after its date line; the message leaves out the
 // branches line that rlog writes right after the date line.
 RevisionLog ParseRevisionLog(const wxArrayString& lines);
+
+// The same reading a line at a time, as the lines come.
+class RevisionLogReader
+{
+public:
+    RevisionLogReader();
+    ~RevisionLogReader();
+
+    void Read(const wxString& line);
+    // What the lines so far say; the reader is spent.
+    RevisionLog Take() { return std::move(m_log); }
+
+private:
+    enum class State
+    {
+        Header,
+        Symbols,
+        Locks,
+        Entry
+    };
+    class TagIndex;
+
+    State ReadHeaderLine(const wxString& line);
+    void ReadEntryLine(const wxString& line);
+
+    RevisionLog m_log;
+    State m_state = State::Header;
+    wxString m_description;
+    wxString m_message;
+    bool m_messageStarted = false; // even by an empty line
+    bool m_afterDate = false;
+    std::unique_ptr<TagIndex> m_tags;
+};
 
 #endif

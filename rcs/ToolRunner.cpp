@@ -7,6 +7,7 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -111,8 +112,50 @@ private:
     posix_spawn_file_actions_t m_actions;
 };
 
+// Tools write UTF-8 as a rule; a line that is not is read the way the
+// toolkit guesses text, so that it still arrives.
+wxString DecodeLine(const char* bytes, size_t length)
+{
+    const wxString utf8 = wxString::FromUTF8(bytes, length);
+    if (!utf8.empty() || length == 0)
+        return utf8;
+    return wxString(bytes, wxConvAuto(), length);
+}
+
+// Output that is UTF-8 throughout (nearly always) is decoded in one pass,
+// which for a long log costs a fraction of decoding line by line; any
+// other is decoded a line at a time.
+// Hands on the complete lines of a stream as its bytes come; the last line
+// goes once the stream ends, when it is not empty.
+class LineFeed
+{
+public:
+    explicit LineFeed(const std::function<void(const wxString&)>& line) : m_line(line) {}
+
+    void Take(const char* bytes, size_t length)
+    {
+        m_pending.append(bytes, length);
+        size_t start = 0;
+        for (size_t end; (end = m_pending.find('\n', start)) != std::string::npos; start = end + 1)
+            m_line(DecodeLine(m_pending.data() + start, end - start));
+        m_pending.erase(0, start);
+    }
+
+    void End()
+    {
+        if (!m_pending.empty())
+            m_line(DecodeLine(m_pending.data(), m_pending.size()));
+        m_pending.clear();
+    }
+
+private:
+    const std::function<void(const wxString&)>& m_line;
+    std::string m_pending;
+};
+
 // Reads both pipes until the child has closed them; false on a read error.
-bool ReadUntilClosed(int outFd, int errFd, std::string& out, std::string& err)
+// Standard output goes to feed when there is one, else into out.
+bool ReadUntilClosed(int outFd, int errFd, std::string& out, std::string& err, LineFeed* feed)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
@@ -128,7 +171,9 @@ bool ReadUntilClosed(int outFd, int errFd, std::string& out, std::string& err)
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
+            if (n > 0 && i == 0 && feed) {
+                feed->Take(buffer, static_cast<size_t>(n));
+            } else if (n > 0) {
                 sinks[i]->append(buffer, static_cast<size_t>(n));
             } else if (n == 0) {
                 fds[i].fd = -1;
@@ -155,25 +200,20 @@ long WaitForExit(pid_t pid)
     return -1;
 }
 
-// Tools write UTF-8 as a rule; a line that is not is read the way the
-// toolkit guesses text, so that it still arrives.
-wxString DecodeLine(const char* bytes, size_t length)
-{
-    const wxString utf8 = wxString::FromUTF8(bytes, length);
-    if (!utf8.empty() || length == 0)
-        return utf8;
-    return wxString(bytes, wxConvAuto(), length);
-}
-
 wxArrayString SplitLines(const std::string& bytes)
 {
     wxArrayString lines;
+    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    const wxString whole = wxString::FromUTF8(bytes.data(), bytes.size());
+    const bool decoded = !whole.empty() || bytes.empty();
+    const size_t length = decoded ? whole.length() : bytes.size();
     size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
+    while (start < length) {
+        size_t end = decoded ? whole.find('\n', start) : bytes.find('\n', start);
         if (end == std::string::npos)
-            end = bytes.size();
-        lines.Add(DecodeLine(bytes.data() + start, end - start));
+            end = length;
+        lines.push_back(decoded ? whole.substr(start, end - start)
+                                : DecodeLine(bytes.data() + start, end - start));
         start = end + 1;
     }
     return lines;
@@ -181,7 +221,8 @@ wxArrayString SplitLines(const std::string& bytes)
 
 } // namespace
 
-ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments)
+ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
+                const std::function<void(const wxString&)>& outputLine)
 {
     ToolRun run;
     wxArrayString words = arguments;
@@ -201,10 +242,14 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayStri
     err.CloseWrite();
 
     std::string outBytes, errBytes;
-    const bool read = ReadUntilClosed(out.read, err.read, outBytes, errBytes);
+    LineFeed feed(outputLine);
+    const bool read =
+        ReadUntilClosed(out.read, err.read, outBytes, errBytes, outputLine ? &feed : nullptr);
     const long status = WaitForExit(pid);
     if (!read)
         return run;
+    if (outputLine)
+        feed.End();
     run.status = status;
     run.output = SplitLines(outBytes);
     run.errors = SplitLines(errBytes);

@@ -29,8 +29,12 @@ struct ToolRun
 // file is executed directly (no search of PATH) and must be an executable
 // regular file; otherwise nothing is started and the status is -1. The tool
 // inherits the environment and the current directory, reads an empty
-// standard input, and no events are handled while it runs.
-ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments);
+// standard input, and no events are handled while it runs. With
+// outputLine, each line of standard output goes there as soon as the tool
+// has written it (output stays empty), so that a long output is read while
+// the tool still writes.
+ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
+                const std::function<void(const wxString&)>& outputLine = {});
 
 // Splits a command setting into words as a Unix shell would: blanks and tabs
 // separate, single or double quotes group, a backslash takes the next

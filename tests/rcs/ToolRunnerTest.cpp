@@ -66,6 +66,30 @@ TEST_F(ToolRunnerTest, LastLineWithoutTerminatorCountsWhenNotEmpty)
               std::vector<std::string>{"a"});
 }
 
+// Lines handed on as they come are the lines gathered at the end: across
+// the reads' boundaries, with empty lines, a line that is no UTF-8 (read
+// as the toolkit guesses it), and a last line without terminator.
+TEST_F(ToolRunnerTest, OutputHandedOnLineByLineIsTheSameOutput)
+{
+    std::string text;
+    for (int n = 0; n < 3000; ++n)
+        text += "line " + std::to_string(n) + (n % 7 ? " ünï" : "") + "\n" + (n % 11 ? "" : "\n");
+    text += "caf\xe9 latin-1\nlast";
+    const std::string path = Path("output.txt");
+    WriteFile(path, text);
+    const ToolRun gathered = RunTool("/usr/bin", "cat", Args({path}));
+    ASSERT_GT(gathered.output.size(), 3000u);
+    std::vector<std::string> handed;
+    const ToolRun streamed = RunTool("/usr/bin", "cat", Args({path}), [&handed](const wxString& line) {
+        handed.push_back(line.utf8_string());
+    });
+    EXPECT_EQ(streamed.status, 0);
+    EXPECT_TRUE(streamed.output.empty());
+    EXPECT_EQ(handed, Lines(gathered.output));
+    EXPECT_EQ(handed.back(), "last");
+    EXPECT_EQ(handed[handed.size() - 2], "café latin-1");
+}
+
 TEST_F(ToolRunnerTest, ProgramThatCannotRunIsNotStarted)
 {
     const std::string notExecutable = Path("tool");
