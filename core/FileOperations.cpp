@@ -106,22 +106,6 @@ void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory
     }
 }
 
-std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files)
-{
-    std::vector<wxArrayString> arguments(files.size());
-    for (size_t i = 0; i < files.size(); ++i)
-        arguments[i].Add(files[i].Path());
-    return arguments;
-}
-
-wxArrayString Arguments(std::initializer_list<wxString> words)
-{
-    wxArrayString arguments;
-    for (const wxString& word : words)
-        arguments.Add(word);
-    return arguments;
-}
-
 // Runs the tool over the groups' files, many to a run; false when the tool
 // cannot be started.
 bool RunGroups(const ToolSettings& settings, const wxString& tool,
@@ -137,7 +121,7 @@ ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
                         const std::vector<FileTarget>& files)
 {
     ToolProblems problems;
-    BatchGroup all = {Arguments(options), {}};
+    BatchGroup all = {ToolArguments(options), {}};
     for (size_t i = 0; i < files.size(); ++i)
         all.files.push_back(i);
     RunGroups(settings, tool, {all}, PathArguments(files), problems);
@@ -154,10 +138,10 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     const std::vector<wxArrayString> paths = PathArguments(files);
     const wxString description =
         "-t-" + (choices.description.empty() ? wxString("(no description)") : choices.description);
-    BatchGroup newText = {Arguments({"-i", description}), {}};
-    BatchGroup newBinary = {Arguments({"-i", "-kb", description}), {}};
+    BatchGroup newText = {ToolArguments({"-i", description}), {}};
+    BatchGroup newBinary = {ToolArguments({"-i", "-kb", description}), {}};
     const wxArrayString lockOptions =
-        choices.keepLocked ? Arguments({"-l", "-M"}) : wxArrayString();
+        choices.keepLocked ? ToolArguments({"-l", "-M"}) : wxArrayString();
     BatchGroup changed = {lockOptions, {}};
     if (!choices.text.empty())
         changed.head.Add("-m" + choices.text);
@@ -165,12 +149,12 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     // A file checked out for work on a revision other than the head: ci
     // builds on that revision and leaves its copy itself, since a co
     // afterwards would give the head.
-    BatchGroup offHead = {choices.keepLocked ? lockOptions : Arguments({"-u"}), {}};
+    BatchGroup offHead = {choices.keepLocked ? lockOptions : ToolArguments({"-u"}), {}};
     if (!choices.text.empty())
         offHead.head.Add("-m" + choices.text);
-    BatchGroup deposited = {Arguments({"-M", "-u"}), {}};
-    BatchGroup unlock = {Arguments({"-M", "-u"}), {}};
-    BatchGroup lock = {Arguments({"-l"}), {}};
+    BatchGroup deposited = {ToolArguments({"-M", "-u"}), {}};
+    BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
+    BatchGroup lock = {ToolArguments({"-l"}), {}};
     const std::vector<wxString> ownLocks = OwnLocksOfUnlockedHeads(settings, files, problems);
     for (size_t i = 0; i < files.size(); ++i) {
         const FileTarget& file = files[i];
@@ -278,8 +262,8 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
     const std::vector<wxArrayString> paths = PathArguments(files);
     // -M: the other user gets no mail about the broken lock; without it the
     // tool would ask on a terminal that is not there and refuse.
-    BatchGroup unlock = {Arguments({"-M", "-u"}), {}};
-    BatchGroup checkOut = {Arguments({"-f", lock ? "-l" : "-r"}), {}};
+    BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
+    BatchGroup checkOut = {ToolArguments({"-f", lock ? "-l" : "-r"}), {}};
     for (size_t i = 0; i < files.size(); ++i) {
         if (lock && LockedBySomeoneElseOnly(files[i].status))
             unlock.files.push_back(i);

@@ -50,14 +50,6 @@ std::map<wxString, wxArrayString> LogsByArchive(const wxArrayString& output)
     return logs;
 }
 
-wxArrayString Words(std::initializer_list<wxString> words)
-{
-    wxArrayString arguments;
-    for (const wxString& word : words)
-        arguments.Add(word);
-    return arguments;
-}
-
 } // namespace
 
 std::vector<size_t> RevisionsMatching(const RevisionLog& log, const wxString& text)
@@ -92,13 +84,10 @@ std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
                                          ToolProblems& problems)
 {
     std::vector<wxString> locked(files.size());
-    std::vector<wxArrayString> paths(files.size());
-    BatchGroup all = {Words({"-h"}), {}};
-    for (size_t i = 0; i < files.size(); ++i) {
-        paths[i].Add(files[i].Path());
+    BatchGroup all = {ToolArguments({"-h"}), {}};
+    for (size_t i = 0; i < files.size(); ++i)
         all.files.push_back(i);
-    }
-    RunBatches(settings, "rlog", GroupRuns({all}, paths), problems,
+    RunBatches(settings, "rlog", GroupRuns({all}, PathArguments(files)), problems,
                [&](const BatchRun& run, const ToolRun& ran) {
                    const std::map<wxString, wxArrayString> logs = LogsByArchive(ran.output);
                    for (size_t i : run.files) {
@@ -114,7 +103,7 @@ ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget&
                                  const wxString& revision, const wxString& message)
 {
     ToolProblems problems;
-    RunRcs(settings, "rcs", Words({"-q", "-m" + revision + ":" + message, file.Path()}), problems);
+    RunRcs(settings, "rcs", ToolArguments({"-q", "-m" + revision + ":" + message, file.Path()}), problems);
     return problems;
 }
 
@@ -130,16 +119,16 @@ ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& fil
         // -M: the holder gets no mail; without it the tool would ask on a
         // terminal that is not there.
         if (lock.revision == revision && !IsCurrentUser(lock.holder))
-            started = RunRcs(settings, "rcs", Words({"-q", "-M", "-u" + revision, file.Path()}),
+            started = RunRcs(settings, "rcs", ToolArguments({"-q", "-M", "-u" + revision, file.Path()}),
                              problems)
                           .status != -1;
         else if (lock.revision != revision && IsCurrentUser(lock.holder))
-            started = RunRcs(settings, "rcs", Words({"-q", "-u" + lock.revision, file.Path()}),
+            started = RunRcs(settings, "rcs", ToolArguments({"-q", "-u" + lock.revision, file.Path()}),
                              problems)
                           .status != -1;
     }
     if (started)
-        RunRcs(settings, "co", Words({"-q", "-f", "-l" + revision, file.Path()}), problems);
+        RunRcs(settings, "co", ToolArguments({"-q", "-f", "-l" + revision, file.Path()}), problems);
     kept.Restore(problems);
     return problems;
 }
@@ -192,7 +181,7 @@ MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget&
     // markers, and that is no refusal.
     ToolProblems ran;
     const ToolRun run =
-        RunRcs(settings, "rcsmerge", Words({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
+        RunRcs(settings, "rcsmerge", ToolArguments({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
     result.merged = run.status == 0 || run.status == 1;
     if (result.merged)
         result.conflicts = run.status == 1 ? std::max(1, CountConflicts(file.Path())) : 0;

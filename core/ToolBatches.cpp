@@ -68,6 +68,22 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
     return GroupRuns(groups, arguments);
 }
 
+wxArrayString ToolArguments(std::initializer_list<wxString> words)
+{
+    wxArrayString arguments;
+    for (const wxString& word : words)
+        arguments.Add(word);
+    return arguments;
+}
+
+std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files)
+{
+    std::vector<wxArrayString> arguments(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        arguments[i].Add(files[i].Path());
+    return arguments;
+}
+
 bool RunBatches(const ToolSettings& settings, const wxString& tool,
                 const std::vector<BatchRun>& runs, ToolProblems& problems,
                 const std::function<void(const BatchRun&, const ToolRun&)>& afterRun)

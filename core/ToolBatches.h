@@ -4,17 +4,25 @@
 #define KESTROW_CORE_TOOLBATCHES_H
 
 #include "RcsTools.h"
+#include "WorkingDirectory.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 // Running an RCS tool over many files at once, for any operation on many
 // files (checking in or out, tagging, exporting): a process per file would
 // take minutes for thousands of files, and the tools take many files in
 // one run and go on after one they refuse.
+
+// The arguments of a tool run, as given.
+wxArrayString ToolArguments(std::initializer_list<wxString> words);
+
+// Each file's own arguments: its path.
+std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files);
 
 // One file of such an operation: the revision it works on and the file's
 // own arguments (its path, or its archive followed by the output path).

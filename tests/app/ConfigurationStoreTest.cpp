@@ -177,23 +177,28 @@ TEST_F(ConfigurationStoreTest, SavingWritesTheWholeFileOnce)
     EXPECT_NE(saved.find("path5=/dir/5\n"), std::string::npos) << saved;
 }
 
+// The sort order, and the history graph's width, where they are in range.
 TEST_F(ConfigurationStoreTest, StoredSortOrderIsReadWhereItNamesAColumn)
 {
     const struct
     {
-        const char *column, *ascending;
+        const char *column, *ascending, *graph;
         int expectedColumn;
         bool expectedAscending;
-    } cases[] = {{"3", "0", 3, false}, {"6", "1", 6, true},   {"-1", "no", -1, false},
-                 {"7", "0", -1, false}, {"-2", "1", -1, true}, {"size", "yes", -1, true},
-                 {"", "", -1, true}};
+        int expectedGraph;
+    } cases[] = {{"3", "0", "250", 3, false, 250},   {"6", "1", "4000", 6, true, 4000},
+                 {"-1", "no", "0", -1, false, 0},    {"7", "0", "4001", -1, false, 0},
+                 {"-2", "1", "-5", -1, true, 0},     {"size", "yes", "wide", -1, true, 0},
+                 {"", "", "", -1, true, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " " + c.ascending);
+        SCOPED_TRACE(std::string(c.column) + " " + c.ascending + " " + c.graph);
         ASSERT_TRUE(IniWriteString("Settings", "SortColumn", c.column, IniPath().c_str()));
         ASSERT_TRUE(IniWriteString("Settings", "SortAscending", c.ascending, IniPath().c_str()));
+        ASSERT_TRUE(IniWriteString("Settings", "HistoryGraph", c.graph, IniPath().c_str()));
         Load();
         EXPECT_EQ(App().m_settings.sortColumn, c.expectedColumn);
         EXPECT_EQ(App().m_settings.sortAscending, c.expectedAscending);
+        EXPECT_EQ(App().m_settings.historyGraphWidth, c.expectedGraph);
     }
 }
 
@@ -263,6 +268,7 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
                                    "Subfolders=0\n"
                                    "SortColumn=-1\n"
                                    "SortAscending=1\n"
+                                   "HistoryGraph=0\n"
                                    "[Recent]\n"
                                    "path1=/home/me/notes\n");
 }

@@ -87,16 +87,22 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
     Select(row);
     const std::vector<std::string> before = {Cell(row, 3), Cell(row, 4), Cell(row, 5)};
     TestModalHook noMessages;
+    // The graph opens as wide as the user left it, and is kept as they
+    // leave it now.
+    App().m_settings.historyGraphWidth = 260;
     WhenShown<KestrowHistory>([this](KestrowHistory& dialog) {
         HistoryAccess controls(&dialog);
         EXPECT_EQ(dialog.File().directory, W().CurrentDir());
         EXPECT_EQ(dialog.File().name, "plain.txt");
         EXPECT_EQ(controls.RowCount(), 1u);
         EXPECT_EQ(controls.Cell(0, 0), "1.1");
+        EXPECT_EQ(controls.Splitter()->GetSashPosition(), 260);
+        controls.Splitter()->SetSashPosition(300);
         Press(controls.Close());
     });
     Click(W().History());
     noMessages.CheckUnmetExpectations();
+    EXPECT_EQ(App().m_settings.historyGraphWidth, 300);
 
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", File("plain.txt")}}));
     EXPECT_EQ((std::vector<std::string>{Cell(row, 3), Cell(row, 4), Cell(row, 5)}), before);
