@@ -288,8 +288,24 @@ ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarge
 
 ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTarget>& files)
 {
+    ToolProblems problems;
+    // A lock of the user's on another revision (a check-out for work) goes
+    // back too: co gives back only the head's.
+    const std::vector<wxString> ownLocks = OwnLocksOfUnlockedHeads(settings, files, problems);
+    std::vector<RevisionFile> otherLocks;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!ownLocks[i].empty())
+            otherLocks.push_back({ownLocks[i], wxArrayString(1, files[i].Path())});
+    const auto unlock = [](const wxString& revision) { return "-u" + revision; };
+    if (!otherLocks.empty() &&
+        !RunBatches(settings, "rcs", BatchRuns(ToolArguments({"-q"}), unlock, otherLocks),
+                    problems))
+        return problems;
     const KeptOwnership kept(files);
-    ToolProblems problems = RunOverAll(settings, "co", {"-f", "-u"}, files);
+    BatchGroup all = {ToolArguments({"-f", "-u"}), {}};
+    for (size_t i = 0; i < files.size(); ++i)
+        all.files.push_back(i);
+    RunGroups(settings, "co", {all}, PathArguments(files), problems);
     kept.Restore(problems);
     return problems;
 }

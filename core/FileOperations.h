@@ -120,8 +120,9 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
 ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
 
 // Puts each working file back to its head revision, read-only, and gives
-// the user's lock back (co -f -u); what was not checked in is lost (the
-// caller asked).
+// the user's lock back (co -f -u), and a lock of the user's on another
+// revision of a file whose head they do not hold (rcs -u); what was not
+// checked in is lost (the caller asked).
 ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
 
 // Breaks the locks someone else holds on the files (rcs -M -u: no mail is

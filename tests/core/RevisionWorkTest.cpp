@@ -193,6 +193,27 @@ TEST_F(RevisionWorkTest, CheckOutForWorkThenCheckInGrowsTheRightLine)
     }
 }
 
+// Revert after a check-out for work gives back that lock too, and puts
+// the head back.
+TEST_F(RevisionWorkTest, RevertGivesBackTheLockOfACheckOutForWork)
+{
+    MakeTrunk();
+    EXPECT_FALSE(CheckOutForWork(m_settings, Target(), "1.2", Log()).Any());
+    AppendToFile(File(), "unwanted\n");
+    m_tools->Clear();
+
+    const ToolProblems problems = RevertFiles(m_settings, {Target()});
+    EXPECT_FALSE(problems.Any()) << problems.Lines()[0];
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", "-h", File()},
+                                                        {"rcs", "-q", "-u1.2", File()},
+                                                        {"co", "-f", "-u", File()}}));
+    EXPECT_EQ(Locks(Log()), "");
+    EXPECT_EQ(ReadFile(File()), Revision("1.3"));
+    struct stat st;
+    ASSERT_EQ(stat(File().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+}
+
 // The working file gets what the real rcsmerge makes of it, and the
 // overlapping changes are counted.
 TEST_F(RevisionWorkTest, MergeAppliesTheChangesBetweenTwoRevisions)
