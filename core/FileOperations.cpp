@@ -115,16 +115,23 @@ bool RunGroups(const ToolSettings& settings, const wxString& tool,
     return RunBatches(settings, tool, GroupRuns(groups, arguments), problems);
 }
 
-// Runs the tool with the options over every file, many to a run.
+// Runs the tool with the options over every file, many to a run; false
+// when the tool cannot be started.
+bool RunOverAll(const ToolSettings& settings, const wxString& tool,
+                std::initializer_list<wxString> options, const std::vector<FileTarget>& files,
+                ToolProblems& problems)
+{
+    return RunGroups(settings, tool, {EveryFile(ToolArguments(options), files.size())},
+                     PathArguments(files), problems);
+}
+
+// The same for an operation of that one run.
 ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
                         std::initializer_list<wxString> options,
                         const std::vector<FileTarget>& files)
 {
     ToolProblems problems;
-    BatchGroup all = {ToolArguments(options), {}};
-    for (size_t i = 0; i < files.size(); ++i)
-        all.files.push_back(i);
-    RunGroups(settings, tool, {all}, PathArguments(files), problems);
+    RunOverAll(settings, tool, options, files, problems);
     return problems;
 }
 
@@ -302,10 +309,7 @@ ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTar
                     problems))
         return problems;
     const KeptOwnership kept(files);
-    BatchGroup all = {ToolArguments({"-f", "-u"}), {}};
-    for (size_t i = 0; i < files.size(); ++i)
-        all.files.push_back(i);
-    RunGroups(settings, "co", {all}, PathArguments(files), problems);
+    RunOverAll(settings, "co", {"-f", "-u"}, files, problems);
     kept.Restore(problems);
     return problems;
 }

@@ -13,7 +13,11 @@ using Number = std::vector<long>;
 class Layout
 {
 public:
-    explicit Layout(const RevisionLog& log) : m_log(log) { GroupLines(); }
+    explicit Layout(const RevisionLog& log) : m_log(log)
+    {
+        m_graph.rowOfLogRow.assign(log.rows.size(), -1);
+        GroupLines();
+    }
 
     RevisionGraph Build()
     {
@@ -57,8 +61,8 @@ private:
     }
 
     // The lines that grow from a revision, the newest (highest number) first.
-    std::vector<std::pair<const Number*, const std::vector<size_t>*>> BranchesAt(
-        const Number& revision) const
+    std::vector<std::pair<const Number*, const std::vector<size_t>*>>
+    BranchesAt(const Number& revision) const
     {
         std::vector<std::pair<const Number*, const std::vector<size_t>*>> branches;
         Number from = revision;
@@ -106,8 +110,8 @@ private:
         added.revision = m_log.rows[row].revision;
         added.logRow = row;
         added.tags = m_log.rows[row].tags;
-        m_graph.nodes.push_back(added);
-        m_graph.rowOf[added.revision] = node;
+        m_graph.nodes.push_back(std::move(added));
+        m_graph.rowOfLogRow[row] = node;
         m_lineOfNode.push_back(line);
         if (m_spans[line].top < 0)
             m_spans[line].top = node;
@@ -160,7 +164,7 @@ private:
             const auto line = m_lines.find(RevisionFields(m_log.defaultBranch));
             checkedOut = line == m_lines.end() || line->second.empty()
                              ? -1
-                             : m_graph.RowOf(m_log.rows[line->second.front()].revision);
+                             : m_graph.RowOfLogRow(line->second.front());
         }
         if (checkedOut >= 0)
             m_graph.nodes[checkedOut].checkedOut = true;
@@ -202,8 +206,15 @@ int RevisionGraph::FirstRowReaching(int row) const
 
 int RevisionGraph::RowOf(const wxString& revision) const
 {
-    const auto found = rowOf.find(revision);
-    return found == rowOf.end() ? -1 : found->second;
+    const auto found = std::find_if(nodes.begin(), nodes.end(), [&revision](const GraphNode& node) {
+        return node.revision == revision;
+    });
+    return found == nodes.end() ? -1 : static_cast<int>(found - nodes.begin());
+}
+
+int RevisionGraph::RowOfLogRow(size_t logRow) const
+{
+    return logRow < rowOfLogRow.size() ? rowOfLogRow[logRow] : -1;
 }
 
 RevisionGraph LayOutRevisionGraph(const RevisionLog& log)

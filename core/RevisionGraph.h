@@ -7,16 +7,15 @@
 
 #include <wx/string.h>
 
-#include <unordered_map>
 #include <vector>
 
 // One revision in the graph. The graph's row of a node is its index.
 struct GraphNode
 {
     wxString revision;
-    size_t logRow = 0;  // its row in the log
-    int column = 0;     // 0 for the trunk, a column of its own for each branch
-    int parent = -1;    // the node it grew from: the one before it on its line, or its branch point
+    size_t logRow = 0; // its row in the log
+    int column = 0;    // 0 for the trunk, a column of its own for each branch
+    int parent = -1;   // the node it grew from: the one before it on its line, or its branch point
     bool checkedOut = false; // the revision co checks out when asked for none
     wxString lockHolder;     // empty when nobody holds a lock on it
     wxString tags;           // as the log gives them
@@ -36,11 +35,13 @@ struct RevisionGraph
     // drawing rows from..to needs only the nodes from there on.
     int FirstRowReaching(int row) const;
 
-    // The node of a revision, or -1.
+    // The node of a revision, or -1; a search, for a few revisions.
     int RowOf(const wxString& revision) const;
+    // The node of a row of the log, or -1 for a row that is no revision.
+    int RowOfLogRow(size_t logRow) const;
 
-    std::vector<int> firstReaching;            // per row
-    std::unordered_map<wxString, int> rowOf; // by revision
+    std::vector<int> firstReaching; // per row
+    std::vector<int> rowOfLogRow;   // per row of the log
 };
 
 RevisionGraph LayOutRevisionGraph(const RevisionLog& log);

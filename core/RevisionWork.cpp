@@ -84,11 +84,9 @@ std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
                                          ToolProblems& problems)
 {
     std::vector<wxString> locked(files.size());
-    BatchGroup all = {ToolArguments({"-h"}), {}};
-    for (size_t i = 0; i < files.size(); ++i)
-        all.files.push_back(i);
-    RunBatches(settings, "rlog", GroupRuns({all}, PathArguments(files)), problems,
-               [&](const BatchRun& run, const ToolRun& ran) {
+    RunBatches(settings, "rlog",
+               GroupRuns({EveryFile(ToolArguments({"-h"}), files.size())}, PathArguments(files)),
+               problems, [&](const BatchRun& run, const ToolRun& ran) {
                    const std::map<wxString, wxArrayString> logs = LogsByArchive(ran.output);
                    for (size_t i : run.files) {
                        const auto log = logs.find(ArchivePath(files[i].name, files[i].directory));
@@ -103,7 +101,8 @@ ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget&
                                  const wxString& revision, const wxString& message)
 {
     ToolProblems problems;
-    RunRcs(settings, "rcs", ToolArguments({"-q", "-m" + revision + ":" + message, file.Path()}), problems);
+    RunRcs(settings, "rcs", ToolArguments({"-q", "-m" + revision + ":" + message, file.Path()}),
+           problems);
     return problems;
 }
 
@@ -111,24 +110,20 @@ ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& fil
                              const wxString& revision, const RevisionLog& log)
 {
     ToolProblems problems;
-    const KeptOwnership kept({file});
-    bool started = true;
     for (const RevisionLock& lock : log.locks) {
-        if (!started)
-            break;
+        const bool mine = IsCurrentUser(lock.holder);
         // -M: the holder gets no mail; without it the tool would ask on a
         // terminal that is not there.
-        if (lock.revision == revision && !IsCurrentUser(lock.holder))
-            started = RunRcs(settings, "rcs", ToolArguments({"-q", "-M", "-u" + revision, file.Path()}),
-                             problems)
-                          .status != -1;
-        else if (lock.revision != revision && IsCurrentUser(lock.holder))
-            started = RunRcs(settings, "rcs", ToolArguments({"-q", "-u" + lock.revision, file.Path()}),
-                             problems)
-                          .status != -1;
+        const wxArrayString unlock = lock.revision == revision && !mine
+                                         ? ToolArguments({"-q", "-M", "-u" + revision, file.Path()})
+                                     : lock.revision != revision && mine
+                                         ? ToolArguments({"-q", "-u" + lock.revision, file.Path()})
+                                         : wxArrayString();
+        if (!unlock.empty() && RunRcs(settings, "rcs", unlock, problems).status == -1)
+            return problems;
     }
-    if (started)
-        RunRcs(settings, "co", ToolArguments({"-q", "-f", "-l" + revision, file.Path()}), problems);
+    const KeptOwnership kept({file});
+    RunRcs(settings, "co", ToolArguments({"-q", "-f", "-l" + revision, file.Path()}), problems);
     kept.Restore(problems);
     return problems;
 }
@@ -180,8 +175,8 @@ MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget&
     // rcsmerge ends with 1 when changes overlap: the file is merged, with
     // markers, and that is no refusal.
     ToolProblems ran;
-    const ToolRun run =
-        RunRcs(settings, "rcsmerge", ToolArguments({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
+    const ToolRun run = RunRcs(settings, "rcsmerge",
+                               ToolArguments({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
     result.merged = run.status == 0 || run.status == 1;
     if (result.merged)
         result.conflicts = run.status == 1 ? std::max(1, CountConflicts(file.Path())) : 0;

@@ -84,6 +84,14 @@ std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files)
     return arguments;
 }
 
+BatchGroup EveryFile(const wxArrayString& head, size_t count)
+{
+    BatchGroup all = {head, std::vector<size_t>(count)};
+    for (size_t i = 0; i < count; ++i)
+        all.files[i] = i;
+    return all;
+}
+
 bool RunBatches(const ToolSettings& settings, const wxString& tool,
                 const std::vector<BatchRun>& runs, ToolProblems& problems,
                 const std::function<void(const BatchRun&, const ToolRun&)>& afterRun)

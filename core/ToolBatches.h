@@ -65,6 +65,9 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
 const size_t MaxFilesPerRun = 500;
 const size_t MaxArgumentBytes = 100 * 1024;
 
+// One group of every file of an operation (count of them) under head.
+BatchGroup EveryFile(const wxArrayString& head, size_t count);
+
 // Runs the tool once per batch, calling afterRun with each run that
 // started and what it wrote. Returns false when the tool cannot be started; the remaining runs
 // are then left out.

@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <future>
 
-KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
-                               const ToolSettings& tools, int graphWidth)
+KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools,
+                               int graphWidth)
     : History(parent), m_file(file), m_tools(tools), m_model(new RevisionListModel(m_history.log)),
       m_graphWidth(graphWidth)
 {}
@@ -70,9 +70,6 @@ bool KestrowHistory::ReadHistory()
         SizeColumns();
     }
     m_graph = layout.get();
-    m_graphRowOfLogRow.assign(m_history.log.rows.size(), -1);
-    for (size_t row = 0; row < m_graph.nodes.size(); ++row)
-        m_graphRowOfLogRow[m_graph.nodes[row].logRow] = static_cast<int>(row);
     m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_canvasGraph);
     m_canvasGraph->SetScrollRate(m_canvasGraph->GetCharWidth(), m_picture->RowHeight());
     m_canvasGraph->SetVirtualSize(m_picture->Size());
@@ -125,8 +122,7 @@ void KestrowHistory::SizeColumns()
         wxDataViewColumn* shown = m_listHistory->GetColumn(column);
         const int width = std::max(fitter.Heading(shown->GetTitle()),
                                    fitter.WidestCell(log.rows.size(), [&](size_t row) {
-                                       return m_model->CellText(static_cast<unsigned>(row),
-                                                                column);
+                                       return m_model->CellText(static_cast<unsigned>(row), column);
                                    }));
         shown->SetWidth(width);
         m_othersWidth += width;
@@ -139,8 +135,7 @@ void KestrowHistory::FitDescription()
     ColumnFitter fitter(m_listHistory);
     wxDataViewColumn* column = m_listHistory->GetColumn(RevisionListModel::ColumnDescription);
     column->SetWidth(ColumnFitter::Stretching(m_listHistory->GetClientSize().GetWidth(),
-                                              m_othersWidth,
-                                              fitter.Heading(column->GetTitle())));
+                                              m_othersWidth, fitter.Heading(column->GetTitle())));
 }
 
 void KestrowHistory::OnListResized(wxSizeEvent& event)
@@ -214,7 +209,7 @@ wxString KestrowHistory::SelectedRevision() const
 
 void KestrowHistory::ScrollGraphTo(size_t logRow)
 {
-    const int row = m_graphRowOfLogRow[logRow];
+    const int row = m_graph.RowOfLogRow(logRow);
     if (row < 0)
         return;
     int first = 0;
@@ -238,11 +233,13 @@ void KestrowHistory::OnGraphPaint(wxPaintEvent&)
     m_canvasGraph->CalcUnscrolledPosition(0, 0, nullptr, &top);
     const int height = std::max(1, m_picture->RowHeight());
     std::vector<bool> selected(m_graph.nodes.size(), false);
-    for (size_t logRow : SelectedLogRows())
-        if (m_graphRowOfLogRow[logRow] >= 0)
-            selected[m_graphRowOfLogRow[logRow]] = true;
-    m_picture->Draw(dc, top / height,
-                    (top + m_canvasGraph->GetClientSize().GetHeight()) / height, selected);
+    for (size_t logRow : SelectedLogRows()) {
+        const int row = m_graph.RowOfLogRow(logRow);
+        if (row >= 0)
+            selected[row] = true;
+    }
+    m_picture->Draw(dc, top / height, (top + m_canvasGraph->GetClientSize().GetHeight()) / height,
+                    selected);
 }
 
 // A click on a node selects its revision in the list, which shows it even
@@ -329,7 +326,8 @@ bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
     const wxString own = OwnLockedRevision(m_history.log);
     const bool working = !own.empty() && own != m_history.log.head;
     std::vector<wxString> unchecked;
-    if (HasUncheckedChanges(m_file.Path()) || (working && wxFileName::IsFileWritable(m_file.Path())))
+    if (HasUncheckedChanges(m_file.Path()) ||
+        (working && wxFileName::IsFileWritable(m_file.Path())))
         unchecked.push_back(m_file.name);
     return AskToBreakLocks(this, othersLock, true) &&
            AskToOverwriteChanges(this, unchecked, true) &&
@@ -372,8 +370,8 @@ KestrowHistory::MergePair KestrowHistory::MergeOf(const std::vector<size_t>& log
     }
     if (logRows.size() != 2)
         return {};
-    const int a = m_graphRowOfLogRow[logRows[0]];
-    const int b = m_graphRowOfLogRow[logRows[1]];
+    const int a = m_graph.RowOfLogRow(logRows[0]);
+    const int b = m_graph.RowOfLogRow(logRows[1]);
     const wxString first = log.rows[logRows[0]].revision;
     const wxString second = log.rows[logRows[1]].revision;
     if (a >= 0 && b >= 0 && IsAncestor(a, b))
@@ -382,7 +380,7 @@ KestrowHistory::MergePair KestrowHistory::MergeOf(const std::vector<size_t>& log
         return {second, first};
     // The log lists newer revisions of a line first.
     return log.rows[logRows[0]].date <= log.rows[logRows[1]].date ? MergePair{first, second}
-                                                                   : MergePair{second, first};
+                                                                  : MergePair{second, first};
 }
 
 void KestrowHistory::OnMerge(wxCommandEvent&)

@@ -79,7 +79,6 @@ private:
     const ToolSettings m_tools;
     FileHistory m_history;
     RevisionGraph m_graph;
-    std::vector<int> m_graphRowOfLogRow;
     std::unique_ptr<RevisionGraphPicture> m_picture;
     wxObjectDataPtr<RevisionListModel> m_model;
     const int m_graphWidth;

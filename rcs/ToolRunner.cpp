@@ -7,7 +7,6 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -122,11 +121,9 @@ wxString DecodeLine(const char* bytes, size_t length)
     return wxString(bytes, wxConvAuto(), length);
 }
 
-// Output that is UTF-8 throughout (nearly always) is decoded in one pass,
-// which for a long log costs a fraction of decoding line by line; any
-// other is decoded a line at a time.
-// Hands on the complete lines of a stream as its bytes come; the last line
-// goes once the stream ends, when it is not empty.
+// Hands on the complete lines of a stream as its bytes come, without their
+// terminator; the last line goes once the stream ends, when it is not
+// empty.
 class LineFeed
 {
 public:
@@ -153,12 +150,12 @@ private:
     std::string m_pending;
 };
 
-// Reads both pipes until the child has closed them; false on a read error.
-// Standard output goes to feed when there is one, else into out.
-bool ReadUntilClosed(int outFd, int errFd, std::string& out, std::string& err, LineFeed* feed)
+// Reads both pipes into their feeds until the child has closed them; false
+// on a read error.
+bool ReadUntilClosed(int outFd, int errFd, LineFeed& out, LineFeed& err)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* sinks[2] = {&out, &err};
+    LineFeed* feeds[2] = {&out, &err};
     int open = 2;
     char buffer[8192];
     while (open > 0) {
@@ -171,11 +168,10 @@ bool ReadUntilClosed(int outFd, int errFd, std::string& out, std::string& err, L
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0 && i == 0 && feed) {
-                feed->Take(buffer, static_cast<size_t>(n));
-            } else if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
+            if (n > 0) {
+                feeds[i]->Take(buffer, static_cast<size_t>(n));
             } else if (n == 0) {
+                feeds[i]->End();
                 fds[i].fd = -1;
                 --open;
             } else if (errno != EINTR) {
@@ -200,25 +196,6 @@ long WaitForExit(pid_t pid)
     return -1;
 }
 
-wxArrayString SplitLines(const std::string& bytes)
-{
-    wxArrayString lines;
-    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    const wxString whole = wxString::FromUTF8(bytes.data(), bytes.size());
-    const bool decoded = !whole.empty() || bytes.empty();
-    const size_t length = decoded ? whole.length() : bytes.size();
-    size_t start = 0;
-    while (start < length) {
-        size_t end = decoded ? whole.find('\n', start) : bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = length;
-        lines.push_back(decoded ? whole.substr(start, end - start)
-                                : DecodeLine(bytes.data() + start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
@@ -241,18 +218,21 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayStri
     out.CloseWrite();
     err.CloseWrite();
 
-    std::string outBytes, errBytes;
-    LineFeed feed(outputLine);
-    const bool read =
-        ReadUntilClosed(out.read, err.read, outBytes, errBytes, outputLine ? &feed : nullptr);
+    wxArrayString output, errors;
+    const std::function<void(const wxString&)> gather = [&output](const wxString& line) {
+        output.Add(line);
+    };
+    const std::function<void(const wxString&)> gatherErrors = [&errors](const wxString& line) {
+        errors.Add(line);
+    };
+    LineFeed outputFeed(outputLine ? outputLine : gather), errorFeed(gatherErrors);
+    const bool read = ReadUntilClosed(out.read, err.read, outputFeed, errorFeed);
     const long status = WaitForExit(pid);
     if (!read)
         return run;
-    if (outputLine)
-        feed.End();
     run.status = status;
-    run.output = SplitLines(outBytes);
-    run.errors = SplitLines(errBytes);
+    run.output = std::move(output);
+    run.errors = std::move(errors);
     return run;
 }
 

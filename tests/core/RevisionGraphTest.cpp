@@ -63,11 +63,9 @@ TEST(RevisionGraphTest, EachRevisionTakesItsRowAndColumn)
         {"a branch sits above its branch point",
          Log("1.3 1.2 1.1 1.2.1.2 1.2.1.1", "1.3", "", {{"bob", "1.2.1.2"}}),
          "1.3@0<1.2* 1.2.1.2@1<1.2.1.1[bob] 1.2.1.1@1<1.2 1.2@0<1.1 1.1@0", 2},
-        {"two branches from one revision, the newer on top",
-         Log("1.2 1.1 1.1.2.1 1.1.1.1", "1.2"),
+        {"two branches from one revision, the newer on top", Log("1.2 1.1 1.1.2.1 1.1.1.1", "1.2"),
          "1.2@0<1.1* 1.1.2.1@1<1.1 1.1.1.1@2<1.1 1.1@0", 3},
-        {"a branch on a branch lies right of it",
-         Log("1.2 1.1 1.1.1.2 1.1.1.1 1.1.1.1.1.1", "1.2"),
+        {"a branch on a branch lies right of it", Log("1.2 1.1 1.1.1.2 1.1.1.1 1.1.1.1.1.1", "1.2"),
          "1.2@0<1.1* 1.1.1.2@1<1.1.1.1 1.1.1.1.1.1@2<1.1.1.1 1.1.1.1@1<1.1 1.1@0", 3},
         {"branches whose rows do not meet share a column",
          Log("1.3 1.2 1.1 1.2.1.1 1.1.1.1", "1.3"),
@@ -76,8 +74,8 @@ TEST(RevisionGraphTest, EachRevisionTakesItsRowAndColumn)
          Log("1.2 1.1 1.1.1.2 1.1.1.1", "1.2", "1.1.1"),
          "1.2@0<1.1 1.1.1.2@1<1.1.1.1* 1.1.1.1@1<1.1 1.1@0", 2},
         {"a default branch without revisions marks none", Log("1.1", "1.1", "1.1.3"), "1.1@0", 1},
-        {"a branch whose branch point is missing stands alone below",
-         Log("1.2 1.1.1.1", "1.2"), "1.2@0* 1.1.1.1@1", 2},
+        {"a branch whose branch point is missing stands alone below", Log("1.2 1.1.1.1", "1.2"),
+         "1.2@0* 1.1.1.1@1", 2},
         {"numbers that are no revisions are left out", Log("1.2 x 1 1.2.1 1.1", "1.2"),
          "1.2@0<1.1* 1.1@0", 1},
     };
@@ -88,8 +86,16 @@ TEST(RevisionGraphTest, EachRevisionTakesItsRowAndColumn)
         EXPECT_EQ(graph.columns, c.columns);
         for (size_t row = 0; row < graph.nodes.size(); ++row) {
             EXPECT_EQ(graph.RowOf(graph.nodes[row].revision), static_cast<int>(row));
+            EXPECT_EQ(graph.RowOfLogRow(graph.nodes[row].logRow), static_cast<int>(row));
             EXPECT_EQ(c.log.rows[graph.nodes[row].logRow].revision, graph.nodes[row].revision);
         }
+        // The log's other rows have no node.
+        size_t placed = 0;
+        for (size_t logRow = 0; logRow < c.log.rows.size(); ++logRow)
+            placed += graph.RowOfLogRow(logRow) >= 0;
+        EXPECT_EQ(placed, graph.nodes.size());
+        EXPECT_EQ(graph.RowOfLogRow(c.log.rows.size()), -1);
+        EXPECT_EQ(graph.RowOf("9.9"), -1);
     }
 }
 
