@@ -194,21 +194,20 @@ int main(int argc, char** argv)
                 dc.Clear();
                 picture->Draw(dc, top, top + view.GetHeight() / picture->RowHeight(), {});
             };
-            firstView = std::min(firstView, Seconds([&] {
-                                     graph = std::make_unique<RevisionGraph>(
-                                         LayOutRevisionGraph(parsed));
-                                     picture =
-                                         std::make_unique<RevisionGraphPicture>(*graph, canvas);
-                                     paint(0);
-                                 }));
+            firstView =
+                std::min(firstView, Seconds([&] {
+                             graph = std::make_unique<RevisionGraph>(LayOutRevisionGraph(parsed));
+                             picture = std::make_unique<RevisionGraphPicture>(*graph, canvas);
+                             paint(0);
+                         }));
             if (graph->nodes.size() != static_cast<size_t>(count))
                 Fail("the graph does not hold every revision");
             const int steps = 200;
             const int start = count / 2;
             scroll = std::min(scroll, Seconds([&] {
-                                  for (int step = 0; step < steps; ++step)
-                                      paint(start + step);
-                              }) / steps);
+                                          for (int step = 0; step < steps; ++step)
+                                              paint(start + step);
+                                      }) / steps);
         }
         std::printf("%9d %8d %9.1fms %9.1fms %9.1fms %7.2fx %9.1fms %7u\n", count, branches,
                     rlog * 1e3, parser * 1e3, dialog * 1e3, dialog / rlog, repaint * 1e3, rows);
@@ -221,8 +220,8 @@ int main(int argc, char** argv)
     std::printf("\nTarget: opening the dialog (rlog, reading its log, filling the list and the\n"
                 "graph) within 2 times rlog alone. The repaint of the visible rows follows in\n"
                 "the event loop.\n");
-    std::printf("\n%9s %8s %11s %8s %11s %8s\n", "revisions", "branches", "graph view",
-                "of 100ms", "scroll step", "of 16ms");
+    std::printf("\n%9s %8s %11s %8s %11s %8s\n", "revisions", "branches", "graph view", "of 100ms",
+                "scroll step", "of 16ms");
     for (const std::string& line : graphLines)
         std::printf("%s\n", line.c_str());
     std::printf("\nTarget: the graph's first view (its layout and the painting of what is in\n"

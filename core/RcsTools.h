@@ -58,8 +58,7 @@ private:
 // the run in problems; its output's lines go to outputLine when given, as
 // RunTool hands them.
 ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
-               ToolProblems& problems,
-               const std::function<void(const wxString&)>& outputLine = {});
+               ToolProblems& problems, const std::function<void(const wxString&)>& outputLine = {});
 
 // Starts the comparison program on two files, the older one first when
 // diffOrder is set, without waiting; onExit is called once it has ended.

@@ -16,7 +16,7 @@ namespace {
 // Hues for the lines of development, told apart by column; each is made
 // readable on the theme's background before it is used.
 const wxColour LineHues[] = {
-    wxColour(0, 90, 180), wxColour(0, 130, 60), wxColour(190, 80, 0),
+    wxColour(0, 90, 180),   wxColour(0, 130, 60),  wxColour(190, 80, 0),
     wxColour(150, 40, 160), wxColour(0, 130, 140), wxColour(170, 30, 50),
 };
 

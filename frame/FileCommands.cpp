@@ -134,8 +134,7 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     ReportProblems(m_owner, comparison.problems);
 }
 
-std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId id,
-                                          int& graphWidth)
+std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId id, int& graphWidth)
 {
     const std::vector<FileTarget> targets = TargetsOf(files, {id});
     if (targets.empty())

@@ -23,10 +23,10 @@ public:
 
 protected:
     wxStaticText* m_staticFiles;
-    wxListBox* m_listSelected;       // the files, with their states
-    wxStaticText* m_staticLockFirst; // which files are locked before they are checked in
+    wxListBox* m_listSelected;         // the files, with their states
+    wxStaticText* m_staticLockFirst;   // which files are locked before they are checked in
     wxStaticText* m_staticNewRevision; // the revisions a check-in off the head creates
-    wxChoice* m_choiceMessages;      // the last messages, most recent first
+    wxChoice* m_choiceMessages;        // the last messages, most recent first
     wxStaticText* m_staticModifications;
     wxTextCtrl* m_textModifications;
     wxStaticText* m_staticDescription;

@@ -70,8 +70,7 @@ void History::CreateSplitter()
 
     m_listHistory = new wxDataViewCtrl(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        wxDV_MULTIPLE | wxDV_HORIZ_RULES);
-    const wxString headings[] = {_("Version"), _("Description"), _("Date"), _("Author"),
-                                 _("Tags")};
+    const wxString headings[] = {_("Version"), _("Description"), _("Date"), _("Author"), _("Tags")};
     for (unsigned column = 0; column < 5; ++column)
         m_listHistory->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT,
                                         wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,

@@ -23,8 +23,8 @@ MessageEdit::MessageEdit(wxWindow* parent)
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
     m_staticRevision = new wxStaticText(this, wxID_ANY, _("Log message"));
     outer->Add(m_staticRevision, 0, wxALL, 5);
-    m_textMessage = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                   wxDefaultSize, wxTE_MULTILINE);
+    m_textMessage = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxTE_MULTILINE);
     m_textMessage->SetMinSize(wxSize(m_textMessage->GetCharWidth() * MessageColumns,
                                      m_textMessage->GetCharHeight() * MessageLines));
     outer->Add(m_textMessage, 1, wxALL | wxEXPAND, 5);

@@ -141,7 +141,8 @@ private:
     size_t m_symbolCount = 0;
 };
 
-RevisionLogReader::RevisionLogReader() : m_tags(std::make_unique<TagIndex>()) {}
+RevisionLogReader::RevisionLogReader() : m_tags(std::make_unique<TagIndex>())
+{}
 
 RevisionLogReader::~RevisionLogReader() = default;
 

@@ -186,9 +186,9 @@ TEST_F(ConfigurationStoreTest, StoredSortOrderIsReadWhereItNamesAColumn)
         int expectedColumn;
         bool expectedAscending;
         int expectedGraph;
-    } cases[] = {{"3", "0", "250", 3, false, 250},   {"6", "1", "4000", 6, true, 4000},
-                 {"-1", "no", "0", -1, false, 0},    {"7", "0", "4001", -1, false, 0},
-                 {"-2", "1", "-5", -1, true, 0},     {"size", "yes", "wide", -1, true, 0},
+    } cases[] = {{"3", "0", "250", 3, false, 250}, {"6", "1", "4000", 6, true, 4000},
+                 {"-1", "no", "0", -1, false, 0},  {"7", "0", "4001", -1, false, 0},
+                 {"-2", "1", "-5", -1, true, 0},   {"size", "yes", "wide", -1, true, 0},
                  {"", "", "", -1, true, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.ascending + " " + c.graph);

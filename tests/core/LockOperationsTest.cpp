@@ -190,9 +190,9 @@ TEST_F(LockOperationsTest, RevertPutsBackTheHeadAndGivesBackTheLock)
     // One rlog asks whether the user holds a lock on another revision of
     // the files whose head they do not hold; nobody does here.
     EXPECT_EQ(m_tools->Runs(),
-              (std::vector<RecordedRun>{{"rlog", "-h", File("a/gone.c"), File("b/edited.c")},
-                                        {"co", "-f", "-u", File("a/gone.c"), File("a/mine.c"),
-                                         File("b/edited.c")}}));
+              (std::vector<RecordedRun>{
+                  {"rlog", "-h", File("a/gone.c"), File("b/edited.c")},
+                  {"co", "-f", "-u", File("a/gone.c"), File("a/mine.c"), File("b/edited.c")}}));
     for (const char* name : {"a/gone.c", "a/mine.c", "b/edited.c"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadFile(File(name)), "first line\nsecond line\n");

@@ -83,8 +83,7 @@ std::string Locks(const RevisionLog& log)
     return out;
 }
 
-RevisionLogRow Row(const char* revision, const char* author, const char* tags,
-                   const char* message)
+RevisionLogRow Row(const char* revision, const char* author, const char* tags, const char* message)
 {
     RevisionLogRow row;
     row.revision = revision;
@@ -107,10 +106,9 @@ TEST(RevisionSearchTest, FindsRevisionsByAnyTextInAnyCase)
         const char* text;
         std::vector<size_t> rows;
     } cases[] = {
-        {"", {0, 1, 2}},         {"FIX", {0}},      {"übergang", {0}},
-        {"second", {0}},         {"ALICE", {0}},    {"1.2", {1, 2}},
-        {"rel_1", {1}},          {"stable", {1}},   {"nothing like it", {}},
-        {"a", {0, 1, 2}},        {"gang\nsec", {0}},
+        {"", {0, 1, 2}},         {"FIX", {0}},     {"übergang", {0}},  {"second", {0}},
+        {"ALICE", {0}},          {"1.2", {1, 2}},  {"rel_1", {1}},     {"stable", {1}},
+        {"nothing like it", {}}, {"a", {0, 1, 2}}, {"gang\nsec", {0}},
     };
     // Letter case beyond ASCII is the user's locale's, as in the program.
     const std::string locale = setlocale(LC_CTYPE, nullptr);
@@ -133,8 +131,8 @@ TEST_F(RevisionWorkTest, EditedMessageReadsBackWithRlog)
     EXPECT_EQ(log.rows[1].revision, "1.2");
     EXPECT_EQ(log.rows[1].message, message);
     EXPECT_EQ(log.rows[2].message, "made one"); // the others as they were
-    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{
-                                   {"rcs", "-q", "-m1.2:" + message.utf8_string(), File()}}));
+    EXPECT_EQ(m_tools->Runs(),
+              (std::vector<RecordedRun>{{"rcs", "-q", "-m1.2:" + message.utf8_string(), File()}}));
 }
 
 // Each step checks a revision out for work, changes it, and checks it in:
@@ -153,7 +151,7 @@ TEST_F(RevisionWorkTest, CheckOutForWorkThenCheckInGrowsTheRightLine)
         const char* created;
         bool newBranch;
     } steps[] = {
-        {"1.2", "1.2.1.1", true},     {"1.2", "1.2.2.1", true}, {"1.2.1.1", "1.2.1.2", false},
+        {"1.2", "1.2.1.1", true},         {"1.2", "1.2.2.1", true}, {"1.2.1.1", "1.2.1.2", false},
         {"1.2.1.1", "1.2.1.1.1.1", true}, {"1.3", "1.4", false},
     };
     for (const auto& step : steps) {
@@ -173,8 +171,8 @@ TEST_F(RevisionWorkTest, CheckOutForWorkThenCheckInGrowsTheRightLine)
         const std::string text = ReadFile(File());
         CheckInChoices choices;
         choices.text = wxString("from ") + step.revision;
-        const ToolProblems checkedIn = CheckInFiles(m_settings, {Target()}, choices,
-                                                    [](const FileTarget&) { return false; });
+        const ToolProblems checkedIn =
+            CheckInFiles(m_settings, {Target()}, choices, [](const FileTarget&) { return false; });
         EXPECT_FALSE(checkedIn.Any()) << checkedIn.Lines()[0];
         const RevisionLog after = Log();
         EXPECT_EQ(Locks(after), "");
@@ -205,8 +203,8 @@ TEST_F(RevisionWorkTest, RevertGivesBackTheLockOfACheckOutForWork)
     const ToolProblems problems = RevertFiles(m_settings, {Target()});
     EXPECT_FALSE(problems.Any()) << problems.Lines()[0];
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rlog", "-h", File()},
-                                                        {"rcs", "-q", "-u1.2", File()},
-                                                        {"co", "-f", "-u", File()}}));
+                                                         {"rcs", "-q", "-u1.2", File()},
+                                                         {"co", "-f", "-u", File()}}));
     EXPECT_EQ(Locks(Log()), "");
     EXPECT_EQ(ReadFile(File()), Revision("1.3"));
     struct stat st;
@@ -249,9 +247,9 @@ TEST_F(RevisionWorkTest, MergeAppliesTheChangesBetweenTwoRevisions)
 
         const std::string copy = Path("reference");
         WriteFile(copy, c.working);
-        const ToolResult reference = RunProgram(
-            {"/usr/bin/rcsmerge", "-q", "-p", std::string("-r") + c.older,
-             std::string("-r") + c.newer, File()});
+        const ToolResult reference =
+            RunProgram({"/usr/bin/rcsmerge", "-q", "-p", std::string("-r") + c.older,
+                        std::string("-r") + c.newer, File()});
         ASSERT_EQ(reference.status, c.conflicts ? 1 : 0) << reference.output;
 
         const MergeResult merged = MergeIntoWorkingFile(m_settings, Target(), c.older, c.newer);
@@ -282,11 +280,12 @@ TEST_F(RevisionWorkTest, OwnLocksAreReadForManyFilesInOneRun)
     m_tools->Clear();
 
     ToolProblems problems;
-    const std::vector<wxString> locks = OwnLockedRevisions(
-        m_settings,
-        {Target(), {wxString::FromUTF8(m_dir + "/sub"), "g.txt", 0},
-         {wxString::FromUTF8(m_dir), "none.txt", 0}},
-        problems);
+    const std::vector<wxString> locks =
+        OwnLockedRevisions(m_settings,
+                           {Target(),
+                            {wxString::FromUTF8(m_dir + "/sub"), "g.txt", 0},
+                            {wxString::FromUTF8(m_dir), "none.txt", 0}},
+                           problems);
     EXPECT_EQ(locks, (std::vector<wxString>{"1.2", "", ""}));
     EXPECT_EQ(m_tools->Runs().size(), 1u);
 }

@@ -198,7 +198,7 @@ protected:
             EXPECT_EQ(editor.GetTitle(), "Edit message");
             EXPECT_EQ(controls.StaticRevision()->GetLabel(),
                       wxString("Log message of revision ") + revision);
-                EXPECT_EQ(controls.Message()->GetValue(), shown);
+            EXPECT_EQ(controls.Message()->GetValue(), shown);
             EXPECT_TRUE(controls.OK()->IsEnabled());
             controls.Message()->SetValue(" \n ");
             EXPECT_FALSE(controls.OK()->IsEnabled()) << "an empty message is none";
@@ -299,8 +299,7 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
             others += width;
             EXPECT_GT(width, headingWidth(column)) << "column " << column;
             for (unsigned row = 0; row < controls.RowCount(); ++row)
-                EXPECT_GT(width,
-                          list->GetTextExtent(Wx(controls.Cell(row, column))).GetWidth())
+                EXPECT_GT(width, list->GetTextExtent(Wx(controls.Cell(row, column))).GetWidth())
                     << "column " << column << " row " << row;
         }
         const int room = list->GetClientSize().GetWidth() - others;
@@ -333,7 +332,7 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
         bool one;
         bool merge;
     } cases[] = {
-        {{0}, true, true, false}, {{1}, true, true, false}, {{2}, false, true, false},
+        {{0}, true, true, false},     {{1}, true, true, false},         {{2}, false, true, false},
         {{0, 2}, false, false, true}, {{0, 1, 2}, false, false, false}, {{0}, true, true, false},
         {{}, false, false, false},
     };
@@ -701,7 +700,7 @@ TEST_F(HistoryTest, GraphAndListSelectEachOther)
             revisions.push_back(controls.Cell(controls.Model()->GetRow(item), 0));
         return revisions;
     };
-    const auto inSight = [&] (int row) {
+    const auto inSight = [&](int row) {
         int first = 0;
         controls.Graph()->GetViewStart(nullptr, &first);
         const int rows = controls.Graph()->GetClientSize().GetHeight() / picture.RowHeight();
@@ -729,7 +728,8 @@ TEST_F(HistoryTest, GraphAndListSelectEachOther)
     Flush();
     EXPECT_EQ(selectedRevisions(), std::vector<std::string>{"1.2.1.1"});
     EXPECT_EQ(controls.Search()->GetValue(), "");
-    EXPECT_TRUE(controls.Merge()->IsEnabled()) << "a branch's revision merges from its branch point";
+    EXPECT_TRUE(controls.Merge()->IsEnabled())
+        << "a branch's revision merges from its branch point";
 }
 
 TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
@@ -748,9 +748,9 @@ TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
     Press(controls.EditMessage());
     noMessages.CheckUnmetExpectations();
 
-    EXPECT_EQ(m_tools->Runs(),
-              (std::vector<RecordedRun>{{"rcs", "-q", std::string("-m1.2:") + reworded, File("main.c")},
-                                        {"rlog", File("main.c")}}));
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{
+                                   {"rcs", "-q", std::string("-m1.2:") + reworded, File("main.c")},
+                                   {"rlog", File("main.c")}}));
     EXPECT_NE(Rlog(File("main.c")).find(reworded), std::string::npos);
     EXPECT_EQ(controls.Cell(1, 1), "Reworded: über and a second line");
     EXPECT_EQ(controls.Cell(0, 1), "Third");
@@ -828,14 +828,19 @@ TEST_F(HistoryTest, MergeIntoWorkingFileSaysWhatItDid)
         const char* merged;
         bool compared;
     } cases[] = {
-        {"two revisions, apart from the working file's changes", "one\ntwo\nthree\nfour\n",
+        {"two revisions, apart from the working file's changes",
+         "one\ntwo\nthree\nfour\n",
          {0, 3},
          "The changes from 1.3 to 1.3.1.1 are merged into main.c.\nNothing is checked in.",
-         "ONE\ntwo\nthree\nfour\n", false},
-        {"a branch onto a change of the same line", "uno\ntwo\nthree\n", {3},
+         "ONE\ntwo\nthree\nfour\n",
+         false},
+        {"a branch onto a change of the same line",
+         "uno\ntwo\nthree\n",
+         {3},
          "The changes from 1.3 to 1.3.1.1 are merged into main.c, with 1 conflict: the file "
          "marks it between <<<<<<< and >>>>>>>.\nNothing is checked in.",
-         nullptr, true},
+         nullptr,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -888,8 +893,7 @@ TEST_F(HistoryTest, GraphDrawsInTheThemesColours)
     const RevisionGraphPicture picture(graph, &frame);
     EXPECT_EQ(picture.Background(), ListBackground());
     for (int column = 0; column < 8; ++column)
-        EXPECT_GE(ContrastRatio(picture.LineColour(column), picture.Background()),
-                  ReadableContrast)
+        EXPECT_GE(ContrastRatio(picture.LineColour(column), picture.Background()), ReadableContrast)
             << "column " << column;
     EXPECT_NE(picture.LineColour(0), picture.LineColour(1));
 

@@ -121,10 +121,10 @@ TEST_F(ScreenReaderTest, HistoryIsATableThatTheSearchNarrows)
     }
     RunRcs({"rcs", "-q", "-nrelease:1.2", file}, TestUser);
 
-    const ToolResult run = RunProgram(
-        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
-         KESTROW_SOURCE_DIR "/tests/endtoend/read_history.py", KESTROW_EXECUTABLE, dir,
-         "thoughts"});
+    const ToolResult run =
+        RunProgram({"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--",
+                    "/usr/bin/python3", KESTROW_SOURCE_DIR "/tests/endtoend/read_history.py",
+                    KESTROW_EXECUTABLE, dir, "thoughts"});
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
     EXPECT_TRUE(Has(facts, "role", "table") || Has(facts, "role", "tree table")) << run.output;

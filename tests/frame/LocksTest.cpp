@@ -184,9 +184,9 @@ TEST_F(LocksTest, RevertAsksOnceNamingWhatWouldBeLost)
     // rlog first asks whether a file whose head the user does not hold was
     // checked out for work; none was.
     EXPECT_EQ(m_tools->Runs(),
-              (std::vector<RecordedRun>{{"rlog", "-h", File("edited.c"), File("gone.c")},
-                                        {"co", "-f", "-u", File("edited.c"), File("gone.c"),
-                                         File("mine.c")}}));
+              (std::vector<RecordedRun>{
+                  {"rlog", "-h", File("edited.c"), File("gone.c")},
+                  {"co", "-f", "-u", File("edited.c"), File("gone.c"), File("mine.c")}}));
     for (const char* name : {"edited.c", "gone.c", "mine.c"}) {
         EXPECT_EQ(StatusOf(name), "Unmodified") << name;
         EXPECT_EQ(LockOf(name), "") << name;

@@ -158,7 +158,8 @@ TEST_F(RevisionLogTest, RealLogOfABranchedTaggedFile)
     std::set<std::string> locks;
     for (const RevisionLock& lock : branchedLog.locks)
         locks.insert((lock.holder + ":" + lock.revision).utf8_string());
-    EXPECT_EQ(locks, (std::set<std::string>{longName + ":1.3", std::string(TestUser) + ":1.1.1.1"}));
+    EXPECT_EQ(locks,
+              (std::set<std::string>{longName + ":1.3", std::string(TestUser) + ":1.1.1.1"}));
     EXPECT_EQ(Symbols(branchedLog), Symbols(log));
 }
 

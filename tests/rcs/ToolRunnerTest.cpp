@@ -80,9 +80,9 @@ TEST_F(ToolRunnerTest, OutputHandedOnLineByLineIsTheSameOutput)
     const ToolRun gathered = RunTool("/usr/bin", "cat", Args({path}));
     ASSERT_GT(gathered.output.size(), 3000u);
     std::vector<std::string> handed;
-    const ToolRun streamed = RunTool("/usr/bin", "cat", Args({path}), [&handed](const wxString& line) {
-        handed.push_back(line.utf8_string());
-    });
+    const ToolRun streamed =
+        RunTool("/usr/bin", "cat", Args({path}),
+                [&handed](const wxString& line) { handed.push_back(line.utf8_string()); });
     EXPECT_EQ(streamed.status, 0);
     EXPECT_TRUE(streamed.output.empty());
     EXPECT_EQ(handed, Lines(gathered.output));
