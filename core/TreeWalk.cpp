@@ -51,7 +51,7 @@ void WalkTree(const std::string& dir, const std::string& start, const WalkSteps&
                 steps.hand(std::move(part));
             }
         }
-        for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
+        for (auto sub = subfolders.rbegin(); steps.subfolders && sub != subfolders.rend(); ++sub)
             if (!IsSkippedFolder(*sub))
                 pending.push_back(folder.folder.empty() ? *sub : folder.folder + "/" + *sub);
         if (!stopped())

@@ -19,6 +19,7 @@ struct WalkSteps
     std::function<bool()> stopped;                    // end the walk early
     std::function<void(const std::string&)> entering; // before a folder is read (may be empty)
     std::function<void(FolderRows)> hand;             // a folder read
+    bool subfolders = true; // false: the start folder's own files alone
 };
 
 // Walks the tree below dir (bytes, with its trailing slash) from its

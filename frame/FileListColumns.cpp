@@ -61,10 +61,10 @@ void FileListColumns::Fit(const WorkingDirectory& files)
     int widths[FileListModel::ColumnCount] = {0};
     widths[FileListModel::ColumnDate] = texts.DateWidth();
     widths[FileListModel::ColumnSize] = texts.SizeWidth();
-    for (size_t i = 0; i < StatusTextCount; ++i)
+    for (size_t i = 0; i < StatusWordCount; ++i)
         widths[FileListModel::ColumnStatus] =
             std::max(widths[FileListModel::ColumnStatus],
-                     texts.fitter.Text(wxGetTranslation(StatusTexts[i])));
+                     texts.fitter.Text(wxGetTranslation(StatusWords[i])));
     std::set<std::string> holders;
     std::vector<const std::string*> folders;
     for (size_t row = 0; row < files.Count(); ++row) {

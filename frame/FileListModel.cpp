@@ -15,44 +15,38 @@
 
 namespace {
 
-StatusLook LookOfStatus(uint32_t flags)
+// The colour of a reading's state on a light list.
+wxColour ColourOfStatus(uint32_t flags)
 {
     if (flags & STATUS_ARCHIVE_BUSY)
-        return {wxTRANSLATE("Archive busy"), wxColour(176, 0, 96)};
+        return wxColour(176, 0, 96);
     if (flags & STATUS_NOT_VERSIONED)
-        return {wxTRANSLATE("Not versioned"), wxColour(150, 150, 150)};
+        return wxColour(150, 150, 150);
     if (flags & STATUS_MISSING)
-        return {wxTRANSLATE("Missing"), wxColour(150, 0, 0)};
+        return wxColour(150, 0, 0);
     if (flags & STATUS_UNMODIFIED) {
         if (flags & STATUS_LOCKED_BY_CURRENT_USER)
-            return {wxTRANSLATE("Unmodified"), wxColour(0, 0, 0)};
+            return wxColour(0, 0, 0);
         if (flags & STATUS_LOCKED_BY_SOMEONE_ELSE)
-            return {wxTRANSLATE("Unmodified"), wxColour(128, 64, 0)};
-        return {wxTRANSLATE("Unmodified"), wxColour(0, 64, 128)};
+            return wxColour(128, 64, 0);
+        return wxColour(0, 64, 128);
     }
     if (flags & STATUS_LOCALLY_CHANGED)
-        return {wxTRANSLATE("Locally changed"), wxColour(0, 128, 0)};
+        return wxColour(0, 128, 0);
     if (flags & STATUS_UPDATED_ON_SERVER)
-        return {wxTRANSLATE("Updated on server"), wxColour(150, 0, 0)};
-    return {wxTRANSLATE("Unknown"), wxColour()};
+        return wxColour(150, 0, 0);
+    return wxColour();
 }
 
 } // namespace
-
-const char* const StatusTexts[] = {wxTRANSLATE("Not versioned"),     wxTRANSLATE("Missing"),
-                                   wxTRANSLATE("Unmodified"),        wxTRANSLATE("Locally changed"),
-                                   wxTRANSLATE("Updated on server"), wxTRANSLATE("Archive busy"),
-                                   wxTRANSLATE("Unknown"),           wxTRANSLATE("failure")};
-const size_t StatusTextCount = sizeof StatusTexts / sizeof StatusTexts[0];
 
 // An archive that cannot be read shows "failure"; the row keeps the colour
 // of its last reading.
 StatusLook LookOf(const FileRow& row)
 {
     if (!row.unreadable)
-        return LookOfStatus(row.status);
-    const wxColour kept = row.lastReadStatus ? LookOfStatus(row.lastReadStatus).colour : wxColour();
-    return {wxTRANSLATE("failure"), kept};
+        return {StatusWord(row), ColourOfStatus(row.status)};
+    return {StatusWord(row), row.lastReadStatus ? ColourOfStatus(row.lastReadStatus) : wxColour()};
 }
 
 wxString DateText(const FileFacts& facts)
@@ -85,26 +79,6 @@ wxString LockTip(const FileRow& row)
         return wxString();
     return wxString::Format(_("Locked by %s since %s"), FromBytes(row.lockHolder.c_str()),
                             DateText(row.archiveFacts));
-}
-
-bool Shows(FileFilter filter, const FileRow& file)
-{
-    if (filter == FileFilter::All)
-        return true;
-    if (file.unreadable)
-        return false;
-    switch (filter) {
-    case FileFilter::Changed:
-        return file.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING);
-    case FileFilter::Locked:
-        return file.status & (STATUS_LOCKED_BY_CURRENT_USER | STATUS_LOCKED_BY_SOMEONE_ELSE);
-    case FileFilter::LockedByMe:
-        return file.status & STATUS_LOCKED_BY_CURRENT_USER;
-    case FileFilter::LockedByOthers:
-        return file.status & STATUS_LOCKED_BY_SOMEONE_ELSE;
-    default:
-        return file.status & STATUS_NOT_VERSIONED;
-    }
 }
 
 FileListModel::FileListModel(const WorkingDirectory& files)

@@ -4,28 +4,13 @@
 #define KESTROW_FRAME_FILELISTMODEL_H
 
 #include "RowOrder.h"
+#include "RowStatus.h"
 #include "WorkingDirectory.h"
 
 #include <wx/colour.h>
 #include <wx/dataview.h>
 
 #include <vector>
-
-// Which files the list shows.
-enum class FileFilter
-{
-    All,
-    Changed,       // locally changed, updated on server, or missing
-    Locked,        // by anyone
-    NotVersioned,  // no archive
-    LockedByMe,    // by the user
-    LockedByOthers // by someone else
-};
-const int FileFilterCount = 6;
-
-// Whether the filter shows the file; a file whose archive cannot be read
-// shows under All only.
-bool Shows(FileFilter filter, const FileRow& file);
 
 // What the main window's list shows of the listed directory: it answers
 // "the text of column c of row r" and "the colour of row r" from the rows
@@ -134,9 +119,5 @@ StatusLook LookOf(const FileRow& row);
 // The Lock cell's tooltip: who holds the lock, since the archive's last
 // change; empty without a lock.
 wxString LockTip(const FileRow& row);
-
-// Every text the Status column can show.
-extern const char* const StatusTexts[];
-extern const size_t StatusTextCount;
 
 #endif

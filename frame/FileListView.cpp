@@ -15,7 +15,7 @@ namespace {
 // number, so that the choices added later leave the stored ones meaning
 // what they did.
 const FileFilter ShownFilters[FileFilterCount] = {
-    FileFilter::All,        FileFilter::Changed,        FileFilter::Locked,
+    FileFilter::All,        FileFilter::Versioned,      FileFilter::Changed,     FileFilter::Locked,
     FileFilter::LockedByMe, FileFilter::LockedByOthers, FileFilter::NotVersioned};
 
 const char* FilterName(FileFilter filter)
@@ -23,6 +23,8 @@ const char* FilterName(FileFilter filter)
     switch (filter) {
     case FileFilter::All:
         return wxTRANSLATE("All files");
+    case FileFilter::Versioned:
+        return wxTRANSLATE("Versioned");
     case FileFilter::Changed:
         return wxTRANSLATE("Changed");
     case FileFilter::Locked:

@@ -140,7 +140,8 @@ TEST_F(TranslationTest, GermanWindowsUnderLanguageDe)
     EXPECT_EQ(Cell(RowOf("new.txt"), 4), "Nicht versioniert");
     EXPECT_EQ(Cell(RowOf("plain.c"), 4), "Unverändert");
     EXPECT_EQ(W().Filter()->GetString(0), "Alle Dateien (3)");
-    EXPECT_EQ(W().Filter()->GetString(4), "Von anderen gesperrt (0)");
+    EXPECT_EQ(W().Filter()->GetString(1), "Versioniert (2)");
+    EXPECT_EQ(W().Filter()->GetString(5), "Von anderen gesperrt (0)");
     EXPECT_EQ(W().StaticSelection()->GetLabel(), wxString::FromUTF8("Keine Datei ausgewählt"));
     Select(RowOf("changed.c"));
     EXPECT_EQ(W().StaticSelection()->GetLabel(), wxString::FromUTF8("1 Datei ausgewählt"));

@@ -294,9 +294,9 @@ TEST_F(LocksTest, ShowLockedByMeAndByOthersOverTheTree)
     Open();
     ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
     W().UpdateButtons();
-    EXPECT_EQ(W().Filter()->GetString(3), "Locked by me (2)");
-    EXPECT_EQ(W().Filter()->GetString(4), "Locked by others (2)");
-    W().Filter()->SetSelection(4);
+    EXPECT_EQ(W().Filter()->GetString(4), "Locked by me (2)");
+    EXPECT_EQ(W().Filter()->GetString(5), "Locked by others (2)");
+    W().Filter()->SetSelection(5);
     wxCommandEvent chosen(wxEVT_CHOICE, W().Filter()->GetId());
     W().Filter()->ProcessWindowEvent(chosen);
     Flush();

@@ -164,22 +164,24 @@ TEST_F(ManyFilesTest, CheckOutOfASetAsksOnceForEachRisk)
 // own number (the choices added later are stored after the first four).
 TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
 {
-    const char* const labels[] = {"All files (7)",    "Changed (2)",          "Locked (3)",
-                                  "Locked by me (2)", "Locked by others (1)", "Not versioned (2)"};
-    ASSERT_EQ(W().Filter()->GetCount(), 6u);
-    for (unsigned choice = 0; choice < 6; ++choice)
+    const char* const labels[] = {"All files (7)",    "Versioned (5)",    "Changed (2)",
+                                  "Locked (3)",       "Locked by me (2)", "Locked by others (1)",
+                                  "Not versioned (2)"};
+    ASSERT_EQ(W().Filter()->GetCount(), 7u);
+    for (unsigned choice = 0; choice < 7; ++choice)
         EXPECT_EQ(W().Filter()->GetString(choice), labels[choice]);
 
     const std::vector<std::vector<std::string>> shown = {
         {"changed.txt", "edited.txt", "logo.png", "new.txt", "other.txt", "plain.txt", "same.txt"},
+        {"changed.txt", "edited.txt", "other.txt", "plain.txt", "same.txt"},
         {"changed.txt", "edited.txt"},
         {"changed.txt", "other.txt", "same.txt"},
         {"changed.txt", "same.txt"},
         {"other.txt"},
         {"logo.png", "new.txt"},
     };
-    const int stored[] = {0, 1, 2, 4, 5, 3};
-    for (int choice : {1, 2, 3, 4, 5, 0}) {
+    const int stored[] = {0, 6, 1, 2, 4, 5, 3};
+    for (int choice : {1, 2, 3, 4, 5, 6, 0}) {
         SCOPED_TRACE(choice);
         W().Filter()->SetSelection(choice);
         wxCommandEvent chosen(wxEVT_CHOICE, W().Filter()->GetId());
@@ -193,7 +195,7 @@ TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
         EXPECT_EQ(App().m_settings.fileFilter, stored[choice]);
     }
 
-    W().Filter()->SetSelection(1);
+    W().Filter()->SetSelection(2);
     wxCommandEvent changedOnly(wxEVT_CHOICE, W().Filter()->GetId());
     W().Filter()->ProcessWindowEvent(changedOnly);
     W().f->Raise();
@@ -215,7 +217,7 @@ TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
     ClearSelection();
     W().Rescan();
     EXPECT_EQ(W().Model()->ShownCount(), 1u);
-    EXPECT_EQ(W().Filter()->GetString(1), "Changed (1)");
+    EXPECT_EQ(W().Filter()->GetString(2), "Changed (1)");
 }
 
 // The last messages survive a restart, most recent first, line breaks and

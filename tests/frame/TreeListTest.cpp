@@ -85,8 +85,8 @@ TEST_F(TreeListTest, EveryFileBelowInFolderOrderWithItsFolder)
     EXPECT_EQ(W().UnreadableLine()->GetToolTipText(), "locked");
     EXPECT_FALSE(W().ScanLine()->IsShown());
     EXPECT_FALSE(W().Stop()->IsShown());
-    EXPECT_EQ(W().Filter()->GetString(1), "Changed (1)");
-    EXPECT_EQ(W().Filter()->GetString(2), "Locked (2)");
+    EXPECT_EQ(W().Filter()->GetString(2), "Changed (1)");
+    EXPECT_EQ(W().Filter()->GetString(3), "Locked (2)");
 
     Tick(false);
     EXPECT_FALSE(App().m_settings.subfolders);

@@ -1,7 +1,7 @@
 // Kestrow in the user's language.
 
-#ifndef KESTROW_APP_TRANSLATIONS_H
-#define KESTROW_APP_TRANSLATIONS_H
+#ifndef KESTROW_CORE_TRANSLATIONS_H
+#define KESTROW_CORE_TRANSLATIONS_H
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -1,0 +1,22 @@
+// The command line's messages: translated texts with the user's words and
+// paths put in as the bytes they are.
+
+#ifndef KESTROW_CLI_CLITEXT_H
+#define KESTROW_CLI_CLITEXT_H
+
+#include <wx/string.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+// The text in UTF-8 with each "%s" replaced by the next of values, in order.
+std::string Filled(const wxString& format, std::initializer_list<std::string> values);
+
+// Writes "kestrow-cli: " and the line to err.
+void SayError(FILE* err, const std::string& line);
+
+// Writes a text in UTF-8 to a stream.
+void Say(FILE* out, const wxString& text);
+
+#endif

@@ -1,0 +1,58 @@
+// Writing the rows of a status listing for people, for pipelines and as JSON.
+
+#ifndef KESTROW_CLI_ROWWRITER_H
+#define KESTROW_CLI_ROWWRITER_H
+
+#include "FolderReading.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class RowFormat
+{
+    Plain, // aligned columns in the user's language, a line each
+    Nul,   // the same fields in English, separated by tabs, each record ended by a NUL byte
+    Json   // a JSON object a line, in English
+};
+
+// Writes rows to a stream as they come, each with the path it is shown
+// under (bytes). Plain lines are aligned: the status column is as wide as
+// the longest status word of the user's language, and the revision and
+// lock columns widen as longer values come, so that a stream keeps its
+// columns without holding rows back.
+class RowWriter
+{
+public:
+    RowWriter(RowFormat format, FILE* out);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    void Write(std::string_view path, const FileRow& row);
+    // Hands what is written so far to the stream.
+    void Flush();
+    // The same, when rows have waited for a moment: a listing calls it
+    // between folders, so that a slow tree's rows show as they are read.
+    void FlushIfDue();
+
+private:
+    void WritePlain(std::string_view path, const FileRow& row);
+    void WriteNul(std::string_view path, const FileRow& row);
+    void WriteJson(std::string_view path, const FileRow& row);
+    void Pad(std::string_view text, size_t& width);
+    const std::string& TranslatedWord(const char* word) const;
+
+    RowFormat m_format;
+    FILE* m_out;
+    std::string m_buffer;
+    std::chrono::steady_clock::time_point m_lastFlush;
+    std::vector<std::string> m_translated; // of StatusWords, in their order
+    size_t m_statusWidth = 0;
+    size_t m_revisionWidth = 4;
+    size_t m_lockWidth = 8;
+};
+
+#endif

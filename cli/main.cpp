@@ -1,0 +1,74 @@
+// kestrow-cli: Kestrow without a window. It reads the files with the same
+// core as the window, needs no display and no settings file, and speaks
+// the user's language except where a script reads it.
+
+#include "CliText.h"
+#include "StatusCommand.h"
+#include "Translations.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <clocale>
+#include <cstring>
+
+#ifndef KESTROW_VERSION
+#define KESTROW_VERSION "0"
+#endif
+
+namespace {
+
+wxString Usage()
+{
+    return _("Usage: kestrow-cli COMMAND [OPTION]... [PATH]...\n"
+             "Kestrow without a window: the state of files under the RCS tools.\n"
+             "\n"
+             "Commands:\n"
+             "  status  list files with their state, revision and lock holder\n"
+             "\n"
+             "  -h, --help     show this help and exit\n"
+             "  -v, --version  show the version and exit\n"
+             "\n"
+             "kestrow-cli COMMAND --help shows the command's options.\n");
+}
+
+int Status(int argc, char** argv)
+{
+    StatusRequest request;
+    const std::string refusal = ParseStatusRequest(argc, argv, request);
+    if (!refusal.empty()) {
+        SayError(stderr, refusal);
+        return 2;
+    }
+    if (request.help) {
+        Say(stdout, StatusUsage());
+        return 0;
+    }
+    return RunStatus(request, stdout, stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The system's own messages (why a path cannot be read) in the user's
+    // language; numbers and everything else stay as the C locale writes them.
+    std::setlocale(LC_MESSAGES, "");
+    wxLog::EnableLogging(false);
+    UseUsersLanguageBeforeStart(ProgramDirectory());
+    const char* command = argc > 1 ? argv[1] : "";
+    if (std::strcmp(command, "status") == 0)
+        return Status(argc - 1, argv + 1);
+    if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
+        std::strcmp(command, "help") == 0) {
+        Say(stdout, Usage());
+        return 0;
+    }
+    if (std::strcmp(command, "-v") == 0 || std::strcmp(command, "--version") == 0) {
+        std::printf("kestrow-cli %s\n", KESTROW_VERSION);
+        return 0;
+    }
+    SayError(stderr, *command ? Filled(_("unknown command %s; try kestrow-cli --help"), {command})
+                              : Filled(_("a command is needed; try kestrow-cli --help"), {}));
+    return 2;
+}

@@ -1,0 +1,39 @@
+// What a row's status is called and which rows each Show choice keeps: the
+// window's list and the command line say the same.
+
+#ifndef KESTROW_CORE_ROWSTATUS_H
+#define KESTROW_CORE_ROWSTATUS_H
+
+#include "FolderReading.h"
+
+// The status of a row as a word, in English and marked for translation
+// ("Unmodified", "Locally changed", ..., "failure" for an archive that
+// cannot be read).
+const char* StatusWord(const FileRow& row);
+
+// The same for a reading's status flags alone.
+const char* StatusWordOf(uint32_t flags);
+
+// Every word StatusWord can give.
+extern const char* const StatusWords[];
+extern const size_t StatusWordCount;
+
+// Which files a list shows. The numbers are stored: a choice added later
+// takes the next number, so that stored numbers keep their meaning.
+enum class FileFilter
+{
+    All,
+    Changed,        // locally changed, updated on server, or missing
+    Locked,         // by anyone
+    NotVersioned,   // no archive
+    LockedByMe,     // by the user
+    LockedByOthers, // by someone else
+    Versioned       // with an archive that holds a revision
+};
+const int FileFilterCount = 7;
+
+// Whether the filter shows the file; a file whose archive cannot be read
+// shows under All and Versioned only.
+bool Shows(FileFilter filter, const FileRow& file);
+
+#endif
