@@ -133,6 +133,13 @@ std::string Check(const std::string& given, bool defaulted, ListedPath& path)
     return std::string();
 }
 
+// A folder of a listed path as its rows' paths show it.
+std::string ShownFolder(const ListedPath& path, const std::string& folder)
+{
+    const std::string shown = path.prefix + folder;
+    return shown.empty() ? std::string(".") : shown;
+}
+
 class Listing
 {
 public:
@@ -179,7 +186,7 @@ private:
         const std::string under =
             path.prefix + (folder.folder.empty() ? std::string() : folder.folder + "/");
         if (folder.unreadable)
-            Unreadable(path.dir + folder.folder);
+            Unreadable(path.dir + folder.folder, ShownFolder(path, folder.folder));
         for (const FileRow& row : folder.rows)
             Write(under + row.name, row);
         m_writer.FlushIfDue();
@@ -193,15 +200,16 @@ private:
         m_listed = true;
     }
 
-    // A folder of the tree that could not be read: named, and the rest listed.
-    void Unreadable(const std::string& folder)
+    // A folder of the tree that could not be read: named as the listing
+    // names its files, and the rest listed.
+    void Unreadable(const std::string& folder, const std::string& shown)
     {
         DIR* opened = opendir(folder.c_str());
         const int error = opened ? EACCES : errno;
         if (opened)
             closedir(opened);
         m_writer.Flush();
-        SayError(m_err, Filled(_("cannot read the folder %s"), {Problem(folder, error)}));
+        SayError(m_err, Filled(_("cannot read the folder %s"), {Problem(shown, error)}));
         m_failed = true;
     }
 

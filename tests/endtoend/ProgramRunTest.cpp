@@ -236,8 +236,9 @@ TEST_F(ProgramRunTest, DirectoryOnTheCommandLineIsOpenedAndRemembered)
 
 namespace {
 
-// What cmake --install puts under its prefix.
-const std::vector<std::string> InstalledFiles = {
+// What cmake --install puts under its prefix: the window's package, then
+// kestrow-cli's (the catalogues are read by both and go with the latter).
+const std::vector<std::string> WindowFiles = {
     "bin/kestrow",
     "share/applications/example.morvalen.Kestrow.desktop",
     "share/metainfo/example.morvalen.Kestrow.metainfo.xml",
@@ -250,6 +251,11 @@ const std::vector<std::string> InstalledFiles = {
     "share/icons/hicolor/64x64/apps/example.morvalen.Kestrow.png",
     "share/icons/hicolor/128x128/apps/example.morvalen.Kestrow.png",
     "share/icons/hicolor/256x256/apps/example.morvalen.Kestrow.png",
+};
+const std::vector<std::string> CliFiles = {
+    "bin/kestrow-cli",
+    "share/man/man1/kestrow-cli.1",
+    "share/bash-completion/completions/kestrow-cli",
     "share/locale/de/LC_MESSAGES/kestrow.mo",
 };
 
@@ -263,58 +269,96 @@ TEST_F(ProgramRunTest, InstallPutsEveryFileInPlaceAndTheValidatorsAgree)
     const ToolResult install =
         RunProgram({"cmake", "--install", KESTROW_BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(install.status, 0) << install.output;
-    for (const std::string& file : InstalledFiles)
-        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    for (const auto* files : {&WindowFiles, &CliFiles})
+        for (const std::string& file : *files)
+            EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
 
     const struct
     {
         std::vector<std::string> command;
     } checks[] = {
-        {{"desktop-file-validate", prefix + "/" + InstalledFiles[1]}},
-        {{"appstreamcli", "validate", "--no-net", prefix + "/" + InstalledFiles[2]}},
+        {{"desktop-file-validate", prefix + "/" + WindowFiles[1]}},
+        {{"appstreamcli", "validate", "--no-net", prefix + "/" + WindowFiles[2]}},
     };
     for (const auto& check : checks) {
         const ToolResult run = RunProgram(check.command);
         EXPECT_EQ(run.status, 0) << check.command[0] << ": " << run.output;
     }
-    const ToolResult manual =
-        RunProgram({"groff", "-man", "-ww", "-z", prefix + "/" + InstalledFiles[3]});
-    EXPECT_EQ(manual.status, 0);
-    EXPECT_EQ(manual.output, "") << "groff has remarks on the manual page";
+    for (const std::string& page : {WindowFiles[3], CliFiles[1]}) {
+        const ToolResult manual = RunProgram({"groff", "-man", "-ww", "-z", prefix + "/" + page});
+        EXPECT_EQ(manual.status, 0);
+        EXPECT_EQ(manual.output, "") << "groff has remarks on " << page;
+    }
 
     EXPECT_EQ(RunAndClose(prefix + "/bin/kestrow"), 0);
+    const ToolResult cli = RunProgram({prefix + "/bin/kestrow-cli", "--version"});
+    EXPECT_EQ(cli.status, 0);
+    EXPECT_EQ(cli.output.rfind("kestrow-cli ", 0), 0u) << cli.output;
 }
 
-// The Debian package holds what the install holds (the German catalogue
-// among it), and names the libraries the program needs, rcs, and meld and
-// the toolkit's translations as recommendations.
-TEST_F(ProgramRunTest, DebianPackageHoldsTheInstallAndItsDependencies)
+namespace {
+
+// The regular files a package holds: the lines of dpkg-deb -c whose mode
+// begins with '-'.
+size_t RegularFilesIn(const std::string& contents)
+{
+    size_t files = 0;
+    std::istringstream lines(contents);
+    for (std::string line; std::getline(lines, line);)
+        files += !line.empty() && line[0] == '-';
+    return files;
+}
+
+} // namespace
+
+// Two packages: the window, which depends on kestrow-cli, and kestrow-cli,
+// which installs on a server without a desktop (no GTK, no X among its
+// dependencies). Each holds exactly its part of the install, the German
+// catalogue in kestrow-cli's.
+TEST_F(ProgramRunTest, DebianPackagesHoldTheInstallAndTheirDependencies)
 {
     const std::string out = Path("package");
     const ToolResult build = RunProgram({"cpack", "-G", "DEB", "-B", out, "--config",
                                          std::string(KESTROW_BUILD_DIR) + "/CPackConfig.cmake"});
     ASSERT_EQ(build.status, 0) << build.output;
-    std::string deb;
-    for (const auto& entry : std::filesystem::directory_iterator(out))
-        if (entry.path().extension() == ".deb")
-            deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << build.output;
-    EXPECT_EQ(std::filesystem::path(deb).filename().string().rfind("kestrow_", 0), 0u);
-    EXPECT_NE(deb.find("_amd64.deb"), std::string::npos);
+    std::string window, cli;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("kestrow_", 0) == 0 && entry.path().extension() == ".deb")
+            window = entry.path().string();
+        if (name.rfind("kestrow-cli_", 0) == 0 && entry.path().extension() == ".deb")
+            cli = entry.path().string();
+    }
+    ASSERT_FALSE(window.empty()) << build.output;
+    ASSERT_FALSE(cli.empty()) << build.output;
+    for (const std::string& deb : {window, cli})
+        EXPECT_NE(deb.find("_amd64.deb"), std::string::npos) << deb;
 
-    const std::string depends = RunProgram({"dpkg-deb", "-f", deb, "Depends"}).output;
-    for (const char* needed : {"rcs", "libwxgtk3.2", "libwxbase3.2", "libbsd0", "libc6"})
-        EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
-    EXPECT_EQ(RunProgram({"dpkg-deb", "-f", deb, "Recommends"}).output, "meld, wx3.2-i18n\n");
+    const std::string windowDepends = RunProgram({"dpkg-deb", "-f", window, "Depends"}).output;
+    for (const char* needed : {"kestrow-cli (= ", "rcs", "libwxgtk3.2", "libwxbase3.2", "libc6"})
+        EXPECT_NE(windowDepends.find(needed), std::string::npos)
+            << needed << " in " << windowDepends;
+    EXPECT_EQ(RunProgram({"dpkg-deb", "-f", window, "Recommends"}).output, "meld, wx3.2-i18n\n");
 
-    const std::string contents = RunProgram({"dpkg-deb", "-c", deb}).output;
-    for (const std::string& file : InstalledFiles)
-        EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
-    // Regular files are the lines whose mode begins with '-'.
-    size_t files = 0;
-    std::istringstream lines(contents);
-    for (std::string line; std::getline(lines, line);)
-        files += !line.empty() && line[0] == '-';
-    EXPECT_EQ(files, InstalledFiles.size()) << "the package holds exactly the installed files:\n"
-                                            << contents;
+    const std::string cliDepends = RunProgram({"dpkg-deb", "-f", cli, "Depends"}).output;
+    for (const char* needed : {"rcs", "libwxbase3.2", "libbsd0", "libc6"})
+        EXPECT_NE(cliDepends.find(needed), std::string::npos) << needed << " in " << cliDepends;
+    const std::string cliInfo = RunProgram({"dpkg-deb", "-I", cli}).output;
+    for (const char* desktop : {"gtk", "libx11", "libwxgtk", "wayland"})
+        EXPECT_EQ(cliInfo.find(desktop), std::string::npos) << desktop << " in " << cliInfo;
+
+    const struct
+    {
+        const std::string& deb;
+        const std::vector<std::string>& files;
+    } packages[] = {{window, WindowFiles}, {cli, CliFiles}};
+    for (const auto& package : packages) {
+        SCOPED_TRACE(package.deb);
+        const std::string contents = RunProgram({"dpkg-deb", "-c", package.deb}).output;
+        for (const std::string& file : package.files)
+            EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
+        EXPECT_EQ(RegularFilesIn(contents), package.files.size())
+            << "the package holds exactly its installed files:\n"
+            << contents;
+    }
 }
