@@ -48,10 +48,3 @@ void RunIdle(int seconds)
     stop.StartOnce(seconds * 1000);
     loop.Run();
 }
-
-std::vector<long> BenchSizes(int argc, char** argv, std::vector<long> defaults)
-{
-    if (argc > 1)
-        return {std::atol(argv[1])};
-    return defaults;
-}

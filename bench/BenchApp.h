@@ -35,8 +35,4 @@ private:
 // happens.
 void RunIdle(int seconds);
 
-// The sizes a benchmark runs at: the given defaults, or the one count on
-// its command line.
-std::vector<long> BenchSizes(int argc, char** argv, std::vector<long> defaults);
-
 #endif

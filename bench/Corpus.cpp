@@ -54,6 +54,13 @@ void Fail(const std::string& what)
     std::exit(1);
 }
 
+std::vector<long> BenchSizes(int argc, char** argv, std::vector<long> defaults)
+{
+    if (argc > 1)
+        return {std::atol(argv[1])};
+    return defaults;
+}
+
 fs::path BenchDirectory(const char* name)
 {
     const char* tmp = std::getenv("TMPDIR");

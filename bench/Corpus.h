@@ -36,6 +36,10 @@ struct Corpus
 
 [[noreturn]] void Fail(const std::string& what);
 
+// The sizes a benchmark runs at: the given defaults, or the one count on
+// its command line.
+std::vector<long> BenchSizes(int argc, char** argv, std::vector<long> defaults);
+
 // A fresh directory for a benchmark's files, under TMPDIR or /tmp; the
 // benchmark runs as BenchUser.
 std::filesystem::path BenchDirectory(const char* name);

@@ -5,9 +5,9 @@
 // and reselected (100 rows selected), and the part of it the sort of the
 // rows takes, against two baselines measured in the same run: the same list
 // put back in the listing's order (no sort, the list shown again) and a
-// plain sort of as many random numbers. Then the time a live change of one row takes to put that row in
-// its place, and the rows of a scan taken in batches while sorted against
-// the same rows unsorted. Needs an X display: run it under xvfb-run.
+// plain sort of as many random numbers. Then the time a live change of one row takes to put that
+// row in its place, and the rows of a scan taken in batches while sorted against the same rows
+// unsorted. Needs an X display: run it under xvfb-run.
 
 #include "BenchApp.h"
 #include "Corpus.h"
@@ -53,19 +53,19 @@ const char* const Columns[] = {"Name", "Date", "Size", "Version", "Status", "Loc
 // bytes, values spread as in a real tree.
 FolderRows MakeFolder(int index, int rows, std::mt19937& random)
 {
-    static const uint32_t statuses[] = {STATUS_UNMODIFIED, STATUS_UNMODIFIED, STATUS_UNMODIFIED,
-                                        STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER,
-                                        STATUS_UPDATED_ON_SERVER, STATUS_MISSING,
-                                        STATUS_NOT_VERSIONED,
-                                        STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE};
+    static const uint32_t statuses[] = {
+        STATUS_UNMODIFIED,        STATUS_UNMODIFIED,
+        STATUS_UNMODIFIED,        STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER,
+        STATUS_UPDATED_ON_SERVER, STATUS_MISSING,
+        STATUS_NOT_VERSIONED,     STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE};
     FolderRows folder;
     char name[32];
     std::snprintf(name, sizeof name, "t%02d/m%03d", index / 100, index % 100);
     folder.folder = name;
     for (int i = 0; i < rows; ++i) {
         FileRow row;
-        row.name = std::string(1, "aAbBcCxyZ"[random() % 9]) + "file" + std::to_string(random() % 100000) +
-                   ".conf";
+        row.name = std::string(1, "aAbBcCxyZ"[random() % 9]) + "file" +
+                   std::to_string(random() % 100000) + ".conf";
         row.status = statuses[random() % 8];
         row.facts.exists = !(row.status & STATUS_MISSING);
         row.facts.size = static_cast<int64_t>(random() % 100000);
@@ -83,11 +83,10 @@ FolderRows MakeFolder(int index, int rows, std::mt19937& random)
     }
     std::sort(folder.rows.begin(), folder.rows.end(),
               [](const FileRow& a, const FileRow& b) { return a.name < b.name; });
-    folder.rows.erase(std::unique(folder.rows.begin(), folder.rows.end(),
-                                  [](const FileRow& a, const FileRow& b) {
-                                      return a.name == b.name;
-                                  }),
-                      folder.rows.end());
+    folder.rows.erase(
+        std::unique(folder.rows.begin(), folder.rows.end(),
+                    [](const FileRow& a, const FileRow& b) { return a.name == b.name; }),
+        folder.rows.end());
     return folder;
 }
 
@@ -175,8 +174,8 @@ int main(int argc, char** argv)
     const double listingOrder = Median(unsorted), plainSort = Median(numbers);
 
     std::printf("\n%zu rows, 100 of them selected\n", rows);
-    std::printf("%-22s %10s %12s %12s %14s\n", "sorted by", "median", "of it: sort",
-                "x listing", "x plain sort");
+    std::printf("%-22s %10s %12s %12s %14s\n", "sorted by", "median", "of it: sort", "x listing",
+                "x plain sort");
     std::printf("%-22s %8.1fms %12s %12s %14.2f\n", "(listing order)", listingOrder, "", "1.00",
                 listingOrder / plainSort);
     std::printf("%-22s %8.1fms %12s %12.2f %14s\n", "(200k numbers)", plainSort, "",

@@ -11,6 +11,7 @@
 
 #include "BenchApp.h"
 #include "Corpus.h"
+#include "TreeCorpus.h"
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
 #include "Process.h"
@@ -72,60 +73,6 @@ void Pump(wxGUIEventLoop& loop)
 {
     loop.DispatchTimeout(2);
     wxTheApp->ProcessPendingEvents();
-}
-
-// A tree three levels deep: Top folders of Middle folders of Leaf folders;
-// the middle and leaf folders hold the files, filesPerFolder each.
-struct Shape
-{
-    int top;
-    int middle;
-    int leaf;
-    int filesPerFolder;
-
-    int Folders() const { return top + top * middle + top * middle * leaf; }
-    int FileFolders() const { return top * middle + top * middle * leaf; }
-};
-
-Shape ShapeFor(long files)
-{
-    // 20 x 20 x 24 folders with 20 files in each middle and leaf folder
-    // make 10,020 folders and 200,000 files; smaller trees keep the shape.
-    Shape shape{20, 20, 24, 20};
-    while (static_cast<long>(shape.FileFolders()) * shape.filesPerFolder > files && shape.leaf > 1)
-        shape.leaf = std::max(1, shape.leaf / 2), shape.middle = std::max(1, shape.middle - 4);
-    shape.filesPerFolder = std::max(1, static_cast<int>(files / std::max(1, shape.FileFolders())));
-    return shape;
-}
-
-std::vector<std::string> MakeTree(const fs::path& root, const fs::path& templateDir,
-                                  const std::vector<Template>& templates, const Shape& shape)
-{
-    std::vector<std::string> files;
-    int index = 0;
-    const auto fill = [&](const fs::path& folder) {
-        const Corpus corpus =
-            CopyCorpus(templateDir, templates, folder, shape.filesPerFolder, index);
-        index += shape.filesPerFolder;
-        files.insert(files.end(), corpus.files.begin(), corpus.files.end());
-    };
-    for (int t = 0; t < shape.top; ++t)
-        for (int m = 0; m < shape.middle; ++m) {
-            const fs::path middle = root / ("t" + std::to_string(t)) / ("m" + std::to_string(m));
-            fill(middle);
-            for (int l = 0; l < shape.leaf; ++l)
-                fill(middle / ("l" + std::to_string(l)));
-        }
-    return files;
-}
-
-size_t Floor(const fs::path& root)
-{
-    size_t rows = 0;
-    WalkTree(
-        root.string() + "/", "",
-        {[] { return false; }, {}, [&rows](FolderRows folder) { rows += folder.rows.size(); }});
-    return rows;
 }
 
 } // namespace
