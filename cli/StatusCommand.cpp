@@ -8,11 +8,13 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <getopt.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -133,6 +135,13 @@ std::string Check(const std::string& given, bool defaulted, ListedPath& path)
     return std::string();
 }
 
+// The threads that read folders ahead of the writing: one a processor,
+// as the work is reading files from the system's caches.
+unsigned Readers()
+{
+    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // A folder of a listed path as its rows' paths show it.
 std::string ShownFolder(const ListedPath& path, const std::string& folder)
 {
@@ -178,7 +187,7 @@ private:
         steps.stopped = [] { return false; };
         steps.subfolders = m_request.recursive;
         steps.hand = [this, &path](FolderRows folder) { Take(path, folder); };
-        WalkTree(path.dir, std::string(), steps);
+        WalkTreeAhead(path.dir, std::string(), steps, Readers());
     }
 
     void Take(const ListedPath& path, const FolderRows& folder)

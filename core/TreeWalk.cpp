@@ -5,10 +5,17 @@
 #include "archive_found.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 const size_t RowsPerPart = 2000;
+// How many rows may be read ahead of the taker.
+const size_t RowsAhead = 20000;
 
 } // namespace
 
@@ -20,41 +27,197 @@ bool IsSkippedFolder(const std::string& name)
     return false;
 }
 
+namespace {
+
+// Reads one folder of the walk (relative to dir, "" for dir itself): its
+// rows, handed over in parts of at most RowsPerPart, the last part with
+// the folder's flag of being unreadable; and, when wanted, its sub-folders
+// that a walk enters, relative to dir, in name order.
+void ReadFolder(RowReader& reader, const std::string& dir, const std::string& name,
+                const WalkSteps& steps, std::vector<std::string>* entered)
+{
+    std::vector<std::string> names, subfolders, lockFiles;
+    FolderRows folder;
+    folder.folder = name;
+    const std::string bytes = name.empty() ? dir : dir + name + "/";
+    if (steps.entering)
+        steps.entering(name);
+    folder.unreadable = !ListFolder(bytes, names, &subfolders, &lockFiles);
+    // A large folder goes in parts, so that its first rows show soon.
+    folder.rows.reserve(std::min(names.size(), RowsPerPart));
+    for (size_t i = 0; i < names.size() && !steps.stopped(); ++i) {
+        folder.rows.emplace_back();
+        folder.rows.back().name = std::move(names[i]);
+        reader.Read(bytes, folder.rows.back(), &folder.tagNames, &lockFiles);
+        if (folder.rows.size() == RowsPerPart && i + 1 < names.size()) {
+            FolderRows part;
+            part.folder = folder.folder;
+            std::swap(part.rows, folder.rows);
+            std::swap(part.tagNames, folder.tagNames);
+            steps.hand(std::move(part));
+        }
+    }
+    for (size_t i = 0; entered && steps.subfolders && i < subfolders.size(); ++i)
+        if (!IsSkippedFolder(subfolders[i]))
+            entered->push_back(name.empty() ? subfolders[i] : name + "/" + subfolders[i]);
+    if (!steps.stopped())
+        steps.hand(std::move(folder));
+}
+
+} // namespace
+
 void WalkTree(const std::string& dir, const std::string& start, const WalkSteps& steps)
 {
-    const std::function<bool()>& stopped = steps.stopped;
     RowReader reader;
     // Folders still to walk, the next one last.
     std::vector<std::string> pending = {start};
-    std::vector<std::string> names;
-    std::vector<std::string> subfolders;
-    std::vector<std::string> lockFiles;
-    while (!pending.empty() && !stopped()) {
-        FolderRows folder;
-        folder.folder = std::move(pending.back());
+    std::vector<std::string> entered;
+    while (!pending.empty() && !steps.stopped()) {
+        const std::string folder = std::move(pending.back());
         pending.pop_back();
-        const std::string bytes = folder.folder.empty() ? dir : dir + folder.folder + "/";
-        if (steps.entering)
-            steps.entering(folder.folder);
-        folder.unreadable = !ListFolder(bytes, names, &subfolders, &lockFiles);
-        // A large folder goes in parts, so that its first rows show soon.
-        folder.rows.reserve(std::min(names.size(), RowsPerPart));
-        for (size_t i = 0; i < names.size() && !stopped(); ++i) {
-            folder.rows.emplace_back();
-            folder.rows.back().name = std::move(names[i]);
-            reader.Read(bytes, folder.rows.back(), &folder.tagNames, &lockFiles);
-            if (folder.rows.size() == RowsPerPart && i + 1 < names.size()) {
-                FolderRows part;
-                part.folder = folder.folder;
-                std::swap(part.rows, folder.rows);
-                std::swap(part.tagNames, folder.tagNames);
-                steps.hand(std::move(part));
-            }
-        }
-        for (auto sub = subfolders.rbegin(); steps.subfolders && sub != subfolders.rend(); ++sub)
-            if (!IsSkippedFolder(*sub))
-                pending.push_back(folder.folder.empty() ? *sub : folder.folder + "/" + *sub);
-        if (!stopped())
-            steps.hand(std::move(folder));
+        entered.clear();
+        ReadFolder(reader, dir, folder, steps, &entered);
+        pending.insert(pending.end(), std::make_move_iterator(entered.rbegin()),
+                       std::make_move_iterator(entered.rend()));
     }
+}
+
+namespace {
+
+// A folder of a walk ahead: read by a reading thread, then handed over by
+// the taker, which owns it.
+struct FolderTask
+{
+    std::string folder;
+    bool done = false;
+    std::vector<FolderRows> parts;
+    std::vector<std::unique_ptr<FolderTask>> subfolders; // in the walk's order
+};
+
+size_t RowsIn(const std::vector<FolderRows>& parts)
+{
+    size_t rows = 0;
+    for (const FolderRows& part : parts)
+        rows += part.rows.size();
+    return rows;
+}
+
+class AheadWalk
+{
+public:
+    AheadWalk(const std::string& dir, const WalkSteps& steps) : m_dir(dir), m_steps(steps)
+    {
+        m_local.stopped = [this] { return m_finished.load() || m_steps.stopped(); };
+        m_local.entering = steps.entering;
+        m_local.subfolders = steps.subfolders;
+    }
+
+    void Run(const std::string& start, unsigned readers)
+    {
+        auto root = std::make_unique<FolderTask>();
+        root->folder = start;
+        m_todo.push_back(root.get());
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < readers; ++i)
+            threads.emplace_back([this] { Read(); });
+        HandInOrder(std::move(root));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+private:
+    // The next folder to read: the nearest in the walk's order, or, while
+    // too many rows wait, only the one the taker waits for. Null at the end.
+    FolderTask* Next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_finished)
+                return nullptr;
+            auto next = m_todo.end();
+            if (!m_todo.empty() && m_heldRows < RowsAhead)
+                next = m_todo.end() - 1;
+            else if (m_awaited)
+                next = std::find(m_todo.begin(), m_todo.end(), m_awaited);
+            if (next != m_todo.end()) {
+                FolderTask* task = *next;
+                m_todo.erase(next);
+                return task;
+            }
+            m_changed.wait(lock);
+        }
+    }
+
+    void Read()
+    {
+        RowReader reader;
+        std::vector<std::string> entered;
+        while (FolderTask* task = Next()) {
+            std::vector<FolderRows> parts;
+            WalkSteps steps = m_local;
+            steps.hand = [&parts](FolderRows part) { parts.push_back(std::move(part)); };
+            entered.clear();
+            ReadFolder(reader, m_dir, task->folder, steps, &entered);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (std::string& name : entered) {
+                task->subfolders.push_back(std::make_unique<FolderTask>());
+                task->subfolders.back()->folder = std::move(name);
+            }
+            for (auto sub = task->subfolders.rbegin(); sub != task->subfolders.rend(); ++sub)
+                m_todo.push_back(sub->get());
+            m_heldRows += RowsIn(parts);
+            task->parts = std::move(parts);
+            task->done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    // Takes each folder in the walk's order as soon as it is read.
+    void HandInOrder(std::unique_ptr<FolderTask> root)
+    {
+        std::vector<std::unique_ptr<FolderTask>> pending;
+        pending.push_back(std::move(root));
+        while (!pending.empty() && !m_steps.stopped()) {
+            std::unique_ptr<FolderTask> task = std::move(pending.back());
+            pending.pop_back();
+            std::vector<FolderRows> parts;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_awaited = task.get();
+                m_changed.notify_all();
+                m_changed.wait(lock, [&task] { return task->done; });
+                m_awaited = nullptr;
+                parts = std::move(task->parts);
+                m_heldRows -= RowsIn(parts);
+            }
+            m_changed.notify_all();
+            for (FolderRows& part : parts)
+                m_steps.hand(std::move(part));
+            for (auto sub = task->subfolders.rbegin(); sub != task->subfolders.rend(); ++sub)
+                pending.push_back(std::move(*sub));
+        }
+    }
+
+    const std::string& m_dir;
+    const WalkSteps& m_steps;
+    WalkSteps m_local; // what the reading threads are told and asked
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<FolderTask*> m_todo; // to be read, the nearest last
+    FolderTask* m_awaited = nullptr;
+    size_t m_heldRows = 0;
+    std::atomic<bool> m_finished{false};
+};
+
+} // namespace
+
+void WalkTreeAhead(const std::string& dir, const std::string& start, const WalkSteps& steps,
+                   unsigned readers)
+{
+    AheadWalk(dir, steps).Run(start, std::max(1u, readers));
 }

@@ -19,7 +19,7 @@ struct WalkSteps
     std::function<bool()> stopped;                    // end the walk early
     std::function<void(const std::string&)> entering; // before a folder is read (may be empty)
     std::function<void(FolderRows)> hand;             // a folder read
-    bool subfolders = true; // false: the start folder's own files alone
+    bool subfolders = true;                           // false: the start folder's own files alone
 };
 
 // Walks the tree below dir (bytes, with its trailing slash) from its
@@ -31,5 +31,14 @@ struct WalkSteps
 // never followed, so that no file is listed twice and no loop is walked.
 // Runs on any thread; it touches nothing but the files.
 void WalkTree(const std::string& dir, const std::string& start, const WalkSteps& steps);
+
+// Walks as WalkTree does and hands the folders over in the same order, on
+// the calling thread, while readers threads read folders ahead of it, the
+// nearest first; they wait while more than about 20,000 rows are read and
+// not yet handed over, so that a slow taker holds the walk back instead of
+// its memory growing. stopped and entering are called on the reading
+// threads too.
+void WalkTreeAhead(const std::string& dir, const std::string& start, const WalkSteps& steps,
+                   unsigned readers);
 
 #endif

@@ -4,7 +4,11 @@
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -154,4 +158,79 @@ TEST_F(TreeWalkTest, ALargeFolderComesInPartsInOrder)
               }});
     EXPECT_EQ(parts, (std::vector<size_t>{2000, 2000, 500}));
     EXPECT_TRUE(inOrder);
+}
+
+namespace {
+
+// What a walk handed over, folder by folder and part by part: the names
+// and what was read of each row.
+std::vector<std::string> Summary(const std::vector<FolderRows>& parts)
+{
+    std::vector<std::string> lines;
+    for (const FolderRows& part : parts) {
+        lines.push_back("[" + part.folder + (part.unreadable ? " unreadable" : "") + "]");
+        for (const FileRow& row : part.rows)
+            lines.push_back(row.name + " " + std::to_string(row.status) + " " + row.head + " " +
+                            row.lockHolder);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Read ahead on several threads, the same folders come in the same order,
+// each in the same parts with the same rows, as the plain walk hands them.
+TEST_F(TreeWalkTest, AWalkReadAheadHandsWhatThePlainWalkHands)
+{
+    const std::string big = MakeFolder("a/big");
+    for (int i = 0; i < 4500; ++i)
+        WriteFile(big + "/f" + std::to_string(10000 + i), "");
+    for (int i = 0; i < 40; ++i)
+        MakeRcsFiles(MakeFolder("many" + std::to_string(i)), {{"f.c", FileState::Unmodified}});
+
+    const ReadingAsAUser ordinary;
+    const std::vector<FolderRows> plain = Walk();
+    for (unsigned readers : {1u, 3u}) {
+        SCOPED_TRACE(readers);
+        std::vector<FolderRows> ahead;
+        WalkTreeAhead(m_tree + "/", "",
+                      {[] { return false; },
+                       {},
+                       [&ahead](FolderRows folder) { ahead.push_back(std::move(folder)); }},
+                      readers);
+        EXPECT_EQ(Summary(ahead), Summary(plain));
+    }
+}
+
+// A slow taker holds the readers back: they read no more than about
+// 20,000 rows ahead of it, and a stop ends the walk after the folder at
+// hand.
+TEST_F(TreeWalkTest, AWalkReadAheadWaitsForASlowTaker)
+{
+    const int folders = 60, filesPerFolder = 1000;
+    for (int f = 0; f < folders; ++f) {
+        const std::string folder = MakeFolder("slow/f" + std::to_string(100 + f));
+        for (int i = 0; i < filesPerFolder; ++i)
+            WriteFile(folder + "/" + std::to_string(i), "");
+    }
+    std::atomic<int> entered{0};
+    int handed = 0, mostAhead = 0;
+    WalkTreeAhead(m_tree + "/", "slow",
+                  {[] { return false; }, [&entered](const std::string&) { ++entered; },
+                   [&](FolderRows) {
+                       mostAhead = std::max(mostAhead, entered.load() - handed);
+                       ++handed;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                   }},
+                  3);
+    EXPECT_EQ(handed, folders + 1);
+    EXPECT_GE(mostAhead, 5) << "the readers read ahead";
+    EXPECT_LE(mostAhead, 20000 / filesPerFolder + 3 + 1) << "and no further than the bound";
+
+    // The readers ask too, from their threads.
+    std::atomic<int> taken{0};
+    WalkTreeAhead(m_tree + "/", "slow",
+                  {[&taken] { return taken.load() >= 10; }, {}, [&taken](FolderRows) { ++taken; }},
+                  3);
+    EXPECT_EQ(taken.load(), 10);
 }
