@@ -47,7 +47,7 @@ void AppendJsonOrNull(std::string& out, const std::string& value)
 } // namespace
 
 RowWriter::RowWriter(RowFormat format, FILE* out)
-    : m_format(format), m_out(out), m_lastFlush(std::chrono::steady_clock::now())
+    : m_format(format), m_out(out), m_lastFlush(std::chrono::steady_clock::now() - FlushInterval)
 {
     m_buffer.reserve(BufferSize + 4096);
     for (size_t i = 0; i < StatusWordCount; ++i) {

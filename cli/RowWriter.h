@@ -34,8 +34,9 @@ public:
     void Write(std::string_view path, const FileRow& row);
     // Hands what is written so far to the stream.
     void Flush();
-    // The same, when rows have waited for a moment: a listing calls it
-    // between folders, so that a slow tree's rows show as they are read.
+    // The same, the first time and then when rows have waited for a
+    // moment: a listing calls it between folders, so that the first rows
+    // show at once and a slow tree's rows as they are read.
     void FlushIfDue();
 
 private:
