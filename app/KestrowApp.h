@@ -51,6 +51,11 @@ public:
     // directories, and ends the run's temporary copies.
     void StoreSettingsOnClose(KestrowFrame* frame);
 
+    // Ends the run as the user's close of the main window does, for a
+    // signal that ends a session (SIGTERM, SIGHUP, SIGINT) or the session
+    // manager's end of the session.
+    void CloseForEndOfSession();
+
     std::unique_ptr<IniFile> m_config;
     wxString m_userDataDir;
     UserSettings m_settings;
@@ -66,6 +71,8 @@ private:
     void RegisterHandlers();
     void WriteSettings(IniChanges& config, const wxPoint* position, const wxSize* size) const;
     void OnMainWindowClosing(wxCloseEvent& event);
+
+    KestrowFrame* m_mainWindow = nullptr; // the window opened at start, while open
 };
 
 // The one application object; set first thing in OnInit and never cleared.

@@ -6,9 +6,23 @@
 #include "TemporaryFiles.h"
 #include "Translations.h"
 
+#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+
+#include <csignal>
+
+namespace {
+
+// The end of a session (a logout, a shutdown, systemd or kill) closes the
+// window as the user's close does, once the loop is back from any dialog.
+void CloseOnSignal(int)
+{
+    theApp->CloseForEndOfSession();
+}
+
+} // namespace
 
 bool KestrowApp::OnInit()
 {
@@ -41,8 +55,25 @@ bool KestrowApp::OnInit()
         m_settings.subfolders = true;
 
     RegisterHandlers();
-    CreateMainWindow(position, size)->Show();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        SetSignalHandler(signal, CloseOnSignal);
+    Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { CloseForEndOfSession(); });
+    m_mainWindow = CreateMainWindow(position, size);
+    m_mainWindow->Show();
     return true;
+}
+
+// Open dialogs are cancelled first: the main window closes once their loops
+// have ended.
+void KestrowApp::CloseForEndOfSession()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    CallAfter([this] {
+        if (m_mainWindow)
+            m_mainWindow->Close(true);
+    });
 }
 
 KestrowFrame* KestrowApp::CreateMainWindow(const wxPoint& position, const wxSize& size)
@@ -69,5 +100,7 @@ void KestrowApp::OnMainWindowClosing(wxCloseEvent& event)
     const wxSize size = frame->GetSize();
     SaveSettings(&position, &size);
     RemoveTemporaryDirectory();
+    if (frame == m_mainWindow)
+        m_mainWindow = nullptr;
     event.Skip();
 }

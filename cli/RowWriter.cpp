@@ -118,6 +118,8 @@ void RowWriter::WritePlain(std::string_view path, const FileRow& row)
     Pad(row.head.empty() ? none : row.head, m_revisionWidth);
     Pad(row.lockHolder.empty() ? none : row.lockHolder, m_lockWidth);
     m_buffer.append(path);
+    if (row.unreadable)
+        m_buffer.append("  (").append(FailureReason(row).utf8_str()).append(")");
     m_buffer += '\n';
 }
 
@@ -143,5 +145,7 @@ void RowWriter::WriteJson(std::string_view path, const FileRow& row)
     AppendJsonOrNull(m_buffer, row.head);
     m_buffer += ",\"locker\":";
     AppendJsonOrNull(m_buffer, row.lockHolder);
+    m_buffer += ",\"reason\":";
+    AppendJsonOrNull(m_buffer, std::string(FailureReason(row, false).utf8_str()));
     m_buffer += "}\n";
 }

@@ -13,7 +13,8 @@
 
 enum class RowFormat
 {
-    Plain, // aligned columns in the user's language, a line each
+    Plain, // aligned columns in the user's language, a line each, with why an
+           // archive cannot be read after its path
     Nul,   // the same fields in English, separated by tabs, each record ended by a NUL byte
     Json   // a JSON object a line, in English
 };

@@ -207,6 +207,9 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
         (!lockFiles || std::binary_search(lockFiles->begin(), lockFiles->end(), row.name));
     row.lockFileSince = mayHaveLockFile ? LockFileSince(row.archivePath) : 0;
     row.unreadable = result != ARCHIVE_OK;
+    row.problem =
+        found == ARCHIVE_FOUND_UNUSABLE ? int(ARCHIVE_PROBLEM_NOT_A_FILE) : header.problem;
+    row.problemErrno = header.problemErrno;
     row.status = row.unreadable ? uint32_t(STATUS_NOT_VERSIONED)
                                 : header.status | RowFlags(row, time(nullptr));
     if (!row.unreadable)

@@ -55,6 +55,8 @@ struct FileRow
     uint32_t status = 0;       // STATUS_* flags; NOT_VERSIONED alone when unreadable
     int64_t lockFileSince = 0; // of the archive's lock file (LockFileSince), 0 for none
     bool unreadable = false;   // the archive could not be read ("failure")
+    int problem = 0;           // why not: an ARCHIVE_PROBLEM_* code
+    int problemErrno = 0;      // and the system's reason, where it has one
     // The status of the last reading that succeeded (0 before any), which
     // an unreadable row keeps showing in its colour.
     uint32_t lastReadStatus = 0;

@@ -4,6 +4,9 @@
 
 #include <wx/intl.h>
 
+#include <cerrno>
+#include <cstring>
+
 const char* StatusWordOf(uint32_t flags)
 {
     if (flags & STATUS_ARCHIVE_BUSY)
@@ -24,6 +27,70 @@ const char* StatusWordOf(uint32_t flags)
 const char* StatusWord(const FileRow& row)
 {
     return row.unreadable ? wxTRANSLATE("failure") : StatusWordOf(row.status);
+}
+
+namespace {
+
+wxString Said(const char* text, bool translated)
+{
+    return translated ? wxGetTranslation(text) : wxString(text);
+}
+
+// What the system said, in the words a user reads: the common refusal in
+// the program's own words, any other as the system puts it.
+wxString SystemReason(int error, bool translated)
+{
+    if (error == EACCES || error == EPERM)
+        return Said(wxTRANSLATE("permission denied"), translated);
+    return wxString::FromUTF8(std::strerror(error));
+}
+
+} // namespace
+
+wxString FailureReason(const FileRow& row, bool translated)
+{
+    if (!row.unreadable)
+        return wxString();
+    const wxString revision = wxString::FromUTF8(row.head.c_str());
+    switch (row.problem) {
+    case ARCHIVE_PROBLEM_CANNOT_OPEN:
+    case ARCHIVE_PROBLEM_CANNOT_READ:
+        return row.problemErrno == EACCES || row.problemErrno == EPERM
+                   ? Said(wxTRANSLATE("permission denied"), translated)
+                   : wxString::Format(
+                         Said(wxTRANSLATE("the archive cannot be read: %s"), translated),
+                         SystemReason(row.problemErrno, translated));
+    case ARCHIVE_PROBLEM_NOT_A_FILE:
+        return Said(wxTRANSLATE("the archive is not a regular file"), translated);
+    case ARCHIVE_PROBLEM_NOT_RCS:
+        return Said(wxTRANSLATE("not an RCS archive"), translated);
+    case ARCHIVE_PROBLEM_NO_SYMBOLS:
+        return Said(wxTRANSLATE("the archive has no list of symbolic names"), translated);
+    case ARCHIVE_PROBLEM_NO_LOCKS:
+        return Said(wxTRANSLATE("the archive has no list of locks"), translated);
+    case ARCHIVE_PROBLEM_ENDS_EARLY:
+        return revision.empty()
+                   ? Said(wxTRANSLATE("the archive ends before its head revision"), translated)
+                   : wxString::Format(
+                         Said(wxTRANSLATE("the archive ends before the text of revision %s"),
+                              translated),
+                         revision);
+    case ARCHIVE_PROBLEM_REVISION_MISSING:
+        return Said(wxTRANSLATE("the default branch holds no revision"), translated);
+    case ARCHIVE_PROBLEM_OUT_OF_MEMORY:
+        return Said(wxTRANSLATE("not enough memory to read the archive"), translated);
+    case ARCHIVE_PROBLEM_WORKING_FILE:
+        return wxString::Format(
+            Said(wxTRANSLATE("the working file cannot be read: %s"), translated),
+            SystemReason(row.problemErrno, translated));
+    default:
+        return revision.empty()
+                   ? Said(wxTRANSLATE("the archive is damaged"), translated)
+                   : wxString::Format(
+                         Said(wxTRANSLATE("revision %s cannot be built from the archive"),
+                              translated),
+                         revision);
+    }
 }
 
 const char* const StatusWords[] = {wxTRANSLATE("Not versioned"),     wxTRANSLATE("Missing"),

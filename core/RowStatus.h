@@ -6,10 +6,16 @@
 
 #include "FolderReading.h"
 
+#include <wx/string.h>
+
 // The status of a row as a word, in English and marked for translation
 // ("Unmodified", "Locally changed", ..., "failure" for an archive that
 // cannot be read).
 const char* StatusWord(const FileRow& row);
+
+// Why a row's archive could not be read ("not an RCS archive", "permission
+// denied", ...), translated or in English; empty for a row that was read.
+wxString FailureReason(const FileRow& row, bool translated = true);
 
 // The same for a reading's status flags alone.
 const char* StatusWordOf(uint32_t flags);

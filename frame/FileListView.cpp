@@ -58,9 +58,12 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
         m_filter->Append(wxGetTranslation(FilterName(filter)));
     m_filter->SetSelection(ChoiceOf(shown));
     RouteCellTooltips(m_list, [this](unsigned row, unsigned column) {
-        return column == FileListModel::ColumnLock && row < m_model->ShownCount()
-                   ? LockTip(m_files.Row(m_model->FileOf(row)))
-                   : wxString();
+        if (row >= m_model->ShownCount())
+            return wxString();
+        const FileRow& file = m_files.Row(m_model->FileOf(row));
+        if (column == FileListModel::ColumnLock)
+            return LockTip(file);
+        return column == FileListModel::ColumnStatus ? FailureReason(file) : wxString();
     });
 }
 

@@ -266,11 +266,23 @@ void KestrowFrame::UpdateButtons()
     m_buttonCheckOut->Enable(allowed.checkOut);
     m_buttonCompare->Enable(allowed.compare);
     m_buttonHistory->Enable(allowed.history);
-    m_staticSelection->SetLabel(
-        CountText(statuses.size(), _("No file selected"),
-                  wxPLURAL("%zu file selected", "%zu files selected", statuses.size())));
+    m_staticSelection->SetLabel(SelectionText(statuses.size()));
     m_view.ShowFilterCounts();
     ShowUnwatched();
+}
+
+// How many files are selected; for one whose archive cannot be read, why
+// not, where a user looks for it.
+wxString KestrowFrame::SelectionText(size_t count) const
+{
+    const std::vector<FileId> selected = m_view.Selection();
+    const size_t at =
+        selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
+    if (at != WorkingDirectory::npos && m_files.Row(at).unreadable)
+        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(),
+                                FailureReason(m_files.Row(at)));
+    return CountText(count, _("No file selected"),
+                     wxPLURAL("%zu file selected", "%zu files selected", count));
 }
 
 // The tree's folders that the system would not watch, said once.

@@ -111,6 +111,7 @@ private:
     void RefreshChangedRows();
     void AfterFilesChanged(const std::vector<FileId>& ids);
     void ShowUnwatched();
+    wxString SelectionText(size_t count) const;
     FolderWatch TreeWatch();
     // The selected file when exactly one is, else 0.
     FileId SelectedFile() const;

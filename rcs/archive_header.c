@@ -440,6 +440,14 @@ static int read_all(int fd, char* buffer, size_t length)
     return 1;
 }
 
+/* Notes what went wrong and gives result back. */
+static int failed(ArchiveHeader* header, int result, int problem, int error)
+{
+    header->problem = problem;
+    header->problemErrno = error;
+    return result;
+}
+
 static int start_archive(int fd, Archive* archive, ArchiveHeader* header)
 {
     struct stat* st = &header->archiveStat;
@@ -450,10 +458,10 @@ static int start_archive(int fd, Archive* archive, ArchiveHeader* header)
     archive->descSearchFrom = 0;
     memset(&archive->built, 0, sizeof archive->built);
     if (fstat(fd, st) != 0)
-        return ARCHIVE_CANNOT_OPEN;
+        return failed(header, ARCHIVE_CANNOT_OPEN, ARCHIVE_PROBLEM_CANNOT_READ, errno);
     header->archiveStatKnown = 1;
     if (!S_ISREG(st->st_mode))
-        return ARCHIVE_CANNOT_OPEN;
+        return failed(header, ARCHIVE_CANNOT_OPEN, ARCHIVE_PROBLEM_NOT_A_FILE, 0);
     archive->size = (size_t)st->st_size;
     return ARCHIVE_OK;
 }
@@ -623,6 +631,8 @@ static void clear_header(ArchiveHeader* header)
     header->symbolCount = 0;
     header->status = 0;
     header->workingStatKnown = 0;
+    header->problem = ARCHIVE_PROBLEM_NONE;
+    header->problemErrno = 0;
 }
 
 static uint32_t lock_flags(const ArchiveHeader* header)
@@ -630,7 +640,7 @@ static uint32_t lock_flags(const ArchiveHeader* header)
     if (!header->lockHolder[0])
         return 0;
     return archive_is_current_user(header->lockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
-                                               : STATUS_LOCKED_BY_SOMEONE_ELSE;
+                                                       : STATUS_LOCKED_BY_SOMEONE_ELSE;
 }
 
 /* Compares the working file with what is expected of it and sets the
@@ -641,7 +651,7 @@ static int set_status(Archive* archive, const char* workingPath, ArchiveHeader* 
     const uint32_t locks = lock_flags(header);
     switch (compare_working_file(workingPath, expected, archive, header)) {
     case WORKING_FILE_UNREADABLE:
-        return ARCHIVE_WORKING_FILE_UNREADABLE;
+        return failed(header, ARCHIVE_WORKING_FILE_UNREADABLE, ARCHIVE_PROBLEM_WORKING_FILE, errno);
     case WORKING_FILE_ABSENT:
         header->status = STATUS_MISSING;
         break;
@@ -768,8 +778,10 @@ static int names_default_branch(const char* p, const char* end)
 static int read_names_and_lock(const char* afterHead, const char* end, ArchiveHeader* header)
 {
     if (header->symbolCapacity > 0 && !read_symbols(afterHead, end, header))
-        return ARCHIVE_INCOMPLETE;
-    return read_locks(afterHead, end, header) ? ARCHIVE_OK : ARCHIVE_INCOMPLETE;
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_SYMBOLS, 0);
+    return read_locks(afterHead, end, header)
+               ? ARCHIVE_OK
+               : failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_LOCKS, 0);
 }
 
 /* The text of the revision that co checks out from an archive with a
@@ -780,20 +792,29 @@ static int read_default_branch(Archive* archive, const char* afterHead, ArchiveH
                                Murmur3* plain, Expected* expected, char* expandMode)
 {
     if (archive->loaded < archive->size)
-        return ARCHIVE_INCOMPLETE;
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_ENDS_EARLY, 0);
     const char* end = archive->data + archive->loaded;
     ArchiveTree tree;
     int result = archive_tree_parse(archive->data, archive->loaded, &tree);
+    if (result == TREE_OUT_OF_MEMORY)
+        return failed(header, ARCHIVE_OUT_OF_MEMORY, ARCHIVE_PROBLEM_OUT_OF_MEMORY, 0);
     if (result != TREE_OK)
-        return result == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_DAMAGED, 0);
     const Revision* tip = archive_tree_checked_out(&tree);
+    if (!tip) {
+        archive_tree_free(&tree);
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_REVISION_MISSING, 0);
+    }
+    /* Named before it is built, so that a failure can name it. */
+    copy_span(header->head, sizeof header->head, tip->number.begin, tip->number.end);
     BuiltText* text = &archive->built;
-    result = tip ? archive_tree_build(&tree, tip, text) : TREE_MALFORMED;
+    result = archive_tree_build(&tree, tip, text);
     if (result != TREE_OK) {
         archive_tree_free(&tree);
-        return result == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
+        return result == TREE_OUT_OF_MEMORY
+                   ? failed(header, ARCHIVE_OUT_OF_MEMORY, ARCHIVE_PROBLEM_OUT_OF_MEMORY, 0)
+                   : failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_DAMAGED, 0);
     }
-    copy_span(header->head, sizeof header->head, tip->number.begin, tip->number.end);
     BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
     expandMode[0] = '\0';
     append_bounded(&mode, tree.expand.begin, (size_t)(tree.expand.end - tree.expand.begin));
@@ -826,7 +847,7 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     const char* end = archive->data + archive->loaded;
     const char* p = read_head(archive->data, end, header);
     if (!p)
-        return ARCHIVE_NOT_RCS;
+        return failed(header, ARCHIVE_NOT_RCS, ARCHIVE_PROBLEM_NOT_RCS, 0);
     if (!header->head[0]) {
         /* Created without a revision yet: the first check-in is still to come. */
         header->status = STATUS_NOT_VERSIONED;
@@ -844,9 +865,9 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
                    : set_status(archive, workingPath, header, &expected, expandMode);
     }
     if (header->symbolCapacity > 0 && !(p = read_symbols(p, end, header)))
-        return ARCHIVE_INCOMPLETE;
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_SYMBOLS, 0);
     if (!(p = read_locks(p, end, header)))
-        return ARCHIVE_INCOMPLETE;
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_LOCKS, 0);
 
     LogEntry* log = &archive->log;
     log->revision = header->head;
@@ -854,7 +875,7 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     const char* headDelta = NULL;
     HeadTextSinks sinks = {&headHash, 0, NULL};
     if (!read_head_text(p, archive, header->head, expandMode, &headDelta, log, &sinks))
-        return ARCHIVE_INCOMPLETE;
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_ENDS_EARLY, 0);
 
     /* Where keywords matter the head text, already in memory, is read once
        more for them. */
@@ -885,7 +906,7 @@ int ReadArchiveHeader(const char* path, ArchiveHeader* header)
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     case ARCHIVE_FOUND_UNUSABLE:
-        return ARCHIVE_CANNOT_OPEN;
+        return failed(header, ARCHIVE_CANNOT_OPEN, ARCHIVE_PROBLEM_NOT_A_FILE, 0);
     default:
         return ReadArchiveAt(workingPath, archivePath, header);
     }
@@ -899,7 +920,7 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeade
     const int fd = open(archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
-            return ARCHIVE_CANNOT_OPEN;
+            return failed(header, ARCHIVE_CANNOT_OPEN, ARCHIVE_PROBLEM_CANNOT_OPEN, errno);
         header->status = STATUS_NOT_VERSIONED;
         return ARCHIVE_OK;
     }
@@ -911,8 +932,13 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeade
     name_archive(&archive, archivePath);
     if (result == ARCHIVE_OK) {
         do {
-            if ((result = read_more(&archive)) != ARCHIVE_OK)
+            if ((result = read_more(&archive)) != ARCHIVE_OK) {
+                failed(header, result,
+                       result == ARCHIVE_OUT_OF_MEMORY ? ARCHIVE_PROBLEM_OUT_OF_MEMORY
+                                                       : ARCHIVE_PROBLEM_CANNOT_READ,
+                       result == ARCHIVE_OUT_OF_MEMORY ? 0 : errno);
                 break;
+            }
             clear_header(header);
             result = read_archive(&archive, workingPath, header);
         } while (result != ARCHIVE_OK && result != ARCHIVE_WORKING_FILE_UNREADABLE &&

@@ -37,6 +37,24 @@ enum
     ARCHIVE_WORKING_FILE_UNREADABLE = 5
 };
 
+/* What was wrong when ReadArchiveHeader gave anything but ARCHIVE_OK: the
+   reason a user is told. */
+enum
+{
+    ARCHIVE_PROBLEM_NONE = 0,
+    ARCHIVE_PROBLEM_CANNOT_OPEN = 1,      /* header->problemErrno says why */
+    ARCHIVE_PROBLEM_NOT_A_FILE = 2,       /* the archive is a folder, a device, ... */
+    ARCHIVE_PROBLEM_CANNOT_READ = 3,      /* reading failed; header->problemErrno says why */
+    ARCHIVE_PROBLEM_NOT_RCS = 4,          /* it does not begin with the keyword head */
+    ARCHIVE_PROBLEM_NO_SYMBOLS = 5,       /* no symbols line */
+    ARCHIVE_PROBLEM_NO_LOCKS = 6,         /* no locks line */
+    ARCHIVE_PROBLEM_ENDS_EARLY = 7,       /* it ends before the head revision's text */
+    ARCHIVE_PROBLEM_REVISION_MISSING = 8, /* the revision co checks out cannot be built */
+    ARCHIVE_PROBLEM_OUT_OF_MEMORY = 9,
+    ARCHIVE_PROBLEM_WORKING_FILE = 10, /* the working file cannot be read; problemErrno */
+    ARCHIVE_PROBLEM_DAMAGED = 11       /* its revisions or edits do not fit together */
+};
+
 #define ARCHIVE_HEAD_SIZE 30
 #define ARCHIVE_LOCK_HOLDER_SIZE 50
 #define SYMBOL_NAME_SIZE 50
@@ -71,6 +89,10 @@ typedef struct ArchiveHeader
     struct stat workingStat;
     int archiveStatKnown;
     int workingStatKnown;
+    /* With any result but ARCHIVE_OK: an ARCHIVE_PROBLEM_* code, and the
+       errno of a failed open or read where the code says so (else 0). */
+    int problem;
+    int problemErrno;
 } ArchiveHeader;
 
 /*

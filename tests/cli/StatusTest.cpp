@@ -18,22 +18,22 @@
 namespace {
 
 // One listed file as the program wrote it; "(null)" stands for JSON's
-// null, "" for an empty field of -z.
+// null, "" for an empty field of -z (which gives no reason).
 struct Record
 {
-    std::string path, status, revision, locker;
+    std::string path, status, revision, locker, reason = "(null)";
 
     bool operator==(const Record& other) const
     {
         return path == other.path && status == other.status && revision == other.revision &&
-               locker == other.locker;
+               locker == other.locker && reason == other.reason;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const Record& r)
 {
     return out << "{" << r.path << " | " << r.status << " | " << r.revision << " | " << r.locker
-               << "}";
+               << " | " << r.reason << "}";
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char separator)
@@ -64,9 +64,9 @@ std::vector<Record> JsonRecords(const std::string& lines, const std::string& fol
 {
     const std::vector<std::string> values = JsonValues(lines, folder);
     std::vector<Record> records;
-    for (size_t i = 0; i + 4 <= values.size(); i += 4)
-        records.push_back({values[i], values[i + 1], values[i + 2], values[i + 3]});
-    EXPECT_EQ(values.size() % 4, 0u);
+    for (size_t i = 0; i + 5 <= values.size(); i += 5)
+        records.push_back({values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4]});
+    EXPECT_EQ(values.size() % 5, 0u);
     return records;
 }
 
@@ -194,13 +194,14 @@ struct Expected
     const char* status;
     const char* revision;
     const char* locker;
+    const char* reason = "(null)";
 };
 
 const Expected EveryCase[] = {
     {"binary.png", "Unmodified", "1.1", "(null)"},
     {"busy.c", "Archive busy", "1.1", "(null)"},
     {"changed.c", "Updated on server", "1.1", "(null)"},
-    {"damaged.c", "failure", "1.1", "(null)"},
+    {"damaged.c", "failure", "1.1", "(null)", "the archive ends before the text of revision 1.1"},
     {"edited.c", "Locally changed", "1.1", TestUser},
     {"gone.c", "Missing", "1.1", "(null)"},
     {"keywords.c", "Unmodified", "1.1", "(null)"},
@@ -230,7 +231,7 @@ TEST_F(CliStatusTest, StatusOfEveryCaseAgreesWithRcsdiffCoAndRlog)
         const Expected& c = EveryCase[i];
         SCOPED_TRACE(c.name);
         const std::string path = File(c.name);
-        EXPECT_EQ(records[i], (Record{path, c.status, c.revision, c.locker}));
+        EXPECT_EQ(records[i], (Record{path, c.status, c.revision, c.locker, c.reason}));
         const std::string status = c.status;
         if (status == "failure" || status == "Not versioned" || status == "Archive busy")
             continue;
@@ -248,7 +249,9 @@ TEST_F(CliStatusTest, StatusOfEveryCaseAgreesWithRcsdiffCoAndRlog)
 TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
 {
     MakeEveryCase();
-    const std::vector<Record> json = JsonRecords(Cli({"status", "--json"}).out, m_temp);
+    std::vector<Record> json = JsonRecords(Cli({"status", "--json"}).out, m_temp);
+    for (Record& r : json)
+        r.reason = "(null)";
     const CapturedRun nul = Cli({"status", "-z"});
     ASSERT_EQ(nul.status, 0) << nul.err;
     std::vector<Record> fromNul = NulRecords(nul.out);
@@ -265,7 +268,8 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
         "Unmodified         1.1   -         binary.png\n",
         "Archive busy       1.1   -         busy.c\n",
         "Updated on server  1.1   -         changed.c\n",
-        "failure            1.1   -         damaged.c\n",
+        "failure            1.1   -         damaged.c  "
+        "(the archive ends before the text of revision 1.1)\n",
         "Locally changed    1.1   kestrowtester  edited.c\n",
     };
     std::string start;

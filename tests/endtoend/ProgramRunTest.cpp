@@ -8,7 +8,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <signal.h>
@@ -127,9 +129,10 @@ protected:
         return -1;
     }
 
-    // Runs the program until its window shows, closes it and returns the
-    // exit status.
-    int RunAndClose(const std::string& executable, const std::vector<std::string>& arguments = {})
+    // Runs the program until its window shows, closes it (as a window
+    // manager does, unless told how) and returns the exit status.
+    int RunAndClose(const std::string& executable, const std::vector<std::string>& arguments = {},
+                    const std::function<void(Display*, Window, pid_t)>& close = {})
     {
         DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
         if (!display) {
@@ -144,7 +147,10 @@ protected:
             ADD_FAILURE() << "the main window never appeared";
             return -1;
         }
-        SendDeleteWindow(display.get(), window);
+        if (close)
+            close(display.get(), window, pid);
+        else
+            SendDeleteWindow(display.get(), window);
         return WaitForExit(pid);
     }
 };
@@ -232,6 +238,27 @@ TEST_F(ProgramRunTest, DirectoryOnTheCommandLineIsOpenedAndRemembered)
     EXPECT_EQ(RunAndClose(KESTROW_EXECUTABLE, {"project dir"}), 0);
     const std::string ini = ReadFile(m_home + "/.kestrow/Kestrow.ini");
     EXPECT_NE(ini.find("path1=" + named + "\n"), std::string::npos) << ini;
+}
+
+// A logout, a shutdown, systemd or kill end the program with a signal: it
+// closes as the user's close does, its settings written (the folder named
+// at start is the first recent one) and its temporary folder removed.
+TEST_F(ProgramRunTest, EndingSignalsCloseTheWindowAsTheUserDoes)
+{
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(m_home + "/.kestrow/Kestrow.ini");
+        const std::string named = Path("folder " + std::to_string(signal));
+        std::filesystem::create_directories(named);
+        EXPECT_EQ(RunAndClose(KESTROW_EXECUTABLE, {named},
+                              [signal](Display*, Window, pid_t pid) { kill(pid, signal); }),
+                  0);
+        const std::string ini = ReadFile(m_home + "/.kestrow/Kestrow.ini");
+        EXPECT_NE(ini.find("path1=" + named + "\n"), std::string::npos) << ini;
+        EXPECT_NE(ini.find("Frame="), std::string::npos) << ini;
+        for (const auto& entry : std::filesystem::directory_iterator(m_temp))
+            ADD_FAILURE() << "left behind: " << entry.path();
+    }
 }
 
 namespace {

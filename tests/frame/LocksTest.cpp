@@ -355,38 +355,60 @@ wxString ShownTooltip()
 
 } // namespace
 
-// Resting the pointer on a Lock cell shows who holds the lock and since
-// when: the archive's last change.
-TEST_F(LocksTest, TheLockCellSaysSinceWhen)
+// Resting the pointer on a cell shows what its column does not say: on a
+// Lock cell who holds the lock and since when (the archive's last change),
+// on the Status cell of a "failure" why the archive cannot be read, which
+// the line below the list says too when that file is selected.
+TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
 {
     SetAge(File("RCS/theirs.c,v"), 3600);
+    WriteFile(File("broken.c"), "text\n");
+    WriteFile(File("RCS/broken.c,v"), "not an archive\n");
     Open();
+    const struct
+    {
+        const char* name;
+        unsigned column;
+        wxString tip;
+    } cases[] = {
+        {"theirs.c", FileListModel::ColumnLock,
+         wxString::Format("Locked by otheruser since %s",
+                          wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"))},
+        {"broken.c", FileListModel::ColumnStatus, "not an RCS archive"},
+    };
     GtkTreeView* view = GTK_TREE_VIEW(W().List()->GtkGetTreeView());
-    GtkTreeViewColumn* lock = nullptr;
-    for (unsigned i = 0; i < W().List()->GetColumnCount(); ++i)
-        if (W().List()->GetColumn(i)->GetModelColumn() == FileListModel::ColumnLock)
-            lock = GTK_TREE_VIEW_COLUMN(W().List()->GetColumn(i)->GetGtkHandle());
-    ASSERT_NE(lock, nullptr);
-    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(RowOf("theirs.c")), -1);
-    GdkRectangle cell;
-    gtk_tree_view_get_cell_area(view, path, lock, &cell);
-    gtk_tree_path_free(path);
-    int x = 0, y = 0, left = 0, top = 0;
-    gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x + cell.width / 2,
-                                                      cell.y + cell.height / 2, &x, &y);
-    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(view), window, x, y, &x, &y));
-    gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GtkTreeViewColumn* column = nullptr;
+        for (unsigned i = 0; i < W().List()->GetColumnCount(); ++i)
+            if (W().List()->GetColumn(i)->GetModelColumn() == c.column)
+                column = GTK_TREE_VIEW_COLUMN(W().List()->GetColumn(i)->GetGtkHandle());
+        ASSERT_NE(column, nullptr);
+        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(RowOf(c.name)), -1);
+        GdkRectangle cell;
+        gtk_tree_view_get_cell_area(view, path, column, &cell);
+        gtk_tree_path_free(path);
+        int x = 0, y = 0, left = 0, top = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x + cell.width / 2,
+                                                          cell.y + cell.height / 2, &x, &y);
+        GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(view), window, x, y, &x, &y));
+        gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
 
-    W().f->Raise();
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(left + x - 3, top + y);
-    Flush();
-    mouse.MouseMove(left + x, top + y);
-    const wxString expected = wxString::Format(
-        "Locked by otheruser since %s", wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"));
-    EXPECT_TRUE(Eventually([&] {
+        W().f->Raise();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(left + x - 3, top + y);
         Flush();
-        return ShownTooltip() == expected;
-    })) << ShownTooltip();
+        mouse.MouseMove(left + x, top + y);
+        EXPECT_TRUE(Eventually([&] {
+            Flush();
+            return ShownTooltip() == c.tip;
+        })) << ShownTooltip();
+        mouse.MouseMove(left - 50, top - 50);
+        Flush();
+    }
+
+    Select(RowOf("broken.c"));
+    EXPECT_EQ(StatusOf("broken.c"), "failure");
+    EXPECT_EQ(W().StaticSelection()->GetLabel(), "broken.c cannot be read: not an RCS archive");
 }

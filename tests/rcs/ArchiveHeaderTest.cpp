@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "archive_header.h"
 
+#include <cerrno>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,7 +234,7 @@ TEST_F(ArchiveHeaderTest, SymbolsAreReturnedInFileOrderUpToTheWantedCount)
     EXPECT_EQ(std::string(full.symbols[1100].name), longName.substr(0, 49));
 }
 
-TEST_F(ArchiveHeaderTest, DamagedArchivesGiveTheirResultCodes)
+TEST_F(ArchiveHeaderTest, DamagedArchivesGiveTheirResultCodesAndWhy)
 {
     MakeRcsFiles(m_work, {{"good.c", FileState::LockedUnchanged, "body\n"}});
     const std::string good = ReadFile(m_work + "/RCS/good.c,v");
@@ -249,23 +250,47 @@ TEST_F(ArchiveHeaderTest, DamagedArchivesGiveTheirResultCodes)
         std::string archive;
         int result;
         size_t wantedSymbols;
+        int problem;
     } cases[] = {
-        {"not an archive", "just some text\n", ARCHIVE_NOT_RCS, 1000},
-        {"empty archive", "", ARCHIVE_NOT_RCS, 1000},
-        {"no symbols", replaced("symbols", "symbolz"), ARCHIVE_INCOMPLETE, 1000},
-        {"no symbols, none wanted", replaced("symbols", "symbolz"), ARCHIVE_OK, 0},
-        {"no locks", replaced("locks", "lockz"), ARCHIVE_INCOMPLETE, 1000},
-        {"no head text", good.substr(0, good.rfind("text\n")), ARCHIVE_INCOMPLETE, 1000},
-        {"unterminated head text", good.substr(0, good.rfind("@")), ARCHIVE_INCOMPLETE, 1000},
-        {"head line without line feed", "head\t1.1;", ARCHIVE_INCOMPLETE, 1000},
+        {"not an archive", "just some text\n", ARCHIVE_NOT_RCS, 1000, ARCHIVE_PROBLEM_NOT_RCS},
+        {"empty archive", "", ARCHIVE_NOT_RCS, 1000, ARCHIVE_PROBLEM_NOT_RCS},
+        {"no symbols", replaced("symbols", "symbolz"), ARCHIVE_INCOMPLETE, 1000,
+         ARCHIVE_PROBLEM_NO_SYMBOLS},
+        {"no symbols, none wanted", replaced("symbols", "symbolz"), ARCHIVE_OK, 0,
+         ARCHIVE_PROBLEM_NONE},
+        {"no locks", replaced("locks", "lockz"), ARCHIVE_INCOMPLETE, 1000,
+         ARCHIVE_PROBLEM_NO_LOCKS},
+        {"no head text", good.substr(0, good.rfind("text\n")), ARCHIVE_INCOMPLETE, 1000,
+         ARCHIVE_PROBLEM_ENDS_EARLY},
+        {"unterminated head text", good.substr(0, good.rfind("@")), ARCHIVE_INCOMPLETE, 1000,
+         ARCHIVE_PROBLEM_ENDS_EARLY},
+        {"head line without line feed", "head\t1.1;", ARCHIVE_INCOMPLETE, 1000,
+         ARCHIVE_PROBLEM_NO_SYMBOLS},
+        {"default branch without a revision", replaced("access", "branch\t1.7.1;\naccess"),
+         ARCHIVE_INCOMPLETE, 1000, ARCHIVE_PROBLEM_REVISION_MISSING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MakeDirectory(m_work + "/RCS");
         WriteFile(m_work + "/RCS/case.c,v", c.archive);
         WriteFile(File("case.c"), "body\n");
-        EXPECT_EQ(Read(File("case.c"), c.wantedSymbols).result, c.result);
+        const Reading reading = Read(File("case.c"), c.wantedSymbols);
+        EXPECT_EQ(reading.result, c.result);
+        EXPECT_EQ(reading.header.problem, c.problem);
     }
+
+    // What the system refuses is said with its reason.
+    unlink((m_work + "/RCS/case.c,v").c_str());
+    MakeDirectory(m_work + "/RCS/case.c,v");
+    EXPECT_EQ(Read(File("case.c")).header.problem, ARCHIVE_PROBLEM_NOT_A_FILE);
+    rmdir((m_work + "/RCS/case.c,v").c_str());
+    WriteFile(m_work + "/RCS/case.c,v", good);
+    chmod((m_work + "/RCS/case.c,v").c_str(), 0);
+    const ReadingAsAUser ordinary;
+    const Reading refused = Read(File("case.c"));
+    EXPECT_EQ(refused.result, ARCHIVE_CANNOT_OPEN);
+    EXPECT_EQ(refused.header.problem, ARCHIVE_PROBLEM_CANNOT_OPEN);
+    EXPECT_EQ(refused.header.problemErrno, EACCES);
 }
 
 TEST_F(ArchiveHeaderTest, UnreadableArchiveOrWorkingFile)
