@@ -3,13 +3,14 @@
 
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
+#include "OpenDialogs.h"
 #include "TemporaryFiles.h"
 #include "Translations.h"
 
-#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/uilocale.h>
 
 #include <csignal>
 
@@ -28,6 +29,9 @@ bool KestrowApp::OnInit()
 {
     theApp = this;
 
+    // GTK draws its own texts (buttons, file choosers) in the C library's
+    // locale; what Kestrow reads and writes for files never depends on it.
+    wxUILocale::UseDefault();
     const wxStandardPaths& paths = wxStandardPaths::Get();
     m_settings.programDir = wxPathOnly(paths.GetExecutablePath());
     UseUsersLanguage(m_settings.programDir);
@@ -64,12 +68,10 @@ bool KestrowApp::OnInit()
 }
 
 // Open dialogs are cancelled first: the main window closes once their loops
-// have ended.
+// have ended and what asked has gone on as after a Cancel.
 void KestrowApp::CloseForEndOfSession()
 {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
+    CancelOpenDialogs();
     CallAfter([this] {
         if (m_mainWindow)
             m_mainWindow->Close(true);

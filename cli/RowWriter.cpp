@@ -116,7 +116,7 @@ void RowWriter::WritePlain(std::string_view path, const FileRow& row)
     static const std::string none = "-";
     Pad(TranslatedWord(StatusWord(row)), m_statusWidth);
     Pad(row.head.empty() ? none : row.head, m_revisionWidth);
-    Pad(row.lockHolder.empty() ? none : row.lockHolder, m_lockWidth);
+    Pad(row.lockHolder.empty() ? none : LockText(row), m_lockWidth);
     m_buffer.append(path);
     if (row.unreadable)
         m_buffer.append("  (").append(FailureReason(row).utf8_str()).append(")");
@@ -129,7 +129,7 @@ void RowWriter::WriteNul(std::string_view path, const FileRow& row)
     m_buffer += '\t';
     m_buffer.append(row.head);
     m_buffer += '\t';
-    m_buffer.append(row.lockHolder);
+    m_buffer.append(LockText(row));
     m_buffer += '\t';
     m_buffer.append(path);
     m_buffer += '\0';
@@ -145,6 +145,8 @@ void RowWriter::WriteJson(std::string_view path, const FileRow& row)
     AppendJsonOrNull(m_buffer, row.head);
     m_buffer += ",\"locker\":";
     AppendJsonOrNull(m_buffer, row.lockHolder);
+    m_buffer += ",\"lock_revision\":";
+    AppendJsonOrNull(m_buffer, row.lockHolder.empty() ? std::string() : row.lockRevision);
     m_buffer += ",\"reason\":";
     AppendJsonOrNull(m_buffer, std::string(FailureReason(row, false).utf8_str()));
     m_buffer += "}\n";

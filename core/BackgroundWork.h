@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <iterator>
 #include <functional>
@@ -20,8 +21,10 @@
 // them; the owner's thread (the one that started it, running an event
 // loop) takes them in batches, at most one batch every DeliveryInterval
 // milliseconds, and then hears that the job ended. A batch is handed over
-// in slices of at most sliceSize results, the event loop running between
-// them, so that a large batch never holds the window long. Stop cancels at
+// in slices that take about sliceTime each, however fast the machine, the
+// event loop running between them, so that a large batch never holds the
+// window long: the first slice is one result, and each next one as many as
+// the last slice's pace fits into sliceTime. Stop cancels at
 // once: the owner hears nothing more of that job, and the worker ends at
 // its next look at Stopped(). The window thus answers at every moment, and
 // never updates its views more than about ten times a second.
@@ -61,8 +64,10 @@ public:
         std::function<void()> batchEnd = {};
     };
 
-    explicit BackgroundWork(Handlers handlers, size_t sliceSize = static_cast<size_t>(-1))
-        : m_handlers(std::move(handlers)), m_sliceSize(sliceSize), m_timer(this), m_nextSlice(this)
+    // With no sliceTime, a batch is handed over whole.
+    explicit BackgroundWork(Handlers handlers,
+                            std::chrono::milliseconds sliceTime = std::chrono::milliseconds(0))
+        : m_handlers(std::move(handlers)), m_sliceTime(sliceTime), m_timer(this), m_nextSlice(this)
     {
         Bind(wxEVT_TIMER, &BackgroundWork::OnTimer, this);
     }
@@ -130,6 +135,7 @@ private:
         }
         m_taken = 0;
         m_delivering = true;
+        m_sliceSize = m_sliceTime.count() > 0 ? 1 : static_cast<size_t>(-1);
         DeliverSlice();
     }
 
@@ -146,7 +152,9 @@ private:
             std::vector<Result> slice(std::make_move_iterator(m_batch.begin() + m_taken),
                                       std::make_move_iterator(m_batch.begin() + m_taken + count));
             m_taken += count;
+            const auto start = std::chrono::steady_clock::now();
             m_handlers.results(slice);
+            PaceNextSlice(count, std::chrono::steady_clock::now() - start);
         }
         // The handler may have stopped the job or started another.
         if (m_shared != shared)
@@ -168,6 +176,17 @@ private:
         m_handlers.finished();
     }
 
+    // As many results as the pace of the last slice fits into sliceTime.
+    void PaceNextSlice(size_t count, std::chrono::steady_clock::duration took)
+    {
+        if (m_sliceTime.count() <= 0)
+            return;
+        const double perResult = std::chrono::duration<double>(took).count() / count;
+        const double fits =
+            std::chrono::duration<double>(m_sliceTime).count() / std::max(perResult, 1e-9);
+        m_sliceSize = static_cast<size_t>(std::max(1.0, std::min(fits, 1e9)));
+    }
+
     // Stopped workers are joined once they have ended by themselves.
     void JoinEndedWorkers()
     {
@@ -180,7 +199,8 @@ private:
     }
 
     Handlers m_handlers;
-    size_t m_sliceSize;
+    std::chrono::milliseconds m_sliceTime;
+    size_t m_sliceSize = 1; // of the next slice
     wxTimer m_timer;
     wxTimer m_nextSlice;
     std::vector<Result> m_batch; // being handed over

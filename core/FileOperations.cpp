@@ -36,7 +36,7 @@ AllowedCommands CommandsFor(uint32_t status)
         return commands;
     commands.checkIn = !versioned || mine || edited;
     commands.checkOut = versioned && !mine;
-    commands.lock = edited && !(status & STATUS_LOCKED_BY_SOMEONE_ELSE);
+    commands.lock = edited && !HeadLockedBySomeoneElse(status);
     commands.revert =
         versioned &&
         (mine || edited ||
@@ -176,7 +176,7 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
             continue;
         }
         if (TakesLockFirst(file.status)) {
-            if (LockedBySomeoneElseOnly(file.status))
+            if (HeadLockedBySomeoneElse(file.status))
                 unlock.files.push_back(i);
             lock.files.push_back(i);
         }
@@ -200,7 +200,7 @@ std::vector<wxString> OwnLocksOfUnlockedHeads(const ToolSettings& settings,
     std::vector<FileTarget> asked;
     std::vector<size_t> index;
     for (size_t i = 0; i < files.size(); ++i)
-        if (TakesLockFirst(files[i].status)) {
+        if (TakesLockFirst(files[i].status) || OwnLockOffHead(files[i].status)) {
             asked.push_back(files[i]);
             index.push_back(i);
         }
@@ -241,9 +241,19 @@ bool LockedBySomeoneElseOnly(uint32_t status)
            STATUS_LOCKED_BY_SOMEONE_ELSE;
 }
 
+bool HeadLockedBySomeoneElse(uint32_t status)
+{
+    return LockedBySomeoneElseOnly(status) && !(status & STATUS_LOCK_ON_OTHER_REVISION);
+}
+
 bool DiffersFromHead(uint32_t status)
 {
     return status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER);
+}
+
+bool OwnLockOffHead(uint32_t status)
+{
+    return (status & STATUS_LOCKED_BY_CURRENT_USER) && (status & STATUS_LOCK_ON_OTHER_REVISION);
 }
 
 bool TakesLockFirst(uint32_t status)
@@ -272,7 +282,7 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup checkOut = {ToolArguments({"-f", lock ? "-l" : "-r"}), {}};
     for (size_t i = 0; i < files.size(); ++i) {
-        if (lock && LockedBySomeoneElseOnly(files[i].status))
+        if (lock && HeadLockedBySomeoneElse(files[i].status))
             unlock.files.push_back(i);
         checkOut.files.push_back(i);
     }

@@ -80,18 +80,27 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
 // lock then breaks theirs.
 bool LockedBySomeoneElseOnly(uint32_t status);
 
+// Whether another user holds the head's own lock (and the user none): the
+// lock to break before the head can be locked. A lock on another revision
+// leaves the head free.
+bool HeadLockedBySomeoneElse(uint32_t status);
+
 // Whether ci deposits a new text of a versioned file: it differs from the
 // head (with the user's lock, or without one when the lock is taken first).
 bool DiffersFromHead(uint32_t status);
 
 // Whether a check-in of the file takes its lock first: versioned, and the
-// user holds no lock on its head (the file was edited without a check-out,
-// or checked out for work on another revision: OwnLocksOfUnlockedHeads).
+// user holds no lock (the file was edited without a check-out).
 bool TakesLockFirst(uint32_t status);
 
-// For each file whose head the user holds no lock on, the revision the
-// user holds a lock on (empty for none): one checked out for work, which
-// ci builds on without a lock taken first. One rlog run over many files.
+// Whether the user's lock is on another revision than the head, nobody
+// holding the head's: the file was checked out for work on that revision.
+bool OwnLockOffHead(uint32_t status);
+
+// For each file whose head the user holds no lock on (TakesLockFirst or
+// OwnLockOffHead), the revision the user holds a lock on (empty for none):
+// one checked out for work, which ci builds on without a lock taken first.
+// One rlog run over many files.
 std::vector<wxString> OwnLocksOfUnlockedHeads(const ToolSettings& settings,
                                               const std::vector<FileTarget>& files,
                                               ToolProblems& problems);

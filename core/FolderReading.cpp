@@ -215,7 +215,9 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
     if (!row.unreadable)
         row.lastReadStatus = header.status;
     row.head = header.head;
-    row.lockHolder = header.lockHolder;
+    const bool headLocked = header.lockHolder[0] != '\0';
+    row.lockHolder = headLocked ? header.lockHolder : header.otherLockHolder;
+    row.lockRevision = headLocked ? header.head : header.otherLockRevision;
     for (size_t i = 0; tags && i < header.symbolCount; ++i)
         tags->push_back(header.symbols[i].name);
 }

@@ -51,7 +51,8 @@ struct FileRow
     std::string archivePath;   // where the archive was looked for ("" for none)
     FileFacts archiveFacts;    // of the archive
     std::string head;          // head revision, "" when none
-    std::string lockHolder;    // holder of the head's lock, "" when none
+    std::string lockHolder;    // holder of the head's lock, else of another revision's
+    std::string lockRevision;  // the revision that lock is on, "" for no lock
     uint32_t status = 0;       // STATUS_* flags; NOT_VERSIONED alone when unreadable
     int64_t lockFileSince = 0; // of the archive's lock file (LockFileSince), 0 for none
     bool unreadable = false;   // the archive could not be read ("failure")

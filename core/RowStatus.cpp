@@ -93,6 +93,13 @@ wxString FailureReason(const FileRow& row, bool translated)
     }
 }
 
+std::string LockText(const FileRow& row)
+{
+    if (row.lockHolder.empty() || !(row.status & STATUS_LOCK_ON_OTHER_REVISION))
+        return row.lockHolder;
+    return row.lockHolder + " (" + row.lockRevision + ")";
+}
+
 const char* const StatusWords[] = {wxTRANSLATE("Not versioned"),     wxTRANSLATE("Missing"),
                                    wxTRANSLATE("Unmodified"),        wxTRANSLATE("Locally changed"),
                                    wxTRANSLATE("Updated on server"), wxTRANSLATE("Archive busy"),

@@ -17,6 +17,11 @@ const char* StatusWord(const FileRow& row);
 // denied", ...), translated or in English; empty for a row that was read.
 wxString FailureReason(const FileRow& row, bool translated = true);
 
+// Who holds the row's lock, as the Lock column names it: the holder, and
+// when the lock is not on the revision shown, that revision ("alice
+// (1.2)"); empty without a lock. Bytes, as the archive holds them.
+std::string LockText(const FileRow& row);
+
 // The same for a reading's status flags alone.
 const char* StatusWordOf(uint32_t flags);
 

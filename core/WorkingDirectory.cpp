@@ -58,6 +58,7 @@ void WorkingDirectory::Forget(const wxString& dir)
     m_directory = dir;
     m_directoryBytes = std::string(ToBytes(dir)) + "/";
     m_rows.clear();
+    m_youngLockFiles.clear();
     m_folders.clear();
     m_unreadable.clear();
     m_positionsStale = true;
@@ -267,6 +268,7 @@ void WorkingDirectory::InsertRow(size_t row, FileRow added, const RowChanges& te
         m_positions.emplace(added.id, row);
     else
         m_positionsStale = true;
+    NoteLockFile(added);
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(added));
     tell.added(row);
 }
@@ -311,6 +313,15 @@ void WorkingDirectory::ReadRow(FileRow& row, const std::vector<std::string>* loc
     std::vector<std::string> tags;
     m_reader.Read(FolderBytes(row.folder), row, &tags, lockFiles);
     AddTags(tags);
+    NoteLockFile(row);
+}
+
+void WorkingDirectory::NoteLockFile(const FileRow& row)
+{
+    if (row.lockFileSince != 0 && !(row.status & STATUS_ARCHIVE_BUSY))
+        m_youngLockFiles.insert(row.id);
+    else
+        m_youngLockFiles.erase(row.id);
 }
 
 void WorkingDirectory::AddTags(const std::vector<std::string>& tags)
@@ -340,15 +351,24 @@ std::vector<size_t> WorkingDirectory::RefreshChangedRows()
     return changed;
 }
 
+// Only the rows read with a young lock file are looked at: with none, a
+// tick costs nothing however many rows there are.
 std::vector<size_t> WorkingDirectory::RefreshAgedLockFiles(int64_t now)
 {
     std::vector<size_t> aged;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (LockFileAged(m_rows[row], now)) {
+    if (m_youngLockFiles.empty())
+        return aged;
+    const std::vector<FileId> young(m_youngLockFiles.begin(), m_youngLockFiles.end());
+    for (FileId id : young) {
+        const size_t row = PositionOf(id);
+        if (row == npos) {
+            m_youngLockFiles.erase(id);
+        } else if (LockFileAged(m_rows[row], now)) {
             ReadRow(m_rows[row]);
             aged.push_back(row);
         }
     }
+    std::sort(aged.begin(), aged.end());
     return aged;
 }
 

@@ -144,6 +144,7 @@ private:
     std::string FolderBytes(const std::string& folder) const;
     // With lockFiles, as the folder's listing saw them (ListFolder).
     void ReadRow(FileRow& row, const std::vector<std::string>* lockFiles = nullptr);
+    void NoteLockFile(const FileRow& row);
     void RelistSubfolders(const std::string& folder, std::vector<std::string> subfolders,
                           const RowChanges& tell, const FolderWatch& watch);
     void RemoveSubtree(const std::string& folder, const RowChanges& tell);
@@ -163,6 +164,9 @@ private:
     wxArrayString m_tagNames;
     std::unordered_set<std::wstring> m_tagKeys; // lower-case forms of m_tagNames
     RowReader m_reader;
+    // The rows read while a tool's lock file stood beside their archive,
+    // not yet stale: the only ones that can turn busy as time passes.
+    std::unordered_set<FileId> m_youngLockFiles;
     FileId m_lastId = 0;
     // The ids of the files listed before a listing from scratch, by path.
     std::unordered_map<std::string, FileId> m_known;

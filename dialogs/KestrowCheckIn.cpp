@@ -187,7 +187,7 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
     const std::vector<FileTarget>& files = m_files;
     std::vector<wxString> othersLocks;
     for (size_t i = 0; i < files.size(); ++i)
-        if (LockedFirst(i) && LockedBySomeoneElseOnly(files[i].status))
+        if (LockedFirst(i) && HeadLockedBySomeoneElse(files[i].status))
             othersLocks.push_back(files[i].name);
     if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
         !AskToBreakHardLinks(this, HardLinkedFiles(files)))

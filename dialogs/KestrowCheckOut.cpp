@@ -22,7 +22,7 @@ void KestrowCheckOut::OnInitDialog(wxInitDialogEvent&)
     const std::vector<FileTarget>& files = m_files;
     bool othersLock = false;
     for (const FileTarget& file : files)
-        othersLock |= LockedBySomeoneElseOnly(file.status);
+        othersLock |= HeadLockedBySomeoneElse(file.status);
     m_staticFile->SetLabel(FilesNamed(files[0].name, files.size()));
     m_checkLock->SetValue(!othersLock);
     Layout();
@@ -42,7 +42,7 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
     std::vector<wxString> othersLocks;
     std::vector<wxString> unchecked;
     for (const FileTarget& file : files) {
-        if (lock && LockedBySomeoneElseOnly(file.status))
+        if (lock && HeadLockedBySomeoneElse(file.status))
             othersLocks.push_back(file.name);
         if (HasUncheckedChanges(file.Path()))
             unchecked.push_back(file.name);

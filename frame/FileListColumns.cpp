@@ -72,7 +72,7 @@ void FileListColumns::Fit(const WorkingDirectory& files)
         widths[FileListModel::ColumnVersion] =
             std::max(widths[FileListModel::ColumnVersion], texts.RevisionWidth(file.head));
         if (!file.lockHolder.empty())
-            holders.insert(file.lockHolder);
+            holders.insert(LockText(file));
         if (row == 0 || file.folder != files.Row(row - 1).folder)
             folders.push_back(&file.folder);
     }
@@ -81,18 +81,49 @@ void FileListColumns::Fit(const WorkingDirectory& files)
                                                      texts.fitter.Text(FromBytes(holder.c_str())));
     widths[FileListModel::ColumnFolder] = LongestText(texts.fitter, folders);
 
+    int shownWidths[FileListModel::ColumnCount] = {0};
+    wxDataViewColumn* folder = nullptr;
     m_othersWidth = 0;
     for (unsigned column = 0; column < m_list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = m_list->GetColumn(column);
         const unsigned model = shown->GetModelColumn();
         if (model == FileListModel::ColumnName)
             continue;
-        const int width = std::max(texts.fitter.Cell(wxString()) + widths[model],
-                                   texts.fitter.Heading(shown->GetTitle()));
-        shown->SetWidth(width);
-        m_othersWidth += width;
+        shownWidths[model] = std::max(texts.fitter.Cell(wxString()) + widths[model],
+                                      texts.fitter.Heading(shown->GetTitle()));
+        if (model == FileListModel::ColumnFolder)
+            folder = shown;
+        else
+            m_othersWidth += shownWidths[model];
+    }
+    if (folder) {
+        shownWidths[FileListModel::ColumnFolder] =
+            FolderWidth(shownWidths[FileListModel::ColumnFolder], NameWidth(files),
+                        texts.fitter.Heading(folder->GetTitle()));
+        m_othersWidth += shownWidths[FileListModel::ColumnFolder];
+    }
+    for (unsigned column = 0; column < m_list->GetColumnCount(); ++column) {
+        wxDataViewColumn* shown = m_list->GetColumn(column);
+        if (shown->GetModelColumn() != FileListModel::ColumnName)
+            shown->SetWidth(shownWidths[shown->GetModelColumn()]);
     }
     FitName();
+}
+
+// While a tree is listed, the folder and the name share the room the other
+// columns leave: the folder takes what it needs while both fit, and no more
+// than its share of the room (as much as the name's, by what each needs)
+// when they do not, so that the names and the columns after them stay in
+// sight. It never goes below its heading.
+int FileListColumns::FolderWidth(int needed, int nameNeeded, int heading) const
+{
+    const int room = m_list->GetClientSize().GetWidth() -
+                     wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) - m_othersWidth;
+    if (needed + nameNeeded <= room)
+        return needed;
+    const int share =
+        static_cast<int>(static_cast<long long>(room) * needed / std::max(1, needed + nameNeeded));
+    return std::max(heading, std::min(needed, std::min(share, room / 2)));
 }
 
 void FileListColumns::FitName()
@@ -105,8 +136,12 @@ void FileListColumns::FitName()
 wxSize FileListColumns::SizeShowing(const WorkingDirectory& files, int rows) const
 {
     const int line = m_list->GetCharHeight() + 8;
-    return wxSize(m_othersWidth + NameWidth(files) +
-                      wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) + 8,
+    int names = NameWidth(files);
+    // A tree's rows come after the window opens: room for names and
+    // folders of a usual length.
+    if (files.IsTree())
+        names = std::max(names, TreeNameCharacters * m_list->GetCharWidth());
+    return wxSize(m_othersWidth + names + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) + 8,
                   (rows + 1) * line + 8);
 }
 

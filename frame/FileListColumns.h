@@ -12,8 +12,9 @@
 #include <vector>
 
 // The widths of the main window's list columns. Every column but the name
-// fits the texts it can hold and its heading; the name column takes the
-// room that the others leave, never less than its heading. Widths come
+// fits the texts it can hold and its heading (a tree's folder column no
+// more than its share of the room it and the names have); the name column
+// takes the room that the others leave, never less than its heading. Widths come
 // from a few measurements whatever the number of rows, since the list of a
 // large directory must not measure every row.
 class FileListColumns
@@ -32,7 +33,12 @@ public:
     wxSize SizeShowing(const WorkingDirectory& files, int rows) const;
 
 private:
+    // How many characters a first start gives a tree's names and folders
+    // together.
+    static constexpr int TreeNameCharacters = 60;
+
     int NameWidth(const WorkingDirectory& files) const;
+    int FolderWidth(int needed, int nameNeeded, int heading) const;
     static int LongestText(ColumnFitter& fitter, std::vector<const std::string*> texts);
 
     wxDataViewCtrl* m_list;

@@ -77,7 +77,7 @@ wxString LockTip(const FileRow& row)
 {
     if (row.lockHolder.empty())
         return wxString();
-    return wxString::Format(_("Locked by %s since %s"), FromBytes(row.lockHolder.c_str()),
+    return wxString::Format(_("Locked by %s since %s"), FromBytes(LockText(row).c_str()),
                             DateText(row.archiveFacts));
 }
 
@@ -315,7 +315,7 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
     case ColumnStatus:
         return wxGetTranslation(LookOf(file).text);
     case ColumnLock:
-        return FromBytes(file.lockHolder.c_str());
+        return FromBytes(LockText(file).c_str());
     case ColumnFolder:
         return file.Folder();
     default:

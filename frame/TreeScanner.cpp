@@ -13,7 +13,9 @@ namespace {
 
 // Folders taken into the list in one go: a few thousand rows, quick enough
 // for the window to answer between them.
-const size_t FoldersPerSlice = 100;
+// How long the window may be held by one slice of a tree's folders, on
+// any machine: half the pause a user notices.
+const std::chrono::milliseconds SliceTime(25);
 
 wxString Number(size_t count)
 {
@@ -29,7 +31,7 @@ TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticTe
       m_rowsCame(std::move(rowsCame)),
       m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
               [this] { Finished(); }, [this] { RowsTaken(); }},
-             FoldersPerSlice)
+             SliceTime)
 {}
 
 void TreeScanner::Start(const wxString& dir, std::function<void(const std::string&)> entering)

@@ -130,8 +130,11 @@ void Kestrow::ShowFolderColumn(bool shown)
     if (shown == showing)
         return;
     if (shown) {
-        m_listFiles->InsertColumn(1, new wxDataViewColumn(_("Folder"), new wxDataViewTextRenderer(),
-                                                          6, wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
+        // A folder too long for its column shows its deepest part.
+        auto* folders = new wxDataViewTextRenderer();
+        folders->EnableEllipsize(wxELLIPSIZE_START);
+        m_listFiles->InsertColumn(1, new wxDataViewColumn(_("Folder"), folders, 6,
+                                                          wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
                                                           wxDATAVIEW_COL_RESIZABLE));
         RouteHeadings();
     } else {

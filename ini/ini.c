@@ -8,6 +8,7 @@
 #include <bsd/string.h>
 #include <errno.h>
 #include <limits.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -305,12 +306,35 @@ long IniReadLong(const char* section, const char* key, long deflt, const char* f
     return strtol(value, NULL, base);
 }
 
+/* The calling thread reads and writes numbers as the C locale does until
+   leave_c_numbers, whatever locale the program set: a stored "2.5" means
+   2.5 also where the decimal point is a comma. Returns the locale to go
+   back to, or 0 when the C locale could not be had (the numbers are then
+   the program's locale's). */
+static locale_t enter_c_numbers(locale_t* numbers)
+{
+    *numbers = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
+    return *numbers ? uselocale(*numbers) : (locale_t)0;
+}
+
+static void leave_c_numbers(locale_t previous, locale_t numbers)
+{
+    if (!numbers)
+        return;
+    uselocale(previous);
+    freelocale(numbers);
+}
+
 double IniReadFloat(const char* section, const char* key, double deflt, const char* fileName)
 {
     char value[NUMBER_BUFFER_SIZE];
     if (IniReadString(section, key, "", value, sizeof value, fileName) == 0)
         return deflt;
-    return strtod(value, NULL);
+    locale_t numbers;
+    const locale_t previous = enter_c_numbers(&numbers);
+    const double result = strtod(value, NULL);
+    leave_c_numbers(previous, numbers);
+    return result;
 }
 
 bool IniReadBool(const char* section, const char* key, bool deflt, const char* fileName)
@@ -707,6 +731,9 @@ bool IniWriteLong(const char* section, const char* key, long value, const char* 
 bool IniWriteFloat(const char* section, const char* key, double value, const char* fileName)
 {
     char text[NUMBER_BUFFER_SIZE * 8];
+    locale_t numbers;
+    const locale_t previous = enter_c_numbers(&numbers);
     snprintf(text, sizeof text, "%f", value);
+    leave_c_numbers(previous, numbers);
     return IniWriteString(section, key, text, fileName);
 }

@@ -44,8 +44,9 @@ size_t IniReadString(const char* section, const char* key, const char* deflt, ch
  */
 long IniReadLong(const char* section, const char* key, long deflt, const char* fileName);
 
-/* The value parsed as a floating-point number; deflt when key is null or the
-   key is missing or empty. */
+/* The value parsed as a floating-point number, with a '.' as the decimal
+   point whatever the program's locale; deflt when key is null or the key is
+   missing or empty. */
 double IniReadFloat(const char* section, const char* key, double deflt, const char* fileName);
 
 /* True when the value's first character is 1, T or Y, false when it is 0, F
@@ -116,7 +117,8 @@ bool IniWriteChanges(const IniChange* changes, size_t count, const char* fileNam
    through IniWriteString. */
 bool IniWriteLong(const char* section, const char* key, long value, const char* fileName);
 
-/* Writes value formatted with "%f" through IniWriteString. */
+/* Writes value formatted with "%f" as the C locale formats it (a '.' as the
+   decimal point) through IniWriteString. */
 bool IniWriteFloat(const char* section, const char* key, double value, const char* fileName);
 
 #ifdef __cplusplus

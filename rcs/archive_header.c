@@ -286,8 +286,24 @@ static const char* read_symbols(const char* p, const char* end, ArchiveHeader* h
     return p && p < end ? next_line(p, end) : NULL;
 }
 
-/* Reads the locks list up to the head revision's lock; returns the line
-   after the one the scan stopped on, or NULL. */
+/* Notes a lock on a revision other than the head, unless one that matters
+   more is noted: the current user's own comes before anyone else's, and
+   else the first listed. */
+static void note_other_lock(ArchiveHeader* header, const ListEntry* entry)
+{
+    char holder[ARCHIVE_LOCK_HOLDER_SIZE];
+    copy_span(holder, sizeof holder, entry->name, entry->nameEnd);
+    if (header->otherLockHolder[0] &&
+        (archive_is_current_user(header->otherLockHolder) || !archive_is_current_user(holder)))
+        return;
+    strlcpy(header->otherLockHolder, holder, sizeof header->otherLockHolder);
+    copy_span(header->otherLockRevision, sizeof header->otherLockRevision, entry->revision,
+              entry->revisionEnd);
+}
+
+/* Reads the locks list: the head revision's lock, and a lock on another
+   revision (note_other_lock); returns the line after the list's closing
+   ';', or NULL when the text ends first. */
 static const char* read_locks(const char* p, const char* end, ArchiveHeader* header)
 {
     p = find_line_beginning_with(p, end, "locks");
@@ -297,15 +313,15 @@ static const char* read_locks(const char* p, const char* end, ArchiveHeader* hea
     const size_t headLength = strlen(header->head);
     while (p && p < end && *p != ';') {
         ListEntry entry;
-        const char* stop = p;
         p = read_list_entry(p, end, &entry);
         const size_t userLength = (size_t)(entry.nameEnd - entry.name);
+        if (userLength == 0 || userLength >= sizeof header->lockHolder)
+            continue;
         if ((size_t)(entry.revisionEnd - entry.revision) == headLength &&
-            strncasecmp(entry.revision, header->head, headLength) == 0 && userLength > 0 &&
-            userLength < sizeof header->lockHolder) {
+            strncasecmp(entry.revision, header->head, headLength) == 0)
             copy_span(header->lockHolder, sizeof header->lockHolder, entry.name, entry.nameEnd);
-            return next_line(stop, end);
-        }
+        else
+            note_other_lock(header, &entry);
     }
     return p && p < end ? next_line(p, end) : NULL;
 }
@@ -628,6 +644,8 @@ static void clear_header(ArchiveHeader* header)
 {
     header->head[0] = '\0';
     header->lockHolder[0] = '\0';
+    header->otherLockHolder[0] = '\0';
+    header->otherLockRevision[0] = '\0';
     header->symbolCount = 0;
     header->status = 0;
     header->workingStatKnown = 0;
@@ -635,12 +653,17 @@ static void clear_header(ArchiveHeader* header)
     header->problemErrno = 0;
 }
 
+/* The lock flags: of the head's lock, else of a lock on another revision. */
 static uint32_t lock_flags(const ArchiveHeader* header)
 {
-    if (!header->lockHolder[0])
+    if (header->lockHolder[0])
+        return archive_is_current_user(header->lockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
+                                                           : STATUS_LOCKED_BY_SOMEONE_ELSE;
+    if (!header->otherLockHolder[0])
         return 0;
-    return archive_is_current_user(header->lockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
-                                                       : STATUS_LOCKED_BY_SOMEONE_ELSE;
+    return STATUS_LOCK_ON_OTHER_REVISION |
+           (archive_is_current_user(header->otherLockHolder) ? STATUS_LOCKED_BY_CURRENT_USER
+                                                             : STATUS_LOCKED_BY_SOMEONE_ELSE);
 }
 
 /* Compares the working file with what is expected of it and sets the
@@ -659,8 +682,8 @@ static int set_status(Archive* archive, const char* workingPath, ArchiveHeader* 
         header->status = STATUS_UNMODIFIED;
         break;
     case WORKING_FILE_DIFFERENT:
-        header->status = locks == STATUS_LOCKED_BY_CURRENT_USER ? STATUS_LOCALLY_CHANGED
-                                                                : STATUS_UPDATED_ON_SERVER;
+        header->status = (locks & STATUS_LOCKED_BY_CURRENT_USER) ? STATUS_LOCALLY_CHANGED
+                                                                 : STATUS_UPDATED_ON_SERVER;
         break;
     }
     header->status |= locks;

@@ -19,11 +19,14 @@ enum
     STATUS_NOT_VERSIONED = 0x01,          /* no archive, or one without any revision */
     STATUS_MISSING = 0x02,                /* the archive exists, the working file not */
     STATUS_UNMODIFIED = 0x04,             /* the working file equals the head revision */
-    STATUS_LOCALLY_CHANGED = 0x08,        /* differs, and the current user holds the lock */
+    STATUS_LOCALLY_CHANGED = 0x08,        /* differs, and the current user holds a lock */
     STATUS_UPDATED_ON_SERVER = 0x10,      /* differs, and the current user holds no lock */
     STATUS_BINARY = 0x20,                 /* keyword-expansion mode is exactly "b" */
-    STATUS_LOCKED_BY_CURRENT_USER = 0x40, /* the head revision's lock is the user's */
-    STATUS_LOCKED_BY_SOMEONE_ELSE = 0x80  /* the head revision is locked by another user */
+    STATUS_LOCKED_BY_CURRENT_USER = 0x40, /* the user holds the head revision's lock */
+    STATUS_LOCKED_BY_SOMEONE_ELSE = 0x80, /* another user holds the head revision's lock */
+    /* With one of the two above: the lock is not on the head but on
+       another revision (otherLockRevision), nobody holding the head's. */
+    STATUS_LOCK_ON_OTHER_REVISION = 0x100
 };
 
 /* Result codes of ReadArchiveHeader. */
@@ -77,7 +80,11 @@ typedef struct ArchiveHeader
 {
     char head[ARCHIVE_HEAD_SIZE];              /* head revision, "" when unknown */
     char lockHolder[ARCHIVE_LOCK_HOLDER_SIZE]; /* holder of the head's lock, "" when none */
-    SymbolEntry* symbols;                      /* caller's array of symbolCapacity entries */
+    /* When nobody holds the head's lock: a lock on another revision, the
+       current user's if there is one, else the first listed; "" for none. */
+    char otherLockHolder[ARCHIVE_LOCK_HOLDER_SIZE];
+    char otherLockRevision[ARCHIVE_HEAD_SIZE];
+    SymbolEntry* symbols; /* caller's array of symbolCapacity entries */
     size_t symbolCapacity;
     size_t symbolCount; /* entries filled, in file order */
     uint32_t status;    /* STATUS_* flags */

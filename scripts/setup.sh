@@ -12,12 +12,38 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 # annotations compared with the peer users know (rcs-blame), line and word
 # differences taken from dtl (libdtl-dev), the patches Kestrow writes
 # applied with patch, the texts' catalogues made with gettext's tools and
-# the toolkit's own texts translated (wx3.2-i18n).
+# the toolkit's own texts translated (wx3.2-i18n), and the German locale
+# made from Debian's locale sources (locales) for the tests that read what
+# GTK shows in German.
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
                   googletest libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
                   desktop-file-utils appstream groff-base dpkg-dev file
                   at-spi2-core python3-pyatspi dbus-daemon rcs-blame
-                  libdtl-dev patch gettext wx3.2-i18n)
+                  libdtl-dev patch gettext wx3.2-i18n locales)
+
+# The locales the tests run under, made when missing: as root directly,
+# through sudo when that is available, otherwise says what to run and stops.
+KESTROW_LOCALES=(de_DE.UTF-8)
+kestrow_make_locales() {
+    local wanted
+    for wanted in "${KESTROW_LOCALES[@]}"; do
+        if locale -a 2>/dev/null | grep -qix "${wanted/UTF-8/utf8}"; then
+            continue
+        fi
+        local make=(localedef -i "${wanted%%.*}" -f UTF-8 "$wanted")
+        echo "Making the locale $wanted"
+        if [ "$(id -u)" -eq 0 ]; then
+            "${make[@]}"
+        elif command -v sudo >/dev/null 2>&1; then
+            sudo "${make[@]}"
+        else
+            false
+        fi || {
+            echo "Making the locale failed; run as root: ${make[*]}" >&2
+            return 1
+        }
+    done
+}
 
 kestrow_missing_packages() {
     local pkg

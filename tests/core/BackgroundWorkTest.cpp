@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -121,33 +122,42 @@ TEST_F(BackgroundWorkTest, StartingAnotherJobCancelsTheRunningOne)
     EXPECT_EQ(m_results, (std::vector<int>{0, 1, 2}));
 }
 
-// A large batch comes in slices with the event loop turning between them,
-// in order; the views are brought up to date once after the last slice,
-// and the end is told after that.
-TEST_F(BackgroundWorkTest, ALargeBatchComesInSlicesWithTheLoopTurningBetween)
+// A large batch comes in slices bounded by time, with the event loop
+// turning between them, in order: the first slice is one result, the
+// next as many as the pace fits in; the views are brought up to date once
+// after the last slice, and the end is told after that.
+TEST_F(BackgroundWorkTest, ALargeBatchComesInSlicesBoundedByTime)
 {
     std::vector<size_t> slices;
     std::vector<int> turns; // as each slice came
     std::vector<std::string> order;
-    BackgroundWork<int> work({[&](std::vector<int>& results) {
-                                  slices.push_back(results.size());
-                                  turns.push_back(m_turns);
-                                  m_results.insert(m_results.end(), results.begin(), results.end());
-                                  order.push_back("slice");
-                              },
-                              [&] { order.push_back("finished"); },
-                              [&] { order.push_back("batch end"); }},
-                             40);
+    BackgroundWork<int> work(
+        {[&](std::vector<int>& results) {
+             slices.push_back(results.size());
+             turns.push_back(m_turns);
+             m_results.insert(m_results.end(), results.begin(), results.end());
+             order.push_back("slice");
+             // Each result costs 2 ms, as a slow machine's rows would.
+             std::this_thread::sleep_for(std::chrono::milliseconds(2) * results.size());
+         },
+         [&] { order.push_back("finished"); }, [&] { order.push_back("batch end"); }},
+        std::chrono::milliseconds(20));
     work.Start([](BackgroundWork<int>::Channel& channel) {
         for (int i = 0; i < 100; ++i)
             channel.Hand(i);
     });
     EXPECT_TRUE(RunUntil([&] { return !order.empty() && order.back() == "finished"; }));
-    EXPECT_EQ(slices, (std::vector<size_t>{40, 40, 20}));
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"slice", "slice", "slice", "batch end", "finished"}));
-    EXPECT_EQ(m_results.size(), 100u);
-    ASSERT_EQ(turns.size(), 3u);
-    EXPECT_LT(turns[0], turns[1]) << "the loop turned between the slices";
-    EXPECT_LT(turns[1], turns[2]);
+    ASSERT_GE(slices.size(), 3u);
+    EXPECT_EQ(slices[0], 1u);
+    for (size_t i = 1; i < slices.size(); ++i)
+        EXPECT_LE(slices[i], 10u) << "slice " << i << " keeps within 20 ms";
+    EXPECT_LE(slices.size(), 100u / 5) << "and slices are not needlessly small";
+    EXPECT_EQ(order.back(), "finished");
+    EXPECT_EQ(order[order.size() - 2], "batch end");
+    std::vector<int> expected(100);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(m_results, expected);
+    for (size_t i = 1; i < turns.size(); ++i)
+        EXPECT_LT(turns[i - 1], turns[i])
+            << "the loop turned between slices " << i - 1 << " and " << i;
 }

@@ -200,3 +200,45 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     EXPECT_TRUE(historyFocus(" text Search")) << run.output;
     EXPECT_TRUE(Has(facts, "focus", "main 8 text Path")) << run.output;
 }
+
+// In a German session GTK draws its own texts in German too: the Cancel
+// button of the check-in dialog and the folder chooser's buttons and
+// places, as a screen reader reads them (not the toolkit's label strings).
+TEST_F(ScreenReaderTest, GtkSpeaksTheUsersLanguageToo)
+{
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir, {{"changed.txt", FileState::LockedChanged}});
+    const ToolResult run = RunProgram(
+        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+         KESTROW_SOURCE_DIR "/tests/endtoend/read_gtk_texts.py", KESTROW_EXECUTABLE, dir,
+         "Einen Ordner ausw\xc3\xa4hlen", "c"},
+        {{"LANGUAGE", "de"}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Facts facts = ReadFacts(run.output);
+    EXPECT_TRUE(Has(facts, "button", "checkin Abbrechen")) << run.output;
+    EXPECT_FALSE(Has(facts, "button", "checkin Cancel")) << run.output;
+    EXPECT_TRUE(Has(facts, "button", "chooser Abbrechen")) << run.output;
+    EXPECT_TRUE(Has(facts, "text", "chooser Andere Orte")) << run.output;
+    EXPECT_FALSE(Has(facts, "text", "chooser Other Locations")) << run.output;
+}
+
+// A logout while Kestrow asks a question (a GTK message box, which runs a
+// loop of its own) still ends it as the user's close does: the question is
+// answered as its Cancel would be, the settings are written.
+TEST_F(ScreenReaderTest, AnEndingSignalWhileAQuestionShowsStillClosesTheWindow)
+{
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir, {{"changed.txt", FileState::LockedChanged}});
+    const ToolResult run =
+        RunProgram({"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--",
+                    "/usr/bin/python3", KESTROW_SOURCE_DIR "/tests/endtoend/end_with_question.py",
+                    KESTROW_EXECUTABLE, dir, "SIGTERM"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Facts facts = ReadFacts(run.output);
+    EXPECT_FALSE(Has(facts, "question", "missing")) << run.output;
+    EXPECT_TRUE(Has(facts, "exit", "0")) << run.output;
+    const std::string ini = ReadFile(m_home + "/.kestrow/Kestrow.ini");
+    EXPECT_NE(ini.find("path1=" + dir + "\n"), std::string::npos) << ini;
+    EXPECT_EQ(ReadFile(dir + "/changed.txt"), "first line\nsecond line\nan edit\n")
+        << "the question was answered as Cancel: nothing reverted";
+}

@@ -6,6 +6,8 @@
 #include <wx/display.h>
 #include <wx/filefn.h>
 
+#include <map>
+
 #include <gtk/gtk.h>
 
 namespace {
@@ -191,4 +193,41 @@ TEST_F(MainWindowLayoutTest, StoredSizeIsApplied)
 
     EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
     EXPECT_EQ(frame->GetPosition(), wxPoint(10, 20));
+}
+
+// A first start on a tree with deep folders: the folder column takes no
+// more than its share, so that names read and Status and Lock stay in
+// sight, and a folder too long for its column shows its deepest part.
+TEST_F(MainWindowLayoutTest, FirstStartOnATreeShowsNamesFoldersStatusAndLock)
+{
+    const std::string dir = Path("work");
+    std::string deep = dir;
+    for (const char* level : {"srv", "configuration-of-the-web-servers", "production",
+                              "frontends-in-the-first-datacentre", "apache2", "sites-available"})
+        MakeDirectory(deep += std::string("/") + level);
+    for (int i = 0; i < 20; ++i)
+        WriteFile(deep + "/virtual-host-" + std::to_string(i) + ".example.org.conf", "x\n");
+    App().m_settings.recentDirs.Add(wxString::FromUTF8(dir));
+    App().m_settings.subfolders = true;
+    KestrowFrameAccess w(Open());
+    ASSERT_TRUE(Eventually([&w] { return !w.Scanning() && w.Model()->ShownCount() == 20; }));
+    Flush();
+
+    wxDataViewCtrl* list = w.List();
+    int total = 0;
+    std::map<unsigned, int> width;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+        total += list->GetColumn(column)->GetWidth();
+        width[list->GetColumn(column)->GetModelColumn()] = list->GetColumn(column)->GetWidth();
+    }
+    const int name = width[FileListModel::ColumnName], folder = width[FileListModel::ColumnFolder],
+              status = width[FileListModel::ColumnStatus], lock = width[FileListModel::ColumnLock];
+    EXPECT_LE(total, list->GetClientSize().GetWidth()) << "Status and Lock in sight";
+    EXPECT_GE(name, list->GetTextExtent("virtual-host-12.example").GetWidth());
+    EXPECT_GE(status, list->GetTextExtent("Not versioned").GetWidth());
+    EXPECT_GE(lock, list->GetTextExtent("Lock").GetWidth());
+    EXPECT_GE(folder, list->GetTextExtent("Folder").GetWidth());
+    EXPECT_LT(folder,
+              list->GetTextExtent(wxString::FromUTF8(deep.substr(dir.size() + 1))).GetWidth())
+        << "the folder gives way";
 }

@@ -4,6 +4,8 @@
 #include "ini.h"
 
 #include <climits>
+#include <clocale>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -377,4 +379,28 @@ TEST_F(IniWriteTest, ChangesAtOnceMatchChangesOneByOneOnMutatedFiles)
         };
         ASSERT_EQ(text(batch), text(one)) << content;
     }
+}
+
+// Under a locale whose decimal point is a comma, numbers are still stored
+// and read with a point, so that the file means the same to every user.
+TEST_F(IniWriteTest, NumbersKeepTheirPointUnderAnyLocale)
+{
+    const std::string previous = setlocale(LC_ALL, nullptr);
+    ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the German locale is missing: scripts/test makes it";
+    char comma[16];
+    snprintf(comma, sizeof comma, "%.1f", 2.5);
+    EXPECT_STREQ(comma, "2,5") << "the locale's own decimal point";
+
+    const bool written = IniWriteFloat("N", "v", 2.5, File().c_str());
+    const std::string text = ReadFile(File());
+    WriteFile(File(), "[N]\nv=0.25\nw=-1234\n");
+    const double read = IniReadFloat("N", "v", 0, File().c_str());
+    const long whole = IniReadLong("N", "w", 0, File().c_str());
+    setlocale(LC_ALL, previous.c_str());
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(text, "[N]\nv=2.500000\n");
+    EXPECT_DOUBLE_EQ(read, 0.25);
+    EXPECT_EQ(whole, -1234);
 }

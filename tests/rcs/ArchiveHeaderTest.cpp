@@ -123,18 +123,54 @@ TEST_F(ArchiveHeaderTest, ArchiveInRcsSubdirectoryWinsOverOneBesideTheFile)
     EXPECT_STREQ(r.header.lockHolder, TestUser);
 }
 
-TEST_F(ArchiveHeaderTest, LockOnAnOlderRevisionIsIgnored)
+// A lock on an older revision is not the head's (nor its keywords'), but it
+// is a lock: the user's own comes before anyone else's, and a changed file
+// the user holds any lock on is locally changed.
+TEST_F(ArchiveHeaderTest, LockOnAnOlderRevisionIsNamedWithItsRevision)
 {
-    MakeRcsFiles(m_work, {{"main.c", FileState::LockedChanged}});
-    RunRcs({"ci", "-q", "-u", "-mSecond", File("main.c")}, TestUser);
-    RunRcs({"rcs", "-q", "-l1.1", File("main.c")}, OtherUser);
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> locks; // user, revision
+        bool edited;
+        const char* holder;
+        const char* revision;
+        uint32_t status;
+    } cases[] = {
+        {"someone else's", {{OtherUser, "1.1"}}, false, OtherUser, "1.1",
+         STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE | STATUS_LOCK_ON_OTHER_REVISION},
+        {"the user's, before another's", {{OtherUser, "1.1"}, {TestUser, "1.1.1.1"}}, false,
+         TestUser, "1.1.1.1",
+         STATUS_UNMODIFIED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_LOCK_ON_OTHER_REVISION},
+        {"the user's, edited", {{TestUser, "1.1"}}, true, TestUser, "1.1",
+         STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_LOCK_ON_OTHER_REVISION},
+        {"someone else's, edited", {{OtherUser, "1.1"}}, true, OtherUser, "1.1",
+         STATUS_UPDATED_ON_SERVER | STATUS_LOCKED_BY_SOMEONE_ELSE | STATUS_LOCK_ON_OTHER_REVISION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("case") + std::to_string(&c - cases) + ".c";
+        MakeRcsFiles(m_work, {{name, FileState::LockedChanged}});
+        RunRcs({"ci", "-q", "-u", "-mSecond", File(name)}, TestUser);
+        // A branch revision besides: 1.1.1.1, left unlocked.
+        RunRcs({"co", "-q", "-f", "-l1.1", File(name)}, TestUser);
+        RunRcs({"ci", "-q", "-f", "-u", "-r1.1.1", "-mBranch", File(name)}, TestUser);
+        RunRcs({"co", "-q", "-f", File(name)}, TestUser);
+        for (const auto& [user, revision] : c.locks)
+            RunRcs({"rcs", "-q", "-l" + revision, File(name)}, user);
+        if (c.edited) {
+            chmod(File(name).c_str(), 0644);
+            AppendToFile(File(name), "edited\n");
+        }
 
-    const Reading r = Read(File("main.c"));
-
-    EXPECT_EQ(r.result, ARCHIVE_OK);
-    EXPECT_STREQ(r.header.head, "1.2");
-    EXPECT_STREQ(r.header.lockHolder, "");
-    EXPECT_EQ(r.header.status, STATUS_UNMODIFIED);
+        const Reading r = Read(File(name));
+        EXPECT_EQ(r.result, ARCHIVE_OK);
+        EXPECT_STREQ(r.header.head, "1.2");
+        EXPECT_STREQ(r.header.lockHolder, "") << "nobody holds the head's";
+        EXPECT_STREQ(r.header.otherLockHolder, c.holder);
+        EXPECT_STREQ(r.header.otherLockRevision, c.revision);
+        EXPECT_EQ(r.header.status, c.status);
+    }
 }
 
 TEST_F(ArchiveHeaderTest, HeadTextIsReadWithDoubledAtSignsAsOne)
