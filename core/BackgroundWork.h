@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <atomic>
 #include <iterator>
@@ -23,8 +24,8 @@
 // milliseconds, and then hears that the job ended. A batch is handed over
 // in slices that take about sliceTime each, however fast the machine, the
 // event loop running between them, so that a large batch never holds the
-// window long: the first slice is one result, and each next one as many as
-// the last slice's pace fits into sliceTime. Stop cancels at
+// window long: the first slice is one result, and each next one as much
+// weight as the last slice's pace fits into sliceTime. Stop cancels at
 // once: the owner hears nothing more of that job, and the worker ends at
 // its next look at Stopped(). The window thus answers at every moment, and
 // never updates its views more than about ten times a second.
@@ -62,6 +63,9 @@ public:
         std::function<void(std::vector<Result>&)> results;
         std::function<void()> finished;
         std::function<void()> batchEnd = {};
+        // What a result costs to take, relative to the others (the rows
+        // of a folder, say); without it, each costs the same.
+        std::function<size_t(const Result&)> weight = {};
     };
 
     // With no sliceTime, a batch is handed over whole.
@@ -101,6 +105,7 @@ public:
         m_nextSlice.Stop();
         m_batch.clear();
         m_delivering = false;
+        m_batchEndDue = false;
         if (!m_shared)
             return;
         m_shared->stopped.store(true);
@@ -135,26 +140,36 @@ private:
         }
         m_taken = 0;
         m_delivering = true;
-        m_sliceSize = m_sliceTime.count() > 0 ? 1 : static_cast<size_t>(-1);
+        m_sliceWeight = m_sliceTime.count() > 0 ? 0 : HUGE_VAL;
         DeliverSlice();
     }
 
     // Hands one slice of the batch over; the next follows on a timer of
-    // its own, so that the event loop turns in between, and the end only
-    // after the last.
+    // its own, so that the event loop turns in between, and the views are
+    // brought up to date in a turn of their own after the last.
     void DeliverSlice()
     {
         const std::shared_ptr<typename Channel::Shared> shared = m_shared;
         if (!shared || !m_delivering)
             return;
-        const size_t count = std::min(m_sliceSize, m_batch.size() - m_taken);
+        if (m_batchEndDue) {
+            m_batchEndDue = false;
+            m_handlers.batchEnd();
+            if (m_shared == shared)
+                EndBatch();
+            return;
+        }
+        const size_t first = m_taken;
+        double weight = 0;
+        while (m_taken < m_batch.size() && (m_taken == first || weight < m_sliceWeight))
+            weight += WeightOf(m_batch[m_taken++]);
+        const size_t count = m_taken - first;
         if (count > 0) {
-            std::vector<Result> slice(std::make_move_iterator(m_batch.begin() + m_taken),
-                                      std::make_move_iterator(m_batch.begin() + m_taken + count));
-            m_taken += count;
+            std::vector<Result> slice(std::make_move_iterator(m_batch.begin() + first),
+                                      std::make_move_iterator(m_batch.begin() + m_taken));
             const auto start = std::chrono::steady_clock::now();
             m_handlers.results(slice);
-            PaceNextSlice(count, std::chrono::steady_clock::now() - start);
+            PaceNextSlice(weight, std::chrono::steady_clock::now() - start);
         }
         // The handler may have stopped the job or started another.
         if (m_shared != shared)
@@ -163,11 +178,20 @@ private:
             m_nextSlice.StartOnce(1);
             return;
         }
+        if (count > 0 && m_handlers.batchEnd) {
+            m_batchEndDue = true;
+            m_nextSlice.StartOnce(1);
+            return;
+        }
+        EndBatch();
+    }
+
+    // The batch is all in; the end of the job is told once its last batch is.
+    void EndBatch()
+    {
         m_batch.clear();
         m_delivering = false;
-        if (count > 0 && m_handlers.batchEnd)
-            m_handlers.batchEnd();
-        if (!m_batchEnded || m_shared != shared)
+        if (!m_batchEnded)
             return;
         m_timer.Stop();
         m_worker.join();
@@ -176,15 +200,19 @@ private:
         m_handlers.finished();
     }
 
-    // As many results as the pace of the last slice fits into sliceTime.
-    void PaceNextSlice(size_t count, std::chrono::steady_clock::duration took)
+    double WeightOf(const Result& result) const
+    {
+        return m_handlers.weight ? static_cast<double>(m_handlers.weight(result)) : 1.0;
+    }
+
+    // As much weight as the pace of the last slice fits into sliceTime.
+    void PaceNextSlice(double weight, std::chrono::steady_clock::duration took)
     {
         if (m_sliceTime.count() <= 0)
             return;
-        const double perResult = std::chrono::duration<double>(took).count() / count;
-        const double fits =
-            std::chrono::duration<double>(m_sliceTime).count() / std::max(perResult, 1e-9);
-        m_sliceSize = static_cast<size_t>(std::max(1.0, std::min(fits, 1e9)));
+        const double perWeight = std::chrono::duration<double>(took).count() / weight;
+        m_sliceWeight =
+            std::chrono::duration<double>(m_sliceTime).count() / std::max(perWeight, 1e-9);
     }
 
     // Stopped workers are joined once they have ended by themselves.
@@ -200,13 +228,14 @@ private:
 
     Handlers m_handlers;
     std::chrono::milliseconds m_sliceTime;
-    size_t m_sliceSize = 1; // of the next slice
+    double m_sliceWeight = 0; // of the next slice; 0: one result
     wxTimer m_timer;
     wxTimer m_nextSlice;
     std::vector<Result> m_batch; // being handed over
     size_t m_taken = 0;
     bool m_delivering = false;
-    bool m_batchEnded = false; // the job had ended when the batch was taken
+    bool m_batchEndDue = false; // the views are to be brought up to date next
+    bool m_batchEnded = false;  // the job had ended when the batch was taken
     std::shared_ptr<typename Channel::Shared> m_shared;
     std::thread m_worker;
     std::vector<std::thread> m_stopped;

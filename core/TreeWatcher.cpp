@@ -5,6 +5,8 @@
 #include "RcsNames.h"
 #include "archive_found.h"
 
+#include <wx/evtloop.h>
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -47,12 +49,27 @@ void TreeWatcher::Start(const std::string& root)
     // No instance (the system's limit on them) leaves every folder to be
     // checked row by row.
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    m_timer.Start(ReportDelay);
+    if (m_fd >= 0)
+        m_source.reset(wxEventLoopBase::AddSourceForFD(m_fd, this, wxEVENT_SOURCE_INPUT));
+    // Where the loop cannot watch the instance, it is read on a timer.
+    if (!m_source)
+        m_timer.Start(ReportDelay);
+}
+
+void TreeWatcher::OnReadWaiting()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ReadEvents();
+    }
+    if (!m_timer.IsRunning())
+        m_timer.StartOnce(ReportDelay);
 }
 
 void TreeWatcher::Stop()
 {
     m_timer.Stop();
+    m_source.reset();
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_fd >= 0)
         close(m_fd);

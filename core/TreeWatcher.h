@@ -6,10 +6,12 @@
 #include "DirectoryWatcher.h"
 
 #include <wx/event.h>
+#include <wx/evtloopsrc.h>
 #include <wx/timer.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,8 +26,9 @@
 // on network and FUSE file systems, the folder is left to be checked row by
 // row; Unwatched() names them.
 // Notifications lost to an overflow make a report that asks for every row
-// to be checked, and watching goes on.
-class TreeWatcher : public wxEvtHandler
+// to be checked, and watching goes on. Nothing runs while nothing changes:
+// the event loop wakes the watcher when notifications wait.
+class TreeWatcher : public wxEvtHandler, private wxEventLoopSourceHandler
 {
 public:
     using Report = std::function<void(const TouchedFiles&)>;
@@ -63,12 +66,18 @@ private:
     bool AddWatch(const std::string& folder, bool archives);
     bool TellsOfChanges(const std::string& folder) const;
     void OnReadDue(wxTimerEvent& event);
+    // Notifications wait: they are read at once, and reported after the
+    // pause.
+    void OnReadWaiting() override;
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
     void ReadEvents();
     void Note(const Watched& watched, uint32_t mask, const std::string& name);
 
     Report m_report;
     wxTimer m_timer;
-    mutable std::mutex m_mutex; // guards what follows: the worker adds watches
+    std::unique_ptr<wxEventLoopSource> m_source; // tells when notifications wait
+    mutable std::mutex m_mutex;                  // guards what follows: the worker adds watches
     int m_fd = -1;
     std::string m_root;
     std::unordered_map<int, Watched> m_watched;

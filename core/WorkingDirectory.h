@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -158,7 +159,9 @@ private:
     wxString m_directory;
     std::string m_directoryBytes; // with its trailing slash
     bool m_tree = false;
-    std::vector<FileRow> m_rows;
+    // A deque: a tree's rows come at the end, and a row added never moves
+    // the others, however many there are.
+    std::deque<FileRow> m_rows;
     std::vector<std::string> m_folders; // of a tree, in row order
     std::vector<std::string> m_unreadable;
     wxArrayString m_tagNames;

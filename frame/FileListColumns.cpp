@@ -98,7 +98,7 @@ void FileListColumns::Fit(const WorkingDirectory& files)
     }
     if (folder) {
         shownWidths[FileListModel::ColumnFolder] =
-            FolderWidth(shownWidths[FileListModel::ColumnFolder], NameWidth(files),
+            FolderWidth(shownWidths[FileListModel::ColumnFolder], files,
                         texts.fitter.Heading(folder->GetTitle()));
         m_othersWidth += shownWidths[FileListModel::ColumnFolder];
     }
@@ -115,10 +115,14 @@ void FileListColumns::Fit(const WorkingDirectory& files)
 // than its share of the room (as much as the name's, by what each needs)
 // when they do not, so that the names and the columns after them stay in
 // sight. It never goes below its heading.
-int FileListColumns::FolderWidth(int needed, int nameNeeded, int heading) const
+int FileListColumns::FolderWidth(int needed, const WorkingDirectory& files, int heading) const
 {
     const int room = m_list->GetClientSize().GetWidth() -
                      wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) - m_othersWidth;
+    // The names are measured only where the folders take more than half.
+    if (needed <= room / 2)
+        return needed;
+    const int nameNeeded = NameWidth(files);
     if (needed + nameNeeded <= room)
         return needed;
     const int share =

@@ -38,7 +38,7 @@ private:
     static constexpr int TreeNameCharacters = 60;
 
     int NameWidth(const WorkingDirectory& files) const;
-    int FolderWidth(int needed, int nameNeeded, int heading) const;
+    int FolderWidth(int needed, const WorkingDirectory& files, int heading) const;
     static int LongestText(ColumnFitter& fitter, std::vector<const std::string*> texts);
 
     wxDataViewCtrl* m_list;

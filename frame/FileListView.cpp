@@ -212,10 +212,11 @@ FileFilter FileListView::ChooseFilter()
 // Each choice of the filter with the number of files it would show.
 void FileListView::ShowFilterCounts()
 {
+    const std::array<size_t, FileFilterCount> counts = m_model->Counts();
     for (unsigned choice = 0; choice < FileFilterCount; ++choice) {
         const FileFilter filter = ShownFilters[choice];
         const wxString label = wxString::Format(_("%s (%zu)"), wxGetTranslation(FilterName(filter)),
-                                                m_model->CountOf(filter));
+                                                counts[static_cast<size_t>(filter)]);
         if (m_filter->GetString(choice) != label)
             m_filter->SetString(choice, label);
     }

@@ -14,8 +14,9 @@ namespace {
 // Folders taken into the list in one go: a few thousand rows, quick enough
 // for the window to answer between them.
 // How long the window may be held by one slice of a tree's folders, on
-// any machine: half the pause a user notices.
-const std::chrono::milliseconds SliceTime(25);
+// any machine: well within the pause a user notices, with room for the
+// list to draw in the same turn.
+const std::chrono::milliseconds SliceTime(15);
 
 wxString Number(size_t count)
 {
@@ -30,7 +31,8 @@ TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticTe
     : m_files(files), m_view(view), m_progress(progress), m_stop(stop), m_unreadable(unreadable),
       m_rowsCame(std::move(rowsCame)),
       m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
-              [this] { Finished(); }, [this] { RowsTaken(); }},
+              [this] { Finished(); }, [this] { RowsTaken(); },
+              [](const FolderRows& folder) { return folder.rows.size() + 1; }},
              SliceTime)
 {}
 

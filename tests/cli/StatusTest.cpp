@@ -21,19 +21,20 @@ namespace {
 // null, "" for an empty field of -z (which gives no reason).
 struct Record
 {
-    std::string path, status, revision, locker, reason = "(null)";
+    std::string path, status, revision, locker, reason = "(null)", lockRevision = "(null)";
 
     bool operator==(const Record& other) const
     {
         return path == other.path && status == other.status && revision == other.revision &&
-               locker == other.locker && reason == other.reason;
+               locker == other.locker && reason == other.reason &&
+               lockRevision == other.lockRevision;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const Record& r)
 {
     return out << "{" << r.path << " | " << r.status << " | " << r.revision << " | " << r.locker
-               << " | " << r.reason << "}";
+               << " | " << r.reason << " | " << r.lockRevision << "}";
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char separator)
@@ -64,9 +65,10 @@ std::vector<Record> JsonRecords(const std::string& lines, const std::string& fol
 {
     const std::vector<std::string> values = JsonValues(lines, folder);
     std::vector<Record> records;
-    for (size_t i = 0; i + 5 <= values.size(); i += 5)
-        records.push_back({values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4]});
-    EXPECT_EQ(values.size() % 5, 0u);
+    for (size_t i = 0; i + 6 <= values.size(); i += 6)
+        records.push_back({values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4],
+                           values[i + 5]});
+    EXPECT_EQ(values.size() % 6, 0u);
     return records;
 }
 
@@ -145,11 +147,16 @@ protected:
                              {"mine.c", FileState::LockedUnchanged},
                              {"new.txt", FileState::NotVersioned},
                              {"not\xff utf8.c", FileState::Unmodified},
+                             {"oldlock.c", FileState::LockedChanged},
                              {"plain.c", FileState::Unmodified},
                              {"theirs.c", FileState::LockedByOther},
                              {"busy.c", FileState::Unmodified},
                              {"damaged.c", FileState::Unmodified}});
         MakeDefaultBranch("vendor.c");
+        // Checked out for work on 1.1 after 1.2, and edited.
+        RunRcs({"ci", "-q", "-u", "-mSecond", File("oldlock.c")}, TestUser);
+        RunRcs({"co", "-q", "-f", "-l1.1", File("oldlock.c")}, TestUser);
+        AppendToFile(File("oldlock.c"), "work on 1.1\n");
         const std::string lockFile = File("RCS/,busy.c,");
         WriteFile(lockFile, "");
         const struct utimbuf longAgo = {time(nullptr) - 300, time(nullptr) - 300};
@@ -195,6 +202,7 @@ struct Expected
     const char* revision;
     const char* locker;
     const char* reason = "(null)";
+    const char* lockRevision = "(null)";
 };
 
 const Expected EveryCase[] = {
@@ -202,15 +210,16 @@ const Expected EveryCase[] = {
     {"busy.c", "Archive busy", "1.1", "(null)"},
     {"changed.c", "Updated on server", "1.1", "(null)"},
     {"damaged.c", "failure", "1.1", "(null)", "the archive ends before the text of revision 1.1"},
-    {"edited.c", "Locally changed", "1.1", TestUser},
+    {"edited.c", "Locally changed", "1.1", TestUser, "(null)", "1.1"},
     {"gone.c", "Missing", "1.1", "(null)"},
     {"keywords.c", "Unmodified", "1.1", "(null)"},
     {"line\nbreak.c", "Unmodified", "1.1", "(null)"},
-    {"mine.c", "Unmodified", "1.1", TestUser},
+    {"mine.c", "Unmodified", "1.1", TestUser, "(null)", "1.1"},
     {"new.txt", "Not versioned", "(null)", "(null)"},
     {"not\xff utf8.c", "Unmodified", "1.1", "(null)"},
+    {"oldlock.c", "Locally changed", "1.2", TestUser, "(null)", "1.1"},
     {"plain.c", "Unmodified", "1.1", "(null)"},
-    {"theirs.c", "Unmodified", "1.1", OtherUser},
+    {"theirs.c", "Unmodified", "1.1", OtherUser, "(null)", "1.1"},
     {"vendor.c", "Unmodified", "1.1.1.1", "(null)"},
 };
 
@@ -231,12 +240,15 @@ TEST_F(CliStatusTest, StatusOfEveryCaseAgreesWithRcsdiffCoAndRlog)
         const Expected& c = EveryCase[i];
         SCOPED_TRACE(c.name);
         const std::string path = File(c.name);
-        EXPECT_EQ(records[i], (Record{path, c.status, c.revision, c.locker, c.reason}));
+        EXPECT_EQ(records[i],
+                  (Record{path, c.status, c.revision, c.locker, c.reason, c.lockRevision}));
         const std::string status = c.status;
         if (status == "failure" || status == "Not versioned" || status == "Archive busy")
             continue;
         EXPECT_EQ(records[i].revision, CoRevision(path));
-        EXPECT_EQ(records[i].locker, RlogLocker(path, records[i].revision));
+        const bool locked = records[i].lockRevision != "(null)";
+        EXPECT_EQ(records[i].locker,
+                  RlogLocker(path, locked ? records[i].lockRevision : records[i].revision));
         if (status != "Missing") {
             EXPECT_EQ(status == "Unmodified", RcsdiffSame(path));
         }
@@ -250,8 +262,12 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
 {
     MakeEveryCase();
     std::vector<Record> json = JsonRecords(Cli({"status", "--json"}).out, m_temp);
-    for (Record& r : json)
+    for (Record& r : json) {
         r.reason = "(null)";
+        if (r.lockRevision != "(null)" && r.lockRevision != r.revision)
+            r.locker += " (" + r.lockRevision + ")";
+        r.lockRevision = "(null)";
+    }
     const CapturedRun nul = Cli({"status", "-z"});
     ASSERT_EQ(nul.status, 0) << nul.err;
     std::vector<Record> fromNul = NulRecords(nul.out);
@@ -276,7 +292,11 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
     for (const std::string& line : expectedStart)
         start += line;
     EXPECT_EQ(plain.out.substr(0, start.size()), start);
-    EXPECT_NE(plain.out.find("Unmodified         1.1.1.1  -              vendor.c\n"),
+    EXPECT_NE(plain.out.find("Locally changed    1.2   kestrowtester (1.1)  oldlock.c\n"),
+              std::string::npos)
+        << "a lock on another revision names it:\n"
+        << plain.out;
+    EXPECT_NE(plain.out.find("Unmodified         1.1.1.1  -                    vendor.c\n"),
               std::string::npos)
         << "the columns widen for longer values:\n"
         << plain.out;
@@ -285,7 +305,8 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(JsonRecords(single.out, m_temp),
               (std::vector<Record>{{"gone.c", "Missing", "1.1", "(null)"},
-                                   {File("edited.c"), "Locally changed", "1.1", TestUser}}));
+                                   {File("edited.c"), "Locally changed", "1.1", TestUser,
+                                    "(null)", "1.1"}}));
 }
 
 // Each filter lists what the window's Show choice of that name shows.
@@ -297,14 +318,15 @@ TEST_F(CliStatusTest, EachFilterListsWhatItsShowChoiceShows)
         const char* option;
         std::vector<std::string> names;
     } cases[] = {
-        {"--changed", {"changed.c", "edited.c", "gone.c"}},
-        {"--locked", {"edited.c", "mine.c", "theirs.c"}},
-        {"--mine", {"edited.c", "mine.c"}},
+        {"--changed", {"changed.c", "edited.c", "gone.c", "oldlock.c"}},
+        {"--locked", {"edited.c", "mine.c", "oldlock.c", "theirs.c"}},
+        {"--mine", {"edited.c", "mine.c", "oldlock.c"}},
         {"--others", {"theirs.c"}},
         {"--unversioned", {"new.txt"}},
         {"--versioned",
          {"binary.png", "busy.c", "changed.c", "damaged.c", "edited.c", "gone.c", "keywords.c",
-          "line\nbreak.c", "mine.c", "not\xff utf8.c", "plain.c", "theirs.c", "vendor.c"}},
+          "line\nbreak.c", "mine.c", "not\xff utf8.c", "oldlock.c", "plain.c", "theirs.c",
+          "vendor.c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);

@@ -3,11 +3,12 @@
 # writes back the bytes they stand for, each value ended by a NUL byte:
 # a string as its bytes (encoded with surrogate escapes, so that a name
 # that is not UTF-8 comes back byte for byte), an object as its path,
-# status, revision, locker and reason in that order, "(null)" for null.
+# status, revision, locker, reason and lock revision in that order,
+# "(null)" for null.
 import json
 import sys
 
-FIELDS = ("path", "status", "revision", "locker", "reason")
+FIELDS = ("path", "status", "revision", "locker", "reason", "lock_revision")
 
 
 def encoded(value):

@@ -412,3 +412,63 @@ TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
     EXPECT_EQ(StatusOf("broken.c"), "failure");
     EXPECT_EQ(W().StaticSelection()->GetLabel(), "broken.c cannot be read: not an RCS archive");
 }
+
+// A lock on another revision than the head is a lock: the Lock column names
+// its revision, the Show choices count it, a changed file the user holds
+// one on is locally changed, Lock is not offered beside it, Check In
+// builds on it, and Check Out of the head leaves another user's lock on an
+// older revision alone.
+TEST_F(LocksTest, ALockOnAnotherRevisionIsShownCountedAndKnown)
+{
+    MakeRcsFiles(m_dir, {{"work.c", FileState::LockedChanged}, {"old.c", FileState::LockedChanged}});
+    for (const char* name : {"work.c", "old.c"})
+        RunRcs({"ci", "-q", "-u", "-mSecond", File(name)}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l1.1", File("work.c")}, TestUser);
+    AppendToFile(File("work.c"), "work on 1.1\n");
+    RunRcs({"rcs", "-q", "-l1.1", File("old.c")}, OtherUser);
+    Open();
+
+    EXPECT_EQ(LockOf("work.c"), std::string(TestUser) + " (1.1)");
+    EXPECT_EQ(StatusOf("work.c"), "Locally changed");
+    EXPECT_EQ(LockOf("old.c"), std::string(OtherUser) + " (1.1)");
+    EXPECT_EQ(StatusOf("old.c"), "Unmodified");
+    EXPECT_EQ(W().Filter()->GetString(4), "Locked by me (2)");
+    EXPECT_EQ(W().Filter()->GetString(5), "Locked by others (2)");
+
+    SelectOnly({"work.c"});
+    std::unique_ptr<wxMenu> menu = W().FileMenu();
+    EXPECT_FALSE(menu->FindItem(ID_LOCK)->IsEnabled()) << "a second lock ci would refuse";
+    EXPECT_TRUE(menu->FindItem(ID_REVERT)->IsEnabled());
+    EXPECT_FALSE(W().CheckOut()->IsEnabled());
+    ASSERT_TRUE(W().CheckIn()->IsEnabled());
+    WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
+        CheckInAccess controls(&dialog);
+        controls.TextModifications()->SetValue("Work on the old revision");
+        Press(controls.OK());
+    });
+    {
+        TestModalHook noMessages;
+        Click(W().CheckIn());
+        noMessages.CheckUnmetExpectations();
+    }
+    for (const RecordedRun& run : m_tools->Runs())
+        EXPECT_NE(run.front(), "rcs") << "no lock taken first";
+    EXPECT_NE(Rlog(File("work.c")).find("revision 1.1.1.1\n"), std::string::npos)
+        << "ci built on the locked revision";
+
+    SelectOnly({"old.c"});
+    menu = W().FileMenu();
+    EXPECT_FALSE(menu->FindItem(ID_LOCK)->IsEnabled());
+    ASSERT_TRUE(W().CheckOut()->IsEnabled());
+    m_tools->Clear();
+    WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) { Press(CheckOutAccess(&dialog).OK()); });
+    {
+        TestModalHook noQuestion;
+        Click(W().CheckOut());
+        noQuestion.CheckUnmetExpectations();
+    }
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-l", File("old.c")}}));
+    EXPECT_EQ(Locks("old.c"), std::string("locks: strict\n\t") + TestUser + ": 1.2\n\t" + OtherUser +
+                                  ": 1.1\n");
+    EXPECT_EQ(LockOf("old.c"), TestUser);
+}
