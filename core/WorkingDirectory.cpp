@@ -58,6 +58,7 @@ void WorkingDirectory::Forget(const wxString& dir)
     m_directory = dir;
     m_directoryBytes = std::string(ToBytes(dir)) + "/";
     m_rows.clear();
+    m_showCounts = {};
     m_youngLockFiles.clear();
     m_folders.clear();
     m_unreadable.clear();
@@ -95,6 +96,7 @@ bool WorkingDirectory::Scan(const wxString& dir)
         m_rows[i].id = IdFor(std::string(), names[i]);
         m_rows[i].name = std::move(names[i]);
         ReadRow(m_rows[i], &lockFiles);
+        CountRow(m_rows[i], +1);
     }
     m_known.clear();
     return true;
@@ -257,7 +259,7 @@ void WorkingDirectory::RefreshFolder(const std::string& folder, const RowChanges
     for (size_t row = LowerBound(folder, std::string());
          row < m_rows.size() && m_rows[row].folder == folder; ++row)
         if (!RowReader::FactsUnchanged(bytes, m_rows[row])) {
-            ReadRow(m_rows[row]);
+            ReadListedRow(row);
             tell.changed(row);
         }
 }
@@ -269,12 +271,14 @@ void WorkingDirectory::InsertRow(size_t row, FileRow added, const RowChanges& te
     else
         m_positionsStale = true;
     NoteLockFile(added);
+    CountRow(added, +1);
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(added));
     tell.added(row);
 }
 
 void WorkingDirectory::RemoveRow(size_t row, const RowChanges& tell)
 {
+    CountRow(m_rows[row], -1);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
     m_positionsStale = true;
     tell.removed(row);
@@ -286,7 +290,7 @@ void WorkingDirectory::RefreshNames(const std::vector<std::string>& files, const
         const size_t row = Find(file);
         if (row != npos &&
             !RowReader::FactsUnchanged(FolderBytes(m_rows[row].folder), m_rows[row])) {
-            ReadRow(m_rows[row]);
+            ReadListedRow(row);
             tell.changed(row);
         }
     }
@@ -316,6 +320,20 @@ void WorkingDirectory::ReadRow(FileRow& row, const std::vector<std::string>* loc
     NoteLockFile(row);
 }
 
+void WorkingDirectory::ReadListedRow(size_t row)
+{
+    CountRow(m_rows[row], -1);
+    ReadRow(m_rows[row]);
+    CountRow(m_rows[row], +1);
+}
+
+void WorkingDirectory::CountRow(const FileRow& row, int sign)
+{
+    for (int filter = 0; filter < FileFilterCount; ++filter)
+        if (Shows(static_cast<FileFilter>(filter), row))
+            m_showCounts[static_cast<size_t>(filter)] += static_cast<size_t>(sign);
+}
+
 void WorkingDirectory::NoteLockFile(const FileRow& row)
 {
     if (row.lockFileSince != 0 && !(row.status & STATUS_ARCHIVE_BUSY))
@@ -332,7 +350,7 @@ void WorkingDirectory::AddTags(const std::vector<std::string>& tags)
 
 uint32_t WorkingDirectory::RefreshRow(size_t row)
 {
-    ReadRow(m_rows[row]);
+    ReadListedRow(row);
     return m_rows[row].status;
 }
 
@@ -344,7 +362,7 @@ std::vector<size_t> WorkingDirectory::RefreshChangedRows()
         if (row == 0 || m_rows[row].folder != m_rows[row - 1].folder)
             folder = FolderBytes(m_rows[row].folder);
         if (!RowReader::FactsUnchanged(folder, m_rows[row])) {
-            ReadRow(m_rows[row]);
+            ReadListedRow(row);
             changed.push_back(row);
         }
     }
@@ -364,7 +382,7 @@ std::vector<size_t> WorkingDirectory::RefreshAgedLockFiles(int64_t now)
         if (row == npos) {
             m_youngLockFiles.erase(id);
         } else if (LockFileAged(m_rows[row], now)) {
-            ReadRow(m_rows[row]);
+            ReadListedRow(row);
             aged.push_back(row);
         }
     }

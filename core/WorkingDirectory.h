@@ -4,11 +4,13 @@
 #define KESTROW_CORE_WORKINGDIRECTORY_H
 
 #include "FolderReading.h"
+#include "RowStatus.h"
 #include "archive_header.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -135,6 +137,10 @@ public:
     // Whether any row is under revision control.
     bool AnyVersioned() const;
 
+    // How many rows each Show choice keeps, by the choice's number; kept as
+    // rows come, go and are read again, so that asking costs nothing.
+    const std::array<size_t, FileFilterCount>& ShowCounts() const { return m_showCounts; }
+
     // Every symbolic name met in the archives read since the last Scan, each
     // once (letter case ignored), in the order first met.
     const wxArrayString& TagNames() const { return m_tagNames; }
@@ -146,6 +152,9 @@ private:
     // With lockFiles, as the folder's listing saw them (ListFolder).
     void ReadRow(FileRow& row, const std::vector<std::string>* lockFiles = nullptr);
     void NoteLockFile(const FileRow& row);
+    // Reads a listed row again, its counts kept.
+    void ReadListedRow(size_t row);
+    void CountRow(const FileRow& row, int sign);
     void RelistSubfolders(const std::string& folder, std::vector<std::string> subfolders,
                           const RowChanges& tell, const FolderWatch& watch);
     void RemoveSubtree(const std::string& folder, const RowChanges& tell);
@@ -162,6 +171,7 @@ private:
     // A deque: a tree's rows come at the end, and a row added never moves
     // the others, however many there are.
     std::deque<FileRow> m_rows;
+    std::array<size_t, FileFilterCount> m_showCounts{};
     std::vector<std::string> m_folders; // of a tree, in row order
     std::vector<std::string> m_unreadable;
     wxArrayString m_tagNames;

@@ -57,7 +57,36 @@ private:
 
 void FileListColumns::Fit(const WorkingDirectory& files)
 {
+    m_measured = 0;
+    m_revisionWidth = m_folderWidth = m_nameWidth = 0;
+    m_holders.clear();
+    FitGrown(files);
+}
+
+// The rows past those measured before are measured, and the widths set
+// from all that was measured: while a tree is read, its rows come at the
+// end, and a batch costs what its own rows cost.
+void FileListColumns::FitGrown(const WorkingDirectory& files)
+{
+    if (files.Count() < m_measured) {
+        Fit(files);
+        return;
+    }
     ColumnTexts texts(m_list);
+    std::vector<const std::string*> folders, names;
+    for (size_t row = m_measured; row < files.Count(); ++row) {
+        const FileRow& file = files.Row(row);
+        m_revisionWidth = std::max(m_revisionWidth, texts.RevisionWidth(file.head));
+        if (!file.lockHolder.empty())
+            m_holders.insert(LockText(file));
+        if (row == m_measured || file.folder != files.Row(row - 1).folder)
+            folders.push_back(&file.folder);
+        names.push_back(&file.name);
+    }
+    m_folderWidth = std::max(m_folderWidth, LongestText(texts.fitter, folders));
+    m_nameWidth = std::max(m_nameWidth, LongestText(texts.fitter, names));
+    m_measured = files.Count();
+
     int widths[FileListModel::ColumnCount] = {0};
     widths[FileListModel::ColumnDate] = texts.DateWidth();
     widths[FileListModel::ColumnSize] = texts.SizeWidth();
@@ -65,21 +94,11 @@ void FileListColumns::Fit(const WorkingDirectory& files)
         widths[FileListModel::ColumnStatus] =
             std::max(widths[FileListModel::ColumnStatus],
                      texts.fitter.Text(wxGetTranslation(StatusWords[i])));
-    std::set<std::string> holders;
-    std::vector<const std::string*> folders;
-    for (size_t row = 0; row < files.Count(); ++row) {
-        const FileRow& file = files.Row(row);
-        widths[FileListModel::ColumnVersion] =
-            std::max(widths[FileListModel::ColumnVersion], texts.RevisionWidth(file.head));
-        if (!file.lockHolder.empty())
-            holders.insert(LockText(file));
-        if (row == 0 || file.folder != files.Row(row - 1).folder)
-            folders.push_back(&file.folder);
-    }
-    for (const std::string& holder : holders)
+    widths[FileListModel::ColumnVersion] = m_revisionWidth;
+    for (const std::string& holder : m_holders)
         widths[FileListModel::ColumnLock] = std::max(widths[FileListModel::ColumnLock],
                                                      texts.fitter.Text(FromBytes(holder.c_str())));
-    widths[FileListModel::ColumnFolder] = LongestText(texts.fitter, folders);
+    widths[FileListModel::ColumnFolder] = m_folderWidth;
 
     int shownWidths[FileListModel::ColumnCount] = {0};
     wxDataViewColumn* folder = nullptr;
@@ -97,9 +116,9 @@ void FileListColumns::Fit(const WorkingDirectory& files)
             m_othersWidth += shownWidths[model];
     }
     if (folder) {
-        shownWidths[FileListModel::ColumnFolder] =
-            FolderWidth(shownWidths[FileListModel::ColumnFolder], files,
-                        texts.fitter.Heading(folder->GetTitle()));
+        shownWidths[FileListModel::ColumnFolder] = FolderWidth(
+            shownWidths[FileListModel::ColumnFolder], texts.fitter.Cell(wxString()) + m_nameWidth,
+            texts.fitter.Heading(folder->GetTitle()));
         m_othersWidth += shownWidths[FileListModel::ColumnFolder];
     }
     for (unsigned column = 0; column < m_list->GetColumnCount(); ++column) {
@@ -115,14 +134,10 @@ void FileListColumns::Fit(const WorkingDirectory& files)
 // than its share of the room (as much as the name's, by what each needs)
 // when they do not, so that the names and the columns after them stay in
 // sight. It never goes below its heading.
-int FileListColumns::FolderWidth(int needed, const WorkingDirectory& files, int heading) const
+int FileListColumns::FolderWidth(int needed, int nameNeeded, int heading) const
 {
     const int room = m_list->GetClientSize().GetWidth() -
                      wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) - m_othersWidth;
-    // The names are measured only where the folders take more than half.
-    if (needed <= room / 2)
-        return needed;
-    const int nameNeeded = NameWidth(files);
     if (needed + nameNeeded <= room)
         return needed;
     const int share =

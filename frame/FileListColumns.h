@@ -8,6 +8,7 @@
 
 #include <wx/dataview.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
 
     // Fits every column to the rows of files.
     void Fit(const WorkingDirectory& files);
+    // The same, measuring only the rows added at the end since the last
+    // fit (while a tree is read); a list that shrank is measured afresh.
+    void FitGrown(const WorkingDirectory& files);
 
     // Gives the name column the room the other columns leave.
     void FitName();
@@ -38,13 +42,19 @@ private:
     static constexpr int TreeNameCharacters = 60;
 
     int NameWidth(const WorkingDirectory& files) const;
-    int FolderWidth(int needed, const WorkingDirectory& files, int heading) const;
+    int FolderWidth(int needed, int nameNeeded, int heading) const;
     static int LongestText(ColumnFitter& fitter, std::vector<const std::string*> texts);
 
     wxDataViewCtrl* m_list;
     // Of every column but the name's, as set: the list reports a column's
     // width only once it has laid the column out.
     int m_othersWidth = 0;
+    // What was measured of the first m_measured rows.
+    size_t m_measured = 0;
+    int m_revisionWidth = 0;
+    int m_folderWidth = 0;
+    int m_nameWidth = 0;
+    std::set<std::string> m_holders;
 };
 
 #endif

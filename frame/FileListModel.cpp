@@ -130,17 +130,6 @@ size_t FileListModel::ShownCount() const
     return Identity() ? m_files.Count() : m_shown.size();
 }
 
-std::array<size_t, FileFilterCount> FileListModel::Counts() const
-{
-    std::array<size_t, FileFilterCount> counts{};
-    for (size_t file = 0; file < m_files.Count(); ++file) {
-        const FileRow& row = m_files.Row(file);
-        for (int filter = 0; filter < FileFilterCount; ++filter)
-            counts[filter] += Shows(static_cast<FileFilter>(filter), row);
-    }
-    return counts;
-}
-
 size_t FileListModel::FileOf(unsigned row) const
 {
     return Identity() ? row : m_shown.at(row);

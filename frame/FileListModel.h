@@ -10,7 +10,6 @@
 #include <wx/colour.h>
 #include <wx/dataview.h>
 
-#include <array>
 #include <vector>
 
 // What the main window's list shows of the listed directory: it answers
@@ -42,9 +41,6 @@ public:
     // are as many as before, and it is to show them again (the view does).
     void SetSort(const SortOrder& order);
     const SortOrder& Sort() const { return m_order; }
-    // How many files each filter would show, by the filter's number: one
-    // pass over the rows.
-    std::array<size_t, FileFilterCount> Counts() const;
 
     // The file (the WorkingDirectory's row) of a row of the list, and the
     // row of a file (-1 when the filter hides it).

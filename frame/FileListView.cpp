@@ -191,6 +191,11 @@ void FileListView::FitColumns()
     m_columns.Fit(m_files);
 }
 
+void FileListView::FitColumnsToNewRows()
+{
+    m_columns.FitGrown(m_files);
+}
+
 void FileListView::FitNameColumn()
 {
     m_columns.FitName();
@@ -212,7 +217,7 @@ FileFilter FileListView::ChooseFilter()
 // Each choice of the filter with the number of files it would show.
 void FileListView::ShowFilterCounts()
 {
-    const std::array<size_t, FileFilterCount> counts = m_model->Counts();
+    const std::array<size_t, FileFilterCount>& counts = m_files.ShowCounts();
     for (unsigned choice = 0; choice < FileFilterCount; ++choice) {
         const FileFilter filter = ShownFilters[choice];
         const wxString label = wxString::Format(_("%s (%zu)"), wxGetTranslation(FilterName(filter)),

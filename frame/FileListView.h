@@ -38,6 +38,8 @@ public:
     void PlaceNewRows();
     // The columns fit what the rows hold now.
     void FitColumns();
+    // Fits them to the rows that came at the end since the last fit.
+    void FitColumnsToNewRows();
     // The name column takes the room the others leave.
     void FitNameColumn();
     // The list's size that shows every column whole and rows rows.

@@ -88,14 +88,17 @@ void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
 // commands follow it.
 void TreeScanner::RowsTaken()
 {
-    m_view.FitColumns();
+    m_view.FitColumnsToNewRows();
     ShowProgress();
     ShowUnreadable();
     m_rowsCame();
 }
 
+// Rows read again while the tree was read may have changed anywhere: the
+// columns are fitted to every row once.
 void TreeScanner::Finished()
 {
+    m_view.FitColumns();
     RowsTaken();
 }
 

@@ -66,8 +66,8 @@ std::vector<Record> JsonRecords(const std::string& lines, const std::string& fol
     const std::vector<std::string> values = JsonValues(lines, folder);
     std::vector<Record> records;
     for (size_t i = 0; i + 6 <= values.size(); i += 6)
-        records.push_back({values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4],
-                           values[i + 5]});
+        records.push_back(
+            {values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4], values[i + 5]});
     EXPECT_EQ(values.size() % 6, 0u);
     return records;
 }
@@ -304,9 +304,9 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
     const CapturedRun single = Cli({"status", "--json", "gone.c", File("edited.c")});
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(JsonRecords(single.out, m_temp),
-              (std::vector<Record>{{"gone.c", "Missing", "1.1", "(null)"},
-                                   {File("edited.c"), "Locally changed", "1.1", TestUser,
-                                    "(null)", "1.1"}}));
+              (std::vector<Record>{
+                  {"gone.c", "Missing", "1.1", "(null)"},
+                  {File("edited.c"), "Locally changed", "1.1", TestUser, "(null)", "1.1"}}));
 }
 
 // Each filter lists what the window's Show choice of that name shows.

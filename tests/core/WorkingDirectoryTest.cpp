@@ -43,6 +43,17 @@ protected:
         return m_files.Row(row == WorkingDirectory::npos ? 0 : row);
     }
 
+    // Each Show choice's count, from every row afresh.
+    std::array<size_t, FileFilterCount> CountedAfresh() const
+    {
+        std::array<size_t, FileFilterCount> counts{};
+        for (size_t row = 0; row < m_files.Count(); ++row)
+            for (int filter = 0; filter < FileFilterCount; ++filter)
+                counts[static_cast<size_t>(filter)] +=
+                    Shows(static_cast<FileFilter>(filter), m_files.Row(row));
+        return counts;
+    }
+
     std::string m_dir;
     WorkingDirectory m_files;
 };
@@ -203,6 +214,16 @@ TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
     EXPECT_EQ(ReaderStatus(RowNamed("new.c").status), uint32_t(STATUS_UNMODIFIED));
     EXPECT_EQ(RowNamed("new.c").head, "1.1");
     EXPECT_TRUE(m_files.RefreshChangedRows().empty());
+    EXPECT_EQ(m_files.ShowCounts(), CountedAfresh()) << "the counts follow the rows read again";
+
+    // Rows that go and come keep the counts too.
+    unlink(File("same.c").c_str());
+    unlink(File("RCS/same.c,v").c_str());
+    WriteFile(File("later.txt"), "x\n");
+    m_files.Relist({[](size_t) {}, [](size_t) {}, [](size_t) {}});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"edited.c", "later.txt", "new.c", "replaced.c",
+                                                 "theirs.c"}));
+    EXPECT_EQ(m_files.ShowCounts(), CountedAfresh());
 }
 
 // A row whose archive turns unreadable says so and keeps the state it had

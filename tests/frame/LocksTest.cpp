@@ -420,7 +420,8 @@ TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
 // older revision alone.
 TEST_F(LocksTest, ALockOnAnotherRevisionIsShownCountedAndKnown)
 {
-    MakeRcsFiles(m_dir, {{"work.c", FileState::LockedChanged}, {"old.c", FileState::LockedChanged}});
+    MakeRcsFiles(m_dir,
+                 {{"work.c", FileState::LockedChanged}, {"old.c", FileState::LockedChanged}});
     for (const char* name : {"work.c", "old.c"})
         RunRcs({"ci", "-q", "-u", "-mSecond", File(name)}, TestUser);
     RunRcs({"co", "-q", "-f", "-l1.1", File("work.c")}, TestUser);
@@ -453,22 +454,24 @@ TEST_F(LocksTest, ALockOnAnotherRevisionIsShownCountedAndKnown)
     }
     for (const RecordedRun& run : m_tools->Runs())
         EXPECT_NE(run.front(), "rcs") << "no lock taken first";
-    EXPECT_NE(Rlog(File("work.c")).find("revision 1.1.1.1\n"), std::string::npos)
-        << "ci built on the locked revision";
+    EXPECT_NE(Rlog(File("work.c")).find("\nrevision 1.1.1.1\t"), std::string::npos)
+        << "ci built on the locked revision:\n"
+        << Rlog(File("work.c"));
 
     SelectOnly({"old.c"});
     menu = W().FileMenu();
     EXPECT_FALSE(menu->FindItem(ID_LOCK)->IsEnabled());
     ASSERT_TRUE(W().CheckOut()->IsEnabled());
     m_tools->Clear();
-    WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) { Press(CheckOutAccess(&dialog).OK()); });
+    WhenShown<KestrowCheckOut>(
+        [](KestrowCheckOut& dialog) { Press(CheckOutAccess(&dialog).OK()); });
     {
         TestModalHook noQuestion;
         Click(W().CheckOut());
         noQuestion.CheckUnmetExpectations();
     }
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-l", File("old.c")}}));
-    EXPECT_EQ(Locks("old.c"), std::string("locks: strict\n\t") + TestUser + ": 1.2\n\t" + OtherUser +
-                                  ": 1.1\n");
+    EXPECT_EQ(Locks("old.c"),
+              std::string("locks: strict\n\t") + OtherUser + ": 1.1\n\t" + TestUser + ": 1.2\n");
     EXPECT_EQ(LockOf("old.c"), TestUser);
 }
