@@ -180,11 +180,10 @@ private:
     // Takes each folder in the walk's order as soon as it is read.
     void HandInOrder(std::unique_ptr<FolderTask> root)
     {
-        std::vector<std::unique_ptr<FolderTask>> pending;
-        pending.push_back(std::move(root));
-        while (!pending.empty() && !m_steps.stopped()) {
-            std::unique_ptr<FolderTask> task = std::move(pending.back());
-            pending.pop_back();
+        m_pending.push_back(std::move(root));
+        while (!m_pending.empty() && !m_steps.stopped()) {
+            std::unique_ptr<FolderTask> task = std::move(m_pending.back());
+            m_pending.pop_back();
             std::vector<FolderRows> parts;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
@@ -199,7 +198,7 @@ private:
             for (FolderRows& part : parts)
                 m_steps.hand(std::move(part));
             for (auto sub = task->subfolders.rbegin(); sub != task->subfolders.rend(); ++sub)
-                pending.push_back(std::move(*sub));
+                m_pending.push_back(std::move(*sub));
         }
     }
 
@@ -209,6 +208,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<FolderTask*> m_todo; // to be read, the nearest last
+    // The folders not yet handed over, the next last: they live until the
+    // reading threads have ended, which a stopped walk may leave at work.
+    std::vector<std::unique_ptr<FolderTask>> m_pending;
     FolderTask* m_awaited = nullptr;
     size_t m_heldRows = 0;
     std::atomic<bool> m_finished{false};

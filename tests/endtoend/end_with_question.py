@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from read_file_list import application_and_table, start, wait_for  # noqa: E402
-from walk_windows import CONTROL, DOWN, HOME, key, pump, titled  # noqa: E402
+from walk_windows import CONTROL, key, select_row, titled  # noqa: E402
 
 
 def main():
@@ -21,11 +21,7 @@ def main():
     child = start(program, directory)
     try:
         application, table = application_and_table(child)
-        table.queryComponent().grabFocus()
-        pump()
-        key(DOWN)
-        key(HOME)
-        wait_for(lambda: list(table.queryTable().getSelectedRows()) == [0], 5)
+        select_row(table, 0)
         key(ord("r"), CONTROL)
         question = wait_for(lambda: titled(application, None), 10)
         print("question", question.name if question is not None else "missing")

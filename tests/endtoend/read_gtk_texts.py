@@ -13,11 +13,9 @@
 import os
 import sys
 
-import pyatspi
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from read_file_list import application_and_table, start, wait_for  # noqa: E402
-from walk_windows import ALT, DOWN, HOME, key, pump  # noqa: E402
+from walk_windows import ALT, key, pump, select_row  # noqa: E402
 
 SPACE = 0x20
 
@@ -66,11 +64,7 @@ def main():
     child = start(program, directory)
     try:
         application, table = application_and_table(child)
-        table.queryComponent().grabFocus()
-        pump()
-        key(DOWN)
-        key(HOME)
-        wait_for(lambda: list(table.queryTable().getSelectedRows()) == [0], 5)
+        select_row(table, 0)
         key(ord(checkin_key), ALT)
         report("checkin", wait_for(lambda: other_window(application, ("dialog", "frame")), 10))
     finally:

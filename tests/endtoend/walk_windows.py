@@ -84,6 +84,17 @@ def focusable(node, found):
     return found
 
 
+def select_row(table, row):
+    """Gives the list the keyboard and selects the row with the arrow keys."""
+    table.queryComponent().grabFocus()
+    pump()
+    key(DOWN)  # the first key gives the list its cursor
+    key(HOME)
+    for _ in range(row):
+        key(DOWN)
+    wait_for(lambda: list(table.queryTable().getSelectedRows()) == [row], 5)
+
+
 def window_of(node):
     try:
         while node is not None and node.getRoleName() not in ("frame", "dialog", "alert"):
@@ -202,13 +213,7 @@ def main():
         child = start(program, directory)
         try:
             application, table = application_and_table(child)
-            table.queryComponent().grabFocus()
-            pump()
-            key(DOWN)  # the first key gives the list its cursor
-            key(HOME)
-            for _ in range(row):
-                key(DOWN)
-            wait_for(lambda: list(table.queryTable().getSelectedRows()) == [row], 5)
+            select_row(table, row)
             if keysym is not None:
                 last_focus[0] = None
                 key(ord(keysym), modifiers)
