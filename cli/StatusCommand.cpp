@@ -97,7 +97,8 @@ void SplitFile(const std::string& given, ListedPath& path)
     path.name = slash == std::string::npos ? given : given.substr(slash + 1);
 }
 
-// The row of a file that exists only in its archive, if it has one.
+// Whether the file has an archive the tools would find (it may exist only
+// there).
 bool HasArchive(const ListedPath& path)
 {
     FileRow row;
@@ -116,7 +117,9 @@ std::string Check(const std::string& given, bool defaulted, ListedPath& path)
 {
     path.given = given;
     struct stat st;
-    if (stat(given.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool found = stat(given.c_str(), &st) == 0;
+    const int error = found ? 0 : errno;
+    if (found && S_ISDIR(st.st_mode)) {
         DIR* folder = opendir(given.c_str());
         if (!folder)
             return Problem(given, errno);
@@ -126,12 +129,11 @@ std::string Check(const std::string& given, bool defaulted, ListedPath& path)
         path.prefix = defaulted ? std::string() : path.dir;
         return std::string();
     }
-    const int error = errno;
     if (given.back() == '/')
         return Problem(given, error ? error : ENOTDIR);
     SplitFile(given, path);
-    if (error == ENOENT && !HasArchive(path))
-        return Problem(given, ENOENT);
+    if (!found && (error != ENOENT || !HasArchive(path)))
+        return Problem(given, error);
     return std::string();
 }
 

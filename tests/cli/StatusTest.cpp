@@ -301,12 +301,13 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
         << "the columns widen for longer values:\n"
         << plain.out;
 
-    const CapturedRun single = Cli({"status", "--json", "gone.c", File("edited.c")});
+    const CapturedRun single = Cli({"status", "--json", "gone.c", File("edited.c"), "new.txt"});
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(JsonRecords(single.out, m_temp),
               (std::vector<Record>{
                   {"gone.c", "Missing", "1.1", "(null)"},
-                  {File("edited.c"), "Locally changed", "1.1", TestUser, "(null)", "1.1"}}));
+                  {File("edited.c"), "Locally changed", "1.1", TestUser, "(null)", "1.1"},
+                  {"new.txt", "Not versioned", "(null)", "(null)"}}));
 }
 
 // Each filter lists what the window's Show choice of that name shows.
