@@ -36,13 +36,17 @@ wxString Said(const char* text, bool translated)
     return translated ? wxGetTranslation(text) : wxString(text);
 }
 
+bool Refused(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
 // What the system said, in the words a user reads: the common refusal in
 // the program's own words, any other as the system puts it.
 wxString SystemReason(int error, bool translated)
 {
-    if (error == EACCES || error == EPERM)
-        return Said(wxTRANSLATE("permission denied"), translated);
-    return wxString::FromUTF8(std::strerror(error));
+    return Refused(error) ? Said(wxTRANSLATE("permission denied"), translated)
+                          : wxString::FromUTF8(std::strerror(error));
 }
 
 } // namespace
@@ -55,8 +59,9 @@ wxString FailureReason(const FileRow& row, bool translated)
     switch (row.problem) {
     case ARCHIVE_PROBLEM_CANNOT_OPEN:
     case ARCHIVE_PROBLEM_CANNOT_READ:
-        return row.problemErrno == EACCES || row.problemErrno == EPERM
-                   ? Said(wxTRANSLATE("permission denied"), translated)
+        // A refusal needs no more words than the system's reason.
+        return Refused(row.problemErrno)
+                   ? SystemReason(row.problemErrno, translated)
                    : wxString::Format(
                          Said(wxTRANSLATE("the archive cannot be read: %s"), translated),
                          SystemReason(row.problemErrno, translated));

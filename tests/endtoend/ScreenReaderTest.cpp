@@ -38,6 +38,20 @@ bool Has(const Facts& facts, const std::string& key, const std::string& value)
 
 using ScreenReaderTest = TempDirTest;
 
+// Runs a reader script of this folder on the program, inside a session bus
+// of its own, ended after seconds at the latest.
+ToolResult RunReader(const std::string& script, std::vector<std::string> arguments,
+                     const Environment& env = {}, const char* seconds = "120")
+{
+    std::vector<std::string> argv = {
+        "/usr/bin/timeout",          seconds,
+        "/usr/bin/dbus-run-session", "--",
+        "/usr/bin/python3",          KESTROW_SOURCE_DIR "/tests/endtoend/" + script,
+        KESTROW_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, env);
+}
+
 } // namespace
 
 TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
@@ -47,9 +61,7 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
                        {"beta.txt", FileState::NotVersioned},
                        {"plain.txt", FileState::LockedChanged}});
 
-    const ToolResult run = RunProgram(
-        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
-         KESTROW_SOURCE_DIR "/tests/endtoend/read_file_list.py", KESTROW_EXECUTABLE, dir, "p"});
+    const ToolResult run = RunReader("read_file_list.py", {dir, "p"});
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
 
@@ -95,9 +107,7 @@ TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
     const std::string dir = Path("work");
     MakeRcsFiles(dir, {{"plain.txt", FileState::LockedChanged}});
 
-    const ToolResult run = RunProgram(
-        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
-         KESTROW_SOURCE_DIR "/tests/endtoend/read_comparison.py", KESTROW_EXECUTABLE, dir});
+    const ToolResult run = RunReader("read_comparison.py", {dir});
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
     EXPECT_TRUE(Has(facts, "window", "plain.txt: 1.1 and working file")) << run.output;
@@ -121,10 +131,7 @@ TEST_F(ScreenReaderTest, HistoryIsATableThatTheSearchNarrows)
     }
     RunRcs({"rcs", "-q", "-nrelease:1.2", file}, TestUser);
 
-    const ToolResult run =
-        RunProgram({"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--",
-                    "/usr/bin/python3", KESTROW_SOURCE_DIR "/tests/endtoend/read_history.py",
-                    KESTROW_EXECUTABLE, dir, "thoughts"});
+    const ToolResult run = RunReader("read_history.py", {dir, "thoughts"});
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
     EXPECT_TRUE(Has(facts, "role", "table") || Has(facts, "role", "tree table")) << run.output;
@@ -157,9 +164,7 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     MakeDirectory(m_home + "/.kestrow");
     WriteFile(m_home + "/.kestrow/Kestrow.ini", "[Settings]\nDiff=\n");
 
-    const ToolResult run = RunProgram(
-        {"/usr/bin/timeout", "600", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
-         KESTROW_SOURCE_DIR "/tests/endtoend/walk_windows.py", KESTROW_EXECUTABLE, dir});
+    const ToolResult run = RunReader("walk_windows.py", {dir}, {}, "600");
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
 
@@ -208,10 +213,8 @@ TEST_F(ScreenReaderTest, GtkSpeaksTheUsersLanguageToo)
 {
     const std::string dir = Path("work");
     MakeRcsFiles(dir, {{"changed.txt", FileState::LockedChanged}});
-    const ToolResult run = RunProgram(
-        {"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
-         KESTROW_SOURCE_DIR "/tests/endtoend/read_gtk_texts.py", KESTROW_EXECUTABLE, dir,
-         "Einen Ordner ausw\xc3\xa4hlen", "c"},
+    const ToolResult run = RunReader(
+        "read_gtk_texts.py", {dir, "Einen Ordner ausw\xc3\xa4hlen", "c"},
         {{"LANGUAGE", "de"}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
@@ -229,10 +232,7 @@ TEST_F(ScreenReaderTest, AnEndingSignalWhileAQuestionShowsStillClosesTheWindow)
 {
     const std::string dir = Path("work");
     MakeRcsFiles(dir, {{"changed.txt", FileState::LockedChanged}});
-    const ToolResult run =
-        RunProgram({"/usr/bin/timeout", "120", "/usr/bin/dbus-run-session", "--",
-                    "/usr/bin/python3", KESTROW_SOURCE_DIR "/tests/endtoend/end_with_question.py",
-                    KESTROW_EXECUTABLE, dir, "SIGTERM"});
+    const ToolResult run = RunReader("end_with_question.py", {dir, "SIGTERM"});
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
     EXPECT_FALSE(Has(facts, "question", "missing")) << run.output;
