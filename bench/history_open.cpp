@@ -5,8 +5,8 @@
 // given), each with a three-line message and a few tags, and a branch of
 // five revisions for every fifty (200 of them at 10,000), and prints the
 // times and their ratios. The graph's view and a scroll step are painted
-// into a bitmap of the graph's size on the screen, as the window paints
-// them.
+// into a bitmap of the list's size on the screen, a cell of the graph's
+// column a row, as the list paints them.
 
 #include "BenchApp.h"
 #include "Corpus.h"
@@ -42,7 +42,7 @@ struct HistoryAccess
         window->Update();
     }
     static void RepaintList(History& dialog) { Repaint(dialog.m_listHistory); }
-    static wxWindow* Graph(History& dialog) { return dialog.m_canvasGraph; }
+    static wxDataViewCtrl* List(History& dialog) { return dialog.m_listHistory; }
 };
 
 namespace {
@@ -179,25 +179,29 @@ int main(int argc, char** argv)
             rows = HistoryAccess::Rows(*history);
             repaint = std::min(repaint, Seconds([&] { HistoryAccess::RepaintList(*history); }));
             // The graph's first view: laying it out from the log, and
-            // painting what is in sight; then steps of scrolling, each
+            // painting the cells in sight; then steps of scrolling, each
             // painting the view anew one row further down.
-            wxWindow* canvas = HistoryAccess::Graph(*history);
-            const wxSize view = canvas->GetClientSize();
+            wxDataViewCtrl* list = HistoryAccess::List(*history);
+            const wxSize view = list->GetClientSize();
+            const int rowHeight = std::max(1, list->GetCharHeight() * 3 / 2);
             wxBitmap bitmap(view);
             std::unique_ptr<RevisionGraph> graph;
             std::unique_ptr<RevisionGraphPicture> picture;
             const auto paint = [&](int top) {
                 wxMemoryDC memory(bitmap);
                 wxGCDC dc(memory);
-                dc.SetDeviceOrigin(0, -top * picture->RowHeight());
                 dc.SetBackground(wxBrush(picture->Background()));
                 dc.Clear();
-                picture->Draw(dc, top, top + view.GetHeight() / picture->RowHeight(), {});
+                const int last = std::min(count - 1, top + view.GetHeight() / rowHeight);
+                for (int row = top; row <= last; ++row)
+                    picture->DrawRow(
+                        dc, wxRect(0, (row - top) * rowHeight, picture->Width(), rowHeight), row,
+                        false);
             };
             firstView =
                 std::min(firstView, Seconds([&] {
                              graph = std::make_unique<RevisionGraph>(LayOutRevisionGraph(parsed));
-                             picture = std::make_unique<RevisionGraphPicture>(*graph, canvas);
+                             picture = std::make_unique<RevisionGraphPicture>(*graph, list);
                              paint(0);
                          }));
             if (graph->nodes.size() != static_cast<size_t>(count))

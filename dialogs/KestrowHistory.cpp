@@ -10,24 +10,27 @@
 #include "KestrowComparisonWindow.h"
 #include "KestrowMessageEdit.h"
 #include "Messages.h"
+#include "PaintedCell.h"
 #include "RcsNames.h"
 #include "RevisionCopies.h"
 #include "RevisionWork.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/dcgraph.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <future>
 
 KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools,
                                int graphWidth)
-    : History(parent), m_file(file), m_tools(tools), m_model(new RevisionListModel(m_history.log)),
-      m_graphWidth(graphWidth)
-{}
+    : History(parent), m_file(file), m_tools(tools),
+      m_model(new RevisionListModel(m_history.log, m_graph)), m_graphWidth(graphWidth)
+{
+    m_graphCell->SetPainter([this](wxDC& dc, const wxRect& rect, long row, bool selected) {
+        if (m_picture)
+            m_picture->DrawRow(dc, rect, static_cast<int>(row), selected);
+    });
+}
 
 KestrowHistory::~KestrowHistory()
 {
@@ -38,8 +41,6 @@ KestrowHistory::~KestrowHistory()
 void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
 {
     m_staticFile->SetLabel(m_file.name);
-    if (m_graphWidth > 0)
-        m_splitter->SetSashPosition(m_graphWidth);
     const bool read = ReadHistory();
     EnableRevisionButtons();
     // The dialog is not on the screen yet: messages go over the main window.
@@ -58,10 +59,9 @@ bool KestrowHistory::ReadHistory()
     for (size_t row : SelectedLogRows())
         selected.push_back(m_history.log.rows[row].revision);
     m_history = ReadFileHistory(m_tools, m_file);
-    // The graph is laid out beside the filling of the list; both only read
-    // the log.
-    std::future<RevisionGraph> layout =
-        std::async(std::launch::async, LayOutRevisionGraph, std::cref(m_history.log));
+    m_graph = LayOutRevisionGraph(m_history.log);
+    m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_listHistory);
+    m_model->TakeOrder();
     ShowSearch();
     // Filled before the list reads it: the list takes thousands of rows
     // at once faster than it takes them anew.
@@ -69,10 +69,7 @@ bool KestrowHistory::ReadHistory()
         m_listHistory->AssociateModel(m_model.get());
         SizeColumns();
     }
-    m_graph = layout.get();
-    m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_canvasGraph);
-    m_canvasGraph->SetScrollRate(m_canvasGraph->GetCharWidth(), m_picture->RowHeight());
-    m_canvasGraph->SetVirtualSize(m_picture->Size());
+    ShowGraph();
     std::vector<size_t> reselected;
     for (const wxString& revision : selected) {
         const int graphRow = m_graph.RowOf(revision);
@@ -80,7 +77,6 @@ bool KestrowHistory::ReadHistory()
             reselected.push_back(m_graph.nodes[graphRow].logRow);
     }
     SelectLogRows(reselected);
-    m_canvasGraph->Refresh();
     return m_history.read;
 }
 
@@ -110,30 +106,54 @@ void KestrowHistory::OnSearch(wxCommandEvent&)
     SelectionChanged();
 }
 
+// The graph's column is as wide as the user left it (before, or since the
+// dialog opened), but never narrower than its lanes; else as wide as the
+// lanes and the marks beside them.
+void KestrowHistory::ShowGraph()
+{
+    if (m_shownGraphWidth > 0 && m_graphColumn->GetWidth() != m_shownGraphWidth)
+        m_graphWidth = m_graphColumn->GetWidth();
+    const int width =
+        std::max(m_picture->LanesWidth(), m_graphWidth > 0 ? m_graphWidth : m_picture->Width());
+    m_graphCell->SetCellSize(wxSize(width, GetCharHeight()));
+    m_graphColumn->SetWidth(width);
+    m_shownGraphWidth = width;
+    m_othersWidth = m_textColumnsWidth + width;
+    FitDescription();
+    m_listHistory->Refresh();
+}
+
 // Every column fits its texts and its heading; the description takes the
 // room that the other columns leave, but never less than its heading needs.
 void KestrowHistory::SizeColumns()
 {
     ColumnFitter fitter(m_listHistory);
     const RevisionLog& log = m_history.log;
-    m_othersWidth = 0;
+    m_textColumnsWidth = 0;
     for (unsigned column : {RevisionListModel::ColumnVersion, RevisionListModel::ColumnDate,
                             RevisionListModel::ColumnAuthor, RevisionListModel::ColumnTags}) {
-        wxDataViewColumn* shown = m_listHistory->GetColumn(column);
+        wxDataViewColumn* shown = ListColumn(column);
         const int width = std::max(fitter.Heading(shown->GetTitle()),
                                    fitter.WidestCell(log.rows.size(), [&](size_t row) {
                                        return m_model->CellText(static_cast<unsigned>(row), column);
                                    }));
         shown->SetWidth(width);
-        m_othersWidth += width;
+        m_textColumnsWidth += width;
     }
-    FitDescription();
+}
+
+wxDataViewColumn* KestrowHistory::ListColumn(unsigned modelColumn) const
+{
+    for (unsigned position = 0; position < m_listHistory->GetColumnCount(); ++position)
+        if (m_listHistory->GetColumn(position)->GetModelColumn() == modelColumn)
+            return m_listHistory->GetColumn(position);
+    return m_graphColumn;
 }
 
 void KestrowHistory::FitDescription()
 {
     ColumnFitter fitter(m_listHistory);
-    wxDataViewColumn* column = m_listHistory->GetColumn(RevisionListModel::ColumnDescription);
+    wxDataViewColumn* column = ListColumn(RevisionListModel::ColumnDescription);
     column->SetWidth(ColumnFitter::Stretching(m_listHistory->GetClientSize().GetWidth(),
                                               m_othersWidth, fitter.Heading(column->GetTitle())));
 }
@@ -183,19 +203,23 @@ void KestrowHistory::OnSelection(wxDataViewEvent&)
 void KestrowHistory::SelectionChanged()
 {
     EnableRevisionButtons();
-    const std::vector<size_t> selected = SelectedLogRows();
-    if (!selected.empty())
-        ScrollGraphTo(selected.front());
-    m_canvasGraph->Refresh();
 }
 
-// Changes needs the revision below the selected one in the log; a merge
-// needs two revisions, or one on a branch.
+// The log row of the revision a revision grew from, or -1 for none.
+int KestrowHistory::ParentLogRow(size_t logRow) const
+{
+    const int row = m_graph.RowOfLogRow(logRow);
+    const int parent = row < 0 ? -1 : m_graph.nodes[row].parent;
+    return parent < 0 ? -1 : static_cast<int>(m_graph.nodes[parent].logRow);
+}
+
+// Changes needs the revision the selected one grew from; a merge needs two
+// revisions, or one on a branch.
 void KestrowHistory::EnableRevisionButtons()
 {
     const std::vector<size_t> selected = SelectedLogRows();
     const bool one = selected.size() == 1;
-    m_btnChanges->Enable(one && selected[0] + 1 < m_history.log.rows.size());
+    m_btnChanges->Enable(one && ParentLogRow(selected[0]) >= 0);
     for (wxButton* button : {m_btnAnnotate, m_btnExport, m_btnEditMessage, m_btnCheckOutForWork})
         button->Enable(one);
     m_btnMerge->Enable(!MergeOf(selected).newer.empty());
@@ -207,66 +231,13 @@ wxString KestrowHistory::SelectedRevision() const
     return selected.size() == 1 ? m_history.log.rows[selected[0]].revision : wxString();
 }
 
-void KestrowHistory::ScrollGraphTo(size_t logRow)
-{
-    const int row = m_graph.RowOfLogRow(logRow);
-    if (row < 0)
-        return;
-    int first = 0;
-    m_canvasGraph->GetViewStart(nullptr, &first);
-    const int rows = std::max(1, m_canvasGraph->GetClientSize().GetHeight() /
-                                     std::max(1, m_picture->RowHeight()));
-    if (row < first || row >= first + rows)
-        m_canvasGraph->Scroll(-1, std::max(0, row - rows / 2));
-}
-
-void KestrowHistory::OnGraphPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC painted(m_canvasGraph);
-    wxGCDC dc(painted);
-    m_canvasGraph->DoPrepareDC(dc);
-    dc.SetBackground(wxBrush(m_picture ? m_picture->Background() : *wxWHITE));
-    dc.Clear();
-    if (!m_picture)
-        return;
-    int top = 0;
-    m_canvasGraph->CalcUnscrolledPosition(0, 0, nullptr, &top);
-    const int height = std::max(1, m_picture->RowHeight());
-    std::vector<bool> selected(m_graph.nodes.size(), false);
-    for (size_t logRow : SelectedLogRows()) {
-        const int row = m_graph.RowOfLogRow(logRow);
-        if (row >= 0)
-            selected[row] = true;
-    }
-    m_picture->Draw(dc, top / height, (top + m_canvasGraph->GetClientSize().GetHeight()) / height,
-                    selected);
-}
-
-// A click on a node selects its revision in the list, which shows it even
-// when the search hid it.
-void KestrowHistory::OnGraphClick(wxMouseEvent& event)
-{
-    if (!m_picture)
-        return;
-    const int row = m_picture->RowAt(m_canvasGraph->CalcUnscrolledPosition(event.GetPosition()));
-    if (row < 0)
-        return;
-    const size_t logRow = m_graph.nodes[row].logRow;
-    if (m_model->RowOfLogRow(logRow) < 0) {
-        m_searchRevisions->ChangeValue(wxString());
-        ShowSearch();
-    }
-    SelectLogRows({logRow});
-    m_listHistory->SetFocus();
-    SelectionChanged();
-}
-
 void KestrowHistory::OnDiff(wxCommandEvent&)
 {
     const std::vector<size_t> selected = SelectedLogRows();
-    if (selected.size() != 1 || selected[0] + 1 >= m_history.log.rows.size())
+    const int parent = selected.size() == 1 ? ParentLogRow(selected[0]) : -1;
+    if (parent < 0)
         return;
-    const wxString older = m_history.log.rows[selected[0] + 1].revision;
+    const wxString older = m_history.log.rows[parent].revision;
     const wxString newer = m_history.log.rows[selected[0]].revision;
     const Comparison comparison = CompareRevisions(m_tools, m_file, older, newer);
     ReportProblems(this, comparison.problems);

@@ -17,11 +17,12 @@
 #include <vector>
 
 // Shows every revision of one working file, as rlog reports it, in a list
-// that a search narrows and in a graph beside it, and acts on the selected
-// revisions: compares one with the revision below it, annotates or saves
-// it, edits its message, checks it out to work on it, or merges the
-// changes between two of them into the working file. The graph's width is
-// handed in and read back (GraphWidth) for the user's settings.
+// that a search narrows, in the order of the revision graph drawn in its
+// first column, and acts on the selected revisions: compares one with the
+// revision it grew from, annotates or saves it, edits its message, checks
+// it out to work on it, or merges the changes between two of them into
+// the working file. The graph column's width is handed in and read back
+// (GraphWidth) for the user's settings.
 class KestrowHistory : public History
 {
 public:
@@ -32,8 +33,8 @@ public:
     const FileTarget& File() const { return m_file; }
     // The file's symbolic names as name:revision, in log order, once read.
     const wxArrayString& Symbols() const { return m_history.log.symbols; }
-    // The graph's width as the user left it.
-    int GraphWidth() const { return m_splitter->GetSashPosition(); }
+    // The graph column's width as the user left it.
+    int GraphWidth() const { return m_graphColumn->GetWidth(); }
     // Whether a command rewrote the working file (a check-out, a merge).
     bool WorkingFileChanged() const { return m_workingFileChanged; }
 
@@ -42,8 +43,6 @@ protected:
     void OnSelection(wxDataViewEvent& event) override;
     void OnSearch(wxCommandEvent& event) override;
     void OnListResized(wxSizeEvent& event) override;
-    void OnGraphPaint(wxPaintEvent& event) override;
-    void OnGraphClick(wxMouseEvent& event) override;
     void OnDiff(wxCommandEvent& event) override;
     void OnAnnotate(wxCommandEvent& event) override;
     void OnExport(wxCommandEvent& event) override;
@@ -63,13 +62,16 @@ private:
     bool ReadHistory();
     void ShowSearch();
     void ShowCount();
+    void ShowGraph();
     void SizeColumns();
     void FitDescription();
+    // The list's column that shows a model column.
+    wxDataViewColumn* ListColumn(unsigned modelColumn) const;
     std::vector<size_t> SelectedLogRows() const;
     void SelectLogRows(const std::vector<size_t>& logRows);
     void SelectionChanged();
     void EnableRevisionButtons();
-    void ScrollGraphTo(size_t logRow);
+    int ParentLogRow(size_t logRow) const;
     MergePair MergeOf(const std::vector<size_t>& logRows) const;
     bool IsAncestor(int graphRow, int of) const;
     wxString SelectedRevision() const;
@@ -81,8 +83,10 @@ private:
     RevisionGraph m_graph;
     std::unique_ptr<RevisionGraphPicture> m_picture;
     wxObjectDataPtr<RevisionListModel> m_model;
-    const int m_graphWidth;
-    int m_othersWidth = 0;
+    int m_graphWidth;           // as the user chose it; 0 to fit
+    int m_shownGraphWidth = 0;  // as last set
+    int m_textColumnsWidth = 0; // of the columns but the description and the graph
+    int m_othersWidth = 0;      // of the columns but the description
     bool m_workingFileChanged = false;
 };
 

@@ -1,4 +1,4 @@
-// Drawing the history's revision graph.
+// Drawing the history's revision graph, a row at a time.
 
 #include "RevisionGraphPicture.h"
 
@@ -13,15 +13,27 @@
 
 namespace {
 
-// Hues for the lines of development, told apart by column; each is made
-// readable on the theme's background before it is used.
+// Hues for the lines of development, told apart by lane; each is made
+// readable on the background it is drawn on.
 const wxColour LineHues[] = {
     wxColour(0, 90, 180),   wxColour(0, 130, 60),  wxColour(190, 80, 0),
     wxColour(150, 40, 160), wxColour(0, 130, 140), wxColour(170, 30, 50),
 };
 
-// The longest label text measured: longer ones are cut when drawn.
-const size_t LongestLabel = 80;
+// The longest marks the column is made wide enough for at first; longer
+// ones are cut to the column's width, which the user may widen.
+const size_t LongestMarks = 20;
+const wxString Ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+
+// The text cut from its end, with an ellipsis, to fit within room.
+wxString Fitted(wxDC& dc, wxString text, int room)
+{
+    if (dc.GetTextExtent(text).GetWidth() <= room)
+        return text;
+    while (!text.empty() && dc.GetTextExtent(text + Ellipsis).GetWidth() > room)
+        text.RemoveLast();
+    return text.empty() ? text : text + Ellipsis;
+}
 
 } // namespace
 
@@ -33,126 +45,111 @@ RevisionGraphPicture::RevisionGraphPicture(const RevisionGraph& graph, const wxW
       m_selectedText(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT))
 {
     const int charHeight = window->GetCharHeight();
-    m_rowHeight = charHeight * 3 / 2;
-    m_columnWidth = charHeight * 3 / 2;
+    m_laneWidth = charHeight;
     m_radius = std::max(3, charHeight / 3);
     size_t longest = 0;
     for (size_t row = 0; row < graph.nodes.size(); ++row)
-        longest = std::max(longest, std::min(Label(static_cast<int>(row)).length(), LongestLabel));
-    m_labelsWidth = static_cast<int>(longest + 2) * window->GetCharWidth();
+        longest = std::max(longest, std::min(Marks(static_cast<int>(row)).length(), LongestMarks));
+    m_marksWidth = longest == 0 ? 0 : static_cast<int>(longest + 1) * window->GetCharWidth();
 }
 
-int RevisionGraphPicture::LabelsLeft() const
+int RevisionGraphPicture::LanesWidth() const
 {
-    return m_graph.columns * m_columnWidth + m_columnWidth / 2;
+    return std::max(1, m_graph.columns) * m_laneWidth + m_laneWidth / 2;
 }
 
-wxSize RevisionGraphPicture::Size() const
+int RevisionGraphPicture::Width() const
 {
-    return wxSize(LabelsLeft() + m_labelsWidth,
-                  static_cast<int>(m_graph.nodes.size()) * m_rowHeight);
+    return LanesWidth() + m_marksWidth;
 }
 
-int RevisionGraphPicture::RowAt(const wxPoint& point) const
+int RevisionGraphPicture::LaneCentre(const wxRect& cell, int column) const
 {
-    if (point.y < 0 || m_rowHeight <= 0)
-        return -1;
-    const int row = point.y / m_rowHeight;
-    return row < static_cast<int>(m_graph.nodes.size()) ? row : -1;
+    return cell.x + column * m_laneWidth + m_laneWidth / 2;
 }
 
-wxPoint RevisionGraphPicture::NodeCentre(int row) const
+wxPoint RevisionGraphPicture::NodeCentre(const wxRect& cell, int row) const
 {
-    const GraphNode& node = m_graph.nodes[row];
-    return wxPoint(node.column * m_columnWidth + m_columnWidth / 2,
-                   row * m_rowHeight + m_rowHeight / 2);
+    return wxPoint(LaneCentre(cell, m_graph.nodes[row].column), cell.y + cell.height / 2);
 }
 
-wxString RevisionGraphPicture::Label(int row) const
+wxString RevisionGraphPicture::Marks(int row) const
 {
     const GraphNode& node = m_graph.nodes[row];
-    wxString label = node.revision;
-    if (!node.tags.empty())
-        label += "  " + node.tags;
+    wxString marks;
     if (!node.lockHolder.empty())
-        label += "  " + wxString::Format(_("locked by %s"), node.lockHolder);
+        marks = wxString::Format(_("locked by %s"), node.lockHolder);
     if (node.checkedOut)
-        label += "  " + wxString(_("(checked out)"));
-    return label;
+        marks += (marks.empty() ? "" : "  ") + wxString(_("(checked out)"));
+    return marks;
 }
 
-wxColour RevisionGraphPicture::LineColour(int column) const
+wxColour RevisionGraphPicture::LineColour(int column, bool selected) const
 {
     const size_t hues = sizeof LineHues / sizeof LineHues[0];
-    return ReadableOn(LineHues[static_cast<size_t>(column) % hues], m_background);
+    return ReadableOn(LineHues[static_cast<size_t>(column) % hues],
+                      selected ? m_selection : m_background);
 }
 
-void RevisionGraphPicture::Draw(wxDC& dc, int first, int last,
-                                const std::vector<bool>& selected) const
+void RevisionGraphPicture::DrawRow(wxDC& dc, const wxRect& cell, int row, bool selected) const
 {
-    const int count = static_cast<int>(m_graph.nodes.size());
-    last = std::min(last, count - 1);
-    first = std::max(first, 0);
-    if (first > last)
+    if (row < 0 || row >= static_cast<int>(m_graph.nodes.size()))
         return;
     dc.SetFont(m_font);
-    DrawLines(dc, first, last);
-    for (int row = first; row <= last; ++row)
-        DrawNode(dc, row, row < static_cast<int>(selected.size()) && selected[row]);
+    DrawLines(dc, cell, row, selected);
+    DrawNode(dc, cell, row, selected);
 }
 
-// A line runs from each node down its column to the row above its parent,
-// then across to the parent; lines of nodes above the rows in sight that
-// reach into them are drawn too.
-void RevisionGraphPicture::DrawLines(wxDC& dc, int first, int last) const
+// A line runs from each node down its lane to its parent's row, then
+// across to the parent. A row draws its part of every line that reaches
+// it: through it, from its node down, or into it from above. The lines
+// through reach past the cell's edges, into the spacing between the rows,
+// where the toolkit clips them to the row.
+void RevisionGraphPicture::DrawLines(wxDC& dc, const wxRect& cell, int row, bool selected) const
 {
+    const int middle = cell.y + cell.height / 2;
+    const int above = cell.y - cell.height;
+    const int below = cell.GetBottom() + cell.height;
     const int width = std::max(1, m_radius / 2);
-    for (int row = m_graph.FirstRowReaching(first); row <= last; ++row) {
-        const GraphNode& node = m_graph.nodes[row];
-        if (node.parent < first)
+    for (int child = m_graph.FirstRowReaching(row); child <= row; ++child) {
+        const GraphNode& node = m_graph.nodes[child];
+        if (node.parent < row)
             continue;
-        dc.SetPen(wxPen(LineColour(node.column), width));
-        const wxPoint from = NodeCentre(row);
-        const wxPoint to = NodeCentre(node.parent);
-        const wxPoint bend(from.x, to.y - m_rowHeight);
-        if (from.x == to.x || bend.y <= from.y) {
-            dc.DrawLine(from, to);
+        const int lane = LaneCentre(cell, node.column);
+        dc.SetPen(wxPen(LineColour(node.column, selected), width));
+        if (child == row) {
+            dc.DrawLine(lane, middle, lane, below);
+        } else if (node.parent > row) {
+            dc.DrawLine(lane, above, lane, below);
         } else {
-            dc.DrawLine(from, bend);
-            dc.DrawLine(bend, to);
+            dc.DrawLine(lane, above, lane, middle);
+            dc.DrawLine(lane, middle, LaneCentre(cell, m_graph.nodes[row].column), middle);
         }
     }
 }
 
-void RevisionGraphPicture::DrawNode(wxDC& dc, int row, bool selected) const
+// The revision co checks out has a ring round it; a locked one is drawn
+// hollow, as a file that someone holds open.
+void RevisionGraphPicture::DrawNode(wxDC& dc, const wxRect& cell, int row, bool selected) const
 {
     const GraphNode& node = m_graph.nodes[row];
-    const wxPoint centre = NodeCentre(row);
-    const wxColour line = LineColour(node.column);
-    const int labelsLeft = LabelsLeft();
-    wxColour text = m_text;
-    if (selected) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(m_selection));
-        dc.DrawRectangle(labelsLeft - m_columnWidth / 4, row * m_rowHeight,
-                         m_labelsWidth + m_columnWidth / 4, m_rowHeight);
-        text = m_selectedText;
-    }
-    // The revision co checks out has a ring round it; a locked one is
-    // drawn hollow, as a file that someone holds open.
+    const wxPoint centre = NodeCentre(cell, row);
+    const wxColour text = selected ? m_selectedText : m_text;
+    const wxColour line = LineColour(node.column, selected);
     if (node.checkedOut) {
-        dc.SetPen(wxPen(m_text, std::max(1, m_radius / 3)));
+        dc.SetPen(wxPen(text, std::max(1, m_radius / 3)));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawCircle(centre, m_radius + m_radius / 2 + 1);
     }
     dc.SetPen(wxPen(line, std::max(1, m_radius / 2)));
-    dc.SetBrush(node.lockHolder.empty() ? wxBrush(line) : wxBrush(m_background));
+    dc.SetBrush(node.lockHolder.empty() ? wxBrush(line)
+                                        : wxBrush(selected ? m_selection : m_background));
     dc.DrawCircle(centre, m_radius);
 
-    wxString label = Label(row);
-    if (label.length() > LongestLabel)
-        label = label.Left(LongestLabel - 1) + wxString::FromUTF8("\xE2\x80\xA6");
+    const wxString marks = Fitted(dc, Marks(row), cell.GetRight() - cell.x - LanesWidth());
+    if (marks.empty())
+        return;
     dc.SetTextForeground(text);
-    const wxSize extent = dc.GetTextExtent(label);
-    dc.DrawText(label, labelsLeft, row * m_rowHeight + (m_rowHeight - extent.GetHeight()) / 2);
+    const wxSize extent = dc.GetTextExtent(marks);
+    dc.DrawText(marks, cell.x + LanesWidth(), cell.y + (cell.height - extent.GetHeight()) / 2);
 }

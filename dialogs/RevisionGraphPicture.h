@@ -1,5 +1,5 @@
 // How the history's revision graph is drawn: its measures and colours, and
-// the drawing of the rows in sight.
+// the drawing of one row's part of it.
 
 #ifndef KESTROW_DIALOGS_REVISIONGRAPHPICTURE_H
 #define KESTROW_DIALOGS_REVISIONGRAPHPICTURE_H
@@ -10,49 +10,49 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
-#include <vector>
-
 class wxDC;
 class wxWindow;
 
-// The graph as a picture: a row per revision, a column per line of
-// development, each node's label (number, tags, lock, whether co checks
-// it out) right of the columns. Measures come from the window's font, so
-// the picture grows with it; colours come from the theme, so that it
-// reads on a light and on a dark one. Only the rows asked for are drawn.
+// The graph drawn a row at a time, in the list's cells: a lane per line of
+// development, the row's node in its lane, and right of the lanes the
+// node's marks (a lock, whether co checks it out). Each row draws the
+// lines that pass through it, so the rows meet whatever their height.
+// Measures come from the window's font, so the picture grows with it;
+// colours come from the theme, so that it reads on a light and on a dark
+// one, and on the selection's colour.
 class RevisionGraphPicture
 {
 public:
     RevisionGraphPicture(const RevisionGraph& graph, const wxWindow* window);
 
-    // The whole picture's size.
-    wxSize Size() const;
-    int RowHeight() const { return m_rowHeight; }
-    // The row at a point of the picture, or -1.
-    int RowAt(const wxPoint& point) const;
-    // The node's place in the picture.
-    wxPoint NodeCentre(int row) const;
+    // The width the lanes and the marks take, up to a width that leaves the
+    // other columns room.
+    int Width() const;
+    // The width of the lanes alone.
+    int LanesWidth() const;
+    // The node's centre in a row's cell.
+    wxPoint NodeCentre(const wxRect& cell, int row) const;
 
-    // Draws rows first to last (and the lines that cross them) on dc, whose
-    // origin is the picture's; selected says which rows are selected.
-    void Draw(wxDC& dc, int first, int last, const std::vector<bool>& selected) const;
+    // Draws the graph's row within cell, on the list's background or, when
+    // selected, on the selection's colour.
+    void DrawRow(wxDC& dc, const wxRect& cell, int row, bool selected) const;
 
-    // The label beside a node.
-    wxString Label(int row) const;
-    // The colour of a column's lines, readable on the background.
-    wxColour LineColour(int column) const;
+    // The marks beside a node.
+    wxString Marks(int row) const;
+    // The colour of a lane's lines, readable on the background or on the
+    // selection's colour.
+    wxColour LineColour(int column, bool selected = false) const;
     const wxColour& Background() const { return m_background; }
 
 private:
-    void DrawLines(wxDC& dc, int first, int last) const;
-    void DrawNode(wxDC& dc, int row, bool selected) const;
-    int LabelsLeft() const;
+    void DrawLines(wxDC& dc, const wxRect& cell, int row, bool selected) const;
+    void DrawNode(wxDC& dc, const wxRect& cell, int row, bool selected) const;
+    int LaneCentre(const wxRect& cell, int column) const;
 
     const RevisionGraph& m_graph;
-    int m_rowHeight;
-    int m_columnWidth;
+    int m_laneWidth;
     int m_radius;
-    int m_labelsWidth;
+    int m_marksWidth;
     wxFont m_font;
     wxColour m_background;
     wxColour m_text;

@@ -4,25 +4,49 @@
 
 #include <algorithm>
 
-RevisionListModel::RevisionListModel(const RevisionLog& log) : m_log(log)
+RevisionListModel::RevisionListModel(const RevisionLog& log, const RevisionGraph& graph)
+    : m_log(log), m_graph(graph)
+{}
+
+void RevisionListModel::TakeOrder()
 {
-    for (size_t row = 0; row < log.rows.size(); ++row)
-        m_shown.push_back(row);
-    Reset(Count());
+    const size_t rows = m_log.rows.size();
+    const size_t unplaced = rows;
+    m_place.assign(rows, unplaced);
+    size_t place = 0;
+    for (const GraphNode& node : m_graph.nodes)
+        if (node.logRow < rows)
+            m_place[node.logRow] = place++;
+    for (size_t& logRowPlace : m_place)
+        if (logRowPlace == unplaced)
+            logRowPlace = place++;
+    m_shown.clear();
+    Reset(0);
 }
 
-void RevisionListModel::Show(std::vector<size_t> logRows)
+void RevisionListModel::Show(const std::vector<size_t>& logRows)
 {
-    m_shown = std::move(logRows);
+    m_shown.clear();
+    for (size_t logRow : logRows)
+        if (logRow < m_place.size())
+            m_shown.push_back(logRow);
+    std::sort(m_shown.begin(), m_shown.end(), [this](size_t a, size_t b) { return Before(a, b); });
     Reset(Count());
 }
 
 int RevisionListModel::RowOfLogRow(size_t logRow) const
 {
-    // The shown rows keep the log's order.
-    const auto found = std::lower_bound(m_shown.begin(), m_shown.end(), logRow);
+    if (logRow >= m_place.size())
+        return -1;
+    const auto found = std::lower_bound(m_shown.begin(), m_shown.end(), logRow,
+                                        [this](size_t a, size_t b) { return Before(a, b); });
     return found != m_shown.end() && *found == logRow ? static_cast<int>(found - m_shown.begin())
                                                       : -1;
+}
+
+wxString RevisionListModel::GetColumnType(unsigned column) const
+{
+    return column == ColumnGraph ? "long" : "string";
 }
 
 wxString RevisionListModel::CellText(unsigned row, unsigned column) const
@@ -48,5 +72,8 @@ wxString RevisionListModel::CellText(unsigned row, unsigned column) const
 
 void RevisionListModel::GetValueByRow(wxVariant& value, unsigned row, unsigned column) const
 {
-    value = CellText(row, column);
+    if (column == ColumnGraph)
+        value = static_cast<long>(row < m_shown.size() ? m_graph.RowOfLogRow(m_shown[row]) : -1);
+    else
+        value = CellText(row, column);
 }

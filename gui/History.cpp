@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EventRoute.h"
 #include "NativeList.h"
+#include "PaintedCell.h"
 #include "ScreenReaderNames.h"
 
 #include <wx/intl.h>
@@ -12,12 +13,12 @@
 
 namespace {
 
-// Room for a few revisions, their messages and the graph beside them. The
-// splitter keeps it as its minimum, since the toolkit opens a modal dialog
-// at its minimum size.
-const wxSize SplitterMinSize(820, 300);
-const int GraphWidth = 220;
-const int PaneMinWidth = 60;
+// Room for a few revisions, their graph and their messages. The list
+// keeps it as its minimum, since the toolkit opens a modal dialog at its
+// minimum size.
+const wxSize ListMinSize(820, 300);
+// The model column the graph's cells read.
+const unsigned GraphModelColumn = 5;
 
 } // namespace
 
@@ -28,8 +29,8 @@ History::History(wxWindow* parent)
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(NewFileRow(this, m_staticFile), 0, 0, 0);
     outer->Add(CreateSearchRow(), 0, wxEXPAND, 0);
-    CreateSplitter();
-    outer->Add(m_splitter, 1, wxALL | wxEXPAND, 5);
+    CreateList();
+    outer->Add(m_listHistory, 1, wxALL | wxEXPAND, 5);
     m_btnClose = EndWithCloseButton(this, outer, CreateButtonRow());
     SetMinSize(wxSize(500, -1));
     Centre(wxBOTH);
@@ -56,20 +57,17 @@ wxBoxSizer* History::CreateSearchRow()
     return row;
 }
 
-void History::CreateSplitter()
+void History::CreateList()
 {
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxSP_LIVE_UPDATE | wxSP_3DSASH);
-    m_splitter->SetMinSize(SplitterMinSize);
-    m_splitter->SetMinimumPaneSize(PaneMinWidth);
-
-    m_canvasGraph = new wxScrolledCanvas(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                         wxFULL_REPAINT_ON_RESIZE | wxHSCROLL | wxVSCROLL);
-    m_canvasGraph->SetCanFocus(false);
-    m_canvasGraph->SetBackgroundStyle(wxBG_STYLE_PAINT);
-
-    m_listHistory = new wxDataViewCtrl(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       wxDV_MULTIPLE | wxDV_HORIZ_RULES);
+    // No rules between the rows: they would cut the graph's lines.
+    m_listHistory =
+        new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_MULTIPLE);
+    m_listHistory->SetMinSize(ListMinSize);
+    m_graphCell = new PaintedCell();
+    m_graphColumn =
+        new wxDataViewColumn(_("Graph"), m_graphCell, GraphModelColumn, wxDVC_DEFAULT_WIDTH,
+                             wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    m_listHistory->AppendColumn(m_graphColumn);
     const wxString headings[] = {_("Version"), _("Description"), _("Date"), _("Author"), _("Tags")};
     for (unsigned column = 0; column < 5; ++column)
         m_listHistory->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT,
@@ -78,7 +76,6 @@ void History::CreateSplitter()
     EnableTypeAheadSearch(m_listHistory, 0);
     ClearSelectionOnEmptyClick(m_listHistory);
     NameForScreenReaders(m_listHistory, _("Revisions"));
-    m_splitter->SplitVertically(m_canvasGraph, m_listHistory, GraphWidth);
 }
 
 wxBoxSizer* History::CreateButtonRow()
@@ -113,8 +110,6 @@ void History::RouteEvents(bool connect)
     Route(connect, m_listHistory, wxEVT_DATAVIEW_SELECTION_CHANGED, &History::OnSelection, this);
     Route(connect, m_listHistory, wxEVT_SIZE, &History::OnListResized, this);
     Route(connect, m_searchRevisions, wxEVT_TEXT, &History::OnSearch, this);
-    Route(connect, m_canvasGraph, wxEVT_PAINT, &History::OnGraphPaint, this);
-    Route(connect, m_canvasGraph, wxEVT_LEFT_DOWN, &History::OnGraphClick, this);
     Route(connect, m_btnChanges, wxEVT_BUTTON, &History::OnDiff, this);
     Route(connect, m_btnAnnotate, wxEVT_BUTTON, &History::OnAnnotate, this);
     Route(connect, m_btnExport, wxEVT_BUTTON, &History::OnExport, this);

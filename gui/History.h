@@ -6,20 +6,20 @@
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/dialog.h>
-#include <wx/scrolwin.h>
 #include <wx/srchctrl.h>
-#include <wx/splitter.h>
 #include <wx/stattext.h>
 
+class PaintedCell;
+
 // Layout of the history dialog: the file's name, a search box with the
-// count of revisions it lets through, a splitter with the revision graph
-// on the left and the native list of revisions on the right, and the
-// buttons that act on the selected revisions. The list's columns read
-// model columns 0 to 4 in order (version, description, date, author,
-// tags); typing in the list finds a revision by its number. The graph
-// takes no focus: the list is the way in from the keyboard and for screen
-// readers. KestrowHistory supplies the model, the drawing and the
-// behaviour; the handlers here only skip the event.
+// count of revisions it lets through, the native list of revisions, and
+// the buttons that act on the selected revisions. The list's first column
+// is the revision graph, a painted cell reading model column 5, so that
+// each row's node stands level with its row, scrolls with it and is
+// selected with it; the other columns read model columns 0 to 4 in order
+// (version, description, date, author, tags). Typing in the list finds a
+// revision by its number. KestrowHistory supplies the model, the drawing
+// and the behaviour; the handlers here only skip the event.
 class History : public wxDialog
 {
 public:
@@ -30,9 +30,9 @@ protected:
     wxStaticText* m_staticFile;
     wxSearchCtrl* m_searchRevisions;
     wxStaticText* m_staticCount;
-    wxSplitterWindow* m_splitter;
-    wxScrolledCanvas* m_canvasGraph;
     wxDataViewCtrl* m_listHistory;
+    PaintedCell* m_graphCell;
+    wxDataViewColumn* m_graphColumn;
     wxButton* m_btnChanges;
     wxButton* m_btnAnnotate;
     wxButton* m_btnExport;
@@ -46,8 +46,6 @@ protected:
     virtual void OnSelection(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnSearch(wxCommandEvent& event) { event.Skip(); }
     virtual void OnListResized(wxSizeEvent& event) { event.Skip(); }
-    virtual void OnGraphPaint(wxPaintEvent& event) { event.Skip(); }
-    virtual void OnGraphClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnDiff(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
@@ -58,7 +56,7 @@ protected:
 
 private:
     wxBoxSizer* CreateSearchRow();
-    void CreateSplitter();
+    void CreateList();
     wxBoxSizer* CreateButtonRow();
     void RouteEvents(bool connect);
 

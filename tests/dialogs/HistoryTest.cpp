@@ -15,12 +15,15 @@
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <linux/fs.h>
 #include <memory>
 #include <set>
@@ -144,7 +147,7 @@ protected:
         std::vector<std::vector<std::string>> rows;
         for (unsigned row = 0; row < controls.RowCount(); ++row) {
             rows.emplace_back();
-            for (unsigned column = 0; column < controls.List()->GetColumnCount(); ++column)
+            for (unsigned column = 0; column < 5; ++column)
                 rows.back().push_back(controls.Cell(row, column));
         }
         return rows;
@@ -245,17 +248,17 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
     EXPECT_EQ(controls.Export()->GetToolTipText(), "Save this revision into a file.");
     EXPECT_EQ(controls.Close()->GetLabel(), "Close");
     EXPECT_TRUE(controls.List()->HasFlag(wxDV_MULTIPLE));
-    EXPECT_TRUE(controls.List()->HasFlag(wxDV_HORIZ_RULES));
+    EXPECT_FALSE(controls.List()->HasFlag(wxDV_HORIZ_RULES)) << "rules would cut the graph";
 
     std::vector<std::string> headings;
     for (unsigned column = 0; column < controls.List()->GetColumnCount(); ++column) {
         const wxDataViewColumn* heading = controls.List()->GetColumn(column);
-        EXPECT_EQ(heading->GetModelColumn(), column);
+        EXPECT_EQ(heading->GetModelColumn(), column == 0 ? 5 : column - 1);
         EXPECT_EQ(heading->GetAlignment(), wxALIGN_LEFT);
         headings.push_back(heading->GetTitle().utf8_string());
     }
-    EXPECT_EQ(headings,
-              (std::vector<std::string>{"Version", "Description", "Date", "Author", "Tags"}));
+    EXPECT_EQ(headings, (std::vector<std::string>{"Graph", "Version", "Description", "Date",
+                                                  "Author", "Tags"}));
     EXPECT_EQ(Rows(controls), (std::vector<std::vector<std::string>>{
                                   {"1.3", "Third", "2023/05/17 14:03", TestUser, ""},
                                   {"1.2", "Second  with a blank line", "2023/05/16 10:30", TestUser,
@@ -293,25 +296,27 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
             return list->GetTextExtent(list->GetColumn(column)->GetTitle()).GetWidth();
         };
 
-        int others = 0;
-        for (unsigned column : {0, 2, 3, 4}) {
+        // The list's columns: the graph, then the model's columns 0 to 4.
+        int others = controls.GraphColumn()->GetWidth();
+        EXPECT_GT(others, 0);
+        for (unsigned column : {1, 3, 4, 5}) {
             const int width = list->GetColumn(column)->GetWidth();
             others += width;
             EXPECT_GT(width, headingWidth(column)) << "column " << column;
             for (unsigned row = 0; row < controls.RowCount(); ++row)
-                EXPECT_GT(width, list->GetTextExtent(Wx(controls.Cell(row, column))).GetWidth())
+                EXPECT_GT(width, list->GetTextExtent(Wx(controls.Cell(row, column - 1))).GetWidth())
                     << "column " << column << " row " << row;
         }
         const int room = list->GetClientSize().GetWidth() - others;
-        const int description = list->GetColumn(1)->GetWidth();
+        const int description = list->GetColumn(2)->GetWidth();
         if (name != "wide.c") {
-            EXPECT_GT(room, headingWidth(1));
+            EXPECT_GT(room, headingWidth(2));
             EXPECT_EQ(description, room);
         } else {
             // Tags wider than the list leave the description its heading.
-            EXPECT_LT(room, headingWidth(1));
-            EXPECT_GT(description, headingWidth(1));
-            EXPECT_LT(description, 2 * headingWidth(1) + 40);
+            EXPECT_LT(room, headingWidth(2));
+            EXPECT_GT(description, headingWidth(2));
+            EXPECT_LT(description, 2 * headingWidth(2) + 40);
         }
     }
 }
@@ -401,7 +406,7 @@ TEST_F(HistoryTest, RlogThatFailsLeavesTheListEmptyAndSaysWhy)
         dialog.InitDialog();
         hook.CheckUnmetExpectations();
 
-        EXPECT_EQ(controls.List()->GetColumnCount(), 5u);
+        EXPECT_EQ(controls.List()->GetColumnCount(), 6u);
         EXPECT_EQ(controls.RowCount(), 0u);
         ExpectButtons(controls, false, false);
     }
@@ -510,7 +515,7 @@ TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
             HistoryAccess controls(&shown);
             // The dialog opens wide enough for these short messages.
             wxDataViewCtrl* list = controls.List();
-            EXPECT_GT(list->GetColumn(1)->GetWidth(),
+            EXPECT_GT(list->GetColumn(2)->GetWidth(),
                       list->GetTextExtent(Wx(controls.Cell(1, 1))).GetWidth());
             Select(controls, 1);
             Press(controls.Changes());
@@ -666,70 +671,123 @@ TEST_F(HistoryTest, SearchNarrowsTheListAndCountsWhatItShows)
     }
 }
 
-// A click on a node selects its revision in the list, even one the search
-// hid; selecting a row far down scrolls the graph to its node.
-TEST_F(HistoryTest, GraphAndListSelectEachOther)
+// The colour the list shows at a point of a row's cell in the graph's
+// column, read back from the window as the screen shows it.
+wxColour ShownColour(wxDataViewCtrl* list, wxDataViewColumn* column, unsigned row,
+                     const std::function<wxPoint(const wxRect&)>& at)
+{
+    GtkTreeView* view = GTK_TREE_VIEW(list->GtkGetTreeView());
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(row), -1);
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(view, path, GTK_TREE_VIEW_COLUMN(column->GetGtkHandle()), &cell);
+    gtk_tree_path_free(path);
+    const wxPoint point = at(wxRect(cell.x, cell.y, cell.width, cell.height));
+    GdkPixbuf* pixels =
+        gdk_pixbuf_get_from_window(gtk_tree_view_get_bin_window(view), point.x, point.y, 1, 1);
+    if (!pixels)
+        return wxColour();
+    const guchar* rgb = gdk_pixbuf_get_pixels(pixels);
+    const wxColour colour(rgb[0], rgb[1], rgb[2]);
+    g_object_unref(pixels);
+    return colour;
+}
+
+// The list is in the graph's order, each branch right above its branch
+// point, and each row's cell in the graph's column draws that row's node,
+// level with the row, and the line on to the node below; the search keeps
+// the order. Changes compares a revision with the one it grew from.
+TEST_F(HistoryTest, ListIsInTheGraphsOrderWithEachNodeBesideItsRow)
 {
     MakeHistory("main.c");
+    const auto commit = [this](const char* lock, const char* text, const char* message) {
+        RunRcs({"co", "-q", "-f", std::string("-l") + lock, File("main.c")}, TestUser);
+        WriteFile(File("main.c"), text);
+        RunRcs({"ci", "-q", "-u", std::string("-m") + message, File("main.c")}, TestUser);
+    };
     RunRcs({"rcs", "-q", "-u1.3", File("main.c")}, TestUser);
-    RunRcs({"co", "-q", "-f", "-l1.2", File("main.c")}, TestUser);
-    WriteFile(File("main.c"), "one\ntwo\non a branch\n");
-    RunRcs({"ci", "-q", "-u", "-mOn a branch", File("main.c")}, TestUser);
-    for (int n = 0; n < 60; ++n) {
-        RunRcs({"co", "-q", "-f", "-l", File("main.c")}, TestUser);
-        AppendToFile(File("main.c"), "more\n");
-        RunRcs({"ci", "-q", "-u", "-mMore", File("main.c")}, TestUser);
-    }
+    commit("1.2", "one\ntwo\non a branch\n", "On a branch");
+    commit("1.2.1", "one\ntwo\non a branch, again\n", "On a branch again");
+    commit("1.1", "one\nelsewhere\n", "Elsewhere");
+    commit("1.3", "one\ntwo\nthree\nfour\n", "Fourth");
+    RunRcs({"rcs", "-q", "-l1.1.1.1", File("main.c")}, TestUser);
     KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Tools());
     HistoryAccess controls(&dialog);
+    dialog.SetSize(900, 500);
     dialog.Show();
     Flush();
+    const auto shown = [&controls](unsigned column) {
+        std::vector<std::string> cells;
+        for (unsigned row = 0; row < controls.RowCount(); ++row)
+            cells.push_back(controls.Cell(row, column));
+        return cells;
+    };
+    EXPECT_EQ(controls.List()->GetColumn(0), controls.GraphColumn());
+    EXPECT_EQ(controls.GraphColumn()->GetTitle(), "Graph");
+    EXPECT_EQ(shown(0), (std::vector<std::string>{"1.4", "1.3", "1.2.1.2", "1.2.1.1", "1.2",
+                                                  "1.1.1.1", "1.1"}));
+    EXPECT_EQ(shown(5), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}));
+
+    // On the screen: every node in its row's middle, in its lane, the
+    // branches' right of the trunk's; the trunk's line runs on between
+    // the rows past the branches to 1.2.
     const RevisionGraph graph =
         LayOutRevisionGraph(ParseRevisionLog(wxSplit(Wx(Rlog(File("main.c"))), '\n', '\0')));
-    const RevisionGraphPicture picture(graph, controls.Graph());
-    ASSERT_EQ(graph.nodes.size(), 64u);
-    EXPECT_EQ(graph.columns, 2);
+    const RevisionGraphPicture picture(graph, controls.List());
+    for (unsigned row = 0; row < controls.RowCount(); ++row) {
+        SCOPED_TRACE(controls.Cell(row, 0));
+        const int lane = graph.nodes[row].column;
+        EXPECT_EQ(lane, controls.Cell(row, 0).size() > 3 ? 1 : 0);
+        const wxColour node =
+            ShownColour(controls.List(), controls.GraphColumn(), row,
+                        [&](const wxRect& cell) { return picture.NodeCentre(cell, row); });
+        if (graph.nodes[row].lockHolder.empty())
+            EXPECT_EQ(node, picture.LineColour(lane));
+        else
+            EXPECT_EQ(node, picture.Background()) << "a locked revision is drawn hollow";
+    }
+    for (unsigned row : {2u, 3u}) {
+        const wxColour trunk =
+            ShownColour(controls.List(), controls.GraphColumn(), row, [&](const wxRect& cell) {
+                return wxPoint(picture.NodeCentre(cell, 1).x, cell.y);
+            });
+        EXPECT_EQ(trunk, picture.LineColour(0)) << "row " << row;
+    }
 
-    const int branch = graph.RowOf("1.2.1.1");
-    const int oldest = graph.RowOf("1.1");
-    const auto selectedRevisions = [&controls] {
-        wxDataViewItemArray items;
-        controls.List()->GetSelections(items);
+    // The search narrows, in the same order.
+    controls.Search()->SetValue("branch");
+    Flush();
+    EXPECT_EQ(shown(0), (std::vector<std::string>{"1.2.1.2", "1.2.1.1"}));
+    EXPECT_EQ(shown(5), (std::vector<std::string>{"2", "3"}));
+    controls.Search()->SetValue("");
+    Flush();
+
+    // Changes: the revision it grew from, on its own line or at its
+    // branch point.
+    const struct
+    {
+        unsigned row;
+        const char* newer;
+        const char* older; // null: Changes is off
+    } cases[] = {
+        {0, "1.4", "1.3"}, {2, "1.2.1.2", "1.2.1.1"}, {3, "1.2.1.1", "1.2"},
+        {4, "1.2", "1.1"}, {5, "1.1.1.1", "1.1"},     {6, "1.1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newer);
+        Select(controls, c.row);
+        ASSERT_EQ(controls.Changes()->IsEnabled(), c.older != nullptr);
+        if (!c.older)
+            continue;
+        m_tools->Clear();
+        TestModalHook noMessages;
+        Press(controls.Changes());
+        noMessages.CheckUnmetExpectations();
         std::vector<std::string> revisions;
-        for (const wxDataViewItem& item : items)
-            revisions.push_back(controls.Cell(controls.Model()->GetRow(item), 0));
-        return revisions;
-    };
-    const auto inSight = [&](int row) {
-        int first = 0;
-        controls.Graph()->GetViewStart(nullptr, &first);
-        const int rows = controls.Graph()->GetClientSize().GetHeight() / picture.RowHeight();
-        return row >= first && row < first + rows;
-    };
-
-    // The list to the graph: the oldest revision is far below.
-    EXPECT_FALSE(inSight(oldest));
-    unsigned oldestRow = 0;
-    while (oldestRow + 1 < controls.RowCount() && controls.Cell(oldestRow, 0) != "1.1")
-        ++oldestRow;
-    Select(controls, oldestRow);
-    EXPECT_EQ(selectedRevisions(), std::vector<std::string>{"1.1"});
-    EXPECT_TRUE(inSight(oldest));
-
-    // The graph to the list, with the branch's revision hidden by the search.
-    controls.Search()->SetValue("More");
-    Flush();
-    controls.Graph()->Scroll(0, std::max(0, branch - 2));
-    Flush();
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    click.SetEventObject(controls.Graph());
-    click.SetPosition(controls.Graph()->CalcScrolledPosition(picture.NodeCentre(branch)));
-    controls.Graph()->ProcessWindowEvent(click);
-    Flush();
-    EXPECT_EQ(selectedRevisions(), std::vector<std::string>{"1.2.1.1"});
-    EXPECT_EQ(controls.Search()->GetValue(), "");
-    EXPECT_TRUE(controls.Merge()->IsEnabled())
-        << "a branch's revision merges from its branch point";
+        for (const RecordedRun& run : m_tools->Runs())
+            revisions.push_back(run.at(3));
+        EXPECT_EQ(revisions, (std::vector<std::string>{std::string("-r") + c.newer,
+                                                       std::string("-r") + c.older}));
+    }
 }
 
 TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
@@ -823,20 +881,20 @@ TEST_F(HistoryTest, MergeIntoWorkingFileSaysWhatItDid)
     {
         const char* title;
         const char* working;
-        std::vector<unsigned> rows; // 0 1.3, 1 1.2, 2 1.1, 3 1.3.1.1
+        std::vector<unsigned> rows; // 0 1.3.1.1, 1 1.3, 2 1.2, 3 1.1
         const char* message;
         const char* merged;
         bool compared;
     } cases[] = {
         {"two revisions, apart from the working file's changes",
          "one\ntwo\nthree\nfour\n",
-         {0, 3},
+         {0, 1},
          "The changes from 1.3 to 1.3.1.1 are merged into main.c.\nNothing is checked in.",
          "ONE\ntwo\nthree\nfour\n",
          false},
         {"a branch onto a change of the same line",
          "uno\ntwo\nthree\n",
-         {3},
+         {0},
          "The changes from 1.3 to 1.3.1.1 are merged into main.c, with 1 conflict: the file "
          "marks it between <<<<<<< and >>>>>>>.\nNothing is checked in.",
          nullptr,
@@ -876,8 +934,9 @@ TEST_F(HistoryTest, MergeIntoWorkingFileSaysWhatItDid)
 }
 
 // The graph draws in the theme's colours: every line's colour reads on the
-// list's background, light or dark, and each node is drawn where the
-// picture says, the selected row's label on the selection's colour.
+// list's background, light or dark, and on the selection's colour; each
+// row draws its node in its lane, and the lines run on through the spacing
+// between the rows, as the list clips each row's cell to its row.
 TEST_F(HistoryTest, GraphDrawsInTheThemesColours)
 {
     ExpectTheRunsTheme();
@@ -891,38 +950,53 @@ TEST_F(HistoryTest, GraphDrawsInTheThemesColours)
     wxFrame frame(nullptr, wxID_ANY, "graph");
     const RevisionGraph graph = LayOutRevisionGraph(log);
     const RevisionGraphPicture picture(graph, &frame);
+    const wxColour selection = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     EXPECT_EQ(picture.Background(), ListBackground());
-    for (int column = 0; column < 8; ++column)
+    for (int column = 0; column < 8; ++column) {
         EXPECT_GE(ContrastRatio(picture.LineColour(column), picture.Background()), ReadableContrast)
             << "column " << column;
+        EXPECT_GE(ContrastRatio(picture.LineColour(column, true), selection), ReadableContrast)
+            << "column " << column << " selected";
+    }
     EXPECT_NE(picture.LineColour(0), picture.LineColour(1));
 
-    const wxSize size = picture.Size();
-    ASSERT_GT(size.GetWidth(), 0);
-    ASSERT_EQ(size.GetHeight(), 6 * picture.RowHeight());
-    wxBitmap bitmap(size);
+    // Rows of cells with spacing between them; row 1 selected.
+    const int rows = static_cast<int>(graph.nodes.size());
+    const int height = frame.GetCharHeight() + 4;
+    const int spacing = 2;
+    const auto cell = [&](int row) {
+        return wxRect(0, spacing / 2 + row * (height + spacing), picture.Width(), height);
+    };
+    wxBitmap bitmap(picture.Width(), rows * (height + spacing));
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(wxBrush(picture.Background()));
         dc.Clear();
-        std::vector<bool> selected(graph.nodes.size(), false);
-        selected[1] = true;
-        picture.Draw(dc, 0, static_cast<int>(graph.nodes.size()) - 1, selected);
+        for (int row = 0; row < rows; ++row) {
+            const wxRect band = cell(row).Inflate(0, spacing / 2);
+            wxDCClipper clip(dc, band);
+            if (row == 1) {
+                dc.SetBrush(wxBrush(selection));
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.DrawRectangle(band);
+            }
+            picture.DrawRow(dc, cell(row), row, row == 1);
+        }
     }
     const wxImage image = bitmap.ConvertToImage();
     const auto colourAt = [&image](const wxPoint& point) {
         return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y),
                         image.GetBlue(point.x, point.y));
     };
-    for (size_t row = 0; row < graph.nodes.size(); ++row) {
-        const wxPoint centre = picture.NodeCentre(static_cast<int>(row));
-        EXPECT_EQ(colourAt(centre), picture.LineColour(graph.nodes[row].column))
-            << graph.nodes[row].revision;
-        EXPECT_EQ(picture.RowAt(centre), static_cast<int>(row));
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE(graph.nodes[row].revision);
+        EXPECT_EQ(colourAt(picture.NodeCentre(cell(row), row)),
+                  picture.LineColour(graph.nodes[row].column, row == 1));
     }
-    // The selected row's label stands on the selection's colour.
-    const wxPoint label(size.GetWidth() - 2, picture.RowHeight() + picture.RowHeight() / 2);
-    EXPECT_EQ(colourAt(label), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    EXPECT_EQ(colourAt(wxPoint(size.GetWidth() - 2, picture.RowHeight() / 2)),
-              picture.Background());
+    // The trunk's line from 1.2 down to 1.1 crosses the branches' rows and
+    // the spacing between them.
+    const int trunk = picture.NodeCentre(cell(0), 0).x;
+    for (int row = graph.RowOf("1.2") + 1; row < graph.RowOf("1.1"); ++row)
+        EXPECT_EQ(colourAt(wxPoint(trunk, cell(row).y - 1)), picture.LineColour(0)) << row;
+    EXPECT_EQ(colourAt(wxPoint(picture.Width() - 2, cell(0).y + 1)), picture.Background());
 }

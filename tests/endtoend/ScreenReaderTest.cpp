@@ -136,17 +136,17 @@ TEST_F(ScreenReaderTest, HistoryIsATableThatTheSearchNarrows)
     const Facts facts = ReadFacts(run.output);
     EXPECT_TRUE(Has(facts, "role", "table") || Has(facts, "role", "tree table")) << run.output;
     EXPECT_TRUE(Has(facts, "rows", "3")) << run.output;
-    EXPECT_TRUE(Has(facts, "columns", "5")) << run.output;
-    const char* const headings[] = {"Version", "Description", "Date", "Author", "Tags"};
-    for (int column = 0; column < 5; ++column)
+    EXPECT_TRUE(Has(facts, "columns", "6")) << run.output;
+    const char* const headings[] = {"Graph", "Version", "Description", "Date", "Author", "Tags"};
+    for (int column = 0; column < 6; ++column)
         EXPECT_TRUE(Has(facts, "header", std::to_string(column) + " " + headings[column]))
             << run.output;
-    EXPECT_TRUE(Has(facts, "cell", "0 0 1.3")) << run.output;
-    EXPECT_TRUE(Has(facts, "cell", "0 1 Third round")) << run.output;
-    EXPECT_TRUE(Has(facts, "cell", std::string("1 3 ") + TestUser)) << run.output;
-    EXPECT_TRUE(Has(facts, "cell", "1 4 release")) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "0 1 1.3")) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "0 2 Third round")) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", std::string("1 4 ") + TestUser)) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "1 5 release")) << run.output;
     EXPECT_TRUE(Has(facts, "found", "1")) << run.output;
-    EXPECT_TRUE(Has(facts, "found-cell", "0 1 Second thoughts")) << run.output;
+    EXPECT_TRUE(Has(facts, "found-cell", "0 2 Second thoughts")) << run.output;
     EXPECT_TRUE(Has(facts, "count", "1 of 3 revisions")) << run.output;
 }
 

@@ -96,8 +96,9 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
         EXPECT_EQ(dialog.File().name, "plain.txt");
         EXPECT_EQ(controls.RowCount(), 1u);
         EXPECT_EQ(controls.Cell(0, 0), "1.1");
-        EXPECT_EQ(controls.Splitter()->GetSashPosition(), 260);
-        controls.Splitter()->SetSashPosition(300);
+        EXPECT_EQ(controls.GraphColumn()->GetWidth(), 260);
+        controls.GraphColumn()->SetWidth(300);
+        EXPECT_TRUE(Eventually([&controls] { return controls.GraphColumn()->GetWidth() == 300; }));
         Press(controls.Close());
     });
     Click(W().History());

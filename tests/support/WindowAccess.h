@@ -112,9 +112,8 @@ struct HistoryAccess
     wxStaticText* StaticFile() const { return d->m_staticFile; }
     wxSearchCtrl* Search() const { return d->m_searchRevisions; }
     wxStaticText* Count() const { return d->m_staticCount; }
-    wxSplitterWindow* Splitter() const { return d->m_splitter; }
-    wxScrolledCanvas* Graph() const { return d->m_canvasGraph; }
     wxDataViewCtrl* List() const { return d->m_listHistory; }
+    wxDataViewColumn* GraphColumn() const { return d->m_graphColumn; }
     wxButton* Changes() const { return d->m_btnChanges; }
     wxButton* Annotate() const { return d->m_btnAnnotate; }
     wxButton* Export() const { return d->m_btnExport; }
