@@ -106,15 +106,23 @@ int main(int argc, char** argv)
     const double empty = ResidentMegabytes();
 
     // A timer every 10 ms: its largest gap is the longest pause of the loop.
+    // Where it fell: how far into the listing, and how many rows were in.
     Clock::time_point lastTick = Clock::now();
     double longestPause = 0;
+    double pauseAt = 0;
+    size_t rowsAtPause = 0;
+    const Clock::time_point start = Clock::now();
     wxTimer ticker;
     ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        longestPause = std::max(longestPause, Milliseconds(lastTick));
+        const double pause = Milliseconds(lastTick);
+        if (pause > longestPause) {
+            longestPause = pause;
+            pauseAt = Milliseconds(start) / 1e3;
+            rowsAtPause = KestrowFrameAccess::Rows(*frame);
+        }
         lastTick = Clock::now();
     });
 
-    const Clock::time_point start = Clock::now();
     KestrowFrameAccess::List(*frame, wxString::FromUTF8(tree.string()));
     lastTick = Clock::now();
     ticker.Start(10);
@@ -172,6 +180,8 @@ int main(int argc, char** argv)
     std::printf("%9zu %8d %10.0fms %10.2fs %10.2fs %7.2fx %10.0fms %8.0f B\n", rows,
                 shape.Folders(), firstRows, listing, floor, listing / floor, longestPause,
                 (resident - empty) * 1024 * 1024 / static_cast<double>(std::max<size_t>(rows, 1)));
+    std::printf("The longest gap ended %.2f s into the listing, with %zu rows listed.\n", pauseAt,
+                rowsAtPause);
     std::printf("\nIdle with every folder watched (%zu unwatched): %.3f s of processor time per "
                 "minute.\n",
                 KestrowFrameAccess::Unwatched(*frame), idle);

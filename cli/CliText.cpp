@@ -2,6 +2,10 @@
 
 #include "CliText.h"
 
+#include <wx/intl.h>
+
+#include <getopt.h>
+
 std::string Filled(const wxString& format, std::initializer_list<std::string> values)
 {
     const std::string text(format.utf8_str());
@@ -17,6 +21,19 @@ std::string Filled(const wxString& format, std::initializer_list<std::string> va
     }
     filled.append(text, from, std::string::npos);
     return filled;
+}
+
+std::string OptionRefusal(char** argv, int firstLongOnly, bool valueMissing)
+{
+    const bool letter = optopt && optopt < firstLongOnly;
+    const std::string written = argv[optind - 1];
+    const std::string option = letter ? std::string("-") + static_cast<char>(optopt)
+                                      : written.substr(0, written.find('='));
+    if (valueMissing)
+        return Filled(_("the option %s needs a value"), {option});
+    if (letter || !optopt)
+        return Filled(_("unknown option %s"), {option});
+    return Filled(_("the option %s takes no value"), {option});
 }
 
 void SayError(FILE* err, const std::string& line)

@@ -13,6 +13,11 @@
 // The text in UTF-8 with each "%s" replaced by the next of values, in order.
 std::string Filled(const wxString& format, std::initializer_list<std::string> values);
 
+// Why getopt refused the option it read last, as the user wrote it:
+// options numbered below firstLongOnly are letters; valueMissing says that
+// the option takes a value, which was not given.
+std::string OptionRefusal(char** argv, int firstLongOnly, bool valueMissing);
+
 // Writes "kestrow-cli: " and the line to err.
 void SayError(FILE* err, const std::string& line);
 

@@ -4,17 +4,15 @@
 #include "StatusCommand.h"
 
 #include "CliText.h"
+#include "ListedPaths.h"
 #include "TreeWalk.h"
 
 #include <wx/intl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <getopt.h>
-#include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -68,87 +66,6 @@ bool FilterOf(int option, FileFilter& filter)
     default:
         return false;
     }
-}
-
-// Why getopt refused an option, with the option as the user wrote it.
-std::string Refusal(char** argv)
-{
-    if (optopt && optopt < OptionJson)
-        return Filled(_("unknown option %s"), {std::string("-") + static_cast<char>(optopt)});
-    const std::string written = argv[optind - 1];
-    const std::string option = written.substr(0, written.find('='));
-    return Filled(optopt ? _("the option %s takes no value") : _("unknown option %s"), {option});
-}
-
-// One path of the request, checked: a folder to list, or a file.
-struct ListedPath
-{
-    std::string given;
-    bool folder = false;
-    std::string dir;    // the folder to read, or the file's, with its trailing slash
-    std::string name;   // the file's name in dir
-    std::string prefix; // what a listed folder's rows are shown under
-};
-
-void SplitFile(const std::string& given, ListedPath& path)
-{
-    const size_t slash = given.rfind('/');
-    path.dir = slash == std::string::npos ? "./" : given.substr(0, slash + 1);
-    path.name = slash == std::string::npos ? given : given.substr(slash + 1);
-}
-
-// Whether the file has an archive the tools would find (it may exist only
-// there).
-bool HasArchive(const ListedPath& path)
-{
-    FileRow row;
-    row.name = path.name;
-    RowReader().Read(path.dir, row, nullptr);
-    return row.unreadable || !(row.status & STATUS_NOT_VERSIONED);
-}
-
-std::string Problem(const std::string& given, int error)
-{
-    return given + ": " + std::strerror(error);
-}
-
-// Checks a path before anything is listed; "" when it can be, else why not.
-std::string Check(const std::string& given, bool defaulted, ListedPath& path)
-{
-    path.given = given;
-    struct stat st;
-    const bool found = stat(given.c_str(), &st) == 0;
-    const int error = found ? 0 : errno;
-    if (found && S_ISDIR(st.st_mode)) {
-        DIR* folder = opendir(given.c_str());
-        if (!folder)
-            return Problem(given, errno);
-        closedir(folder);
-        path.folder = true;
-        path.dir = given.back() == '/' ? given : given + "/";
-        path.prefix = defaulted ? std::string() : path.dir;
-        return std::string();
-    }
-    if (given.back() == '/')
-        return Problem(given, error ? error : ENOTDIR);
-    SplitFile(given, path);
-    if (!found && (error != ENOENT || !HasArchive(path)))
-        return Problem(given, error);
-    return std::string();
-}
-
-// The threads that read folders ahead of the writing: one a processor,
-// as the work is reading files from the system's caches.
-unsigned Readers()
-{
-    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// A folder of a listed path as its rows' paths show it.
-std::string ShownFolder(const ListedPath& path, const std::string& folder)
-{
-    const std::string shown = path.prefix + folder;
-    return shown.empty() ? std::string(".") : shown;
 }
 
 class Listing
@@ -280,7 +197,7 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
             filtered = true;
             request.filter = filter;
         } else
-            return Refusal(argv);
+            return OptionRefusal(argv, OptionJson, false);
     }
     if (nul && request.format == RowFormat::Json)
         return Filled(_("give --json or -z, not both"), {});
@@ -296,16 +213,11 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
 
 int RunStatus(const StatusRequest& request, FILE* out, FILE* err)
 {
-    const bool defaulted = request.paths.empty();
-    const std::vector<std::string> given =
-        defaulted ? std::vector<std::string>{"."} : request.paths;
-    std::vector<ListedPath> paths(given.size());
-    for (size_t i = 0; i < given.size(); ++i) {
-        const std::string problem = Check(given[i], defaulted, paths[i]);
-        if (!problem.empty()) {
-            SayError(err, problem);
-            return 2;
-        }
+    std::vector<ListedPath> paths;
+    const std::string problem = CheckPaths(request.paths, paths);
+    if (!problem.empty()) {
+        SayError(err, problem);
+        return 2;
     }
     Listing listing(request, out, err);
     for (const ListedPath& path : paths)

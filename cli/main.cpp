@@ -3,6 +3,7 @@
 // the user's language except where a script reads it.
 
 #include "CliText.h"
+#include "LogCommand.h"
 #include "StatusCommand.h"
 #include "Translations.h"
 
@@ -25,6 +26,7 @@ wxString Usage()
              "\n"
              "Commands:\n"
              "  status  list files with their state, revision and lock holder\n"
+             "  log     show what changed, as sets of revisions checked in together\n"
              "\n"
              "  -h, --help     show this help and exit\n"
              "  -v, --version  show the version and exit\n"
@@ -47,6 +49,21 @@ int Status(int argc, char** argv)
     return RunStatus(request, stdout, stderr);
 }
 
+int Log(int argc, char** argv)
+{
+    LogRequest request;
+    const std::string refusal = ParseLogRequest(argc, argv, request);
+    if (!refusal.empty()) {
+        SayError(stderr, refusal);
+        return 2;
+    }
+    if (request.help) {
+        Say(stdout, LogUsage());
+        return 0;
+    }
+    return RunLog(request, stdout, stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +76,8 @@ int main(int argc, char** argv)
     const char* command = argc > 1 ? argv[1] : "";
     if (std::strcmp(command, "status") == 0)
         return Status(argc - 1, argv + 1);
+    if (std::strcmp(command, "log") == 0)
+        return Log(argc - 1, argv + 1);
     if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
         std::strcmp(command, "help") == 0) {
         Say(stdout, Usage());

@@ -48,7 +48,8 @@ void ReadFolder(RowReader& reader, const std::string& dir, const std::string& na
     for (size_t i = 0; i < names.size() && !steps.stopped(); ++i) {
         folder.rows.emplace_back();
         folder.rows.back().name = std::move(names[i]);
-        reader.Read(bytes, folder.rows.back(), &folder.tagNames, &lockFiles);
+        if (!steps.namesOnly)
+            reader.Read(bytes, folder.rows.back(), &folder.tagNames, &lockFiles);
         if (folder.rows.size() == RowsPerPart && i + 1 < names.size()) {
             FolderRows part;
             part.folder = folder.folder;
@@ -110,6 +111,7 @@ public:
         m_local.stopped = [this] { return m_finished.load() || m_steps.stopped(); };
         m_local.entering = steps.entering;
         m_local.subfolders = steps.subfolders;
+        m_local.namesOnly = steps.namesOnly;
     }
 
     void Run(const std::string& start, unsigned readers)

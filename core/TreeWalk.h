@@ -20,6 +20,7 @@ struct WalkSteps
     std::function<void(const std::string&)> entering; // before a folder is read (may be empty)
     std::function<void(FolderRows)> hand;             // a folder read
     bool subfolders = true;                           // false: the start folder's own files alone
+    bool namesOnly = false; // rows with their names alone: no file or archive is read
 };
 
 // Walks the tree below dir (bytes, with its trailing slash) from its

@@ -88,7 +88,10 @@ bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& found, std
             if (*p == '@' && p + 1 < revision.log.end && p[1] == '@')
                 ++p;
         }
-        notes[Text(revision.number)].log = log;
+        RevisionNote& note = notes[Text(revision.number)];
+        note.log = log;
+        note.author = Text(revision.author);
+        note.date = DateOf(revision);
         // The older revision on the trunk, or the next one on a branch.
         const std::string next = Text(revision.next);
         if (next.empty())

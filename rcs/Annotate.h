@@ -31,6 +31,8 @@ struct RevisionNote
 {
     std::string log;         // the log message, "@@" read as "@"
     std::string predecessor; // the revision it was made from, "" for the first
+    std::string author;      // as the archive records it
+    std::string date;        // "YYYY/MM/DD HH:MM:SS", UTC, as AnnotatedLine's
 };
 
 struct RevisionNotes

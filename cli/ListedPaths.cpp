@@ -1,0 +1,87 @@
+// Checking the paths a command is given.
+
+#include "ListedPaths.h"
+
+#include "FolderReading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+void SplitFile(const std::string& given, ListedPath& path)
+{
+    const size_t slash = given.rfind('/');
+    path.dir = slash == std::string::npos ? "./" : given.substr(0, slash + 1);
+    path.name = slash == std::string::npos ? given : given.substr(slash + 1);
+}
+
+// Whether the file has an archive the tools would find (it may exist only
+// there).
+bool HasArchive(const ListedPath& path)
+{
+    FileRow row;
+    row.name = path.name;
+    RowReader().Read(path.dir, row, nullptr);
+    return row.unreadable || !(row.status & STATUS_NOT_VERSIONED);
+}
+
+// Checks a path before anything is listed; "" when it can be, else why not.
+std::string Check(const std::string& given, bool defaulted, ListedPath& path)
+{
+    path.given = given;
+    struct stat st;
+    const bool found = stat(given.c_str(), &st) == 0;
+    const int error = found ? 0 : errno;
+    if (found && S_ISDIR(st.st_mode)) {
+        DIR* folder = opendir(given.c_str());
+        if (!folder)
+            return Problem(given, errno);
+        closedir(folder);
+        path.folder = true;
+        path.dir = given.back() == '/' ? given : given + "/";
+        path.prefix = defaulted ? std::string() : path.dir;
+        return std::string();
+    }
+    if (given.back() == '/')
+        return Problem(given, error ? error : ENOTDIR);
+    SplitFile(given, path);
+    if (!found && (error != ENOENT || !HasArchive(path)))
+        return Problem(given, error);
+    return std::string();
+}
+
+} // namespace
+
+std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths)
+{
+    const bool defaulted = given.empty();
+    const std::vector<std::string> named = defaulted ? std::vector<std::string>{"."} : given;
+    paths.assign(named.size(), ListedPath());
+    for (size_t i = 0; i < named.size(); ++i) {
+        const std::string problem = Check(named[i], defaulted, paths[i]);
+        if (!problem.empty())
+            return problem;
+    }
+    return std::string();
+}
+
+std::string Problem(const std::string& given, int error)
+{
+    return given + ": " + std::strerror(error);
+}
+
+unsigned Readers()
+{
+    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::string ShownFolder(const ListedPath& path, const std::string& folder)
+{
+    const std::string shown = path.prefix + folder;
+    return shown.empty() ? std::string(".") : shown;
+}

@@ -1,0 +1,275 @@
+// The change log: the paths checked first, then every archive below them
+// read, the revisions grouped into change sets and written newest first.
+
+#include "LogCommand.h"
+
+#include "ChangeLog.h"
+#include "CliText.h"
+#include "JsonText.h"
+#include "ListedPaths.h"
+
+#include <wx/intl.h>
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <getopt.h>
+
+namespace {
+
+enum LongOnly
+{
+    OptionJson = 1000,
+    OptionSince,
+};
+
+const struct option LogOptions[] = {
+    {"recursive", no_argument, nullptr, 'r'},
+    {"json", no_argument, nullptr, OptionJson},
+    {"since", required_argument, nullptr, OptionSince},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The rule rlog draws between revisions, and under its last one.
+const char* const SetRule = "----------------------------";
+const char* const EndRule =
+    "=============================================================================";
+
+std::string Formatted(int64_t seconds, const char* format)
+{
+    const time_t time = static_cast<time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+// A folder of a listed path as its files' paths show it, ending in '/'
+// where it is the given path itself.
+std::string ShownUnder(const ListedPath& path, const std::string& folder)
+{
+    return folder.empty() ? path.prefix : path.prefix + folder;
+}
+
+class LogReader
+{
+public:
+    explicit LogReader(const LogRequest& request, FILE* err) : m_request(request), m_err(err) {}
+
+    void Read(const ListedPath& path)
+    {
+        if (path.folder)
+            ReadFolder(path);
+        else
+            ReadFile(path);
+    }
+
+    std::vector<LoggedRevision>& Revisions() { return m_revisions; }
+    bool Failed() const { return m_failed; }
+
+private:
+    void ReadFile(const ListedPath& path)
+    {
+        const size_t before = m_revisions.size();
+        if (!ReadFileRevisions(path.dir, path.name, m_revisions))
+            UnreadableArchive(path.given);
+        for (size_t i = before; i < m_revisions.size(); ++i)
+            m_revisions[i].folder = path.given.substr(0, path.given.size() - path.name.size());
+    }
+
+    void ReadFolder(const ListedPath& path)
+    {
+        ChangeLogSteps steps;
+        steps.stopped = [] { return false; };
+        steps.subfolders = m_request.recursive;
+        steps.hand = [this, &path](std::vector<LoggedRevision> read) {
+            for (LoggedRevision& revision : read) {
+                revision.folder = ShownUnder(path, revision.folder);
+                m_revisions.push_back(std::move(revision));
+            }
+        };
+        steps.unreadableFolder = [this, &path](const std::string& folder) {
+            UnreadableFolder(path.dir + folder, ShownFolder(path, folder));
+        };
+        steps.unreadableArchive = [this, &path](const std::string& file, const std::string&) {
+            UnreadableArchive(path.prefix + file);
+        };
+        ReadChangeLog(path.dir, steps, Readers());
+    }
+
+    void UnreadableFolder(const std::string& folder, const std::string& shown)
+    {
+        DIR* opened = opendir(folder.c_str());
+        const int error = opened ? EACCES : errno;
+        if (opened)
+            closedir(opened);
+        SayError(m_err, Filled(_("cannot read the folder %s"), {Problem(shown, error)}));
+        m_failed = true;
+    }
+
+    void UnreadableArchive(const std::string& file)
+    {
+        SayError(m_err, Filled(_("cannot read the archive of %s"), {file}));
+        m_failed = true;
+    }
+
+    const LogRequest& m_request;
+    FILE* m_err;
+    std::vector<LoggedRevision> m_revisions;
+    bool m_failed = false;
+};
+
+void WriteJson(const ChangeSet& set, std::string& out)
+{
+    out += "{\"date\":\"" + Formatted(set.latest, "%Y-%m-%dT%H:%M:%SZ") + "\",\"author\":";
+    AppendJsonString(out, set.author);
+    out += ",\"message\":";
+    AppendJsonString(out, set.message);
+    out += ",\"files\":[";
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        out += i ? ",{\"path\":" : "{\"path\":";
+        AppendJsonString(out, set.files[i].Path());
+        out += ",\"revision\":";
+        AppendJsonString(out, set.files[i].revision);
+        out += "}";
+    }
+    out += "]}\n";
+}
+
+// As rlog writes a revision: a rule, a line of facts, the message; then
+// the set's files, a revision and a path a line.
+void WritePlain(const ChangeSet& set, std::string& out)
+{
+    out += SetRule;
+    out += "\ndate: " + Formatted(set.latest, "%Y/%m/%d %H:%M:%S") + ";  author: " + set.author +
+           ";  files: " + std::to_string(set.files.size()) + "\n" + set.message + "\n";
+    for (const LoggedRevision& file : set.files)
+        out += "  " + file.revision + "  " + file.Path() + "\n";
+}
+
+void Write(const std::vector<ChangeSet>& sets, bool json, FILE* out)
+{
+    std::string text;
+    for (const ChangeSet& set : sets) {
+        if (json)
+            WriteJson(set, text);
+        else
+            WritePlain(set, text);
+        if (text.size() >= 65536) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            text.clear();
+        }
+    }
+    if (!json && !sets.empty())
+        text += std::string(EndRule) + "\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+}
+
+bool ReadNumber(const std::string& text, size_t at, size_t digits, int& value)
+{
+    if (at + digits > text.size())
+        return false;
+    value = 0;
+    for (size_t i = at; i < at + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseSince(const std::string& text, int64_t& seconds)
+{
+    std::tm parts{};
+    int year = 0, month = 0;
+    const bool time = text.size() > 10;
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19)
+        return false;
+    if (!ReadNumber(text, 0, 4, year) || text[4] != '-' || !ReadNumber(text, 5, 2, month) ||
+        text[7] != '-' || !ReadNumber(text, 8, 2, parts.tm_mday))
+        return false;
+    if (time && (text[10] != 'T' || !ReadNumber(text, 11, 2, parts.tm_hour) || text[13] != ':' ||
+                 !ReadNumber(text, 14, 2, parts.tm_min)))
+        return false;
+    if (text.size() == 19 && (text[16] != ':' || !ReadNumber(text, 17, 2, parts.tm_sec)))
+        return false;
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    const std::tm asked = parts;
+    const time_t found = timegm(&parts);
+    // timegm carries a day or an hour out of range into the next: such a
+    // time is none.
+    if (parts.tm_mday != asked.tm_mday || parts.tm_mon != asked.tm_mon ||
+        parts.tm_hour != asked.tm_hour || parts.tm_min != asked.tm_min ||
+        parts.tm_sec != asked.tm_sec)
+        return false;
+    seconds = static_cast<int64_t>(found);
+    return true;
+}
+
+wxString LogUsage()
+{
+    return _("Usage: kestrow-cli log [OPTION]... [PATH]...\n"
+             "Shows what changed in each PATH (a folder, or a file; the current folder when\n"
+             "none is given): the revisions of its archives as change sets, a set for the\n"
+             "revisions that one author checked in within five minutes with one message,\n"
+             "newest first.\n"
+             "\n"
+             "  -r, --recursive  the archives in the folders below too\n"
+             "      --json       a JSON object per change set\n"
+             "      --since=TIME only the sets whose latest revision is at or after TIME,\n"
+             "                   YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, in UTC\n"
+             "  -h, --help       show this help and exit\n");
+}
+
+std::string ParseLogRequest(int argc, char** argv, LogRequest& request)
+{
+    opterr = 0;
+    optind = 0;
+    int option;
+    while ((option = getopt_long(argc, argv, "rh", LogOptions, nullptr)) != -1) {
+        if (option == 'r')
+            request.recursive = true;
+        else if (option == 'h')
+            request.help = true;
+        else if (option == OptionJson)
+            request.json = true;
+        else if (option == OptionSince) {
+            if (!ParseSince(optarg, request.since))
+                return Filled(_("--since takes YYYY-MM-DD, YYYY-MM-DDTHH:MM or "
+                                "YYYY-MM-DDTHH:MM:SS, not %s"),
+                              {optarg});
+            request.limited = true;
+        } else
+            return OptionRefusal(argv, OptionJson, optopt == OptionSince);
+    }
+    for (int i = optind; i < argc; ++i) {
+        if (!*argv[i])
+            return Filled(_("an empty path names no file"), {});
+        request.paths.push_back(argv[i]);
+    }
+    return std::string();
+}
+
+int RunLog(const LogRequest& request, FILE* out, FILE* err)
+{
+    std::vector<ListedPath> paths;
+    const std::string problem = CheckPaths(request.paths, paths);
+    if (!problem.empty()) {
+        SayError(err, problem);
+        return 2;
+    }
+    LogReader reader(request, err);
+    for (const ListedPath& path : paths)
+        reader.Read(path);
+    std::vector<ChangeSet> sets = GroupChangeSets(std::move(reader.Revisions()));
+    if (request.limited)
+        sets = ChangeSetsSince(std::move(sets), request.since);
+    Write(sets, request.json, out);
+    return reader.Failed() ? 2 : 0;
+}

@@ -1,0 +1,84 @@
+// The change log of a folder or a tree: every revision of every archive,
+// read from the archives themselves, grouped into change sets.
+
+#ifndef KESTROW_CORE_CHANGELOG_H
+#define KESTROW_CORE_CHANGELOG_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One revision of one file.
+struct LoggedRevision
+{
+    std::string folder;   // relative to the listed folder, "" for its own files; bytes (a
+                          // folder a caller shows it under may end in '/')
+    std::string name;     // the working file's name; bytes
+    std::string revision; // "1.4", "1.2.1.3"
+    std::string from;     // the revision it was made from, "" for the first
+    int64_t date = 0;     // seconds since 1970, UTC
+    std::string author;
+    std::string message; // as rlog prints it, without its last line end
+
+    // The file's path relative to the listed folder.
+    std::string Path() const
+    {
+        return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+    }
+};
+
+// Revisions that one author checked in together, with one message.
+struct ChangeSet
+{
+    int64_t latest = 0; // the date of its latest revision
+    std::string author;
+    std::string message;
+    std::vector<LoggedRevision> files; // by path
+};
+
+// The seconds by which a revision may follow the latest of the set it joins.
+const int64_t ChangeSetWindow = 300;
+
+// Groups revisions, given in any order, into change sets. The revisions
+// are taken by date, oldest first (a file's path, then the revision
+// number, break ties); each joins the open set of its author and message
+// (the last begun with them) when that set's latest revision is at most
+// ChangeSetWindow seconds older and holds no revision of the same file
+// yet, else it begins a new set, which is then their open set. The sets
+// come newest first by their latest revision, the later begun first where
+// two end at the same second.
+std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions);
+
+// The sets whose latest revision is at or after since.
+std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t since);
+
+// What reading a change log is told and asked as it goes: on the thread
+// that reads the log, but for stopped, which its walking and reading
+// threads ask too.
+struct ChangeLogSteps
+{
+    std::function<bool()> stopped;                                   // end the reading early
+    std::function<void(std::vector<LoggedRevision>)> hand;           // revisions read, in batches
+    std::function<void(const std::string& folder)> unreadableFolder; // relative, as rows'
+    // An archive that cannot be read: the working file's path, relative,
+    // and the archive's path.
+    std::function<void(const std::string& path, const std::string& archive)> unreadableArchive;
+    bool subfolders = true; // false: the folder's own files alone
+};
+
+// Reads every revision of every file with an archive in the folder dir
+// (bytes, with its trailing slash), and with subfolders of every folder
+// below it as the list's tree walk finds them, trunk and branches. Folders
+// are walked on one thread and the archives read on readers threads; the
+// revisions are handed over as they are read, in batches, at least every
+// tenth of a second while any come.
+void ReadChangeLog(const std::string& dir, const ChangeLogSteps& steps, unsigned readers);
+
+// Reads every revision of the one file name in dir (bytes, with its
+// trailing slash) into revisions; false when its archive cannot be read
+// (a file without one has none).
+bool ReadFileRevisions(const std::string& dir, const std::string& name,
+                       std::vector<LoggedRevision>& revisions);
+
+#endif
