@@ -101,8 +101,10 @@ int main(int argc, char** argv)
     KestrowFrame* frame = theApp->CreateMainWindow(wxPoint(-1, -1), wxSize(1000, 700));
     frame->Show();
     wxGUIEventLoop& loop = *static_cast<wxGUIEventLoop*>(wxEventLoopBase::GetActive());
-    for (int i = 0; i < 20; ++i)
-        Pump(loop);
+    // The window shown and painted first, as the user sees it before any
+    // listing: its first painting (when the toolkit loads its icon theme)
+    // belongs to the program's start.
+    RunIdle(1);
     const double empty = ResidentMegabytes();
 
     // A timer every 10 ms: its largest gap is the longest pause of the loop.
