@@ -15,11 +15,14 @@ _kestrow_cli()
     local words
     case $command in
         "")
-            words="status --help --version"
+            words="status log --help --version"
             ;;
         status)
             words="--recursive --json -z --changed --locked --mine --others --unversioned
                    --versioned --exit-code --help"
+            ;;
+        log)
+            words="--recursive --json --since= --help"
             ;;
         *)
             words=""

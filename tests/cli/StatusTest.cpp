@@ -559,6 +559,8 @@ TEST_F(CliStatusTest, BashCompletesCommandsAndOptions)
         std::string offered;
     } cases[] = {
         {"kestrow-cli st", "status"},
+        {"kestrow-cli l", "log"},
+        {"kestrow-cli log --s", "--since="},
         {"kestrow-cli --", "--help --version"},
         {"kestrow-cli status --ch", "--changed"},
         {"kestrow-cli status -r --e", "--exit-code"},
