@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,17 +22,42 @@ namespace {
 // What rlog prints for a revision checked in without a message.
 const char* const EmptyLogMessage = "*** empty log message ***";
 
+// The days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The number of count digits at text[at], or -1.
+int64_t Digits(const std::string& text, size_t at, size_t count)
+{
+    int64_t value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 // A date as the archive notes give it ("YYYY/MM/DD HH:MM:SS", UTC) in
 // seconds; 0 for one that is not.
 int64_t SecondsOf(const std::string& date)
 {
-    std::tm parts{};
-    if (std::sscanf(date.c_str(), "%d/%d/%d %d:%d:%d", &parts.tm_year, &parts.tm_mon,
-                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6)
+    if (date.size() != 19)
         return 0;
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    return static_cast<int64_t>(timegm(&parts));
+    const int64_t year = Digits(date, 0, 4), month = Digits(date, 5, 2), day = Digits(date, 8, 2),
+                  hour = Digits(date, 11, 2), minute = Digits(date, 14, 2),
+                  second = Digits(date, 17, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || minute < 0 ||
+        second < 0)
+        return 0;
+    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 std::string MessageOf(std::string log)
@@ -42,52 +67,121 @@ std::string MessageOf(std::string log)
     return log.empty() ? EmptyLogMessage : log;
 }
 
-bool Earlier(const LoggedRevision& a, const LoggedRevision& b)
+// The revisions to group, each with its file's number, and each file's
+// path, made once, so that sorting and grouping compare numbers and
+// strings already made.
+struct Grouping
 {
-    if (a.date != b.date)
-        return a.date < b.date;
-    if (a.folder != b.folder || a.name != b.name)
-        return a.Path() < b.Path();
-    return a.revision < b.revision;
-}
+    explicit Grouping(std::vector<LoggedRevision>& revisions) : revisions(revisions)
+    {
+        fileOf.reserve(revisions.size());
+        std::unordered_map<std::string, uint32_t> files;
+        std::string key;
+        for (const LoggedRevision& revision : revisions) {
+            key.assign(revision.folder).append(1, '\0').append(revision.name);
+            const auto found = files.emplace(key, static_cast<uint32_t>(paths.size()));
+            if (found.second)
+                paths.push_back(revision.Path());
+            fileOf.push_back(found.first->second);
+        }
+    }
+
+    const std::string& PathOf(size_t revision) const { return paths[fileOf[revision]]; }
+
+    // By date, then by path and revision, so that ties come in one order.
+    std::vector<size_t> ByDate() const
+    {
+        std::vector<size_t> order(revisions.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+            const LoggedRevision& x = revisions[a];
+            const LoggedRevision& y = revisions[b];
+            if (x.date != y.date)
+                return x.date < y.date;
+            const int path = PathOf(a).compare(PathOf(b));
+            return path != 0 ? path < 0 : x.revision < y.revision;
+        });
+        return order;
+    }
+
+    std::vector<LoggedRevision>& revisions;
+    std::vector<uint32_t> fileOf;   // by revision
+    std::vector<std::string> paths; // by file
+};
+
+// A set as it is grouped: its revisions by number.
+struct OpenSet
+{
+    int64_t latest;
+    std::vector<size_t> members;
+};
+
+// The author and message that an open set is kept under.
+struct SetKey
+{
+    std::string_view author;
+    std::string_view message;
+    bool operator==(const SetKey& other) const
+    {
+        return author == other.author && message == other.message;
+    }
+};
+
+struct SetKeyHash
+{
+    size_t operator()(const SetKey& key) const
+    {
+        const std::hash<std::string_view> hash;
+        return hash(key.author) * 31 + hash(key.message);
+    }
+};
 
 } // namespace
 
 std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions)
 {
-    std::sort(revisions.begin(), revisions.end(), Earlier);
-    std::vector<ChangeSet> sets;
-    std::vector<std::unordered_set<std::string>> pathsOfSet;
-    std::unordered_map<std::string, size_t> openSet; // by author and message
-    for (LoggedRevision& revision : revisions) {
-        const std::string key = revision.author + '\0' + revision.message;
-        std::string path = revision.Path();
+    const Grouping grouping(revisions);
+    std::vector<OpenSet> sets;
+    std::unordered_map<SetKey, size_t, SetKeyHash> openSet;
+    // Which files each set holds, as set and file numbers.
+    std::unordered_set<uint64_t> held;
+    held.reserve(revisions.size());
+    for (size_t index : grouping.ByDate()) {
+        const LoggedRevision& revision = revisions[index];
+        const uint64_t file = grouping.fileOf[index];
+        const SetKey key{revision.author, revision.message};
         const auto open = openSet.find(key);
         const bool joins = open != openSet.end() &&
                            revision.date - sets[open->second].latest <= ChangeSetWindow &&
-                           !pathsOfSet[open->second].count(path);
+                           !held.count(static_cast<uint64_t>(open->second) << 32 | file);
         if (!joins) {
-            ChangeSet begun;
-            begun.latest = revision.date;
-            begun.author = revision.author;
-            begun.message = revision.message;
-            sets.push_back(std::move(begun));
-            pathsOfSet.emplace_back();
+            sets.push_back({revision.date, {}});
             openSet[key] = sets.size() - 1;
         }
-        const size_t index = joins ? open->second : sets.size() - 1;
-        sets[index].latest = std::max(sets[index].latest, revision.date);
-        pathsOfSet[index].insert(std::move(path));
-        sets[index].files.push_back(std::move(revision));
+        const size_t set = joins ? open->second : sets.size() - 1;
+        sets[set].latest = std::max(sets[set].latest, revision.date);
+        sets[set].members.push_back(index);
+        held.insert(static_cast<uint64_t>(set) << 32 | file);
     }
-    for (ChangeSet& set : sets)
-        std::sort(
-            set.files.begin(), set.files.end(),
-            [](const LoggedRevision& a, const LoggedRevision& b) { return a.Path() < b.Path(); });
-    std::reverse(sets.begin(), sets.end());
-    std::stable_sort(sets.begin(), sets.end(),
+    std::vector<ChangeSet> grouped;
+    grouped.reserve(sets.size());
+    for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
+        std::sort(set->members.begin(), set->members.end(), [&grouping](size_t a, size_t b) {
+            return grouping.PathOf(a) < grouping.PathOf(b);
+        });
+        ChangeSet made;
+        made.latest = set->latest;
+        made.author = revisions[set->members.front()].author;
+        made.message = revisions[set->members.front()].message;
+        made.files.reserve(set->members.size());
+        for (size_t member : set->members)
+            made.files.push_back(std::move(revisions[member]));
+        grouped.push_back(std::move(made));
+    }
+    std::stable_sort(grouped.begin(), grouped.end(),
                      [](const ChangeSet& a, const ChangeSet& b) { return a.latest > b.latest; });
-    return sets;
+    return grouped;
 }
 
 std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t since)

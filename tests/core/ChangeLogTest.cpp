@@ -2,6 +2,7 @@
 // tree read from archives the real tools made, checked against rlog.
 
 #include "ChangeLog.h"
+#include "ChangeSetPatch.h"
 
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
@@ -246,4 +247,38 @@ TEST_F(ChangeLogTest, AnArchiveThatCannotBeReadIsNamed)
     EXPECT_EQ(read.size(), 5u);
     EXPECT_TRUE(std::none_of(read.begin(), read.end(),
                              [](const LoggedRevision& r) { return r.name == "b.c"; }));
+}
+
+// A set's patch makes the newer texts from the older ones, keywords
+// expanded as co writes them, a file's first revision included.
+TEST_F(ChangeLogTest, PatchOfASetMakesItsNewerTextsWithPatch)
+{
+    CheckIn("a.c", "$Id$\none\ntwo\nthree\n", "Start", "2026/02/01 10:00:00");
+    CheckIn("a.c", "$Id$\none\n2\nthree\nfour\n", "Both", "2026/02/02 10:00:00", TestUser, "1.1");
+    CheckIn("sub/b.c", "new\nfile\n", "Both", "2026/02/02 10:01:00");
+    const std::vector<ChangeSet> sets = GroupChangeSets(Read(true));
+    ASSERT_EQ(sets.size(), 2u);
+    ASSERT_EQ(sets[0].files.size(), 2u);
+
+    ToolSettings tools;
+    tools.rcsDir = "/usr/bin";
+    const ChangeSetPatch patch = MakeChangeSetPatch(tools, m_dir, sets[0]);
+    EXPECT_TRUE(patch.complete);
+    EXPECT_EQ(patch.text.rfind("--- a.c\t2026-02-01 ", 0), 0u) << patch.text;
+    EXPECT_NE(patch.text.find("+++ sub/b.c\t"), std::string::npos) << patch.text;
+
+    const std::string older = Path("older");
+    MakeDirectory(older);
+    const auto co = [this](const std::string& revision, const std::string& name) {
+        return RunCaptured({"/usr/bin/co", "-q", "-p" + revision, m_dir + name}).out;
+    };
+    WriteFile(older + "/a.c", co("1.1", "a.c"));
+    WriteFile(older + "/changes.patch", patch.text);
+    RunPlace place;
+    place.folder = older;
+    const CapturedRun applied =
+        RunCaptured({"/bin/sh", "-c", "exec /usr/bin/patch -p0 -s < changes.patch"}, place);
+    EXPECT_EQ(applied.status, 0) << applied.out << applied.err;
+    EXPECT_EQ(ReadFile(older + "/a.c"), co("1.2", "a.c"));
+    EXPECT_EQ(ReadFile(older + "/sub/b.c"), co("1.1", "sub/b.c"));
 }

@@ -1,0 +1,222 @@
+// How fast the change log of a tree is read: 10,000 archives (or the count
+// given) of 10 revisions each in 500 folders, written in the tools' own
+// format and order, their check-ins spread over change sets of twenty
+// files by five authors. Prints the time to read and group the whole log
+// (the core's ReadChangeLog and GroupChangeSets, as kestrow-cli log does)
+// against the floor measured in the same run (every archive's bytes read
+// once, one thread), the time to the first revisions handed over, and one
+// rlog per archive (200 archives timed, scaled to the tree). A sample of
+// the archives is checked with rlog and co first.
+
+#include "ChangeLog.h"
+#include "Corpus.h"
+#include "Process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int Revisions = 10;
+const int Folders = 500;
+const int SetSize = 20;
+const char* const Authors[] = {"alice", "bob", "carol", "dave", "erin"};
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The check-in of revision 1.revision of file: a day apart for each
+// revision, a minute apart for each set of SetSize files, and the files of
+// a set within twenty seconds of each other.
+struct CheckIn
+{
+    int file;
+    int revision;
+
+    int Set() const { return file / SetSize; }
+    const char* Author() const { return Authors[(Set() + revision) % 5]; }
+    std::string Message() const
+    {
+        return "Change " + std::to_string(revision) + " of set " + std::to_string(Set()) +
+               "\n\nwith a reason on a second line";
+    }
+    std::string Date() const
+    {
+        const long seconds = 1767225600L + revision * 86400L + Set() * 60L + file % SetSize;
+        const time_t time = static_cast<time_t>(seconds);
+        std::tm parts{};
+        gmtime_r(&time, &parts);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y.%m.%d.%H.%M.%S", &parts);
+        return date;
+    }
+};
+
+std::string Line(int file, int revision)
+{
+    return "setting " + std::to_string(file) + " = " + std::to_string(revision) + "\n";
+}
+
+// An archive as ci writes it: the admin part, the revisions newest first,
+// the description, then each revision's log and text, the head whole and
+// each older one as the edits that make it from the next newer.
+std::string Archive(int file)
+{
+    std::string archive = "head\t1." + std::to_string(Revisions) +
+                          ";\naccess;\nsymbols;\nlocks; strict;\ncomment\t@# @;\n\n";
+    for (int revision = Revisions; revision >= 1; --revision) {
+        const CheckIn checkIn{file, revision};
+        archive += "\n1." + std::to_string(revision) + "\ndate\t" + checkIn.Date() + ";\tauthor " +
+                   checkIn.Author() + ";\tstate Exp;\nbranches;\nnext\t" +
+                   (revision > 1 ? "1." + std::to_string(revision - 1) : std::string()) + ";\n";
+    }
+    archive += "\n\ndesc\n@@\n";
+    for (int revision = Revisions; revision >= 1; --revision) {
+        archive += "\n\n1." + std::to_string(revision) + "\nlog\n@" +
+                   CheckIn{file, revision}.Message() + "\n@\ntext\n@";
+        archive +=
+            revision == Revisions ? Line(file, revision) : "d1 1\na1 1\n" + Line(file, revision);
+        archive += "@\n";
+    }
+    return archive;
+}
+
+std::vector<std::string> MakeTree(const fs::path& tree, int files)
+{
+    std::vector<std::string> archives;
+    for (int file = 0; file < files; ++file) {
+        const fs::path folder = tree / ("folder" + std::to_string(file % Folders));
+        if (file < Folders)
+            fs::create_directories(folder / "RCS");
+        const std::string name = "file" + std::to_string(file) + ".conf";
+        const fs::path archive = folder / "RCS" / (name + ",v");
+        std::ofstream(archive, std::ios::binary) << Archive(file);
+        std::ofstream(folder / name) << Line(file, Revisions);
+        archives.push_back(archive.string());
+    }
+    return archives;
+}
+
+// rlog reads the archive as written, and co takes its oldest revision out.
+void CheckSample(const std::vector<std::string>& archives)
+{
+    for (size_t i = 0; i < archives.size(); i += archives.size() / 5 + 1) {
+        const ToolResult log = RunProgram({"/usr/bin/rlog", archives[i]});
+        if (log.status != 0 || log.output.find("revision 1.1\n") == std::string::npos ||
+            log.output.find("with a reason on a second line") == std::string::npos)
+            Fail("rlog refuses a written archive: " + log.output.substr(0, 300));
+        const ToolResult co = RunProgram({"/usr/bin/co", "-q", "-p1.1", archives[i]});
+        if (co.status != 0 || co.output != Line(static_cast<int>(i), 1))
+            Fail("co takes out another text: " + co.output);
+    }
+}
+
+size_t ReadEveryByte(const std::vector<std::string>& archives)
+{
+    size_t bytes = 0;
+    std::vector<char> buffer(1 << 16);
+    for (const std::string& archive : archives) {
+        const int fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+        for (ssize_t n; fd >= 0 && (n = read(fd, buffer.data(), buffer.size())) > 0;)
+            bytes += static_cast<size_t>(n);
+        if (fd >= 0)
+            close(fd);
+    }
+    return bytes;
+}
+
+struct LogRun
+{
+    double seconds = 0;
+    double read = 0; // of which the reading, before the grouping
+    double firstBatch = 0;
+    size_t revisions = 0;
+    size_t sets = 0;
+};
+
+LogRun ReadLog(const fs::path& tree)
+{
+    LogRun run;
+    std::vector<LoggedRevision> read;
+    const Clock::time_point start = Clock::now();
+    ChangeLogSteps steps;
+    steps.stopped = [] { return false; };
+    steps.hand = [&](std::vector<LoggedRevision> batch) {
+        if (read.empty())
+            run.firstBatch = SecondsSince(start);
+        std::move(batch.begin(), batch.end(), std::back_inserter(read));
+    };
+    ReadChangeLog(tree.string() + "/", steps, 4);
+    run.read = SecondsSince(start);
+    run.revisions = read.size();
+    run.sets = GroupChangeSets(std::move(read)).size();
+    run.seconds = SecondsSince(start);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int files = static_cast<int>(BenchSizes(argc, argv, {10000}).front());
+    const fs::path tree = BenchDirectory("tree_log") / "tree";
+    std::printf("Writing %d archives of %d revisions in %d folders...\n", files, Revisions,
+                std::min(files, Folders));
+    const std::vector<std::string> archives = MakeTree(tree, files);
+    CheckSample(archives);
+
+    // Each twice, so that the file system's caches are warm for both.
+    ReadEveryByte(archives);
+    size_t bytes = 0;
+    double floor = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        const Clock::time_point start = Clock::now();
+        bytes = ReadEveryByte(archives);
+        floor = std::min(floor, SecondsSince(start));
+    }
+    ReadLog(tree);
+    LogRun best;
+    best.seconds = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        const LogRun run = ReadLog(tree);
+        if (run.seconds < best.seconds)
+            best = run;
+    }
+    const size_t expectedSets = static_cast<size_t>((files + SetSize - 1) / SetSize) * Revisions;
+    if (best.revisions != static_cast<size_t>(files) * Revisions || best.sets != expectedSets)
+        Fail("the log holds " + std::to_string(best.revisions) + " revisions in " +
+             std::to_string(best.sets) + " sets, not " +
+             std::to_string(static_cast<size_t>(files) * Revisions) + " in " +
+             std::to_string(expectedSets));
+
+    const size_t sampled = std::min<size_t>(200, archives.size());
+    const Clock::time_point rlogStart = Clock::now();
+    for (size_t i = 0; i < sampled; ++i)
+        RunProgram({"/usr/bin/rlog", archives[i * archives.size() / sampled]});
+    const double rlog = SecondsSince(rlogStart) / static_cast<double>(sampled) *
+                        static_cast<double>(archives.size());
+
+    std::printf("\n%9s %10s %8s %10s %10s %8s %8s %12s %12s %8s\n", "archives", "revisions", "sets",
+                "bytes", "floor", "read", "log", "of floor", "first batch", "rlog");
+    std::printf("%9zu %10zu %8zu %8.1fMB %8.0fms %6.0fms %6.0fms %11.2fx %10.0fms %7.1fs\n",
+                archives.size(), best.revisions, best.sets, static_cast<double>(bytes) / 1e6,
+                floor * 1e3, best.read * 1e3, best.seconds * 1e3, best.seconds / floor,
+                best.firstBatch * 1e3, rlog);
+    std::printf("\nOne rlog per archive (%zu timed, scaled): %.1f s, %.0f times the log.\n",
+                sampled, rlog, rlog / best.seconds);
+    std::printf("\nTargets: the whole log (read and grouped) within 1.5 times the floor (every\n"
+                "archive's bytes read once); at least 20 times faster than one rlog per\n"
+                "archive; the first revisions within 300 ms.\n");
+    fs::remove_all(tree.parent_path());
+    return 0;
+}
