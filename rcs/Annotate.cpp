@@ -6,9 +6,9 @@
 #include "keyword_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +40,8 @@ bool ReadWhole(const std::string& path, std::string& data)
     struct stat st;
     bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     data.clear();
+    if (read)
+        data.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     while (read) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -83,6 +85,7 @@ bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& found, std
     for (size_t i = 0; i < tree.count; ++i) {
         const Revision& revision = tree.revisions[i];
         std::string log;
+        log.reserve(static_cast<size_t>(revision.log.end - revision.log.begin));
         for (const char* p = revision.log.begin; p && p < revision.log.end; ++p) {
             log += *p;
             if (*p == '@' && p + 1 < revision.log.end && p[1] == '@')
@@ -104,9 +107,16 @@ bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& found, std
     }
     // A branch's first revision was made from the revision it grows at.
     for (size_t i = 0; i < tree.count; ++i) {
-        std::istringstream branches(Text(tree.revisions[i].branches));
-        for (std::string first; branches >> first;)
-            notes[first].predecessor = Text(tree.revisions[i].number);
+        const Span branches = tree.revisions[i].branches;
+        for (const char* p = branches.begin; p && p < branches.end;) {
+            const char* first = p;
+            while (p < branches.end && !std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+            if (p > first)
+                notes[std::string(first, p)].predecessor = Text(tree.revisions[i].number);
+            while (p < branches.end && std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+        }
     }
     if (const Revision* checkedOut = archive_tree_checked_out(&tree))
         found.checkedOut = Text(checkedOut->number);
