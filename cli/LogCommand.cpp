@@ -168,49 +168,7 @@ void Write(const std::vector<ChangeSet>& sets, bool json, FILE* out)
     std::fflush(out);
 }
 
-bool ReadNumber(const std::string& text, size_t at, size_t digits, int& value)
-{
-    if (at + digits > text.size())
-        return false;
-    value = 0;
-    for (size_t i = at; i < at + digits; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
 } // namespace
-
-bool ParseSince(const std::string& text, int64_t& seconds)
-{
-    std::tm parts{};
-    int year = 0, month = 0;
-    const bool time = text.size() > 10;
-    if (text.size() != 10 && text.size() != 16 && text.size() != 19)
-        return false;
-    if (!ReadNumber(text, 0, 4, year) || text[4] != '-' || !ReadNumber(text, 5, 2, month) ||
-        text[7] != '-' || !ReadNumber(text, 8, 2, parts.tm_mday))
-        return false;
-    if (time && (text[10] != 'T' || !ReadNumber(text, 11, 2, parts.tm_hour) || text[13] != ':' ||
-                 !ReadNumber(text, 14, 2, parts.tm_min)))
-        return false;
-    if (text.size() == 19 && (text[16] != ':' || !ReadNumber(text, 17, 2, parts.tm_sec)))
-        return false;
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    const std::tm asked = parts;
-    const time_t found = timegm(&parts);
-    // timegm carries a day or an hour out of range into the next: such a
-    // time is none.
-    if (parts.tm_mday != asked.tm_mday || parts.tm_mon != asked.tm_mon ||
-        parts.tm_hour != asked.tm_hour || parts.tm_min != asked.tm_min ||
-        parts.tm_sec != asked.tm_sec)
-        return false;
-    seconds = static_cast<int64_t>(found);
-    return true;
-}
 
 wxString LogUsage()
 {
@@ -240,7 +198,7 @@ std::string ParseLogRequest(int argc, char** argv, LogRequest& request)
         else if (option == OptionJson)
             request.json = true;
         else if (option == OptionSince) {
-            if (!ParseSince(optarg, request.since))
+            if (!ParseUtcTime(optarg, request.since))
                 return Filled(_("--since takes YYYY-MM-DD, YYYY-MM-DDTHH:MM or "
                                 "YYYY-MM-DDTHH:MM:SS, not %s"),
                               {optarg});

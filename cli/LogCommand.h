@@ -28,11 +28,6 @@ std::string ParseLogRequest(int argc, char** argv, LogRequest& request);
 // The log words' help, in the user's language.
 wxString LogUsage();
 
-// A time given to --since, "YYYY-MM-DD", "YYYY-MM-DDTHH:MM" or
-// "YYYY-MM-DDTHH:MM:SS", in UTC; false when it is none of these or no
-// such time.
-bool ParseSince(const std::string& text, int64_t& seconds);
-
 // Reads the change sets of the paths the request names and writes them to
 // out, newest first; says on err what could not be read. Returns the exit
 // status: 2 after any error (nothing is written when a path given cannot

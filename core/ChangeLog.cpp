@@ -4,12 +4,14 @@
 #include "ChangeLog.h"
 
 #include "Annotate.h"
+#include "TextBytes.h"
 #include "TreeWalk.h"
 #include "archive_found.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <string_view>
@@ -190,6 +192,51 @@ std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t sinc
                               [since](const ChangeSet& set) { return set.latest < since; }),
                sets.end());
     return sets;
+}
+
+bool ParseUtcTime(const std::string& text, int64_t& seconds)
+{
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19)
+        return false;
+    const bool time = text.size() > 10, withSeconds = text.size() == 19;
+    if (text[4] != '-' || text[7] != '-' ||
+        (time && (text[10] != 'T' || text[13] != ':')) || (withSeconds && text[16] != ':'))
+        return false;
+    const int64_t year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2),
+                  hour = time ? Digits(text, 11, 2) : 0, minute = time ? Digits(text, 14, 2) : 0,
+                  second = withSeconds ? Digits(text, 17, 2) : 0;
+    std::tm parts{};
+    parts.tm_year = static_cast<int>(year) - 1900;
+    parts.tm_mon = static_cast<int>(month) - 1;
+    parts.tm_mday = static_cast<int>(day);
+    parts.tm_hour = static_cast<int>(hour);
+    parts.tm_min = static_cast<int>(minute);
+    parts.tm_sec = static_cast<int>(second);
+    if (year < 0 || month < 1 || day < 1 || hour < 0 || minute < 0 || second < 0)
+        return false;
+    const std::tm asked = parts;
+    const time_t found = timegm(&parts);
+    // timegm carries a day or an hour out of range into the next: such a
+    // time is none.
+    if (parts.tm_mday != asked.tm_mday || parts.tm_mon != asked.tm_mon ||
+        parts.tm_hour != asked.tm_hour || parts.tm_min != asked.tm_min ||
+        parts.tm_sec != asked.tm_sec)
+        return false;
+    seconds = static_cast<int64_t>(found);
+    return true;
+}
+
+bool SetHolds(const ChangeSet& set, const wxString& loweredText)
+{
+    if (loweredText.empty())
+        return true;
+    const auto holds = [&loweredText](const std::string& bytes) {
+        return ShownText(bytes).Lower().Find(loweredText) != wxNOT_FOUND;
+    };
+    if (holds(set.message) || holds(set.author))
+        return true;
+    return std::any_of(set.files.begin(), set.files.end(),
+                       [&holds](const LoggedRevision& file) { return holds(file.name); });
 }
 
 bool ReadFileRevisions(const std::string& dir, const std::string& name,
@@ -380,4 +427,43 @@ private:
 void ReadChangeLog(const std::string& dir, const ChangeLogSteps& steps, unsigned readers)
 {
     LogReading(dir, steps).Run(readers);
+}
+
+void ReadChangeSets(const std::string& dir, bool subfolders, const std::function<bool()>& stopped,
+                    const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand,
+                    unsigned readers)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<LoggedRevision> read;
+    std::vector<std::string> unreadable;
+    size_t grouped = 0;
+    Clock::time_point lastGrouping = Clock::now();
+    const auto handSets = [&](bool complete) {
+        auto snapshot = std::make_shared<ChangeLogSnapshot>();
+        snapshot->sets = GroupChangeSets(read);
+        snapshot->revisions = read.size();
+        snapshot->unreadable = unreadable;
+        snapshot->complete = complete;
+        grouped = read.size();
+        lastGrouping = Clock::now();
+        hand(std::move(snapshot));
+    };
+    ChangeLogSteps steps;
+    steps.stopped = stopped;
+    steps.subfolders = subfolders;
+    steps.hand = [&](std::vector<LoggedRevision> batch) {
+        std::move(batch.begin(), batch.end(), std::back_inserter(read));
+        if (grouped == 0 || read.size() >= grouped + grouped / 2 ||
+            Clock::now() - lastGrouping >= std::chrono::seconds(1))
+            handSets(false);
+    };
+    steps.unreadableFolder = [&unreadable](const std::string& folder) {
+        unreadable.push_back(folder.empty() ? "." : folder);
+    };
+    steps.unreadableArchive = [&unreadable](const std::string& path, const std::string&) {
+        unreadable.push_back(path);
+    };
+    ReadChangeLog(dir, steps, readers);
+    if (!stopped())
+        handSets(true);
 }

@@ -4,8 +4,11 @@
 #ifndef KESTROW_CORE_CHANGELOG_H
 #define KESTROW_CORE_CHANGELOG_H
 
+#include <wx/string.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,32 @@ std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions);
 
 // The sets whose latest revision is at or after since.
 std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t since);
+
+// A time written "YYYY-MM-DD", "YYYY-MM-DDTHH:MM" or "YYYY-MM-DDTHH:MM:SS",
+// in UTC, in seconds; false when it is none of these or no such time.
+bool ParseUtcTime(const std::string& text, int64_t& seconds);
+
+// Whether the set's message, author or a file's name holds text, in any
+// letter case (text lowered already; an empty one is in every set).
+bool SetHolds(const ChangeSet& set, const wxString& loweredText);
+
+// What a log read so far gives: its change sets, and what could not be read.
+struct ChangeLogSnapshot
+{
+    std::vector<ChangeSet> sets;
+    size_t revisions = 0;
+    std::vector<std::string> unreadable; // folders and archives, as paths relative to the folder
+    bool complete = false;               // every archive is read
+};
+
+// Reads the log as ReadChangeLog does and hands over its change sets as
+// they grow: the first revisions at once, then grouped anew whenever the
+// revisions have grown by half or a second has passed, and once more when
+// every archive is read, so that a large tree costs no more than a few
+// groupings.
+void ReadChangeSets(const std::string& dir, bool subfolders, const std::function<bool()>& stopped,
+                    const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand,
+                    unsigned readers);
 
 // What reading a change log is told and asked as it goes: on the thread
 // that reads the log, but for stopped, which its walking and reading

@@ -10,6 +10,7 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowLog.h"
 #include "KeptOwnership.h"
 #include "Messages.h"
 
@@ -143,6 +144,12 @@ std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId 
     dialog.ShowModal();
     graphWidth = dialog.GraphWidth();
     return dialog.WorkingFileChanged() ? std::vector<FileId>{id} : std::vector<FileId>();
+}
+
+void FileCommands::Log(const WorkingDirectory& files, bool subfolders)
+{
+    KestrowLog log(m_owner, files.Directory(), subfolders, m_settings.Tools());
+    log.ShowModal();
 }
 
 // Only a versioned file has lines to annotate.

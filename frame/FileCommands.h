@@ -48,6 +48,8 @@ public:
     // rewrote it.
     std::vector<FileId> History(const WorkingDirectory& files, FileId id, int& graphWidth);
     void Annotate(const WorkingDirectory& files, FileId id);
+    // The change log of the listed folder, with subfolders of its tree.
+    void Log(const WorkingDirectory& files, bool subfolders);
 
 private:
     void CompareOne(const WorkingDirectory& files, FileId id);

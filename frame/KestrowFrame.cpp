@@ -260,6 +260,7 @@ void KestrowFrame::OnListResized(wxSizeEvent& event)
 void KestrowFrame::UpdateButtons()
 {
     m_buttonTags->Enable(m_files.AnyVersioned());
+    m_buttonLog->Enable(m_files.AnyVersioned());
     const std::vector<uint32_t> statuses = m_view.SelectedStatuses();
     const AllowedCommands allowed = CommandsForAll(statuses);
     m_buttonCheckIn->Enable(allowed.checkIn);
@@ -370,6 +371,7 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
         menu->Append(button->GetId(), button->GetLabel())->Enable(button->IsEnabled());
     // Annotating reads the archive as the history does.
     menu->Append(ID_ANNOTATE, _("&Annotate\tCtrl+B"))->Enable(m_buttonHistory->IsEnabled());
+    menu->Append(ID_LOG, _("&Log\tCtrl+Shift+L"))->Enable(m_buttonLog->IsEnabled());
     menu->AppendSeparator();
     const AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
     menu->Append(ID_LOCK, _("&Lock"))->Enable(allowed.lock);
@@ -434,6 +436,13 @@ void KestrowFrame::OnAnnotate(wxCommandEvent&)
 {
     if (const FileId id = SelectedFile())
         m_fileCommands.Annotate(m_files, id);
+}
+
+// Ctrl+Shift+L reaches here whatever the selection.
+void KestrowFrame::OnLog(wxCommandEvent&)
+{
+    if (m_buttonLog->IsEnabled())
+        m_fileCommands.Log(m_files, m_settings.subfolders);
 }
 
 void KestrowFrame::OnLock(wxCommandEvent&)

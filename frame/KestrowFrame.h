@@ -66,6 +66,7 @@ protected:
     void OnCompare(wxCommandEvent& event) override;
     void OnHistory(wxCommandEvent& event) override;
     void OnAnnotate(wxCommandEvent& event) override;
+    void OnLog(wxCommandEvent& event) override;
     void OnLock(wxCommandEvent& event) override;
     void OnRevert(wxCommandEvent& event) override;
     void OnBreakLock(wxCommandEvent& event) override;

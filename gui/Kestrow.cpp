@@ -156,12 +156,14 @@ void Kestrow::AddListColumns()
                                       wxDATAVIEW_COL_RESIZABLE);
 }
 
-// F5 lists the directory again; Ctrl+L goes to the path box; Ctrl+B
-// annotates the selected file; Ctrl+R reverts the selected files.
+// F5 lists the directory again; Ctrl+L goes to the path box; Ctrl+Shift+L
+// shows the log; Ctrl+B annotates the selected file; Ctrl+R reverts the
+// selected files.
 void Kestrow::SetKeys()
 {
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, wxID_REFRESH},
                                  {wxACCEL_CTRL, 'L', ID_FOCUS_PATH},
+                                 {wxACCEL_CTRL | wxACCEL_SHIFT, 'L', ID_LOG},
                                  {wxACCEL_CTRL, 'B', ID_ANNOTATE},
                                  {wxACCEL_CTRL, 'R', ID_REVERT}};
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
@@ -188,12 +190,17 @@ wxBoxSizer* Kestrow::CreateCommandRow()
                             _("Shows the changes in the working file relative to the repository."));
     m_buttonHistory =
         CreateCommandButton(ID_HISTORY, _("&History"), _("Show the change log of the file."));
+    m_buttonLog = CreateCommandButton(
+        ID_LOG, _("&Log"),
+        _("Show what changed in the listed folder (with subfolders, in the whole tree), as "
+          "the sets of revisions checked in together."));
     m_buttonTags = CreateCommandButton(wxID_ANY, _("&Tags"),
                                        _("List tag names.\n"
                                          "Add a tag for the current version of all files.\n"
                                          "Roll back the files to the version of a tag."));
     for (wxButton* button :
-         {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory, m_buttonTags})
+         {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory, m_buttonLog,
+          m_buttonTags})
         buttons->Add(button, 0, wxALL, 5);
 
     row->Add(buttons, 0, wxEXPAND, 5);
@@ -230,6 +237,7 @@ void Kestrow::RouteEvents(bool connect)
         RouteId(connect, this, type, ID_CHECK_OUT, &Kestrow::OnCheckOut, this);
         RouteId(connect, this, type, ID_COMPARE, &Kestrow::OnCompare, this);
         RouteId(connect, this, type, ID_HISTORY, &Kestrow::OnHistory, this);
+        RouteId(connect, this, type, ID_LOG, &Kestrow::OnLog, this);
     }
     RouteId(connect, this, wxEVT_MENU, wxID_REFRESH, &Kestrow::OnRescan, this);
     RouteId(connect, this, wxEVT_MENU, ID_FOCUS_PATH, &Kestrow::OnFocusPath, this);

@@ -28,6 +28,7 @@ enum FileCommandId
     ID_REVERT,
     ID_BREAK_LOCK,
     ID_REMOVE_LOCK_FILE,
+    ID_LOG,
     // The context menu's "Sort by" entries: the first, plus the model
     // column, for each of the seven.
     ID_SORT_BY,
@@ -36,7 +37,7 @@ enum FileCommandId
 
 // Layout of the main window: creates the path row, the file list (a native
 // list whose six columns read a model that the behaviour class supplies)
-// and the command row, the keys F5, Ctrl+L, Ctrl+B and Ctrl+R, starts the refresh timer and
+// and the command row, the keys F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh timer and
 // routes every event to a virtual handler that only skips it. KestrowFrame
 // supplies the behaviour.
 class Kestrow : public wxFrame
@@ -67,6 +68,7 @@ protected:
     wxButton* m_buttonCheckOut;
     wxButton* m_buttonCompare;
     wxButton* m_buttonHistory;
+    wxButton* m_buttonLog;
     wxButton* m_buttonTags;
     wxTimer m_timer;
 
@@ -89,6 +91,7 @@ protected:
     virtual void OnCheckOut(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCompare(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHistory(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnLog(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAnnotate(wxCommandEvent& event) { event.Skip(); }
     virtual void OnLock(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRevert(wxCommandEvent& event) { event.Skip(); }

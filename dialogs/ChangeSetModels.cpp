@@ -1,0 +1,110 @@
+// The rows of the log window's lists.
+
+#include "ChangeSetModels.h"
+
+#include "TextBytes.h"
+
+#include <ctime>
+
+namespace {
+
+// A set's date as the history shows a revision's, in UTC as rlog writes it.
+wxString DateText(int64_t seconds)
+{
+    const time_t time = static_cast<time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &parts);
+    return text;
+}
+
+wxString FirstLine(const std::string& message)
+{
+    return ShownText(message.substr(0, message.find('\n')));
+}
+
+} // namespace
+
+std::string SetKey(const ChangeSet& set)
+{
+    std::string key = std::to_string(set.latest) + '\0' + set.author + '\0' + set.message;
+    if (!set.files.empty())
+        key += '\0' + set.files.front().Path() + '\0' + set.files.front().revision;
+    return key;
+}
+
+void ChangeSetListModel::Show(std::shared_ptr<const ChangeLogSnapshot> log,
+                              const wxString& loweredText, bool limited, int64_t since)
+{
+    m_log = std::move(log);
+    m_shown.clear();
+    for (size_t i = 0; m_log && i < m_log->sets.size(); ++i) {
+        const ChangeSet& set = m_log->sets[i];
+        if ((!limited || set.latest >= since) && SetHolds(set, loweredText))
+            m_shown.push_back(i);
+    }
+    Reset(Count());
+}
+
+int ChangeSetListModel::RowOf(const std::string& key) const
+{
+    for (unsigned row = 0; row < Count(); ++row)
+        if (SetKey(Set(row)) == key)
+            return static_cast<int>(row);
+    return -1;
+}
+
+wxString ChangeSetListModel::CellText(unsigned row, unsigned column) const
+{
+    if (row >= Count())
+        return wxString();
+    const ChangeSet& set = Set(row);
+    switch (column) {
+    case ColumnDate:
+        return DateText(set.latest);
+    case ColumnAuthor:
+        return ShownText(set.author);
+    case ColumnMessage:
+        return FirstLine(set.message);
+    case ColumnFiles:
+        return wxString::Format("%zu", set.files.size());
+    default:
+        return wxString();
+    }
+}
+
+void ChangeSetListModel::GetValueByRow(wxVariant& value, unsigned row, unsigned column) const
+{
+    value = CellText(row, column);
+}
+
+void SetFilesModel::Show(const ChangeSet* set)
+{
+    m_set = set;
+    Reset(Count());
+}
+
+wxString SetFilesModel::CellText(unsigned row, unsigned column) const
+{
+    if (row >= Count())
+        return wxString();
+    const LoggedRevision& file = File(row);
+    switch (column) {
+    case ColumnFolder:
+        return ShownText(file.folder);
+    case ColumnName:
+        return ShownText(file.name);
+    case ColumnRevision:
+        return file.revision;
+    case ColumnFrom:
+        return file.from;
+    default:
+        return wxString();
+    }
+}
+
+void SetFilesModel::GetValueByRow(wxVariant& value, unsigned row, unsigned column) const
+{
+    value = CellText(row, column);
+}

@@ -1,0 +1,69 @@
+// The log window's behaviour.
+
+#ifndef KESTROW_DIALOGS_KESTROWLOG_H
+#define KESTROW_DIALOGS_KESTROWLOG_H
+
+#include "BackgroundWork.h"
+#include "ChangeLog.h"
+#include "ChangeSetModels.h"
+#include "LogWindow.h"
+#include "RcsTools.h"
+#include "WorkingDirectory.h"
+
+#include <functional>
+#include <memory>
+
+// Shows what changed in a folder (with subfolders, in the tree below it):
+// its change sets, newest first, as a worker reads them from the archives,
+// narrowed by a search and a date, and the files of the selected set; and
+// acts on them: compares a file's revision with the one it was made from,
+// saves a set as one patch, opens a file's history. The reading has a
+// progress line and a Stop; the window answers at every moment.
+class KestrowLog : public LogWindow
+{
+public:
+    // dir: the listed folder, absolute, without a trailing slash.
+    KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders, const ToolSettings& tools);
+    ~KestrowLog() override;
+
+    // Whether the reading has ended (all read, or stopped).
+    bool Reading() const { return m_work.Running(); }
+
+protected:
+    void OnInitDialog(wxInitDialogEvent& event) override;
+    void OnSearch(wxCommandEvent& event) override;
+    void OnSince(wxCommandEvent& event) override;
+    void OnSetSelected(wxDataViewEvent& event) override;
+    void OnFileSelected(wxDataViewEvent& event) override;
+    void OnStop(wxCommandEvent& event) override;
+    void OnChanges(wxCommandEvent& event) override;
+    void OnSavePatch(wxCommandEvent& event) override;
+    void OnHistory(wxCommandEvent& event) override;
+    void OnClose(wxCommandEvent& event) override;
+
+private:
+    using Snapshot = std::shared_ptr<const ChangeLogSnapshot>;
+
+    void TakeSnapshots(std::vector<Snapshot>& snapshots);
+    void ReadingEnded();
+    void ShowSets();
+    void ShowFiles();
+    static void FitColumns(wxDataViewCtrl* list, unsigned rows, unsigned stretching,
+                           const std::function<wxString(unsigned, unsigned)>& text);
+    void ShowProgress();
+    void EnableButtons();
+    const ChangeSet* SelectedSet() const;
+    const LoggedRevision* SelectedFile() const;
+    FileTarget TargetOf(const LoggedRevision& file) const;
+
+    const wxString m_dir;
+    const bool m_subfolders;
+    const ToolSettings m_tools;
+    Snapshot m_log;
+    bool m_stopped = false;
+    wxObjectDataPtr<ChangeSetListModel> m_sets;
+    wxObjectDataPtr<SetFilesModel> m_files;
+    BackgroundWork<Snapshot> m_work;
+};
+
+#endif
