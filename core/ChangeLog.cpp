@@ -199,8 +199,8 @@ bool ParseUtcTime(const std::string& text, int64_t& seconds)
     if (text.size() != 10 && text.size() != 16 && text.size() != 19)
         return false;
     const bool time = text.size() > 10, withSeconds = text.size() == 19;
-    if (text[4] != '-' || text[7] != '-' ||
-        (time && (text[10] != 'T' || text[13] != ':')) || (withSeconds && text[16] != ':'))
+    if (text[4] != '-' || text[7] != '-' || (time && (text[10] != 'T' || text[13] != ':')) ||
+        (withSeconds && text[16] != ':'))
         return false;
     const int64_t year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2),
                   hour = time ? Digits(text, 11, 2) : 0, minute = time ? Digits(text, 14, 2) : 0,

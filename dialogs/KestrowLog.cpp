@@ -112,10 +112,10 @@ void KestrowLog::FitColumns(wxDataViewCtrl* list, unsigned rows, unsigned stretc
     for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = list->GetColumn(column);
         const unsigned model = shown->GetModelColumn();
-        const int width = std::max(fitter.Heading(shown->GetTitle()),
-                                   fitter.WidestCell(rows, [&](size_t row) {
-                                       return text(static_cast<unsigned>(row), model);
-                                   }));
+        const int width =
+            std::max(fitter.Heading(shown->GetTitle()), fitter.WidestCell(rows, [&](size_t row) {
+                return text(static_cast<unsigned>(row), model);
+            }));
         if (model == stretching) {
             needed = width;
             continue;
@@ -151,10 +151,10 @@ void KestrowLog::ShowProgress()
         line = counts;
     const size_t unreadable = m_log ? m_log->unreadable.size() : 0;
     if (unreadable > 0)
-        line += "; " + wxString::Format(wxPLURAL("%zu archive or folder cannot be read",
-                                                 "%zu archives or folders cannot be read",
-                                                 unreadable),
-                                        unreadable);
+        line +=
+            "; " + wxString::Format(wxPLURAL("%zu archive or folder cannot be read",
+                                             "%zu archives or folders cannot be read", unreadable),
+                                    unreadable);
     m_staticProgress->SetLabel(line);
     m_btnStop->Show(m_work.Running());
     m_staticProgress->GetContainingSizer()->Layout();

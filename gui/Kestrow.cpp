@@ -133,9 +133,9 @@ void Kestrow::ShowFolderColumn(bool shown)
         // A folder too long for its column shows its deepest part.
         auto* folders = new wxDataViewTextRenderer();
         folders->EnableEllipsize(wxELLIPSIZE_START);
-        m_listFiles->InsertColumn(1, new wxDataViewColumn(_("Folder"), folders, 6,
-                                                          wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT,
-                                                          wxDATAVIEW_COL_RESIZABLE));
+        m_listFiles->InsertColumn(1,
+                                  new wxDataViewColumn(_("Folder"), folders, 6, wxDVC_DEFAULT_WIDTH,
+                                                       wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE));
         RouteHeadings();
     } else {
         m_listFiles->DeleteColumn(m_listFiles->GetColumn(1));
@@ -198,9 +198,8 @@ wxBoxSizer* Kestrow::CreateCommandRow()
                                        _("List tag names.\n"
                                          "Add a tag for the current version of all files.\n"
                                          "Roll back the files to the version of a tag."));
-    for (wxButton* button :
-         {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory, m_buttonLog,
-          m_buttonTags})
+    for (wxButton* button : {m_buttonCheckIn, m_buttonCheckOut, m_buttonCompare, m_buttonHistory,
+                             m_buttonLog, m_buttonTags})
         buttons->Add(button, 0, wxALL, 5);
 
     row->Add(buttons, 0, wxEXPAND, 5);

@@ -37,9 +37,9 @@ enum FileCommandId
 
 // Layout of the main window: creates the path row, the file list (a native
 // list whose six columns read a model that the behaviour class supplies)
-// and the command row, the keys F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh timer and
-// routes every event to a virtual handler that only skips it. KestrowFrame
-// supplies the behaviour.
+// and the command row, the keys F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh
+// timer and routes every event to a virtual handler that only skips it. KestrowFrame supplies the
+// behaviour.
 class Kestrow : public wxFrame
 {
 public:

@@ -73,8 +73,8 @@ wxDataViewCtrl* LogWindow::CreateList(const wxString& name, const wxString (&hea
     wxDataViewCtrl* list =
         new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_HORIZ_RULES);
     for (unsigned column = 0; column < 4; ++column)
-        list->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT,
-                               wxDVC_DEFAULT_WIDTH, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+        list->AppendTextColumn(headings[column], column, wxDATAVIEW_CELL_INERT, wxDVC_DEFAULT_WIDTH,
+                               wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     ClearSelectionOnEmptyClick(list);
     NameForScreenReaders(list, name);
     return list;
@@ -116,8 +116,7 @@ void LogWindow::RouteEvents(bool connect)
     Route(connect, m_searchSets, wxEVT_TEXT, &LogWindow::OnSearch, this);
     Route(connect, m_textSince, wxEVT_TEXT, &LogWindow::OnSince, this);
     Route(connect, m_listSets, wxEVT_DATAVIEW_SELECTION_CHANGED, &LogWindow::OnSetSelected, this);
-    Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED, &LogWindow::OnFileSelected,
-          this);
+    Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED, &LogWindow::OnFileSelected, this);
     Route(connect, m_btnStop, wxEVT_BUTTON, &LogWindow::OnStop, this);
     Route(connect, m_btnChanges, wxEVT_BUTTON, &LogWindow::OnChanges, this);
     Route(connect, m_btnSavePatch, wxEVT_BUTTON, &LogWindow::OnSavePatch, this);

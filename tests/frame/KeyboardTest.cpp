@@ -74,7 +74,7 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         SCOPED_TRACE(c.name);
         Select(RowOf(c.name));
         const std::unique_ptr<wxMenu> menu = W().FileMenu();
-        ASSERT_EQ(menu->GetMenuItemCount(), 12u);
+        ASSERT_EQ(menu->GetMenuItemCount(), 13u);
         const wxMenuItemList& items = menu->GetMenuItems();
         const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
         const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
@@ -92,12 +92,17 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         EXPECT_EQ(annotate->GetItemLabel(), "&Annotate\tCtrl+B");
         EXPECT_EQ(annotate->GetId(), ID_ANNOTATE);
         EXPECT_EQ(annotate->IsEnabled(), c.history);
+        // And the folder's log, whatever the selection.
+        const wxMenuItem* log = menu->FindItemByPosition(5);
+        EXPECT_EQ(log->GetItemLabel(), "&Log\tCtrl+Shift+L");
+        EXPECT_EQ(log->GetId(), ID_LOG);
+        EXPECT_TRUE(log->IsEnabled());
         // Then, past a separator, the lock commands, and past another the
         // way to sort from the keyboard.
-        EXPECT_TRUE(menu->FindItemByPosition(5)->IsSeparator());
-        EXPECT_EQ(menu->FindItemByPosition(7)->GetItemLabel(), "&Revert\tCtrl+R");
-        EXPECT_TRUE(menu->FindItemByPosition(10)->IsSeparator());
-        const wxMenuItem* sortBy = menu->FindItemByPosition(11);
+        EXPECT_TRUE(menu->FindItemByPosition(6)->IsSeparator());
+        EXPECT_EQ(menu->FindItemByPosition(8)->GetItemLabel(), "&Revert\tCtrl+R");
+        EXPECT_TRUE(menu->FindItemByPosition(11)->IsSeparator());
+        const wxMenuItem* sortBy = menu->FindItemByPosition(12);
         EXPECT_EQ(sortBy->GetItemLabel(), "Sort by");
         ASSERT_TRUE(sortBy->IsSubMenu());
     }
@@ -131,6 +136,31 @@ TEST_F(KeyboardTest, CtrlBAnnotatesTheSelectedVersionedFile)
 
     Select(RowOf("new.txt"));
     PressKey('B', wxMOD_CONTROL);
+    noMessages.CheckUnmetExpectations();
+    EXPECT_TRUE(m_tools->Runs().empty());
+}
+
+// Ctrl+Shift+L shows the log of the listed folder, whatever the selection,
+// as the Log button does.
+TEST_F(KeyboardTest, CtrlShiftLShowsTheFoldersLog)
+{
+    EXPECT_TRUE(W().Log()->IsEnabled());
+    EXPECT_EQ(W().Log()->GetLabel(), "&Log");
+    int shown = 0;
+    WhenShown<KestrowLog>([this, &shown](KestrowLog& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.GetTitle(), "Log of " + W().CurrentDir());
+        Press(LogWindowAccess(&dialog).Close());
+    });
+    TestModalHook noMessages;
+    PressKey('L', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(shown, 1);
+    WhenShown<KestrowLog>([&shown](KestrowLog& dialog) {
+        ++shown;
+        Press(LogWindowAccess(&dialog).Close());
+    });
+    Click(W().Log());
+    EXPECT_EQ(shown, 2);
     noMessages.CheckUnmetExpectations();
     EXPECT_TRUE(m_tools->Runs().empty());
 }

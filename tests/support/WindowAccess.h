@@ -8,6 +8,7 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowLog.h"
 #include "KestrowMessageEdit.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
@@ -44,6 +45,7 @@ struct KestrowFrameAccess
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }
     wxButton* Compare() const { return f->m_buttonCompare; }
     wxButton* History() const { return f->m_buttonHistory; }
+    wxButton* Log() const { return f->m_buttonLog; }
     wxButton* Tags() const { return f->m_buttonTags; }
     wxTimer& Timer() const { return f->m_timer; }
     const wxString& CurrentDir() const { return f->m_files.Directory(); }
@@ -143,6 +145,46 @@ struct HistoryAccess
         wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, List(),
                                 items.empty() ? wxDataViewItem() : items[0]);
         List()->ProcessWindowEvent(changed);
+    }
+};
+
+struct LogWindowAccess
+{
+    explicit LogWindowAccess(LogWindow* dialog) : d(dialog) {}
+    LogWindow* d;
+
+    wxSearchCtrl* Search() const { return d->m_searchSets; }
+    wxTextCtrl* Since() const { return d->m_textSince; }
+    wxDataViewCtrl* Sets() const { return d->m_listSets; }
+    wxDataViewCtrl* Files() const { return d->m_listFiles; }
+    wxStaticText* Progress() const { return d->m_staticProgress; }
+    wxButton* Stop() const { return d->m_btnStop; }
+    wxButton* Changes() const { return d->m_btnChanges; }
+    wxButton* SavePatch() const { return d->m_btnSavePatch; }
+    wxButton* History() const { return d->m_btnHistory; }
+    wxButton* Close() const { return d->m_btnClose; }
+
+    // The rows of a list, a text a cell.
+    static std::vector<std::vector<std::string>> Rows(wxDataViewCtrl* list)
+    {
+        auto* model = static_cast<wxDataViewVirtualListModel*>(list->GetModel());
+        std::vector<std::vector<std::string>> rows;
+        for (unsigned row = 0; row < model->GetCount(); ++row) {
+            rows.emplace_back();
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+                wxVariant value;
+                model->GetValueByRow(value, row, column);
+                rows.back().push_back(value.GetString().utf8_string());
+            }
+        }
+        return rows;
+    }
+    static void Select(wxDataViewCtrl* list, unsigned row)
+    {
+        auto* model = static_cast<wxDataViewVirtualListModel*>(list->GetModel());
+        list->Select(model->GetItem(row));
+        wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, list, model->GetItem(row));
+        list->ProcessWindowEvent(event);
     }
 };
 
