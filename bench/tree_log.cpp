@@ -5,12 +5,20 @@
 // (the core's ReadChangeLog and GroupChangeSets, as kestrow-cli log does)
 // against the floor measured in the same run (every archive's bytes read
 // once, one thread), the time to the first revisions handed over, and one
-// rlog per archive (200 archives timed, scaled to the tree). A sample of
-// the archives is checked with rlog and co first.
+// rlog per archive (200 archives timed, scaled to the tree); then the log
+// window on the same tree: the time to its first sets on the screen, to
+// the whole log, and the longest pause of its event loop meanwhile. A
+// sample of the archives is checked with rlog and co first. Needs an X
+// display: run it under xvfb-run.
 
+#include "BenchApp.h"
 #include "ChangeLog.h"
 #include "Corpus.h"
+#include "KestrowApp.h"
+#include "KestrowLog.h"
 #include "Process.h"
+
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -166,10 +174,64 @@ LogRun ReadLog(const fs::path& tree)
 
 } // namespace
 
+// The benchmark's view of the log window.
+struct LogWindowAccess
+{
+    static unsigned Sets(LogWindow& window)
+    {
+        return static_cast<wxDataViewVirtualListModel*>(window.m_listSets->GetModel())->GetCount();
+    }
+};
+
+namespace {
+
+struct WindowRun
+{
+    double firstSets = 0;
+    double whole = 0;
+    double longestPause = 0;
+    unsigned sets = 0;
+};
+
+// The log window on the tree, shown as the main window shows it; its event
+// loop turned until the reading ends, a 10 ms timer timing its pauses.
+WindowRun OpenWindow(const fs::path& tree)
+{
+    WindowRun run;
+    wxGUIEventLoop& loop = *static_cast<wxGUIEventLoop*>(wxEventLoopBase::GetActive());
+    KestrowLog window(nullptr, wxString::FromUTF8(tree.string()), true, theApp->m_settings.Tools());
+    Clock::time_point lastTick = Clock::now();
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        run.longestPause = std::max(run.longestPause, SecondsSince(lastTick) * 1e3);
+        lastTick = Clock::now();
+    });
+    const Clock::time_point start = Clock::now();
+    window.Show();
+    lastTick = Clock::now();
+    ticker.Start(10);
+    while (window.Reading() || run.firstSets == 0) {
+        loop.DispatchTimeout(2);
+        wxTheApp->ProcessPendingEvents();
+        if (run.firstSets == 0 && LogWindowAccess::Sets(window) > 0)
+            run.firstSets = SecondsSince(start);
+        if (SecondsSince(start) > 60)
+            Fail("the log window did not end its reading within a minute");
+    }
+    run.whole = SecondsSince(start);
+    ticker.Stop();
+    run.sets = LogWindowAccess::Sets(window);
+    return run;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const BenchApp app("tree_log", argv);
+    theApp->m_settings.rcsDir = "/usr/bin";
     const int files = static_cast<int>(BenchSizes(argc, argv, {10000}).front());
-    const fs::path tree = BenchDirectory("tree_log") / "tree";
+    const fs::path tree = app.Root() / "tree";
     std::printf("Writing %d archives of %d revisions in %d folders...\n", files, Revisions,
                 std::min(files, Folders));
     const std::vector<std::string> archives = MakeTree(tree, files);
@@ -214,9 +276,25 @@ int main(int argc, char** argv)
                 best.firstBatch * 1e3, rlog);
     std::printf("\nOne rlog per archive (%zu timed, scaled): %.1f s, %.0f times the log.\n",
                 sampled, rlog, rlog / best.seconds);
+
+    OpenWindow(tree);
+    WindowRun window;
+    window.whole = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        const WindowRun run = OpenWindow(tree);
+        if (run.sets != best.sets)
+            Fail("the window shows " + std::to_string(run.sets) + " sets");
+        if (run.whole < window.whole)
+            window = run;
+    }
+    std::printf("\nThe log window: first sets shown %.0f ms, the whole log %.0f ms (%.2fx the "
+                "floor), longest pause of its loop %.0f ms.\n",
+                window.firstSets * 1e3, window.whole * 1e3, window.whole / floor,
+                window.longestPause);
     std::printf("\nTargets: the whole log (read and grouped) within 1.5 times the floor (every\n"
                 "archive's bytes read once); at least 20 times faster than one rlog per\n"
-                "archive; the first revisions within 300 ms.\n");
-    fs::remove_all(tree.parent_path());
+                "archive; the first sets shown within 300 ms; no pause of the window's loop\n"
+                "over 50 ms.\n");
+    fs::remove_all(tree);
     return 0;
 }

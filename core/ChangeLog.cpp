@@ -372,8 +372,11 @@ private:
             bool done = false;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_readAdded.wait_for(lock, std::chrono::milliseconds(100),
-                                     [this] { return Done() || m_read.size() >= BatchSize; });
+                // The first revisions go at once, so that they show soon.
+                m_readAdded.wait_for(lock, std::chrono::milliseconds(100), [this] {
+                    return Done() || m_read.size() >= BatchSize || (!m_handed && !m_read.empty());
+                });
+                m_handed = m_handed || !m_read.empty();
                 std::swap(read, m_read);
                 std::swap(folders, m_unreadableFolders);
                 std::swap(archives, m_unreadableArchives);
@@ -417,6 +420,7 @@ private:
     size_t m_reading = 0; // jobs taken and not yet read
     bool m_walked = false;
     bool m_ended = false;
+    bool m_handed = false; // the first revisions are handed over
     std::vector<LoggedRevision> m_read;
     std::vector<std::string> m_unreadableFolders;
     std::vector<ArchiveJob> m_unreadableArchives;
@@ -453,8 +457,10 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     steps.subfolders = subfolders;
     steps.hand = [&](std::vector<LoggedRevision> batch) {
         std::move(batch.begin(), batch.end(), std::back_inserter(read));
-        if (grouped == 0 || read.size() >= grouped + grouped / 2 ||
-            Clock::now() - lastGrouping >= std::chrono::seconds(1))
+        const Clock::duration since = Clock::now() - lastGrouping;
+        if (grouped == 0 ||
+            (read.size() >= 2 * grouped && since >= std::chrono::milliseconds(100)) ||
+            since >= std::chrono::seconds(1))
             handSets(false);
     };
     steps.unreadableFolder = [&unreadable](const std::string& folder) {

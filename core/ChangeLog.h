@@ -74,10 +74,10 @@ struct ChangeLogSnapshot
 };
 
 // Reads the log as ReadChangeLog does and hands over its change sets as
-// they grow: the first revisions at once, then grouped anew whenever the
-// revisions have grown by half or a second has passed, and once more when
-// every archive is read, so that a large tree costs no more than a few
-// groupings.
+// they grow: the first revisions at once, then grouped anew when the
+// revisions have doubled (at most ten times a second) or a second has
+// passed, and once more when every archive is read, so that a large tree
+// costs no more than a few groupings.
 void ReadChangeSets(const std::string& dir, bool subfolders, const std::function<bool()>& stopped,
                     const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand,
                     unsigned readers);

@@ -96,8 +96,13 @@ void KestrowLog::ShowSets()
     const int row = key.empty() ? -1 : m_sets->RowOf(key);
     if (row >= 0)
         m_listSets->Select(m_sets->GetItem(static_cast<unsigned>(row)));
-    FitColumns(m_listSets, m_sets->Count(), ChangeSetListModel::ColumnMessage,
-               [this](unsigned row, unsigned column) { return m_sets->CellText(row, column); });
+    // Measured when the first sets come and once all are read, not at
+    // every step between.
+    if (!m_fitted || (m_log && m_log->complete && m_fitted != m_log.get())) {
+        FitColumns(m_listSets, m_sets->Count(), ChangeSetListModel::ColumnMessage,
+                   [this](unsigned row, unsigned column) { return m_sets->CellText(row, column); });
+        m_fitted = m_sets->Count() > 0 ? m_log.get() : nullptr;
+    }
     ShowFiles();
 }
 
