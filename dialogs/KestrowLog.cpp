@@ -93,9 +93,13 @@ void KestrowLog::ShowSets()
     int64_t since = 0;
     const bool limited = ParseUtcTime(std::string(m_textSince->GetValue().utf8_str()), since);
     m_sets->Show(m_log, m_searchSets->GetValue().Lower(), limited, since);
-    const int row = key.empty() ? -1 : m_sets->RowOf(key);
-    if (row >= 0)
+    // The newest set is selected when the first come, so that its files
+    // show at once.
+    const int row = key.empty() ? (m_selectedOnce ? -1 : 0) : m_sets->RowOf(key);
+    if (row >= 0 && static_cast<unsigned>(row) < m_sets->Count()) {
         m_listSets->Select(m_sets->GetItem(static_cast<unsigned>(row)));
+        m_selectedOnce = true;
+    }
     // Measured when the first sets come and once all are read, not at
     // every step between.
     if (!m_fitted || (m_log && m_log->complete && m_fitted != m_log.get())) {

@@ -61,6 +61,7 @@ private:
     const ToolSettings m_tools;
     Snapshot m_log;
     bool m_stopped = false;
+    bool m_selectedOnce = false;                 // a set was selected, by the window or the user
     const ChangeLogSnapshot* m_fitted = nullptr; // the log the columns were last fitted to
     wxObjectDataPtr<ChangeSetListModel> m_sets;
     wxObjectDataPtr<SetFilesModel> m_files;

@@ -92,7 +92,12 @@ TEST_F(LogTest, ListsTheTreesChangeSetsAndNarrowsThem)
               }));
     EXPECT_EQ(controls.Progress()->GetLabel(), "3 changes, 4 revisions");
     EXPECT_FALSE(controls.Stop()->IsShown());
-    EXPECT_FALSE(controls.SavePatch()->IsEnabled());
+    // The newest set is selected, its files shown.
+    EXPECT_TRUE(controls.SavePatch()->IsEnabled());
+    EXPECT_EQ(LogWindowAccess::Rows(controls.Files()),
+              (std::vector<std::vector<std::string>>{{"sub", "b.conf", "1.2", "1.1"}}));
+    EXPECT_TRUE(controls.History()->IsEnabled()) << "a set of one file has it chosen";
+    EXPECT_TRUE(controls.Changes()->IsEnabled());
 
     LogWindowAccess::Select(controls.Sets(), 2);
     EXPECT_EQ(LogWindowAccess::Rows(controls.Files()),

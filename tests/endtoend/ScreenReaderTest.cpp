@@ -168,8 +168,8 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
 
-    for (const char* window : {"main", "checkin", "checkout", "history", "annotate", "compare",
-                               "tags", "settings", "message"}) {
+    for (const char* window : {"main", "checkin", "checkout", "history", "log", "annotate",
+                               "compare", "tags", "settings", "message"}) {
         SCOPED_TRACE(window);
         size_t rounds = 0;
         for (auto [it, end] = facts.equal_range("round"); it != end; ++it)
@@ -190,20 +190,25 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     EXPECT_GE(focused, 40u) << run.output;
     EXPECT_TRUE(Has(facts, "focus", "main 0 table Files")) << run.output;
     EXPECT_TRUE(Has(facts, "focus", "annotate 0 table Lines")) << run.output;
-    // The history: its table and its search field, at whatever step; the
-    // graph takes no focus.
-    const auto historyFocus = [&facts](const std::string& control) {
+    // Whether a control of the window took the focus, at whatever step.
+    const auto tookFocus = [&facts](const std::string& window, const std::string& control) {
         for (auto [it, end] = facts.equal_range("focus"); it != end; ++it) {
             const std::string& fact = it->second;
-            if (fact.rfind("history ", 0) == 0 && fact.size() > control.size() &&
+            if (fact.rfind(window + " ", 0) == 0 && fact.size() > control.size() &&
                 fact.compare(fact.size() - control.size(), control.size(), control) == 0)
                 return true;
         }
         return false;
     };
-    EXPECT_TRUE(historyFocus(" table Revisions")) << run.output;
-    EXPECT_TRUE(historyFocus(" text Search")) << run.output;
-    EXPECT_TRUE(Has(facts, "focus", "main 8 text Path")) << run.output;
+    // The history: its table and its search field (the graph is a column
+    // of the table); the log: its two tables and its two fields.
+    const std::pair<const char*, const char*> controls[] = {
+        {"history", " table Revisions"}, {"history", " text Search"}, {"log", " table Changes"},
+        {"log", " table Files"},         {"log", " text Search"},     {"log", " text Since"},
+    };
+    for (const auto& [window, control] : controls)
+        EXPECT_TRUE(tookFocus(window, control)) << window << control << "\n" << run.output;
+    EXPECT_TRUE(Has(facts, "focus", "main 9 text Path")) << run.output;
 }
 
 // In a German session GTK draws its own texts in German too: the Cancel

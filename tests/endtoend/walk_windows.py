@@ -196,6 +196,7 @@ WINDOWS = (
     (0, "checkin", "i", ALT, "Check in"),
     (0, "compare", "c", ALT, "changed.txt: "),
     (0, "history", "h", ALT, "History"),
+    (0, "log", "l", ALT, "Log of "),
     (0, "annotate", "b", CONTROL, "Annotate"),
     (0, "tags", "t", ALT, "Tags"),
     (0, "settings", "s", ALT, "Settings"),
