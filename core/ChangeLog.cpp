@@ -226,17 +226,12 @@ bool ParseUtcTime(const std::string& text, int64_t& seconds)
     return true;
 }
 
-bool SetHolds(const ChangeSet& set, const wxString& loweredText)
+wxString SearchedText(const ChangeSet& set)
 {
-    if (loweredText.empty())
-        return true;
-    const auto holds = [&loweredText](const std::string& bytes) {
-        return ShownText(bytes).Lower().Find(loweredText) != wxNOT_FOUND;
-    };
-    if (holds(set.message) || holds(set.author))
-        return true;
-    return std::any_of(set.files.begin(), set.files.end(),
-                       [&holds](const LoggedRevision& file) { return holds(file.name); });
+    wxString text = ShownText(set.message) + "\n" + ShownText(set.author);
+    for (const LoggedRevision& file : set.files)
+        text += "\n" + ShownText(file.name);
+    return text.Lower();
 }
 
 bool ReadFileRevisions(const std::string& dir, const std::string& name,
@@ -445,6 +440,9 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     const auto handSets = [&](bool complete) {
         auto snapshot = std::make_shared<ChangeLogSnapshot>();
         snapshot->sets = GroupChangeSets(read);
+        snapshot->searched.reserve(snapshot->sets.size());
+        for (const ChangeSet& set : snapshot->sets)
+            snapshot->searched.push_back(SearchedText(set));
         snapshot->revisions = read.size();
         snapshot->unreadable = unreadable;
         snapshot->complete = complete;

@@ -60,14 +60,16 @@ std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t sinc
 // in UTC, in seconds; false when it is none of these or no such time.
 bool ParseUtcTime(const std::string& text, int64_t& seconds);
 
-// Whether the set's message, author or a file's name holds text, in any
-// letter case (text lowered already; an empty one is in every set).
-bool SetHolds(const ChangeSet& set, const wxString& loweredText);
+// What a search looks through in a set: its message, its author and its
+// files' names, lowered, so that a lowered text found in it is in the set
+// in any letter case.
+wxString SearchedText(const ChangeSet& set);
 
 // What a log read so far gives: its change sets, and what could not be read.
 struct ChangeLogSnapshot
 {
     std::vector<ChangeSet> sets;
+    std::vector<wxString> searched; // each set's SearchedText
     size_t revisions = 0;
     std::vector<std::string> unreadable; // folders and archives, as paths relative to the folder
     bool complete = false;               // every archive is read

@@ -26,7 +26,7 @@ wxString FirstLine(const std::string& message)
 
 } // namespace
 
-std::string SetKey(const ChangeSet& set)
+std::string ChangeSetKey(const ChangeSet& set)
 {
     std::string key = std::to_string(set.latest) + '\0' + set.author + '\0' + set.message;
     if (!set.files.empty())
@@ -41,7 +41,8 @@ void ChangeSetListModel::Show(std::shared_ptr<const ChangeLogSnapshot> log,
     m_shown.clear();
     for (size_t i = 0; m_log && i < m_log->sets.size(); ++i) {
         const ChangeSet& set = m_log->sets[i];
-        if ((!limited || set.latest >= since) && SetHolds(set, loweredText))
+        if ((!limited || set.latest >= since) &&
+            (loweredText.empty() || m_log->searched[i].Find(loweredText) != wxNOT_FOUND))
             m_shown.push_back(i);
     }
     Reset(Count());
@@ -50,7 +51,7 @@ void ChangeSetListModel::Show(std::shared_ptr<const ChangeLogSnapshot> log,
 int ChangeSetListModel::RowOf(const std::string& key) const
 {
     for (unsigned row = 0; row < Count(); ++row)
-        if (SetKey(Set(row)) == key)
+        if (ChangeSetKey(Set(row)) == key)
             return static_cast<int>(row);
     return -1;
 }

@@ -47,7 +47,7 @@ private:
 };
 
 // What names a set while the log grows and is grouped anew.
-std::string SetKey(const ChangeSet& set);
+std::string ChangeSetKey(const ChangeSet& set);
 
 // The files of one set.
 class SetFilesModel : public wxDataViewVirtualListModel

@@ -89,7 +89,7 @@ void KestrowLog::OnStop(wxCommandEvent&)
 void KestrowLog::ShowSets()
 {
     const ChangeSet* selected = SelectedSet();
-    const std::string key = selected ? SetKey(*selected) : std::string();
+    const std::string key = selected ? ChangeSetKey(*selected) : std::string();
     int64_t since = 0;
     const bool limited = ParseUtcTime(std::string(m_textSince->GetValue().utf8_str()), since);
     m_sets->Show(m_log, m_searchSets->GetValue().Lower(), limited, since);

@@ -26,7 +26,7 @@ public:
     KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders, const ToolSettings& tools);
     ~KestrowLog() override;
 
-    // Whether the reading has ended (all read, or stopped).
+    // Whether the archives are still being read.
     bool Reading() const { return m_work.Running(); }
 
 protected:
