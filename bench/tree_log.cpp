@@ -60,13 +60,8 @@ struct CheckIn
     }
     std::string Date() const
     {
-        const long seconds = 1767225600L + revision * 86400L + Set() * 60L + file % SetSize;
-        const time_t time = static_cast<time_t>(seconds);
-        std::tm parts{};
-        gmtime_r(&time, &parts);
-        char date[32];
-        std::strftime(date, sizeof date, "%Y.%m.%d.%H.%M.%S", &parts);
-        return date;
+        return UtcText(1767225600L + revision * 86400L + Set() * 60L + file % SetSize,
+                       "%Y.%m.%d.%H.%M.%S");
     }
 };
 

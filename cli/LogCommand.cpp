@@ -11,7 +11,6 @@
 #include <wx/intl.h>
 
 #include <cerrno>
-#include <ctime>
 #include <dirent.h>
 #include <getopt.h>
 
@@ -35,16 +34,6 @@ const struct option LogOptions[] = {
 const char* const SetRule = "----------------------------";
 const char* const EndRule =
     "=============================================================================";
-
-std::string Formatted(int64_t seconds, const char* format)
-{
-    const time_t time = static_cast<time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, format, &parts);
-    return text;
-}
 
 // A folder of a listed path as its files' paths show it, ending in '/'
 // where it is the given path itself.
@@ -123,7 +112,7 @@ private:
 
 void WriteJson(const ChangeSet& set, std::string& out)
 {
-    out += "{\"date\":\"" + Formatted(set.latest, "%Y-%m-%dT%H:%M:%SZ") + "\",\"author\":";
+    out += "{\"date\":\"" + UtcText(set.latest, "%Y-%m-%dT%H:%M:%SZ") + "\",\"author\":";
     AppendJsonString(out, set.author);
     out += ",\"message\":";
     AppendJsonString(out, set.message);
@@ -143,7 +132,7 @@ void WriteJson(const ChangeSet& set, std::string& out)
 void WritePlain(const ChangeSet& set, std::string& out)
 {
     out += SetRule;
-    out += "\ndate: " + Formatted(set.latest, "%Y/%m/%d %H:%M:%S") + ";  author: " + set.author +
+    out += "\ndate: " + UtcText(set.latest, "%Y/%m/%d %H:%M:%S") + ";  author: " + set.author +
            ";  files: " + std::to_string(set.files.size()) + "\n" + set.message + "\n";
     for (const LoggedRevision& file : set.files)
         out += "  " + file.revision + "  " + file.Path() + "\n";

@@ -194,6 +194,15 @@ std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t sinc
     return sets;
 }
 
+std::string UtcText(int64_t seconds, const char* format)
+{
+    const time_t time = static_cast<time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[64];
+    return std::strftime(text, sizeof text, format, &parts) ? text : "";
+}
+
 bool ParseUtcTime(const std::string& text, int64_t& seconds)
 {
     if (text.size() != 10 && text.size() != 16 && text.size() != 19)

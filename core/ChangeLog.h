@@ -56,6 +56,9 @@ std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions);
 // The sets whose latest revision is at or after since.
 std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t since);
 
+// A time in seconds (UTC) written with a strftime format.
+std::string UtcText(int64_t seconds, const char* format);
+
 // A time written "YYYY-MM-DD", "YYYY-MM-DDTHH:MM" or "YYYY-MM-DDTHH:MM:SS",
 // in UTC, in seconds; false when it is none of these or no such time.
 bool ParseUtcTime(const std::string& text, int64_t& seconds);

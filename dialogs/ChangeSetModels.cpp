@@ -4,19 +4,12 @@
 
 #include "TextBytes.h"
 
-#include <ctime>
-
 namespace {
 
 // A set's date as the history shows a revision's, in UTC as rlog writes it.
 wxString DateText(int64_t seconds)
 {
-    const time_t time = static_cast<time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &parts);
-    return text;
+    return UtcText(seconds, "%Y/%m/%d %H:%M");
 }
 
 wxString FirstLine(const std::string& message)

@@ -146,3 +146,14 @@ wxColour ReadableOn(const wxColour& colour, const wxColour& background)
         readable = Blend(colour, end, step / 20.0);
     return readable;
 }
+
+wxSearchCtrl* AddSearchField(wxWindow* parent, wxBoxSizer* row, const wxString& tooltip)
+{
+    wxStaticText* caption = new wxStaticText(parent, wxID_ANY, _("&Search"));
+    row->Add(caption, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    wxSearchCtrl* field = new wxSearchCtrl(parent, wxID_ANY);
+    field->SetToolTip(tooltip);
+    row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    TieLabel(caption, field);
+    return field;
+}

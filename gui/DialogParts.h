@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
+#include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
 // Controls and texts that several windows lay out alike.
@@ -64,6 +65,10 @@ const double ReadableContrast = 4.5;
 // towards black on a light background or white on a dark one, just as far
 // as it takes to read.
 wxColour ReadableOn(const wxColour& colour, const wxColour& background);
+
+// Adds a "Search" caption and a search field, tied for screen readers and
+// with the tooltip, to row; the field stretches. The field is handed back.
+wxSearchCtrl* AddSearchField(wxWindow* parent, wxBoxSizer* row, const wxString& tooltip);
 
 // The standard OK and Cancel row; the two buttons are handed back.
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);

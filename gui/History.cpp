@@ -45,13 +45,9 @@ History::~History()
 wxBoxSizer* History::CreateSearchRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* caption = new wxStaticText(this, wxID_ANY, _("&Search"));
-    row->Add(caption, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_searchRevisions = new wxSearchCtrl(this, wxID_ANY);
-    m_searchRevisions->SetToolTip(
+    m_searchRevisions = AddSearchField(
+        this, row,
         _("Show only the revisions whose message, author, number or tags hold this text."));
-    row->Add(m_searchRevisions, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    TieLabel(caption, m_searchRevisions);
     m_staticCount = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticCount, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     return row;

@@ -47,13 +47,8 @@ LogWindow::~LogWindow()
 wxBoxSizer* LogWindow::CreateFilterRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* search = new wxStaticText(this, wxID_ANY, _("&Search"));
-    row->Add(search, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_searchSets = new wxSearchCtrl(this, wxID_ANY);
-    m_searchSets->SetToolTip(
-        _("Show only the changes whose message, author or file names hold this text."));
-    row->Add(m_searchSets, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    TieLabel(search, m_searchSets);
+    m_searchSets = AddSearchField(
+        this, row, _("Show only the changes whose message, author or file names hold this text."));
     wxStaticText* since = new wxStaticText(this, wxID_ANY, _("S&ince"));
     row->Add(since, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_textSince = new wxTextCtrl(this, wxID_ANY);

@@ -778,15 +778,9 @@ TEST_F(HistoryTest, ListIsInTheGraphsOrderWithEachNodeBesideItsRow)
         ASSERT_EQ(controls.Changes()->IsEnabled(), c.older != nullptr);
         if (!c.older)
             continue;
-        m_tools->Clear();
-        TestModalHook noMessages;
-        Press(controls.Changes());
-        noMessages.CheckUnmetExpectations();
-        std::vector<std::string> revisions;
-        for (const RecordedRun& run : m_tools->Runs())
-            revisions.push_back(run.at(3));
-        EXPECT_EQ(revisions, (std::vector<std::string>{std::string("-r") + c.newer,
-                                                       std::string("-r") + c.older}));
+        EXPECT_EQ(
+            RevisionsComparedBy(controls.Changes()),
+            (std::vector<std::string>{std::string("-r") + c.newer, std::string("-r") + c.older}));
     }
 }
 

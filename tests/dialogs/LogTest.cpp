@@ -185,12 +185,6 @@ TEST_F(LogTest, SaveAsPatchAndChangesOfASet)
 
     LogWindowAccess::Select(controls.Files(), 0);
     ASSERT_TRUE(controls.Changes()->IsEnabled());
-    m_tools->Clear();
-    TestModalHook noMessages;
-    Press(controls.Changes());
-    noMessages.CheckUnmetExpectations();
-    std::vector<std::string> revisions;
-    for (const RecordedRun& run : m_tools->Runs())
-        revisions.push_back(run.at(3));
-    EXPECT_EQ(revisions, (std::vector<std::string>{"-r1.3", "-r1.2"}));
+    EXPECT_EQ(RevisionsComparedBy(controls.Changes()),
+              (std::vector<std::string>{"-r1.3", "-r1.2"}));
 }

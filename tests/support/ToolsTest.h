@@ -4,6 +4,7 @@
 #define KESTROW_TESTS_TOOLSTEST_H
 
 #include "FrameTest.h"
+#include "Modal.h"
 #include "RcsFiles.h"
 #include "RecordingTools.h"
 
@@ -49,6 +50,20 @@ protected:
     }
 
     static wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
+
+    // Presses a window's Changes button, which must show no message, and
+    // gives the revisions its co runs took out ("-r1.3", "-r1.2"), in order.
+    std::vector<std::string> RevisionsComparedBy(wxButton* changes)
+    {
+        m_tools->Clear();
+        TestModalHook noMessages;
+        Press(changes);
+        noMessages.CheckUnmetExpectations();
+        std::vector<std::string> revisions;
+        for (const RecordedRun& run : m_tools->Runs())
+            revisions.push_back(run.at(3));
+        return revisions;
+    }
 
     std::unique_ptr<RecordingTools> m_tools;
     std::string m_dir;
