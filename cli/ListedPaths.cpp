@@ -2,7 +2,10 @@
 
 #include "ListedPaths.h"
 
+#include "CliText.h"
 #include "FolderReading.h"
+
+#include <wx/intl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,6 +59,16 @@ std::string Check(const std::string& given, bool defaulted, ListedPath& path)
 }
 
 } // namespace
+
+std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>& paths)
+{
+    for (int i = first; i < argc; ++i) {
+        if (!*argv[i])
+            return Filled(_("an empty path names no file"), {});
+        paths.push_back(argv[i]);
+    }
+    return std::string();
+}
 
 std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths)
 {

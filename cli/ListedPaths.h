@@ -17,6 +17,10 @@ struct ListedPath
     std::string prefix; // what a listed folder's files are shown under
 };
 
+// Takes the words from argv[first] on as paths, in paths; "" when they
+// are, else why not (an empty word names no file).
+std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>& paths);
+
 // Checks the paths given (none: the current folder, whose files are then
 // shown by their bare names). Returns "" and fills paths when each is a
 // folder that can be read, a file, or a file that exists only in its

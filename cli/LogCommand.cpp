@@ -195,12 +195,7 @@ std::string ParseLogRequest(int argc, char** argv, LogRequest& request)
         } else
             return OptionRefusal(argv, OptionJson, optopt == OptionSince);
     }
-    for (int i = optind; i < argc; ++i) {
-        if (!*argv[i])
-            return Filled(_("an empty path names no file"), {});
-        request.paths.push_back(argv[i]);
-    }
-    return std::string();
+    return TakePaths(argc, argv, optind, request.paths);
 }
 
 int RunLog(const LogRequest& request, FILE* out, FILE* err)

@@ -203,12 +203,7 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
         return Filled(_("give --json or -z, not both"), {});
     if (nul)
         request.format = RowFormat::Nul;
-    for (int i = optind; i < argc; ++i) {
-        if (!*argv[i])
-            return Filled(_("an empty path names no file"), {});
-        request.paths.push_back(argv[i]);
-    }
-    return std::string();
+    return TakePaths(argc, argv, optind, request.paths);
 }
 
 int RunStatus(const StatusRequest& request, FILE* out, FILE* err)

@@ -34,34 +34,22 @@ wxString Usage()
              "kestrow-cli COMMAND --help shows the command's options.\n");
 }
 
-int Status(int argc, char** argv)
+// A command: its words read into a request, then its help or its run.
+template <typename Request>
+int Command(int argc, char** argv, std::string (*parse)(int, char**, Request&), wxString (*usage)(),
+            int (*run)(const Request&, FILE*, FILE*))
 {
-    StatusRequest request;
-    const std::string refusal = ParseStatusRequest(argc, argv, request);
+    Request request;
+    const std::string refusal = parse(argc, argv, request);
     if (!refusal.empty()) {
         SayError(stderr, refusal);
         return 2;
     }
     if (request.help) {
-        Say(stdout, StatusUsage());
+        Say(stdout, usage());
         return 0;
     }
-    return RunStatus(request, stdout, stderr);
-}
-
-int Log(int argc, char** argv)
-{
-    LogRequest request;
-    const std::string refusal = ParseLogRequest(argc, argv, request);
-    if (!refusal.empty()) {
-        SayError(stderr, refusal);
-        return 2;
-    }
-    if (request.help) {
-        Say(stdout, LogUsage());
-        return 0;
-    }
-    return RunLog(request, stdout, stderr);
+    return run(request, stdout, stderr);
 }
 
 } // namespace
@@ -75,9 +63,9 @@ int main(int argc, char** argv)
     UseUsersLanguageBeforeStart(ProgramDirectory());
     const char* command = argc > 1 ? argv[1] : "";
     if (std::strcmp(command, "status") == 0)
-        return Status(argc - 1, argv + 1);
+        return Command(argc - 1, argv + 1, ParseStatusRequest, StatusUsage, RunStatus);
     if (std::strcmp(command, "log") == 0)
-        return Log(argc - 1, argv + 1);
+        return Command(argc - 1, argv + 1, ParseLogRequest, LogUsage, RunLog);
     if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
         std::strcmp(command, "help") == 0) {
         Say(stdout, Usage());
