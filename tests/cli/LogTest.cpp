@@ -206,6 +206,7 @@ TEST_F(CliLogTest, ErrorsAreOneLineAndStatusTwo)
         {{"log", "--jsn"}, "unknown option --jsn"},
         {{"log", "-x"}, "unknown option -x"},
         {{"log", "nowhere"}, "nowhere: No such file or directory"},
+        {{"log", ""}, "an empty path names no file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.words));
