@@ -102,3 +102,42 @@ bool TakeComparedFiles(const Comparison& comparison, const std::string& name, Co
     RemoveCopyFolder(comparison.copyFolder);
     return read;
 }
+
+namespace {
+
+// A file's first revision, made from nothing: only it is taken out.
+Comparison CompareWithNothing(const ToolSettings& settings, const FileTarget& file,
+                              const wxString& revision)
+{
+    Comparison comparison;
+    comparison.copyFolder = NewCopyFolder();
+    const wxString copy =
+        TakeOutRevision(settings, file, revision, comparison.copyFolder, comparison.problems);
+    if (!comparison.problems.ToolMissing() && IsRegularFile(ToBytes(copy)))
+        Compare(settings, file, wxString(), copy, comparison);
+    return Finished(comparison);
+}
+
+} // namespace
+
+bool ReadComparedPair(const ToolSettings& settings, const ComparisonRequest& request,
+                      ComparedPair& pair, ToolProblems& problems)
+{
+    ToolSettings builtIn = settings;
+    builtIn.diffCommand.clear();
+    const bool fromNothing = request.older.empty() && !request.newer.empty();
+    const Comparison comparison =
+        request.newer.empty() ? CompareWithHead(builtIn, request.file)
+        : fromNothing         ? CompareWithNothing(builtIn, request.file, request.newer)
+                              : CompareRevisions(builtIn, request.file, request.older, request.newer);
+    problems.Include(comparison.problems);
+    if (!comparison.builtIn)
+        return false;
+    pair.binaryArchive = comparison.binaryArchive;
+    if (!fromNothing)
+        return TakeComparedFiles(comparison, request.patchName, pair.older, pair.newer);
+    pair.older = {std::string(), AbsentFileHeader(request.patchName)};
+    const bool read = ReadFile(comparison.newerFile, request.patchName, pair.newer);
+    RemoveCopyFolder(comparison.copyFolder);
+    return read;
+}

@@ -61,4 +61,32 @@ struct ComparedFile
 bool TakeComparedFiles(const Comparison& comparison, const std::string& name, ComparedFile& older,
                        ComparedFile& newer);
 
+// One file of a comparison of several: the file, the name its patch
+// headers give it (its path from the listed folder; bytes), and the two
+// revisions. No newer revision is the working file, compared with the
+// head revision (which older then only names); otherwise no older one is
+// nothing at all, as before a file's first revision.
+struct ComparisonRequest
+{
+    FileTarget file;
+    std::string patchName;
+    wxString older;
+    wxString newer;
+};
+
+// The two texts of one file of such a comparison.
+struct ComparedPair
+{
+    ComparedFile older;
+    ComparedFile newer;
+    bool binaryArchive = false; // the archive stores the file as binary
+};
+
+// Takes the request's revisions out and reads them into pair, whatever
+// comparison program the settings name; the copies go once read. What
+// the tools refused goes to problems. False when either text could not be
+// had. Runs no window's code, so it may run on a worker thread.
+bool ReadComparedPair(const ToolSettings& settings, const ComparisonRequest& request,
+                      ComparedPair& pair, ToolProblems& problems);
+
 #endif

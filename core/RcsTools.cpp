@@ -20,6 +20,16 @@ void ToolProblems::Refuse(const wxString& line)
     m_lines.Add(line);
 }
 
+void ToolProblems::Include(const ToolProblems& other)
+{
+    for (const wxString& line : other.m_lines)
+        m_lines.Add(line);
+    for (const wxString& line : other.m_notKept)
+        m_notKept.Add(line);
+    m_any = m_any || other.m_any;
+    m_toolMissing = m_toolMissing || other.m_toolMissing;
+}
+
 ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
                ToolProblems& problems, const std::function<void(const wxString&)>& outputLine)
 {

@@ -39,6 +39,9 @@ public:
     // Notes a fact of a working file (owner, group, mode) that the tools
     // changed and that could not be put back; no refusal.
     void NotKept(const wxString& line) { m_notKept.Add(line); }
+
+    // Notes everything other noted, after what is noted here.
+    void Include(const ToolProblems& other);
     const wxArrayString& NotKeptLines() const { return m_notKept; }
 
     // Whether a tool could not be started.

@@ -422,3 +422,8 @@ std::string PatchHeader(const std::string& name, const std::string& path)
     std::snprintf(nanoseconds, sizeof nanoseconds, ".%09ld ", facts.st_mtim.tv_nsec);
     return name + "\t" + date + nanoseconds + zone;
 }
+
+std::string AbsentFileHeader(const std::string& name)
+{
+    return name + "\t1970-01-01 00:00:00.000000000 +0000";
+}

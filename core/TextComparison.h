@@ -88,4 +88,7 @@ std::string UnifiedDiff(const ComparedText& older, const ComparedText& newer,
 // modification time as `diff -u` writes it, in the local time zone.
 std::string PatchHeader(const std::string& name, const std::string& path);
 
+// The header of a file that does not exist yet, dated as patch takes one.
+std::string AbsentFileHeader(const std::string& name);
+
 #endif

@@ -23,6 +23,8 @@ namespace {
 const wchar_t CarriageReturnSymbol = 0x240D;
 const wchar_t ParagraphSeparator = 0x2029;
 const char* const NoLineEnd = wxTRANSLATE("[no line end]");
+// The count of a file whose texts are still being read.
+const wchar_t* const NotYetRead = L"\u2026";
 
 // The tints of the panes, drawn from the view's own background so that a
 // dark theme stays dark.
@@ -148,52 +150,221 @@ int DigitsOf(size_t count)
     return static_cast<int>(std::to_string(std::max<size_t>(count, 1)).size());
 }
 
+// The window the dialogs were opened from, which owns the comparison
+// windows, so that they outlive the dialog they were opened from.
+wxWindow* TopWindowOf(wxWindow* window)
+{
+    while (window && window->GetParent())
+        window = window->GetParent();
+    return window;
+}
+
 } // namespace
+
+KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
+                                                 std::vector<ComparedFileNames> files,
+                                                 bool olderOnLeft)
+    : ComparisonWindow(parent), m_directory(directory), m_olderOnLeft(olderOnLeft),
+      m_reading({[this](std::vector<ReadPair>& pairs) { TakePairs(pairs); },
+                 [this] { ReadingEnded(); }})
+{
+    for (ComparedFileNames& names : files) {
+        m_files.emplace_back();
+        m_files.back().names = std::move(names);
+    }
+    m_checkKeywords->SetValue(true);
+    if (Several()) {
+        for (const ShownFile& file : m_files) {
+            wxVector<wxVariant> row;
+            row.push_back(file.names.name);
+            row.push_back(wxString(NotYetRead));
+            m_listFiles->AppendItem(row);
+        }
+        m_listFiles->Show();
+    }
+}
 
 KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
                                                  const wxString& fileName, ComparedSide older,
                                                  ComparedSide newer, bool binaryArchive,
                                                  bool olderOnLeft)
-    : ComparisonWindow(parent), m_directory(directory), m_fileName(fileName),
-      m_older(std::move(older)), m_newer(std::move(newer)), m_olderText(SplitText(m_older.bytes)),
-      m_newerText(SplitText(m_newer.bytes)), m_olderOnLeft(olderOnLeft)
+    : KestrowComparisonWindow(parent, directory, {{fileName, older.label, newer.label}},
+                              olderOnLeft)
 {
-    SetTitle(wxString::Format(_("%s: %s and %s"), fileName, m_older.label, m_newer.label));
-    const ComparedSide& left = olderOnLeft ? m_older : m_newer;
-    const ComparedSide& right = olderOnLeft ? m_newer : m_older;
-    m_staticLeft->SetLabel(left.label);
-    m_staticRight->SetLabel(right.label);
-    SetAccessibleName(m_textLeft, left.label);
-    SetAccessibleName(m_textRight, right.label);
-    m_checkKeywords->SetValue(true);
-    m_btnSavePatch->Enable(m_older.bytes != m_newer.bytes);
-    if (binaryArchive || m_olderText.binary || m_newerText.binary)
+    TakeTexts(m_files[0], {{std::move(older.bytes), std::move(older.patchHeader)},
+                           {std::move(newer.bytes), std::move(newer.patchHeader)},
+                           binaryArchive});
+    ShowFile(0);
+    Layout();
+    m_textLeft->SetFocus();
+}
+
+KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
+                                                 std::vector<ComparedFileNames> files,
+                                                 size_t first, PairReader read, bool olderOnLeft)
+    : KestrowComparisonWindow(parent, directory, std::move(files), olderOnLeft)
+{
+    m_shown = std::min(first, m_files.size() - 1);
+    const size_t count = m_files.size();
+    const size_t start = m_shown;
+    m_reading.Start([read, count, start](BackgroundWork<ReadPair>::Channel& channel) {
+        for (size_t step = 0; step < count && !channel.Stopped(); ++step) {
+            ReadPair result;
+            result.file = (start + step) % count;
+            result.read = read(result.file, result.pair, result.problems);
+            channel.Hand(std::move(result));
+        }
+    });
+    ShowFile(m_shown);
+    SetSize(FromDIP(wxSize(1200, 700)));
+    Layout();
+    m_textLeft->SetFocus();
+}
+
+KestrowComparisonWindow::~KestrowComparisonWindow()
+{
+    m_reading.Stop();
+}
+
+void KestrowComparisonWindow::TakePairs(std::vector<ReadPair>& pairs)
+{
+    for (ReadPair& result : pairs) {
+        ShownFile& file = m_files[result.file];
+        m_problems.Include(result.problems);
+        if (result.read)
+            TakeTexts(file, std::move(result.pair));
+        else
+            file.state = FileState::Unreadable;
+        ShowCount(result.file);
+        if (result.file == m_shown)
+            ShowFile(m_shown);
+    }
+    pairs.clear();
+    EnableNavigation();
+    EnableControls();
+}
+
+void KestrowComparisonWindow::ReadingEnded()
+{
+    EnableControls();
+    ReportProblems(this, m_problems);
+}
+
+void KestrowComparisonWindow::TakeTexts(ShownFile& file, ComparedPair pair)
+{
+    file.older = {file.names.olderLabel, std::move(pair.older.bytes),
+                  std::move(pair.older.patchHeader)};
+    file.newer = {file.names.newerLabel, std::move(pair.newer.bytes),
+                  std::move(pair.newer.patchHeader)};
+    file.olderText = SplitText(file.older.bytes);
+    file.newerText = SplitText(file.newer.bytes);
+    file.binary = pair.binaryArchive || file.olderText.binary || file.newerText.binary;
+    file.state = FileState::Read;
+    CountChanges(file);
+}
+
+ComparisonOptions KestrowComparisonWindow::Options() const
+{
+    return {m_checkKeywords->GetValue(), m_checkWhiteSpace->GetValue()};
+}
+
+// Binary files count no changes: there is nothing to go to in them.
+void KestrowComparisonWindow::CountChanges(ShownFile& file) const
+{
+    file.changes = file.state != FileState::Read || file.binary
+                       ? 0
+                       : AlignTexts(file.olderText, file.newerText, Options()).changes.size();
+}
+
+// The file's row in the list says how many changes it has, or what keeps
+// it from having a count.
+void KestrowComparisonWindow::ShowCount(size_t index)
+{
+    if (!Several())
+        return;
+    const ShownFile& file = m_files[index];
+    wxString count;
+    if (file.state == FileState::Unreadable)
+        count = _("not read");
+    else if (file.state == FileState::Read && file.binary)
+        count = file.older.bytes == file.newer.bytes ? _("identical") : _("binary");
+    else if (file.state == FileState::Read)
+        count = wxString::Format("%zu", file.changes);
+    else
+        count = NotYetRead;
+    m_listFiles->SetTextValue(count, static_cast<unsigned>(index), 1);
+}
+
+void KestrowComparisonWindow::ShowFile(size_t index)
+{
+    m_shown = index;
+    const ShownFile& file = Shown();
+    SetTitle(wxString::Format(_("%s: %s and %s"), file.names.name, file.names.olderLabel,
+                              file.names.newerLabel));
+    const wxString& left = m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel;
+    const wxString& right = m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel;
+    m_staticLeft->SetLabel(left);
+    m_staticRight->SetLabel(right);
+    SetAccessibleName(m_textLeft, left);
+    SetAccessibleName(m_textRight, right);
+    if (Several() && m_listFiles->GetSelectedRow() != static_cast<int>(index)) {
+        m_selecting = true;
+        m_listFiles->SelectRow(static_cast<unsigned>(index));
+        m_listFiles->EnsureVisible(m_listFiles->RowToItem(static_cast<int>(index)));
+        m_selecting = false;
+    }
+    m_alignment = Alignment();
+    m_current = -1;
+    if (file.state == FileState::Waiting)
+        ShowPlaceholder(_("Reading the file's revisions..."));
+    else if (file.state == FileState::Unreadable)
+        ShowPlaceholder(_("The files to compare could not be read."));
+    else if (file.binary)
         ShowBinaryVerdict();
     else
         ShowDifferences();
-    Layout();
-    m_textLeft->SetFocus();
+    EnableControls();
+    EnableNavigation();
+}
+
+void KestrowComparisonWindow::ShowPlaceholder(const wxString& text)
+{
+    m_textLeft->ChangeValue(wxString());
+    m_textRight->ChangeValue(wxString());
+    m_staticChanges->SetLabel(text);
 }
 
 // Binary files have no lines to line up: the window says whether they are
 // the same, and offers nothing else.
 void KestrowComparisonWindow::ShowBinaryVerdict()
 {
-    m_staticChanges->SetLabel(m_older.bytes == m_newer.bytes ? _("The binary files are identical.")
-                                                             : _("The binary files differ."));
-    for (wxWindow* control :
-         {static_cast<wxWindow*>(m_btnPrevious), static_cast<wxWindow*>(m_btnNext),
-          static_cast<wxWindow*>(m_checkKeywords), static_cast<wxWindow*>(m_checkWhiteSpace),
-          static_cast<wxWindow*>(m_btnSavePatch)})
-        control->Disable();
+    m_textLeft->ChangeValue(wxString());
+    m_textRight->ChangeValue(wxString());
+    m_staticChanges->SetLabel(Shown().older.bytes == Shown().newer.bytes
+                                  ? _("The binary files are identical.")
+                                  : _("The binary files differ."));
+}
+
+// The options and the patch are for texts that are read; with several
+// files, the patch is of them all, once all are read.
+void KestrowComparisonWindow::EnableControls()
+{
+    const ShownFile& file = Shown();
+    const bool text = file.state == FileState::Read && !file.binary;
+    m_checkKeywords->Enable(text);
+    m_checkWhiteSpace->Enable(text);
+    bool differs = false;
+    for (const ShownFile& each : m_files)
+        differs = differs || (each.state == FileState::Read && !each.binary &&
+                              each.older.bytes != each.newer.bytes);
+    m_btnSavePatch->Enable(Several() ? differs && !Reading() : text && differs);
 }
 
 void KestrowComparisonWindow::ShowDifferences()
 {
-    const ComparisonOptions options = {m_checkKeywords->GetValue(), m_checkWhiteSpace->GetValue()};
-    m_alignment = AlignTexts(Left(), Right(), options);
-    const ComparedSide& leftSide = m_olderOnLeft ? m_older : m_newer;
-    const ComparedSide& rightSide = m_olderOnLeft ? m_newer : m_older;
+    m_alignment = AlignTexts(Left(), Right(), Options());
+    const ComparedSide& leftSide = m_olderOnLeft ? Shown().older : Shown().newer;
+    const ComparedSide& rightSide = m_olderOnLeft ? Shown().newer : Shown().older;
     const int width = DigitsOf(std::max(Left().lines.size(), Right().lines.size()));
     PaneText left(Left(), IsUtf8(leftSide.bytes.data(), leftSide.bytes.size()), width);
     PaneText right(Right(), IsUtf8(rightSide.bytes.data(), rightSide.bytes.size()), width);
@@ -245,7 +416,6 @@ void KestrowComparisonWindow::ShowDifferences()
     m_current = -1;
     if (!m_alignment.changes.empty())
         GoToChange(0);
-    EnableNavigation();
 }
 
 // The caret goes to the change's first line in both panes, so that a
@@ -260,42 +430,103 @@ void KestrowComparisonWindow::GoToChange(size_t change)
     EnableNavigation();
 }
 
+// The next file (or the one before) from from that has a change to go to;
+// npos when none has.
+size_t KestrowComparisonWindow::FileWithChanges(size_t from, bool forward) const
+{
+    for (size_t index = from; forward ? index + 1 < m_files.size() : index > 0;) {
+        index = forward ? index + 1 : index - 1;
+        if (m_files[index].changes > 0)
+            return index;
+    }
+    return std::string::npos;
+}
+
 void KestrowComparisonWindow::EnableNavigation()
 {
     const long count = static_cast<long>(m_alignment.changes.size());
-    m_btnPrevious->Enable(m_current > 0);
-    m_btnNext->Enable(m_current + 1 < count);
+    m_btnPrevious->Enable(m_current > 0 || FileWithChanges(m_shown, false) != std::string::npos);
+    m_btnNext->Enable(m_current + 1 < count ||
+                      FileWithChanges(m_shown, true) != std::string::npos);
 }
 
 void KestrowComparisonWindow::OnPrevious(wxCommandEvent&)
 {
-    if (m_current > 0)
+    if (m_current > 0) {
         GoToChange(static_cast<size_t>(m_current - 1));
+        return;
+    }
+    const size_t file = FileWithChanges(m_shown, false);
+    if (file == std::string::npos)
+        return;
+    ShowFile(file);
+    if (!m_alignment.changes.empty())
+        GoToChange(m_alignment.changes.size() - 1);
 }
 
 void KestrowComparisonWindow::OnNext(wxCommandEvent&)
 {
-    if (m_current + 1 < static_cast<long>(m_alignment.changes.size()))
+    if (m_current + 1 < static_cast<long>(m_alignment.changes.size())) {
         GoToChange(static_cast<size_t>(m_current + 1));
+        return;
+    }
+    const size_t file = FileWithChanges(m_shown, true);
+    if (file != std::string::npos)
+        ShowFile(file);
 }
 
+void KestrowComparisonWindow::OnNextFile(wxCommandEvent&)
+{
+    if (m_shown + 1 < m_files.size())
+        ShowFile(m_shown + 1);
+}
+
+void KestrowComparisonWindow::OnPreviousFile(wxCommandEvent&)
+{
+    if (m_shown > 0)
+        ShowFile(m_shown - 1);
+}
+
+void KestrowComparisonWindow::OnFileSelected(wxDataViewEvent&)
+{
+    const int row = m_listFiles->GetSelectedRow();
+    if (!m_selecting && row != wxNOT_FOUND && static_cast<size_t>(row) != m_shown)
+        ShowFile(static_cast<size_t>(row));
+}
+
+// The counts follow the options, in every file.
 void KestrowComparisonWindow::OnOptions(wxCommandEvent&)
 {
-    ShowDifferences();
+    for (size_t index = 0; index < m_files.size(); ++index) {
+        CountChanges(m_files[index]);
+        ShowCount(index);
+    }
+    ShowFile(m_shown);
 }
 
 // The patch is of the exact texts, whatever the options hide, so that it
-// gives the newer file exactly.
+// gives the newer files exactly.
+std::string KestrowComparisonWindow::Patch() const
+{
+    std::string patch;
+    for (const ShownFile& file : m_files)
+        if (file.state == FileState::Read && !file.binary)
+            patch += UnifiedDiff(file.olderText, file.newerText, file.older.patchHeader,
+                                 file.newer.patchHeader);
+    return patch;
+}
+
 void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
 {
-    wxFileDialog chooser(this, _("Save as patch"), m_directory, m_fileName + ".patch",
+    const wxString name = Several() ? wxString("changes.patch") : Shown().names.name + ".patch";
+    wxFileDialog chooser(this, _("Save as patch"), m_directory, name,
                          _("Patches (*.patch;*.diff)|*.patch;*.diff|All files|*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
     const wxString path = chooser.GetPath();
     std::ofstream out(ToBytes(path).data(), std::ios::binary | std::ios::trunc);
-    out << UnifiedDiff(m_olderText, m_newerText, m_older.patchHeader, m_newer.patchHeader);
+    out << Patch();
     out.close();
     if (!out)
         ShowMessage(this, wxString::Format(_("The patch could not be written to %s."), path));
@@ -321,14 +552,26 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
             ShowMessage(parent, _("The files to compare could not be read."));
         return;
     }
-    // The window the dialogs were opened from owns it, so that it outlives
-    // the dialog it was opened from.
-    wxWindow* owner = parent;
-    while (owner && owner->GetParent())
-        owner = owner->GetParent();
-    (new KestrowComparisonWindow(owner, file.directory, file.name,
+    (new KestrowComparisonWindow(TopWindowOf(parent), file.directory, file.name,
                                  {olderLabel, std::move(older.bytes), older.patchHeader},
                                  {newerLabel, std::move(newer.bytes), newer.patchHeader},
                                  comparison.binaryArchive, olderOnLeft))
+        ->Show();
+}
+
+void OpenComparisons(wxWindow* parent, const ToolSettings& tools, const wxString& directory,
+                     std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft)
+{
+    std::vector<ComparedFileNames> names;
+    for (const ComparisonRequest& request : requests)
+        names.push_back({FromBytes(request.patchName.c_str()),
+                         request.older.empty() ? _("nothing") : request.older,
+                         request.newer.empty() ? _("working file") : request.newer});
+    auto read = [tools, requests = std::move(requests)](size_t file, ComparedPair& pair,
+                                                        ToolProblems& problems) {
+        return ReadComparedPair(tools, requests[file], pair, problems);
+    };
+    (new KestrowComparisonWindow(TopWindowOf(parent), directory, std::move(names), first, read,
+                                 olderOnLeft))
         ->Show();
 }

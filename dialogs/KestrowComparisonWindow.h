@@ -3,11 +3,14 @@
 #ifndef KESTROW_DIALOGS_KESTROWCOMPARISONWINDOW_H
 #define KESTROW_DIALOGS_KESTROWCOMPARISONWINDOW_H
 
+#include "BackgroundWork.h"
 #include "ComparisonWindow.h"
+#include "Comparisons.h"
 #include "TextComparison.h"
 
-struct Comparison;
-struct FileTarget;
+#include <functional>
+#include <vector>
+
 
 // One side of a comparison: what it is called ("1.3", "working file"), its
 // text, and its header in a patch (PatchHeader).
@@ -18,20 +21,49 @@ struct ComparedSide
     std::string patchHeader;
 };
 
-// Kestrow's own comparison of two versions of a file, for when no
-// comparison program is set. The window holds both texts, so the files may
-// go once it is open. The older text goes on the left when the Diff-order
-// setting asks for it first, as the comparison program would get it;
-// either way, lines only in the older text are tinted as removed and lines
-// only in the newer one as added. Several may be open at once, beside the
-// program's dialogs.
+// One file of a comparison window as the list names it: its path from the
+// listed folder, and what its two sides are called ("1.3", "working file").
+struct ComparedFileNames
+{
+    wxString name;
+    wxString olderLabel;
+    wxString newerLabel;
+};
+
+// Kestrow's own comparison of two versions of a file, or of each of
+// several files, for when no comparison program is set. The window holds
+// the texts, so the files may go once they are read. The older text goes
+// on the left when the Diff-order setting asks for it first, as the
+// comparison program would get it; either way, lines only in the older
+// text are tinted as removed and lines only in the newer one as added.
+// With several files, a list beside the panes shows each with its count
+// of changes; the change navigation goes on from one file's last change
+// to the next file's first. Several windows may be open at once, beside
+// the program's dialogs.
 class KestrowComparisonWindow : public ComparisonWindow
 {
 public:
-    // The patch is offered to be saved in directory.
+    // Reads one file's two texts, on a worker thread; false when they
+    // cannot be had, what the tools said going to problems.
+    using PairReader =
+        std::function<bool(size_t file, ComparedPair& pair, ToolProblems& problems)>;
+
+    // One file, whose texts are in hand. The patch is offered to be saved
+    // in directory.
     KestrowComparisonWindow(wxWindow* parent, const wxString& directory, const wxString& fileName,
                             ComparedSide older, ComparedSide newer, bool binaryArchive,
                             bool olderOnLeft);
+    // Several files, shown from the one at first on, their texts read by
+    // read as the window shows (first the one at first), each once; what
+    // the tools refused is told once all are read. Closing the window
+    // stops the reading.
+    KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
+                            std::vector<ComparedFileNames> files, size_t first, PairReader read,
+                            bool olderOnLeft);
+    ~KestrowComparisonWindow() override;
+
+    // Whether files are still being read.
+    bool Reading() const { return m_reading.Running(); }
 
 protected:
     void OnPrevious(wxCommandEvent& event) override;
@@ -39,24 +71,78 @@ protected:
     void OnOptions(wxCommandEvent& event) override;
     void OnSavePatch(wxCommandEvent& event) override;
     void OnClose(wxCommandEvent& event) override;
+    void OnFileSelected(wxDataViewEvent& event) override;
+    void OnNextFile(wxCommandEvent& event) override;
+    void OnPreviousFile(wxCommandEvent& event) override;
 
 private:
+    enum class FileState
+    {
+        Waiting,
+        Read,
+        Unreadable,
+    };
+
+    // One file of the window and, once read, its texts.
+    struct ShownFile
+    {
+        ComparedFileNames names;
+        FileState state = FileState::Waiting;
+        ComparedSide older;
+        ComparedSide newer;
+        ComparedText olderText;
+        ComparedText newerText;
+        bool binary = false;
+        size_t changes = 0; // under the options as they are
+    };
+
+    // One file's texts as the worker read them.
+    struct ReadPair
+    {
+        size_t file = 0;
+        bool read = false;
+        ComparedPair pair;
+        ToolProblems problems;
+    };
+
+    KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
+                            std::vector<ComparedFileNames> files, bool olderOnLeft);
+    void TakePairs(std::vector<ReadPair>& pairs);
+    void ReadingEnded();
+    void TakeTexts(ShownFile& file, ComparedPair pair);
+    void ShowFile(size_t file);
     void ShowBinaryVerdict();
     void ShowDifferences();
+    void ShowPlaceholder(const wxString& text);
+    void CountChanges(ShownFile& file) const;
+    void ShowCount(size_t file);
     void GoToChange(size_t change);
     void EnableNavigation();
-    const ComparedText& Left() const { return m_olderOnLeft ? m_olderText : m_newerText; }
-    const ComparedText& Right() const { return m_olderOnLeft ? m_newerText : m_olderText; }
+    void EnableControls();
+    size_t FileWithChanges(size_t from, bool forward) const;
+    std::string Patch() const;
+    ComparisonOptions Options() const;
+    bool Several() const { return m_files.size() > 1; }
+    ShownFile& Shown() { return m_files[m_shown]; }
+    const ShownFile& Shown() const { return m_files[m_shown]; }
+    const ComparedText& Left() const
+    {
+        return m_olderOnLeft ? Shown().olderText : Shown().newerText;
+    }
+    const ComparedText& Right() const
+    {
+        return m_olderOnLeft ? Shown().newerText : Shown().olderText;
+    }
 
     wxString m_directory;
-    wxString m_fileName;
-    ComparedSide m_older;
-    ComparedSide m_newer;
-    ComparedText m_olderText;
-    ComparedText m_newerText;
+    std::vector<ShownFile> m_files;
+    size_t m_shown = 0;
     bool m_olderOnLeft;
     Alignment m_alignment;
-    long m_current = -1; // the change gone to last
+    long m_current = -1; // the change of the shown file gone to last
+    bool m_selecting = false;
+    ToolProblems m_problems;
+    BackgroundWork<ReadPair> m_reading;
 };
 
 // Shows what a comparison did: opens the built-in window on its two files
@@ -65,5 +151,12 @@ private:
 // tools refused is for the caller to tell.
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
                     const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft);
+
+// Opens one built-in window on several files, each compared as its
+// request asks (the patches naming each file by its request's patch name,
+// the list by the same name), showing the one at first first; the patch
+// is offered to be saved in directory.
+void OpenComparisons(wxWindow* parent, const ToolSettings& tools, const wxString& directory,
+                     std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft);
 
 #endif

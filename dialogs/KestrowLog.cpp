@@ -213,7 +213,8 @@ void KestrowLog::EnableButtons()
     const LoggedRevision* file = SelectedFile();
     m_btnSavePatch->Enable(SelectedSet() != nullptr);
     m_btnHistory->Enable(file != nullptr);
-    m_btnChanges->Enable(file && !file->from.empty());
+    m_btnChanges->Enable(UsesBuiltInComparison(m_tools) ? SelectedSet() != nullptr
+                                                        : file && !file->from.empty());
 }
 
 FileTarget KestrowLog::TargetOf(const LoggedRevision& file) const
@@ -222,9 +223,24 @@ FileTarget KestrowLog::TargetOf(const LoggedRevision& file) const
             FromBytes(file.name.c_str())};
 }
 
+// In the built-in window, every file of the set, from the selected one
+// on; a comparison program gets the selected file.
 void KestrowLog::OnChanges(wxCommandEvent&)
 {
+    const ChangeSet* set = SelectedSet();
     const LoggedRevision* file = SelectedFile();
+    if (set && UsesBuiltInComparison(m_tools)) {
+        std::vector<ComparisonRequest> requests;
+        size_t first = 0;
+        for (const LoggedRevision& each : set->files) {
+            if (file && each.Path() == file->Path())
+                first = requests.size();
+            requests.push_back({TargetOf(each), each.Path(), FromBytes(each.from.c_str()),
+                                FromBytes(each.revision.c_str())});
+        }
+        OpenComparisons(this, m_tools, m_dir, std::move(requests), first, m_tools.diffOrder);
+        return;
+    }
     if (!file || file->from.empty())
         return;
     const FileTarget target = TargetOf(*file);

@@ -107,6 +107,11 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
 
 void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids)
 {
+    const ToolSettings tools = m_settings.Tools();
+    if (ids.size() > 1 && UsesBuiltInComparison(tools)) {
+        CompareInOneWindow(files, ids);
+        return;
+    }
     if (ids.size() > MaxComparisonsUnasked &&
         !AskYesNo(m_owner, wxString::Format(_("Open %zu comparisons, one for each selected file?"),
                                             ids.size())))
@@ -115,8 +120,30 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
         CompareOne(files, id);
 }
 
-// The head revision goes into a copy of the same name, which the
-// comparison program shows beside the working file.
+// The modified ones of the files, each with its head revision, in one
+// built-in window; the others have nothing to show.
+void FileCommands::CompareInOneWindow(const WorkingDirectory& files,
+                                      const std::vector<FileId>& ids)
+{
+    std::vector<ComparisonRequest> requests;
+    for (FileId id : ids) {
+        const size_t row = files.PositionOf(id);
+        if (row == WorkingDirectory::npos || !(files.Row(row).status & STATUS_LOCALLY_CHANGED))
+            continue;
+        const FileRow& facts = files.Row(row);
+        const std::string path =
+            facts.folder.empty() ? facts.name : facts.folder + "/" + facts.name;
+        requests.push_back({files.Target(row), path, wxString::FromUTF8(facts.head), wxString()});
+    }
+    if (requests.empty()) {
+        ShowMessage(m_owner, _("No modifications.\nThe selected files are identical to the "
+                               "head of the repository."));
+        return;
+    }
+    OpenComparisons(m_owner, m_settings.Tools(), files.Directory(), std::move(requests), 0,
+                    m_settings.Tools().diffOrder);
+}
+
 void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
 {
     const size_t row = files.PositionOf(id);

@@ -37,7 +37,8 @@ public:
     std::vector<FileId> RemoveLockFiles(const WorkingDirectory& files,
                                         const std::vector<FileId>& ids);
 
-    // One comparison with the head revision per file; more than
+    // Each file compared with its head revision: several in one built-in
+    // window, or one comparison program per file, more than
     // MaxComparisonsUnasked only when the user wants them all.
     void Compare(const WorkingDirectory& files, const std::vector<FileId>& ids);
     static const size_t MaxComparisonsUnasked = 10;
@@ -53,6 +54,7 @@ public:
 
 private:
     void CompareOne(const WorkingDirectory& files, FileId id);
+    void CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids);
 
     wxWindow* m_owner;
     const UserSettings& m_settings;

@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EventRoute.h"
 #include "NativeText.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/accel.h>
 #include <wx/intl.h>
@@ -16,13 +17,17 @@ namespace {
 // Each pane shows about eighty columns and a screenful of lines.
 const wxSize PaneMinSize(480, 420);
 
+// The file list shows paths of about thirty characters before they are cut.
+const int FileColumnWidth = 220;
+
 const long PaneStyle = wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxTE_NOHIDESEL;
 
 } // namespace
 
 ComparisonWindow::ComparisonWindow(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, _("Compare"), wxDefaultPosition, wxDefaultSize,
-              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
+              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_idNextFile(NewControlId()), m_idPreviousFile(NewControlId())
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
@@ -38,11 +43,22 @@ ComparisonWindow::ComparisonWindow(wxWindow* parent)
 ComparisonWindow::~ComparisonWindow()
 {
     RouteEvents(false);
+    UnreserveControlId(m_idNextFile);
+    UnreserveControlId(m_idPreviousFile);
 }
 
 wxBoxSizer* ComparisonWindow::CreatePanes()
 {
     wxBoxSizer* panes = new wxBoxSizer(wxHORIZONTAL);
+    m_listFiles = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxDV_SINGLE | wxDV_ROW_LINES);
+    m_listFiles->AppendTextColumn(_("File"), wxDATAVIEW_CELL_INERT, FileColumnWidth,
+                                  wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    m_listFiles->AppendTextColumn(_("Changes"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
+                                  wxALIGN_RIGHT, wxDATAVIEW_COL_RESIZABLE);
+    NameForScreenReaders(m_listFiles, _("Files"));
+    m_listFiles->Hide();
+    panes->Add(m_listFiles, 0, wxLEFT | wxTOP | wxBOTTOM | wxEXPAND, 5);
     auto addPane = [this, panes](wxStaticText*& caption, wxTextCtrl*& text) {
         wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
         caption = NewFileNameLabel(this);
@@ -97,6 +113,8 @@ void ComparisonWindow::SetKeys()
         {wxACCEL_NORMAL, WXK_F7, m_btnNext->GetId()},
         {wxACCEL_ALT, WXK_UP, m_btnPrevious->GetId()},
         {wxACCEL_SHIFT, WXK_F7, m_btnPrevious->GetId()},
+        {wxACCEL_CTRL, WXK_PAGEDOWN, m_idNextFile},
+        {wxACCEL_CTRL, WXK_PAGEUP, m_idPreviousFile},
         {wxACCEL_NORMAL, WXK_ESCAPE, m_btnClose->GetId()},
         {wxACCEL_CTRL, 'W', m_btnClose->GetId()},
     };
@@ -111,6 +129,10 @@ void ComparisonWindow::RouteEvents(bool connect)
     RouteId(connect, this, wxEVT_MENU, m_btnPrevious->GetId(), &ComparisonWindow::OnPrevious, this);
     RouteId(connect, this, wxEVT_MENU, m_btnNext->GetId(), &ComparisonWindow::OnNext, this);
     RouteId(connect, this, wxEVT_MENU, m_btnClose->GetId(), &ComparisonWindow::OnClose, this);
+    RouteId(connect, this, wxEVT_MENU, m_idNextFile, &ComparisonWindow::OnNextFile, this);
+    RouteId(connect, this, wxEVT_MENU, m_idPreviousFile, &ComparisonWindow::OnPreviousFile, this);
+    Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED,
+          &ComparisonWindow::OnFileSelected, this);
     Route(connect, m_checkKeywords, wxEVT_CHECKBOX, &ComparisonWindow::OnOptions, this);
     Route(connect, m_checkWhiteSpace, wxEVT_CHECKBOX, &ComparisonWindow::OnOptions, this);
     Route(connect, m_btnSavePatch, wxEVT_BUTTON, &ComparisonWindow::OnSavePatch, this);

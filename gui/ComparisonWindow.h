@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,8 +14,11 @@
 // Layout of the comparison window: two read-only text panes side by side,
 // each under a caption that names what it shows, the count of changes, the
 // buttons that go from change to change, the two options and the patch
-// button. Alt+Down and F7 go to the next change, Alt+Up and Shift+F7 to
-// the previous one; Escape and Ctrl+W close the window.
+// button; before the panes, a list "Files" of the files compared with
+// their counts of changes, hidden until there are several. Alt+Down and
+// F7 go to the next change, Alt+Up and Shift+F7 to the previous one,
+// Ctrl+Page Down and Ctrl+Page Up to the next and the previous file;
+// Escape and Ctrl+W close the window.
 // KestrowComparisonWindow supplies the texts and the behaviour; the
 // handlers here only skip the event.
 class ComparisonWindow : public wxFrame
@@ -24,6 +28,7 @@ public:
     ~ComparisonWindow() override;
 
 protected:
+    wxDataViewListCtrl* m_listFiles;
     wxStaticText* m_staticLeft;
     wxStaticText* m_staticRight;
     wxTextCtrl* m_textLeft;
@@ -42,12 +47,18 @@ protected:
     virtual void OnOptions(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSavePatch(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFileSelected(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnNextFile(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPreviousFile(wxCommandEvent& event) { event.Skip(); }
 
 private:
     wxBoxSizer* CreatePanes();
     wxBoxSizer* CreateControlRow();
     void SetKeys();
     void RouteEvents(bool connect);
+
+    const wxWindowID m_idNextFile;
+    const wxWindowID m_idPreviousFile;
 
     friend struct ComparisonWindowAccess;
 };

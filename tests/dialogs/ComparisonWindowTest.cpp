@@ -16,26 +16,10 @@
 
 namespace {
 
-class ComparisonWindowTest : public ToolsTest
+// The keys and controls of a comparison window, as a user works them.
+template <typename Base> class ComparisonKeys : public Base
 {
 protected:
-    // A window on two texts written to files, as the comparisons leave
-    // them.
-    KestrowComparisonWindow* Open(const std::string& older, const std::string& newer,
-                                  bool olderOnLeft = true, bool binaryArchive = false)
-    {
-        WriteFile(Path("older"), older);
-        WriteFile(Path("newer"), newer);
-        auto* window = new KestrowComparisonWindow(
-            nullptr, Wx(m_root), "notes.conf",
-            {"1.3", older, PatchHeader("notes.conf", Path("older"))},
-            {"working file", newer, PatchHeader("notes.conf", Path("newer"))}, binaryArchive,
-            olderOnLeft);
-        window->Show();
-        Flush();
-        return window;
-    }
-
     static long CaretRow(wxTextCtrl* pane)
     {
         long column = 0;
@@ -57,25 +41,36 @@ protected:
     {
         window->Raise();
         window->SetFocus();
-        Flush();
+        Base::Flush();
         wxUIActionSimulator().Char(key, modifiers);
         for (int round = 0; round < 20; ++round) {
             wxMilliSleep(10);
-            Flush();
+            Base::Flush();
         }
     }
 };
 
-// The comparison windows open at the moment, newest last.
-std::vector<KestrowComparisonWindow*> ComparisonWindows()
+class ComparisonWindowTest : public ComparisonKeys<ToolsTest>
 {
-    std::vector<KestrowComparisonWindow*> windows;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* comparison = dynamic_cast<KestrowComparisonWindow*>(window))
-            if (!comparison->IsBeingDeleted())
-                windows.push_back(comparison);
-    return windows;
-}
+protected:
+    // A window on two texts written to files, as the comparisons leave
+    // them.
+    KestrowComparisonWindow* Open(const std::string& older, const std::string& newer,
+                                  bool olderOnLeft = true, bool binaryArchive = false)
+    {
+        WriteFile(Path("older"), older);
+        WriteFile(Path("newer"), newer);
+        auto* window = new KestrowComparisonWindow(
+            nullptr, Wx(m_root), "notes.conf",
+            {"1.3", older, PatchHeader("notes.conf", Path("older"))},
+            {"working file", newer, PatchHeader("notes.conf", Path("newer"))}, binaryArchive,
+            olderOnLeft);
+        window->Show();
+        Flush();
+        return window;
+    }
+};
+
 
 } // namespace
 
@@ -307,7 +302,7 @@ TEST_F(ComparisonWindowTest, BinaryFilesAreOnlySaidToBeTheSameOrNot)
     }
 }
 
-using BuiltInComparisonTest = CommandsTest;
+using BuiltInComparisonTest = ComparisonKeys<CommandsTest>;
 
 // With no comparison program set, Compare opens the window on the head
 // revision and the working file, and starts nothing; with one set, the
@@ -387,4 +382,115 @@ TEST_F(BuiltInComparisonTest, RefusedCheckOutOpensNoWindow)
     hook.CheckUnmetExpectations();
     EXPECT_TRUE(ComparisonWindows().empty());
     EXPECT_TRUE(KeptCopies().empty());
+}
+
+// Compare on several files opens one window on those that are modified,
+// listed beside the panes with their counts of changes; Ctrl+Page Down
+// and Ctrl+Page Up go from file to file, and the change navigation goes on
+// into the next file and back.
+TEST_F(BuiltInComparisonTest, CompareOfSeveralFilesOpensOneWindowOnThem)
+{
+    App().m_settings.diffTool = "";
+    App().m_settings.diffOrder = true;
+    MakeDirectory(m_dir + "/more");
+    MakeRcsFiles(m_dir + "/more", {{"two.txt", FileState::LockedChanged}});
+    WriteFile(m_dir + "/more/two.txt", "first line\nan edit\nsecond line\nmore\n");
+    App().m_settings.subfolders = true;
+    OpenOn(m_dir);
+    ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
+    SelectOnly({"changed.txt", "more/two.txt", "plain.txt"});
+    TestModalHook noMessages;
+    Click(W().Compare());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    KestrowComparisonWindow* shown = ComparisonWindows()[0];
+    ASSERT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+    Flush();
+    noMessages.CheckUnmetExpectations();
+    ComparisonWindowAccess window(shown);
+    ASSERT_TRUE(window.Files()->IsShown());
+    EXPECT_EQ(window.FileRows(), (std::vector<std::vector<std::string>>{
+                                     {"changed.txt", "1"}, {"more/two.txt", "2"}}));
+    EXPECT_TRUE(KeptCopies().empty());
+    EXPECT_TRUE(m_comparer->Runs(0).empty());
+
+    const struct
+    {
+        const char* what;
+        int key;
+        int modifiers;
+        const char* title;
+        long caretRow;
+        bool previous;
+        bool next;
+    } steps[] = {
+        {"shown first", 0, 0, "changed.txt: 1.1 and working file", 2, false, true},
+        {"on into the next file", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 1,
+         true, true},
+        {"its second change", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 3, true,
+         false},
+        {"nothing further", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 3, true,
+         false},
+        {"back", WXK_F7, wxMOD_SHIFT, "more/two.txt: 1.1 and working file", 1, true, true},
+        {"back into the file before, at its last change", WXK_F7, wxMOD_SHIFT,
+         "changed.txt: 1.1 and working file", 2, false, true},
+        {"the next file", WXK_PAGEDOWN, wxMOD_CONTROL, "more/two.txt: 1.1 and working file", 1,
+         true, true},
+        {"the file before", WXK_PAGEUP, wxMOD_CONTROL, "changed.txt: 1.1 and working file", 2,
+         false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.key)
+            PressKey(window.Left(), step.key, step.modifiers);
+        EXPECT_EQ(window.d->GetTitle(), step.title);
+        EXPECT_EQ(window.Files()->GetSelectedRow(), std::string(step.title)[0] == 'm' ? 1 : 0);
+        EXPECT_EQ(CaretRow(window.Left()), step.caretRow);
+        EXPECT_EQ(window.Previous()->IsEnabled(), step.previous);
+        EXPECT_EQ(window.Next()->IsEnabled(), step.next);
+    }
+
+    // A choice in the list shows that file.
+    ComparisonWindowAccess::Choose(window.Files(), 1);
+    EXPECT_EQ(window.Right()->GetValue(),
+              "1  first line\n2  an edit\n3  second line\n4  more\n");
+}
+
+// A file whose head cannot be taken out stays in the list as not read,
+// and what co said is told once the others are read; with none modified,
+// nothing opens.
+TEST_F(BuiltInComparisonTest, SeveralFilesTellWhatCouldNotBeRead)
+{
+    App().m_settings.diffTool = "";
+    MakeRcsFiles(m_dir, {{"two.txt", FileState::LockedChanged}});
+    OpenOn(m_dir);
+    SelectOnly({"changed.txt", "two.txt"});
+    std::remove((m_dir + "/RCS/two.txt,v").c_str());
+    TestModalHook hook;
+    ExpectRefusal refusal({"co", "two.txt"});
+    hook.AddExpectation(refusal);
+    Click(W().Compare());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    KestrowComparisonWindow* shown = ComparisonWindows()[0];
+    ASSERT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+    Flush();
+    hook.CheckUnmetExpectations();
+    ComparisonWindowAccess window(shown);
+    EXPECT_EQ(window.FileRows(), (std::vector<std::vector<std::string>>{{"changed.txt", "1"},
+                                                                        {"two.txt", "not read"}}));
+    ComparisonWindowAccess::Choose(window.Files(), 1);
+    EXPECT_EQ(window.Changes()->GetLabel(), "The files to compare could not be read.");
+    EXPECT_FALSE(window.Next()->IsEnabled());
+    EXPECT_TRUE(window.Previous()->IsEnabled());
+    EXPECT_TRUE(KeptCopies().empty());
+    window.d->Destroy();
+    Flush();
+
+    SelectOnly({"plain.txt", "new.txt"});
+    TestModalHook unmodified;
+    ExpectMessage none("No modifications.\nThe selected files are identical to the head of the "
+                       "repository.");
+    unmodified.AddExpectation(none);
+    Click(W().Compare());
+    unmodified.CheckUnmetExpectations();
+    EXPECT_TRUE(ComparisonWindows().empty());
 }

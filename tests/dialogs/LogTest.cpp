@@ -107,7 +107,7 @@ TEST_F(LogTest, ListsTheTreesChangeSetsAndNarrowsThem)
     EXPECT_FALSE(controls.History()->IsEnabled()) << "two files, none chosen";
     LogWindowAccess::Select(controls.Files(), 1);
     EXPECT_TRUE(controls.History()->IsEnabled());
-    EXPECT_FALSE(controls.Changes()->IsEnabled()) << "a first revision has none before it";
+    EXPECT_TRUE(controls.Changes()->IsEnabled()) << "the built-in window shows what a set added";
 
     const struct
     {
@@ -187,4 +187,71 @@ TEST_F(LogTest, SaveAsPatchAndChangesOfASet)
     ASSERT_TRUE(controls.Changes()->IsEnabled());
     EXPECT_EQ(RevisionsComparedBy(controls.Changes()),
               (std::vector<std::string>{"-r1.3", "-r1.2"}));
+    // A comparison program has nothing to compare a first revision with.
+    LogWindowAccess::Select(controls.Sets(), 3);
+    LogWindowAccess::Select(controls.Files(), 0);
+    EXPECT_FALSE(controls.Changes()->IsEnabled());
+}
+
+// With no comparison program, Changes opens one window on every file of
+// the set, the selected one first; its patch is the log's own, and a
+// first revision is compared with nothing.
+TEST_F(LogTest, ChangesOfASetInOneWindow)
+{
+    MakeHistory();
+    CheckIn("a.conf", "2026/03/06 08:00:00", TestUser, "Both", "port = 443\n");
+    CheckIn("sub/b.conf", "2026/03/06 08:01:00", TestUser, "Both", "proxy = tls\n");
+    App().m_settings.diffOrder = true;
+    const std::unique_ptr<KestrowLog> dialog = OpenRead();
+    LogWindowAccess controls(dialog.get());
+    const std::string fromLog = Path("log.patch");
+    const std::string fromWindow = Path("window.patch");
+    TestModalHook hook;
+    ExpectFileChoice logChoice({"Save as patch",
+                                "Patches (*.patch;*.diff)|*.patch;*.diff|All files (*)|*",
+                                "changes.patch", Wx(m_dir), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                                Wx(fromLog)});
+    ExpectFileChoice windowChoice({"Save as patch",
+                                   "Patches (*.patch;*.diff)|*.patch;*.diff|All files|*",
+                                   "changes.patch", Wx(m_dir), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                                   Wx(fromWindow)});
+    hook.AddExpectation(logChoice);
+    hook.AddExpectation(windowChoice);
+
+    LogWindowAccess::Select(controls.Sets(), 0);
+    LogWindowAccess::Select(controls.Files(), 1);
+    Press(controls.SavePatch());
+    Press(controls.Changes());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    KestrowComparisonWindow* shown = ComparisonWindows()[0];
+    EXPECT_EQ(shown->GetParent(), MainWindow()) << "it outlives the log";
+    ASSERT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+    Flush();
+    ComparisonWindowAccess window(shown);
+    EXPECT_EQ(window.FileRows(),
+              (std::vector<std::vector<std::string>>{{"a.conf", "1"}, {"sub/b.conf", "1"}}));
+    EXPECT_EQ(window.d->GetTitle(), "sub/b.conf: 1.2 and 1.3");
+    EXPECT_EQ(window.Right()->GetValue(), "1  proxy = tls\n");
+    Press(window.SavePatch());
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(fromWindow), ReadFile(fromLog));
+    EXPECT_NE(ReadFile(fromWindow).find("+++ sub/b.conf\t"), std::string::npos);
+    window.d->Destroy();
+    Flush();
+
+    LogWindowAccess::Select(controls.Sets(), 3);
+    Press(controls.Changes());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    shown = ComparisonWindows()[0];
+    ASSERT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+    Flush();
+    ComparisonWindowAccess first(shown);
+    EXPECT_EQ(first.d->GetTitle(), "a.conf: nothing and 1.1");
+    EXPECT_EQ(first.Left()->GetValue(), " \n");
+    EXPECT_EQ(first.Right()->GetValue(), "1  port = 80\n");
+    EXPECT_EQ(first.FileRows(),
+              (std::vector<std::vector<std::string>>{{"a.conf", "1"}, {"sub/b.conf", "1"}}));
+    EXPECT_TRUE(KeptCopies().empty());
+    first.d->Destroy();
+    Flush();
 }

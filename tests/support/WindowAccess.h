@@ -260,6 +260,36 @@ struct ComparisonWindowAccess
     wxCheckBox* WhiteSpace() const { return d->m_checkWhiteSpace; }
     wxButton* SavePatch() const { return d->m_btnSavePatch; }
     wxButton* Close() const { return d->m_btnClose; }
+    wxDataViewListCtrl* Files() const { return d->m_listFiles; }
+
+    // The file list's rows: each file's name and count.
+    std::vector<std::vector<std::string>> FileRows() const
+    {
+        std::vector<std::vector<std::string>> rows;
+        for (unsigned row = 0; row < static_cast<unsigned>(Files()->GetItemCount()); ++row)
+            rows.push_back({std::string(Files()->GetTextValue(row, 0).utf8_str()),
+                            std::string(Files()->GetTextValue(row, 1).utf8_str())});
+        return rows;
+    }
+
+    // Selects the row as a click does, the list telling the window.
+    static void Choose(wxDataViewListCtrl* list, unsigned row)
+    {
+        list->SelectRow(row);
+        wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, list, list->RowToItem(row));
+        list->ProcessWindowEvent(event);
+    }
 };
+
+// The comparison windows open at the moment, newest last.
+inline std::vector<KestrowComparisonWindow*> ComparisonWindows()
+{
+    std::vector<KestrowComparisonWindow*> windows;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* comparison = dynamic_cast<KestrowComparisonWindow*>(window))
+            if (!comparison->IsBeingDeleted())
+                windows.push_back(comparison);
+    return windows;
+}
 
 #endif
