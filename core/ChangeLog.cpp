@@ -7,6 +7,7 @@
 #include "TextBytes.h"
 #include "TreeWalk.h"
 #include "archive_found.h"
+#include "keyword_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,26 +48,26 @@ int64_t Digits(const std::string& text, size_t at, size_t count)
     return value;
 }
 
-// A date as the archive notes give it ("YYYY/MM/DD HH:MM:SS", UTC) in
-// seconds; 0 for one that is not.
-int64_t SecondsOf(const std::string& date)
+// A date as the archive stores it (UTC) in seconds; 0 for one that is
+// not a date.
+int64_t SecondsOf(std::string_view stored)
 {
-    if (date.size() != 19)
+    int field[6];
+    if (!keyword_date_fields(stored.data(), stored.size(), field))
         return 0;
-    const int64_t year = Digits(date, 0, 4), month = Digits(date, 5, 2), day = Digits(date, 8, 2),
-                  hour = Digits(date, 11, 2), minute = Digits(date, 14, 2),
-                  second = Digits(date, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || minute < 0 ||
-        second < 0)
+    const int64_t year = field[0] % 10000, month = field[1] % 100, day = field[2] % 100;
+    if (month < 1 || month > 12 || day < 1 || day > 31)
         return 0;
-    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return DaysFromCivil(year, month, day) * 86400 + (field[3] % 100) * 3600 +
+           (field[4] % 100) * 60 + field[5] % 100;
 }
 
-std::string MessageOf(std::string log)
+// The message as rlog prints it, from the archive's log string.
+std::string MessageOf(std::string_view stored)
 {
-    if (!log.empty() && log.back() == '\n')
-        log.pop_back();
-    return log.empty() ? EmptyLogMessage : log;
+    if (!stored.empty() && stored.back() == '\n')
+        stored.remove_suffix(1);
+    return stored.empty() ? EmptyLogMessage : LogText(stored);
 }
 
 // The revisions to group, each with its file's number, and each file's
@@ -79,7 +80,14 @@ struct Grouping
         fileOf.reserve(revisions.size());
         std::unordered_map<std::string, uint32_t> files;
         std::string key;
-        for (const LoggedRevision& revision : revisions) {
+        for (size_t i = 0; i < revisions.size(); ++i) {
+            const LoggedRevision& revision = revisions[i];
+            // A file's revisions mostly come one after the other.
+            if (i > 0 && revision.name == revisions[i - 1].name &&
+                revision.folder == revisions[i - 1].folder) {
+                fileOf.push_back(fileOf.back());
+                continue;
+            }
             key.assign(revision.folder).append(1, '\0').append(revision.name);
             const auto found = files.emplace(key, static_cast<uint32_t>(paths.size()));
             if (found.second)
@@ -250,21 +258,21 @@ bool ReadFileRevisions(const std::string& dir, const std::string& name,
     const ArchiveFound found = find_archive(dir.c_str(), name.c_str(), archive, sizeof archive);
     if (found == ARCHIVE_FOUND_NONE)
         return true;
-    RevisionNotes notes;
-    std::string error;
-    if (found != ARCHIVE_FOUND_FILE || !ReadRevisionNotes(archive, notes, error))
+    if (found != ARCHIVE_FOUND_FILE)
         return false;
-    for (auto& [number, note] : notes.revisions) {
+    // Each reading thread keeps one buffer for every archive it reads.
+    thread_local std::string data;
+    std::string error;
+    return ForEachRevision(archive, data, [&](const RevisionFacts& facts) {
         LoggedRevision revision;
         revision.name = name;
-        revision.revision = number;
-        revision.from = std::move(note.predecessor);
-        revision.date = SecondsOf(note.date);
-        revision.author = std::move(note.author);
-        revision.message = MessageOf(std::move(note.log));
+        revision.revision = facts.number;
+        revision.from = facts.predecessor;
+        revision.date = SecondsOf(facts.date);
+        revision.author = facts.author;
+        revision.message = MessageOf(facts.log);
         revisions.push_back(std::move(revision));
-    }
-    return true;
+    }, error);
 }
 
 namespace {
@@ -323,7 +331,6 @@ private:
             for (FileRow& row : folder.rows)
                 m_jobs.push_back({folder.folder, std::move(row.name)});
             m_jobAdded.notify_all();
-            m_readAdded.notify_all();
         };
         WalkTree(m_dir, std::string(), walk);
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -359,7 +366,10 @@ private:
             if (!read)
                 m_unreadableArchives.push_back(std::move(job));
             std::move(revisions.begin(), revisions.end(), std::back_inserter(m_read));
-            m_readAdded.notify_all();
+            // The handing over waits for a batch, the first revisions or
+            // the end; waking it for less costs more than the reading.
+            if (m_read.size() >= BatchSize || !m_handed || Done())
+                m_readAdded.notify_all();
         }
     }
 

@@ -109,7 +109,7 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
 {
     const ToolSettings tools = m_settings.Tools();
     if (ids.size() > 1 && UsesBuiltInComparison(tools)) {
-        CompareInOneWindow(files, ids);
+        CompareInOneWindow(files, ids, tools);
         return;
     }
     if (ids.size() > MaxComparisonsUnasked &&
@@ -123,7 +123,7 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
 // The modified ones of the files, each with its head revision, in one
 // built-in window; the others have nothing to show.
 void FileCommands::CompareInOneWindow(const WorkingDirectory& files,
-                                      const std::vector<FileId>& ids)
+                                      const std::vector<FileId>& ids, const ToolSettings& tools)
 {
     std::vector<ComparisonRequest> requests;
     for (FileId id : ids) {
@@ -140,8 +140,7 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files,
                                "head of the repository."));
         return;
     }
-    OpenComparisons(m_owner, m_settings.Tools(), files.Directory(), std::move(requests), 0,
-                    m_settings.Tools().diffOrder);
+    OpenComparisons(m_owner, tools, files.Directory(), std::move(requests), 0, tools.diffOrder);
 }
 
 void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)

@@ -54,7 +54,8 @@ public:
 
 private:
     void CompareOne(const WorkingDirectory& files, FileId id);
-    void CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    void CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
+                            const ToolSettings& tools);
 
     wxWindow* m_owner;
     const UserSettings& m_settings;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -39,21 +40,81 @@ bool ReadWhole(const std::string& path, std::string& data)
         return false;
     struct stat st;
     bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    data.clear();
-    if (read)
-        data.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    // One more byte than the size, so that a file that grew is seen to.
+    data.resize(read ? static_cast<size_t>(st.st_size) + 1 : 0);
+    size_t filled = 0;
     while (read) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t got = ::read(fd, &data[filled], data.size() - filled);
         if (got > 0)
-            data.append(buffer, static_cast<size_t>(got));
+            filled += static_cast<size_t>(got);
         else if (got == 0)
             break;
         else if (errno != EINTR)
             read = false;
     }
+    data.resize(filled);
     close(fd);
     return read;
+}
+
+std::string_view View(Span span)
+{
+    return span.begin ? std::string_view(span.begin, static_cast<size_t>(span.end - span.begin))
+                      : std::string_view();
+}
+
+// The archive's revisions, read into data; false with error set when the
+// archive cannot be read. The tree is the caller's to free.
+bool ReadTree(const std::string& archivePath, std::string& data, ArchiveTree& tree,
+              std::string& error)
+{
+    if (ReadWhole(archivePath, data) &&
+        archive_tree_parse(data.data(), data.size(), &tree) == TREE_OK)
+        return true;
+    error = "The archive " + archivePath + " cannot be read.";
+    return false;
+}
+
+// What each revision of the tree was made from, by position: the older
+// revision on the trunk, the one before it on a branch, the revision a
+// branch grows at for the branch's first; none for the first revision.
+std::vector<Span> Predecessors(const ArchiveTree& tree)
+{
+    std::vector<Span> made(tree.count, Span{nullptr, nullptr});
+    std::unordered_map<std::string_view, size_t> position;
+    position.reserve(tree.count);
+    for (size_t i = 0; i < tree.count; ++i)
+        position.emplace(View(tree.revisions[i].number), i);
+    const auto madeFrom = [&](std::string_view number, Span from) {
+        const auto found = position.find(number);
+        if (found != position.end())
+            made[found->second] = from;
+    };
+    for (size_t i = 0; i < tree.count; ++i) {
+        const Revision& revision = tree.revisions[i];
+        if (View(revision.next).empty())
+            continue;
+        if (std::count(revision.number.begin, revision.number.end, '.') == 1)
+            made[i] = revision.next;
+        else
+            madeFrom(View(revision.next), revision.number);
+    }
+    for (size_t i = 0; i < tree.count; ++i) {
+        const Span branches = tree.revisions[i].branches;
+        for (const char* p = branches.begin; p && p < branches.end;) {
+            const char* first = p;
+            while (p < branches.end && !std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+            if (p > first)
+                madeFrom(std::string_view(first, static_cast<size_t>(p - first)),
+                         tree.revisions[i].number);
+            while (p < branches.end && std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+        }
+    }
+    return made;
 }
 
 // Fills lines from text; the tree and text are the caller's to release.
@@ -71,55 +132,52 @@ void Convert(const AnnotatedText& text, std::vector<AnnotatedLine>& lines)
 
 } // namespace
 
+std::string LogText(std::string_view stored)
+{
+    std::string log;
+    log.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        log += stored[i];
+        if (stored[i] == '@' && i + 1 < stored.size() && stored[i + 1] == '@')
+            ++i;
+    }
+    return log;
+}
+
 bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& found, std::string& error)
 {
     found = RevisionNotes();
-    std::map<std::string, RevisionNote>& notes = found.revisions;
     std::string data;
     ArchiveTree tree;
-    if (!ReadWhole(archivePath, data) ||
-        archive_tree_parse(data.data(), data.size(), &tree) != TREE_OK) {
-        error = "The archive " + archivePath + " cannot be read.";
+    if (!ReadTree(archivePath, data, tree, error))
         return false;
-    }
+    const std::vector<Span> made = Predecessors(tree);
     for (size_t i = 0; i < tree.count; ++i) {
         const Revision& revision = tree.revisions[i];
-        std::string log;
-        log.reserve(static_cast<size_t>(revision.log.end - revision.log.begin));
-        for (const char* p = revision.log.begin; p && p < revision.log.end; ++p) {
-            log += *p;
-            if (*p == '@' && p + 1 < revision.log.end && p[1] == '@')
-                ++p;
-        }
-        RevisionNote& note = notes[Text(revision.number)];
-        note.log = log;
+        RevisionNote& note = found.revisions[Text(revision.number)];
+        note.log = LogText(View(revision.log));
         note.author = Text(revision.author);
         note.date = DateOf(revision);
-        // The older revision on the trunk, or the next one on a branch.
-        const std::string next = Text(revision.next);
-        if (next.empty())
-            continue;
-        const bool trunk = std::count(revision.number.begin, revision.number.end, '.') == 1;
-        if (trunk)
-            notes[Text(revision.number)].predecessor = next;
-        else
-            notes[next].predecessor = Text(revision.number);
-    }
-    // A branch's first revision was made from the revision it grows at.
-    for (size_t i = 0; i < tree.count; ++i) {
-        const Span branches = tree.revisions[i].branches;
-        for (const char* p = branches.begin; p && p < branches.end;) {
-            const char* first = p;
-            while (p < branches.end && !std::isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (p > first)
-                notes[std::string(first, p)].predecessor = Text(tree.revisions[i].number);
-            while (p < branches.end && std::isspace(static_cast<unsigned char>(*p)))
-                ++p;
-        }
+        note.predecessor = Text(made[i]);
     }
     if (const Revision* checkedOut = archive_tree_checked_out(&tree))
         found.checkedOut = Text(checkedOut->number);
+    archive_tree_free(&tree);
+    return true;
+}
+
+bool ForEachRevision(const std::string& archivePath, std::string& data,
+                     const std::function<void(const RevisionFacts&)>& each, std::string& error)
+{
+    ArchiveTree tree;
+    if (!ReadTree(archivePath, data, tree, error))
+        return false;
+    const std::vector<Span> made = Predecessors(tree);
+    for (size_t i = 0; i < tree.count; ++i) {
+        const Revision& revision = tree.revisions[i];
+        each({View(revision.number), View(made[i]), View(revision.author), View(revision.date),
+              View(revision.log)});
+    }
     archive_tree_free(&tree);
     return true;
 }

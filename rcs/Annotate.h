@@ -3,8 +3,10 @@
 #ifndef KESTROW_RCS_ANNOTATE_H
 #define KESTROW_RCS_ANNOTATE_H
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Who brought each line of a revision in: computed from the archive alone,
@@ -44,5 +46,26 @@ struct RevisionNotes
 // The notes of the archive at archivePath. Returns false with error set to
 // one sentence when the archive cannot be read.
 bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& notes, std::string& error);
+
+// One revision as the archive stores it, for a reader of every revision
+// of many archives: views into the archive's bytes, valid during the call.
+struct RevisionFacts
+{
+    std::string_view number;
+    std::string_view predecessor; // the revision it was made from, empty for the first
+    std::string_view author;
+    std::string_view date; // "YYYY.MM.DD.HH.MM.SS" (or a two-digit year), as stored
+    std::string_view log;  // with '@' written as "@@"
+};
+
+// Reads the archive at archivePath into data (the caller's, so that a
+// reader of many archives reuses it) and calls each with every revision.
+// Returns false with error set to one sentence when the archive cannot be
+// read.
+bool ForEachRevision(const std::string& archivePath, std::string& data,
+                     const std::function<void(const RevisionFacts&)>& each, std::string& error);
+
+// A log message as the archive stores it, with "@@" read as "@".
+std::string LogText(std::string_view stored);
 
 #endif

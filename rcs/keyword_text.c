@@ -352,13 +352,10 @@ int keyword_text_usable(const KeywordText* text)
     return !text->failed;
 }
 
-int keyword_log_date(const char* date, size_t length, char* out, size_t out_size)
+int keyword_date_fields(const char* date, size_t length, int field[6])
 {
-    int field[6];
     int count = 0;
     size_t i = 0;
-    if (out_size > 0)
-        out[0] = '\0';
     while (count < 6 && i < length) {
         int value = 0;
         size_t digits = 0;
@@ -375,10 +372,20 @@ int keyword_log_date(const char* date, size_t length, char* out, size_t out_size
         else
             break;
     }
-    if (count != 6 || i != length || out_size < KEYWORD_DATE_SIZE)
+    if (count != 6 || i != length)
         return 0;
     if (field[0] < 100)
         field[0] += 1900;
+    return 1;
+}
+
+int keyword_log_date(const char* date, size_t length, char* out, size_t out_size)
+{
+    int field[6];
+    if (out_size > 0)
+        out[0] = '\0';
+    if (out_size < KEYWORD_DATE_SIZE || !keyword_date_fields(date, length, field))
+        return 0;
     snprintf(out, out_size, "%04d/%02d/%02d %02d:%02d:%02d", field[0] % 10000, field[1] % 100,
              field[2] % 100, field[3] % 100, field[4] % 100, field[5] % 100);
     return 1;

@@ -123,6 +123,11 @@ int keyword_text_usable(const KeywordText* text);
    other form. */
 int keyword_log_date(const char* date, size_t length, char* out, size_t out_size);
 
+/* The six numbers of an archive date, as keyword_log_date reads it: year
+   (a two-digit one as 19YY), month, day, hour, minute, second. Returns 0
+   for any other form. */
+int keyword_date_fields(const char* date, size_t length, int field[6]);
+
 #ifdef __cplusplus
 }
 #endif
