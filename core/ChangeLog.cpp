@@ -255,15 +255,16 @@ bool ReadFileRevisions(const std::string& dir, const std::string& name,
                        std::vector<LoggedRevision>& revisions)
 {
     char archive[4096];
-    const ArchiveFound found = find_archive(dir.c_str(), name.c_str(), archive, sizeof archive);
+    int fd = -1;
+    const ArchiveFound found =
+        open_archive(dir.c_str(), name.c_str(), archive, sizeof archive, &fd);
     if (found == ARCHIVE_FOUND_NONE)
         return true;
-    if (found != ARCHIVE_FOUND_FILE)
+    if (fd < 0)
         return false;
     // Each reading thread keeps one buffer for every archive it reads.
     thread_local std::string data;
-    std::string error;
-    return ForEachRevision(archive, data, [&](const RevisionFacts& facts) {
+    return ForEachRevision(fd, data, [&](const RevisionFacts& facts) {
         LoggedRevision revision;
         revision.name = name;
         revision.revision = facts.number;
@@ -272,7 +273,7 @@ bool ReadFileRevisions(const std::string& dir, const std::string& name,
         revision.author = facts.author;
         revision.message = MessageOf(facts.log);
         revisions.push_back(std::move(revision));
-    }, error);
+    });
 }
 
 namespace {

@@ -31,13 +31,10 @@ std::string DateOf(const Revision& revision)
     return Text(revision.date);
 }
 
-// Only a regular file is read: opening a FIFO for reading would wait for
-// a writer forever.
-bool ReadWhole(const std::string& path, std::string& data)
+// Reads the open file fd to its end into data and closes it; only a
+// regular file is read.
+bool ReadOpened(int fd, std::string& data)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     struct stat st;
     bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // One more byte than the size, so that a file that grew is seen to.
@@ -47,16 +44,25 @@ bool ReadWhole(const std::string& path, std::string& data)
         if (filled == data.size())
             data.resize(data.size() * 2);
         const ssize_t got = ::read(fd, &data[filled], data.size() - filled);
-        if (got > 0)
-            filled += static_cast<size_t>(got);
-        else if (got == 0)
+        if (got < 0 && errno == EINTR)
+            continue;
+        read = got >= 0;
+        filled += got > 0 ? static_cast<size_t>(got) : 0;
+        // A regular file gives less than asked only at its end.
+        if (got <= 0 || filled < data.size())
             break;
-        else if (errno != EINTR)
-            read = false;
     }
     data.resize(filled);
     close(fd);
     return read;
+}
+
+// Opening a FIFO to read would wait for a writer forever: it is opened
+// without waiting, and then not read.
+bool ReadWhole(const std::string& path, std::string& data)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0 && ReadOpened(fd, data);
 }
 
 std::string_view View(Span span)
@@ -166,11 +172,11 @@ bool ReadRevisionNotes(const std::string& archivePath, RevisionNotes& found, std
     return true;
 }
 
-bool ForEachRevision(const std::string& archivePath, std::string& data,
-                     const std::function<void(const RevisionFacts&)>& each, std::string& error)
+bool ForEachRevision(int fd, std::string& data,
+                     const std::function<void(const RevisionFacts&)>& each)
 {
     ArchiveTree tree;
-    if (!ReadTree(archivePath, data, tree, error))
+    if (!ReadOpened(fd, data) || archive_tree_parse(data.data(), data.size(), &tree) != TREE_OK)
         return false;
     const std::vector<Span> made = Predecessors(tree);
     for (size_t i = 0; i < tree.count; ++i) {

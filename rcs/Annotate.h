@@ -58,12 +58,11 @@ struct RevisionFacts
     std::string_view log;  // with '@' written as "@@"
 };
 
-// Reads the archive at archivePath into data (the caller's, so that a
-// reader of many archives reuses it) and calls each with every revision.
-// Returns false with error set to one sentence when the archive cannot be
-// read.
-bool ForEachRevision(const std::string& archivePath, std::string& data,
-                     const std::function<void(const RevisionFacts&)>& each, std::string& error);
+// Reads the archive open as fd into data (the caller's, so that a reader
+// of many archives reuses it), closes fd, and calls each with every
+// revision. False when the archive cannot be read.
+bool ForEachRevision(int fd, std::string& data,
+                     const std::function<void(const RevisionFacts&)>& each);
 
 // A log message as the archive stores it, with "@@" read as "@".
 std::string LogText(std::string_view stored);

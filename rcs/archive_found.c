@@ -9,7 +9,9 @@
 #include <errno.h>
 #include <limits.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 /* Builds dir + middle + name + suffix; 0 when it does not fit. */
 static int join_candidate(char* out, size_t size, const char* dir, const char* middle,
@@ -38,6 +40,40 @@ ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t 
            the search. */
         if (errno != ENOENT)
             return ARCHIVE_FOUND_UNUSABLE;
+    }
+    path[0] = '\0';
+    return ARCHIVE_FOUND_NONE;
+}
+
+ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t path_size, int* fd)
+{
+    static const char* const places[][2] = {
+        {ARCHIVE_FOLDER "/", ARCHIVE_SUFFIX}, {"", ARCHIVE_SUFFIX}, {ARCHIVE_FOLDER "/", ""}};
+    *fd = -1;
+    if (path_size == 0)
+        return ARCHIVE_FOUND_NONE;
+    for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
+        struct stat st;
+        if (!join_candidate(path, path_size, dir, places[i][0], name, places[i][1]))
+            break;
+        const int opened = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened >= 0) {
+            if (fstat(opened, &st) == 0 && S_ISREG(st.st_mode)) {
+                *fd = opened;
+                return ARCHIVE_FOUND_FILE;
+            }
+            close(opened);
+            return ARCHIVE_FOUND_UNUSABLE;
+        }
+        /* Not opened for another reason: what is there decides, as for
+           find_archive (an archive that may not be read is still the
+           archive). */
+        if (errno != ENOENT) {
+            if (stat(path, &st) == 0)
+                return S_ISREG(st.st_mode) ? ARCHIVE_FOUND_FILE : ARCHIVE_FOUND_UNUSABLE;
+            if (errno != ENOENT)
+                return ARCHIVE_FOUND_UNUSABLE;
+        }
     }
     path[0] = '\0';
     return ARCHIVE_FOUND_NONE;

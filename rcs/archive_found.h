@@ -38,6 +38,16 @@ typedef enum ArchiveFound
 ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t path_size);
 
 /*
+ * Finds the archive as find_archive does and opens it for reading, looking
+ * at each candidate once (an open rather than a look and then an open), for
+ * a reader of many archives. *fd receives the open descriptor, the
+ * caller's to close, for FILE, and -1 otherwise (also for an archive that
+ * exists but may not be read).
+ */
+ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t path_size,
+                          int* fd);
+
+/*
  * Whether name, a bare file name of length bytes, ends in ARCHIVE_SUFFIX
  * after at least one byte: the name of an archive, whose working file's
  * name is the rest. A name that is the suffix alone names no working file.

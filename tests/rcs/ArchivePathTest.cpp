@@ -184,6 +184,12 @@ TEST_F(ArchivePathTest, OddEntriesAreTakenAsTheRcsToolsTakeThem)
         char path[PATH_MAX];
         EXPECT_EQ(find_archive((dir + "/").c_str(), "x", path, sizeof path), c.place);
         EXPECT_EQ(path, found);
+        int fd = -1;
+        EXPECT_EQ(open_archive((dir + "/").c_str(), "x", path, sizeof path, &fd), c.place);
+        EXPECT_EQ(path, found);
+        EXPECT_EQ(fd >= 0, c.place == ARCHIVE_FOUND_FILE);
+        if (fd >= 0)
+            close(fd);
         EXPECT_EQ(ArchivePath("x", W(dir)), c.place == ARCHIVE_FOUND_FILE ? W(found) : "");
         ArchiveHeader header{};
         const int result = ReadArchiveHeader((dir + "/x").c_str(), &header);
