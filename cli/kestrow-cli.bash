@@ -15,7 +15,7 @@ _kestrow_cli()
     local words
     case $command in
         "")
-            words="status log --help --version"
+            words="status log serve --help --version"
             ;;
         status)
             words="--recursive --json -z --changed --locked --mine --others --unversioned
@@ -24,12 +24,16 @@ _kestrow_cli()
         log)
             words="--recursive --json --since= --help"
             ;;
+        serve)
+            words="--help"
+            ;;
         *)
             words=""
             ;;
     esac
 
-    if [[ -z $command || $current == -* ]]; then
+    # serve takes no paths: they come through its connection.
+    if [[ -z $command || $current == -* || $command == serve ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$words" -- "$current")
     else
         mapfile -t COMPREPLY < <(compgen -f -- "$current")

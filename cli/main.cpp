@@ -4,6 +4,7 @@
 
 #include "CliText.h"
 #include "LogCommand.h"
+#include "ServeCommand.h"
 #include "StatusCommand.h"
 #include "Translations.h"
 
@@ -27,6 +28,7 @@ wxString Usage()
              "Commands:\n"
              "  status  list files with their state, revision and lock holder\n"
              "  log     show what changed, as sets of revisions checked in together\n"
+             "  serve   answer a Kestrow window over ssh or sudo (not run by hand)\n"
              "\n"
              "  -h, --help     show this help and exit\n"
              "  -v, --version  show the version and exit\n"
@@ -66,6 +68,8 @@ int main(int argc, char** argv)
         return Command(argc - 1, argv + 1, ParseStatusRequest, StatusUsage, RunStatus);
     if (std::strcmp(command, "log") == 0)
         return Command(argc - 1, argv + 1, ParseLogRequest, LogUsage, RunLog);
+    if (std::strcmp(command, "serve") == 0)
+        return Command(argc - 1, argv + 1, ParseServeRequest, ServeUsage, RunServe);
     if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
         std::strcmp(command, "help") == 0) {
         Say(stdout, Usage());

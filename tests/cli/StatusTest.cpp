@@ -560,6 +560,8 @@ TEST_F(CliStatusTest, BashCompletesCommandsAndOptions)
     } cases[] = {
         {"kestrow-cli st", "status"},
         {"kestrow-cli l", "log"},
+        {"kestrow-cli se", "serve"},
+        {"kestrow-cli serve wo", ""},
         {"kestrow-cli log --s", "--since="},
         {"kestrow-cli --", "--help --version"},
         {"kestrow-cli status --ch", "--changed"},

@@ -1,0 +1,245 @@
+// The agent: answers requests that come framed on its standard input, each
+// on a thread of its own so that a later one (a Cancel) is heard at once,
+// and writes the answers, framed, to its standard output.
+
+#include "ServeCommand.h"
+
+#include "CliText.h"
+#include "Framing.h"
+#include "Messages.h"
+#include "TreeWalk.h"
+
+#include <wx/intl.h>
+
+#include <atomic>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <getopt.h>
+#include <unistd.h>
+
+#ifndef KESTROW_VERSION
+#define KESTROW_VERSION "0"
+#endif
+
+namespace {
+
+const struct option ServeOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Rows go in messages of at most this many, so that the first arrive soon
+// and none is large.
+const size_t RowsPerMessage = 1000;
+
+std::string Unreadable()
+{
+    return Filled(_("a message could not be read: the other side does not speak Kestrow's "
+                    "protocol"),
+                  {});
+}
+
+class Agent
+{
+public:
+    Agent(int in, int out, FILE* err) : m_in(in), m_out(out), m_err(err) {}
+
+    ~Agent()
+    {
+        for (auto& [id, work] : m_work) {
+            work.stop->store(true);
+            work.thread.join();
+        }
+    }
+
+    int Run()
+    {
+        Message hello;
+        hello.kind = MessageKind::Hello;
+        hello.protocol = ProtocolVersion;
+        hello.program = KESTROW_VERSION;
+        Send(hello);
+        FrameReader reader;
+        char chunk[65536];
+        bool greeted = false;
+        for (;;) {
+            const ssize_t got = read(m_in, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return 0;
+            reader.Add(chunk, static_cast<size_t>(got));
+            std::string payload;
+            FrameReader::Step step;
+            while ((step = reader.Next(payload)) == FrameReader::Step::Message) {
+                Message message;
+                if (!Decode(payload, message))
+                    return Refuse(Unreadable());
+                if (!greeted) {
+                    if (message.kind != MessageKind::Hello)
+                        return Refuse(Unreadable());
+                    if (message.protocol != ProtocolVersion)
+                        return Refuse(Filled(_("this kestrow-cli (%s) speaks version %s of the "
+                                               "protocol, the other side version %s: install "
+                                               "the same version of Kestrow on both"),
+                                             {KESTROW_VERSION, std::to_string(ProtocolVersion),
+                                              std::to_string(message.protocol)}));
+                    greeted = true;
+                    continue;
+                }
+                Take(message);
+            }
+            if (step == FrameReader::Step::TooLong)
+                return Refuse(Unreadable());
+        }
+    }
+
+private:
+    struct Work
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+
+    // The input is not this protocol: the other side hears why, once.
+    int Refuse(const std::string& why)
+    {
+        Message failure;
+        failure.kind = MessageKind::Failure;
+        failure.text = why;
+        Send(failure);
+        SayError(m_err, why);
+        return 2;
+    }
+
+    void Take(const Message& message)
+    {
+        if (message.kind == MessageKind::List)
+            StartListing(message);
+        else if (message.kind == MessageKind::Cancel) {
+            const auto found = m_work.find(message.request);
+            if (found != m_work.end())
+                found->second.stop->store(true);
+        }
+    }
+
+    void StartListing(const Message& request)
+    {
+        if (request.dir.empty() || request.dir.front() != '/' || request.dir.back() != '/') {
+            Message failure;
+            failure.kind = MessageKind::Failure;
+            failure.request = request.request;
+            failure.text = Filled(_("%s is not an absolute folder"), {request.dir});
+            Send(failure);
+            return;
+        }
+        Forget(request.request);
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([this, request, stop] { List(request, *stop); });
+        m_work[request.request] = {std::move(thread), stop};
+    }
+
+    // A request of the same number as one before it replaces that one.
+    void Forget(uint64_t id)
+    {
+        const auto found = m_work.find(id);
+        if (found == m_work.end())
+            return;
+        found->second.stop->store(true);
+        found->second.thread.join();
+        m_work.erase(found);
+    }
+
+    void List(const Message& request, const std::atomic<bool>& stop)
+    {
+        Message rows;
+        rows.kind = MessageKind::Rows;
+        rows.request = request.request;
+        Message end;
+        end.kind = MessageKind::End;
+        end.request = request.request;
+        const auto sendRows = [this, &rows] {
+            if (!rows.rows.empty())
+                Send(rows);
+            rows.rows.clear();
+        };
+        WalkSteps steps;
+        steps.stopped = [&stop] { return stop.load(); };
+        steps.subfolders = request.subfolders;
+        steps.hand = [&](FolderRows folder) {
+            if (folder.unreadable)
+                end.unreadable.push_back(folder.folder);
+            for (FileRow& row : folder.rows) {
+                row.folder = folder.folder;
+                rows.rows.push_back(std::move(row));
+                if (rows.rows.size() >= RowsPerMessage)
+                    sendRows();
+            }
+        };
+        WalkTree(request.dir, std::string(), steps);
+        if (!stop.load())
+            sendRows();
+        Send(end);
+    }
+
+    // One message at a time, whole; a side that has gone stops hearing.
+    void Send(const Message& message)
+    {
+        const std::string frame = Framed(Encode(message));
+        const std::lock_guard<std::mutex> lock(m_sendMutex);
+        for (size_t sent = 0; sent < frame.size() && !m_gone;) {
+            const ssize_t wrote = write(m_out, frame.data() + sent, frame.size() - sent);
+            if (wrote > 0)
+                sent += static_cast<size_t>(wrote);
+            else if (wrote < 0 && errno != EINTR)
+                m_gone = true;
+        }
+    }
+
+    const int m_in;
+    const int m_out;
+    FILE* const m_err;
+    std::mutex m_sendMutex;
+    bool m_gone = false;
+    std::map<uint64_t, Work> m_work;
+};
+
+} // namespace
+
+std::string ParseServeRequest(int argc, char** argv, ServeRequest& request)
+{
+    opterr = 0;
+    optind = 0;
+    int option;
+    while ((option = getopt_long(argc, argv, "h", ServeOptions, nullptr)) != -1) {
+        if (option == 'h')
+            request.help = true;
+        else
+            return OptionRefusal(argv, 256, false);
+    }
+    if (optind < argc)
+        return Filled(_("serve takes no paths; they come through the connection"), {});
+    return std::string();
+}
+
+wxString ServeUsage()
+{
+    return _("Usage: kestrow-cli serve\n"
+             "Answers a Kestrow window's requests on standard input and output, as the\n"
+             "agent that Kestrow starts over ssh or sudo. Not meant to be run by hand.\n"
+             "\n"
+             "  -h, --help  show this help and exit\n");
+}
+
+int RunServe(const ServeRequest&, FILE* out, FILE* err)
+{
+    // A window that went away is heard as a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::fflush(out);
+    return Agent(STDIN_FILENO, fileno(out), err).Run();
+}

@@ -1,0 +1,279 @@
+// The messages in MessagePack: written with its packer, read with its
+// parser under limits, and checked field by field.
+
+#include "Messages.h"
+
+#include "Framing.h"
+
+#include <msgpack.hpp>
+
+namespace {
+
+using Packer = msgpack::packer<msgpack::sbuffer>;
+
+void PackBytes(Packer& packer, const std::string& bytes)
+{
+    packer.pack_bin(static_cast<uint32_t>(bytes.size()));
+    packer.pack_bin_body(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void PackFacts(Packer& packer, const FileFacts& facts)
+{
+    packer.pack_array(9);
+    packer.pack(facts.exists);
+    packer.pack(facts.modifiedSeconds);
+    packer.pack(facts.modifiedNanoseconds);
+    packer.pack(facts.changedSeconds);
+    packer.pack(facts.changedNanoseconds);
+    packer.pack(facts.size);
+    packer.pack(facts.device);
+    packer.pack(facts.inode);
+    packer.pack(facts.mode);
+}
+
+const uint32_t RowFields = 15;
+
+void PackRow(Packer& packer, const FileRow& row)
+{
+    packer.pack_array(RowFields);
+    PackBytes(packer, row.folder);
+    PackBytes(packer, row.name);
+    PackFacts(packer, row.facts);
+    PackBytes(packer, row.archivePath);
+    PackFacts(packer, row.archiveFacts);
+    PackBytes(packer, row.head);
+    PackBytes(packer, row.lockHolder);
+    PackBytes(packer, row.lockRevision);
+    packer.pack(row.status);
+    packer.pack(row.lockFileSince);
+    packer.pack(row.unreadable);
+    packer.pack(row.problem);
+    packer.pack(row.problemErrno);
+    packer.pack(row.lastReadStatus);
+    packer.pack(static_cast<uint64_t>(0)); // room for the row's links, to come
+}
+
+// Reads the fields of one array in order, each checked for its type; the
+// first that does not fit makes the whole reading fail.
+class Fields
+{
+public:
+    explicit Fields(const msgpack::object& array)
+        : m_ok(array.type == msgpack::type::ARRAY), m_array(array)
+    {}
+
+    bool Ok() const { return m_ok; }
+    uint32_t Count() const { return m_ok ? m_array.via.array.size : 0; }
+
+    const msgpack::object* Take()
+    {
+        if (!m_ok || m_next >= m_array.via.array.size) {
+            m_ok = false;
+            return nullptr;
+        }
+        return &m_array.via.array.ptr[m_next++];
+    }
+
+    template <typename Number> void Number_(Number& value)
+    {
+        const msgpack::object* field = Take();
+        if (!field)
+            return;
+        if (field->type == msgpack::type::POSITIVE_INTEGER) {
+            const uint64_t read = field->via.u64;
+            m_ok = m_ok && read <= static_cast<uint64_t>(std::numeric_limits<Number>::max());
+            value = static_cast<Number>(read);
+        } else if (field->type == msgpack::type::NEGATIVE_INTEGER &&
+                   std::numeric_limits<Number>::is_signed) {
+            const int64_t read = field->via.i64;
+            m_ok = m_ok && read >= static_cast<int64_t>(std::numeric_limits<Number>::min());
+            value = static_cast<Number>(read);
+        } else {
+            m_ok = false;
+        }
+    }
+
+    void Flag(bool& value)
+    {
+        const msgpack::object* field = Take();
+        m_ok = m_ok && field->type == msgpack::type::BOOLEAN;
+        if (m_ok)
+            value = field->via.boolean;
+    }
+
+    void Bytes(std::string& value)
+    {
+        const msgpack::object* field = Take();
+        m_ok = m_ok && field->type == msgpack::type::BIN;
+        if (m_ok)
+            value.assign(field->via.bin.ptr, field->via.bin.size);
+    }
+
+    void Facts(FileFacts& facts)
+    {
+        const msgpack::object* field = Take();
+        if (!field)
+            return;
+        Fields inner(*field);
+        inner.Flag(facts.exists);
+        inner.Number_(facts.modifiedSeconds);
+        inner.Number_(facts.modifiedNanoseconds);
+        inner.Number_(facts.changedSeconds);
+        inner.Number_(facts.changedNanoseconds);
+        inner.Number_(facts.size);
+        inner.Number_(facts.device);
+        inner.Number_(facts.inode);
+        inner.Number_(facts.mode);
+        m_ok = m_ok && inner.Ok();
+    }
+
+    void Row(FileRow& row)
+    {
+        const msgpack::object* field = Take();
+        if (!field)
+            return;
+        Fields inner(*field);
+        inner.Bytes(row.folder);
+        inner.Bytes(row.name);
+        inner.Facts(row.facts);
+        inner.Bytes(row.archivePath);
+        inner.Facts(row.archiveFacts);
+        inner.Bytes(row.head);
+        inner.Bytes(row.lockHolder);
+        inner.Bytes(row.lockRevision);
+        inner.Number_(row.status);
+        inner.Number_(row.lockFileSince);
+        inner.Flag(row.unreadable);
+        inner.Number_(row.problem);
+        inner.Number_(row.problemErrno);
+        inner.Number_(row.lastReadStatus);
+        uint64_t links = 0;
+        inner.Number_(links);
+        m_ok = m_ok && inner.Ok();
+    }
+
+    // An array of count items, each read by read.
+    template <typename Read> void Each(Read read)
+    {
+        const msgpack::object* field = Take();
+        if (!field)
+            return;
+        Fields items(*field);
+        const uint32_t count = items.Count();
+        for (uint32_t i = 0; i < count && items.Ok(); ++i)
+            read(items);
+        m_ok = m_ok && items.Ok();
+    }
+
+private:
+    bool m_ok;
+    const msgpack::object& m_array;
+    uint32_t m_next = 0;
+};
+
+// What one message may hold: bounded so that a hostile or broken stream
+// cannot make the reader build more than a frame's worth.
+const msgpack::unpack_limit Limits(1u << 20, 1u << 10, MaxFrameBytes, MaxFrameBytes, 1u << 10,
+                                   16);
+
+} // namespace
+
+std::string Encode(const Message& message)
+{
+    msgpack::sbuffer buffer;
+    Packer packer(buffer);
+    switch (message.kind) {
+    case MessageKind::Hello:
+        packer.pack_array(4);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        packer.pack(message.protocol);
+        PackBytes(packer, message.program);
+        break;
+    case MessageKind::List:
+        packer.pack_array(4);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        PackBytes(packer, message.dir);
+        packer.pack(message.subfolders);
+        break;
+    case MessageKind::Rows:
+        packer.pack_array(3);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        packer.pack_array(static_cast<uint32_t>(message.rows.size()));
+        for (const FileRow& row : message.rows)
+            PackRow(packer, row);
+        break;
+    case MessageKind::End:
+        packer.pack_array(3);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        packer.pack_array(static_cast<uint32_t>(message.unreadable.size()));
+        for (const std::string& folder : message.unreadable)
+            PackBytes(packer, folder);
+        break;
+    case MessageKind::Cancel:
+        packer.pack_array(2);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        break;
+    case MessageKind::Failure:
+        packer.pack_array(3);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        PackBytes(packer, message.text);
+        break;
+    }
+    return std::string(buffer.data(), buffer.size());
+}
+
+bool Decode(const std::string& bytes, Message& message)
+{
+    message = Message();
+    msgpack::object_handle handle;
+    std::size_t used = 0;
+    try {
+        handle = msgpack::unpack(bytes.data(), bytes.size(), used, nullptr, nullptr, Limits);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // A message is one object, with nothing after it.
+    if (used != bytes.size())
+        return false;
+    Fields fields(handle.get());
+    uint32_t kind = 0;
+    fields.Number_(kind);
+    fields.Number_(message.request);
+    message.kind = static_cast<MessageKind>(kind);
+    switch (message.kind) {
+    case MessageKind::Hello:
+        fields.Number_(message.protocol);
+        fields.Bytes(message.program);
+        break;
+    case MessageKind::List:
+        fields.Bytes(message.dir);
+        fields.Flag(message.subfolders);
+        break;
+    case MessageKind::Rows:
+        fields.Each([&message](Fields& items) {
+            message.rows.emplace_back();
+            items.Row(message.rows.back());
+        });
+        break;
+    case MessageKind::End:
+        fields.Each([&message](Fields& items) {
+            message.unreadable.emplace_back();
+            items.Bytes(message.unreadable.back());
+        });
+        break;
+    case MessageKind::Cancel:
+        break;
+    case MessageKind::Failure:
+        fields.Bytes(message.text);
+        break;
+    default:
+        return false;
+    }
+    return fields.Ok();
+}

@@ -1,0 +1,52 @@
+// The messages between Kestrow and its agent, `kestrow-cli serve`.
+
+#ifndef KESTROW_REMOTE_MESSAGES_H
+#define KESTROW_REMOTE_MESSAGES_H
+
+#include "FolderReading.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Each message is one MessagePack array, carried in a frame of its own:
+// its kind, the request it belongs to (0 for none), then its fields. Names
+// and paths travel as MessagePack's bytes, never as text, so that any name
+// a file system allows arrives as it is.
+
+// Raised whenever a message changes in a way the other side cannot read.
+const uint32_t ProtocolVersion = 1;
+
+enum class MessageKind : uint32_t
+{
+    Hello = 1,   // each side's first: protocol and program versions
+    List = 2,    // list a folder (or, with subfolders, the tree below it)
+    Rows = 3,    // rows of a listing, as they are read
+    End = 4,     // a request is done; with the folders that could not be read
+    Cancel = 5,  // stop a request: nothing more is sent for it but its End
+    Failure = 6, // a request (or, with request 0, the connection) failed: one sentence
+};
+
+// One message; the fields its kind does not use stay empty.
+struct Message
+{
+    MessageKind kind = MessageKind::Hello;
+    uint64_t request = 0;
+    uint32_t protocol = 0;               // Hello
+    std::string program;                 // Hello: the program's version
+    std::string dir;                     // List: absolute, bytes, with its trailing slash
+    bool subfolders = false;             // List
+    std::vector<FileRow> rows;           // Rows, ids not given
+    std::vector<std::string> unreadable; // End: folders, relative to the listed one
+    std::string text;                    // Failure
+};
+
+// The message's bytes, to be framed.
+std::string Encode(const Message& message);
+
+// Reads a message from its bytes. False for anything that is not a
+// message of this protocol: a wrong type, a missing field, a kind unknown,
+// sizes past what a message may hold. Never reads past the bytes given.
+bool Decode(const std::string& bytes, Message& message);
+
+#endif
