@@ -1,0 +1,104 @@
+// A connection to an agent, `kestrow-cli serve`, started through a
+// transport program (ssh, sudo, or the agent itself).
+
+#ifndef KESTROW_REMOTE_AGENTCONNECTION_H
+#define KESTROW_REMOTE_AGENTCONNECTION_H
+
+#include "FolderReading.h"
+#include "Framing.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+struct Message;
+
+// Starts the transport with its standard input and output in pipes (its
+// standard error kept, to say why it failed), greets the agent, and then
+// sends requests and hands each its answers as they come, on a thread of
+// the connection's own. Nothing here waits for a person: a transport's
+// questions (ssh's) are asked through its own means.
+class AgentConnection
+{
+public:
+    // What one listing hears, on the connection's thread. Exactly one of
+    // ended and failed comes last.
+    struct Listing
+    {
+        std::function<void(std::vector<FileRow>)> rows;
+        std::function<void(std::vector<std::string> unreadable)> ended;
+        std::function<void(const std::string& why)> failed;
+    };
+
+    // where: how the place is named to the user (a host), in messages.
+    explicit AgentConnection(std::string where);
+    // Closes the connection: the agent's input ends, the transport is
+    // waited for (and ended if it lingers); no request hears more.
+    ~AgentConnection();
+    AgentConnection(const AgentConnection&) = delete;
+    AgentConnection& operator=(const AgentConnection&) = delete;
+
+    // Starts command and waits, up to wait, for the agent's greeting.
+    // False, with why in one sentence (the transport's own words where it
+    // has some), when it does not come or speaks another protocol.
+    bool Open(const std::vector<std::string>& command, std::chrono::milliseconds wait,
+              std::string& problem);
+
+    // Lists dir (absolute, bytes, with its trailing slash); returns the
+    // request's number, for Cancel. Once the connection is lost, the
+    // listing fails at once.
+    uint64_t List(const std::string& dir, bool subfolders, Listing listing);
+    // Stops a request: it hears its end, with what came before.
+    void Cancel(uint64_t request);
+
+    // Called once, on the connection's thread, when the connection ends
+    // while open: after every request still open has heard that it failed.
+    void WhenLost(std::function<void()> lost) { m_lost = std::move(lost); }
+
+private:
+    enum class Greeting
+    {
+        Awaited,
+        Greeted,
+        Refused, // the agent or its greeting said why, in m_refusal
+        Silent,  // the stream ended, or was not the protocol, before a greeting
+    };
+
+    void Read();
+    bool TakeBytes(const char* bytes, size_t count);
+    bool Take(const Message& message);
+    void Greet(Greeting greeting, const std::string& refusal = std::string());
+    void Lose(const std::string& why);
+    void Send(const Message& message);
+    std::string Unanswered(int exitStatus) const;
+    int EndTransport();
+
+    const std::string m_where;
+    pid_t m_pid = -1;
+    int m_socket = -1; // the agent's standard input and output
+    int m_errors = -1; // the transport's standard error
+    std::string m_errorText; // the last of what the transport said there
+    FrameReader m_frames;
+    std::mutex m_mutex; // guards what follows
+    std::map<uint64_t, Listing> m_listings;
+    uint64_t m_nextRequest = 1;
+    Greeting m_greeting = Greeting::Awaited;
+    std::string m_refusal;
+    bool m_closing = false; // closed, or lost: no request is sent
+    std::string m_lostWhy;
+    std::condition_variable m_greeted;
+    std::mutex m_sendMutex;
+    std::function<void()> m_lost;
+    std::thread m_reader;
+};
+
+#endif

@@ -1,0 +1,111 @@
+// Reading a remote folder's address, and the ssh command line for it.
+
+#include "RemoteAddress.h"
+
+#include "ToolRunner.h"
+
+#include <wx/intl.h>
+
+#include <cstring>
+
+namespace {
+
+bool HasBlank(const std::string& text)
+{
+    return text.find_first_of(" \t\n\r\v\f") != std::string::npos;
+}
+
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+// Checks the host and the path of a remote address; "" when both will do.
+std::string Refusal(const RemoteAddress& address)
+{
+    if (address.host.empty())
+        return Utf8(_("The address names no machine."));
+    if (address.host.front() == '-' || HasBlank(address.host))
+        return Utf8(wxString::Format(_("%s is not a machine's name: it begins with '-' or holds "
+                                       "a blank."),
+                                     wxString::FromUTF8(address.host)));
+    if (!address.user.empty() && (address.user.front() == '-' || HasBlank(address.user)))
+        return Utf8(wxString::Format(_("%s is not a user's name: it begins with '-' or holds a "
+                                       "blank."),
+                                     wxString::FromUTF8(address.user)));
+    if (!address.port.empty() && address.port.find_first_not_of("0123456789") != std::string::npos)
+        return Utf8(wxString::Format(_("%s is not a port number."),
+                                     wxString::FromUTF8(address.port)));
+    if (address.path.empty() || address.path.front() != '/')
+        return Utf8(wxString::Format(_("Give the folder on %s as an absolute path, such as "
+                                       "%s:/etc."),
+                                     wxString::FromUTF8(address.host),
+                                     wxString::FromUTF8(address.host)));
+    return std::string();
+}
+
+// [USER@]HOST into the address.
+void TakeUserAndHost(const std::string& text, RemoteAddress& address)
+{
+    const size_t at = text.rfind('@');
+    if (at != std::string::npos) {
+        address.user = text.substr(0, at);
+        address.host = text.substr(at + 1);
+    } else {
+        address.host = text;
+    }
+}
+
+} // namespace
+
+AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::string& problem)
+{
+    address = RemoteAddress();
+    const char* const scheme = "ssh://";
+    if (text.compare(0, std::strlen(scheme), scheme) == 0) {
+        const std::string rest = text.substr(std::strlen(scheme));
+        const size_t slash = rest.find('/');
+        std::string authority = rest.substr(0, slash);
+        address.path = slash == std::string::npos ? std::string() : rest.substr(slash);
+        const size_t at = authority.rfind('@');
+        const size_t colon = authority.find(':', at == std::string::npos ? 0 : at);
+        if (colon != std::string::npos) {
+            address.port = authority.substr(colon + 1);
+            authority.erase(colon);
+        }
+        TakeUserAndHost(authority, address);
+    } else {
+        const size_t colon = text.find(':');
+        if (colon == std::string::npos || colon == 0 || text.find('/') < colon)
+            return AddressKind::Local;
+        TakeUserAndHost(text.substr(0, colon), address);
+        address.path = text.substr(colon + 1);
+    }
+    problem = Refusal(address);
+    return problem.empty() ? AddressKind::Remote : AddressKind::Refused;
+}
+
+std::string AddressText(const RemoteAddress& address)
+{
+    const std::string user = address.user.empty() ? std::string() : address.user + "@";
+    if (!address.port.empty())
+        return "ssh://" + user + address.host + ":" + address.port + address.path;
+    return user + address.host + ":" + address.path;
+}
+
+std::vector<std::string> AgentCommand(const RemoteAddress& address, const std::string& sshCommand)
+{
+    std::vector<std::string> words;
+    for (const wxString& word : SplitCommandWords(wxString::FromUTF8(sshCommand)))
+        words.push_back(Utf8(word));
+    if (words.empty())
+        words.push_back("ssh");
+    for (const char* option : {"-T", "-o", "ServerAliveInterval=15", "-o", "ServerAliveCountMax=4"})
+        words.push_back(option);
+    if (!address.port.empty())
+        words.insert(words.end(), {"-p", address.port});
+    if (!address.user.empty())
+        words.insert(words.end(), {"-l", address.user});
+    words.insert(words.end(), {"--", address.host, "kestrow-cli", "serve"});
+    return words;
+}

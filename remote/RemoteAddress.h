@@ -1,0 +1,45 @@
+// Where a folder on another machine is: written as ssh and scp users
+// write it, and the ssh command that reaches it.
+
+#ifndef KESTROW_REMOTE_REMOTEADDRESS_H
+#define KESTROW_REMOTE_REMOTEADDRESS_H
+
+#include <string>
+#include <vector>
+
+// A folder on another machine: HOST:/path, USER@HOST:/path or
+// ssh://[USER@]HOST[:PORT]/path. HOST may be an alias of the user's ssh
+// configuration.
+struct RemoteAddress
+{
+    std::string user; // "" for the one ssh chooses
+    std::string host;
+    std::string port; // "" for the one ssh chooses
+    std::string path; // absolute
+};
+
+enum class AddressKind
+{
+    Local,   // a path on this machine
+    Remote,  // a folder on another machine
+    Refused, // meant as remote, but not a usable address: why, in the problem
+};
+
+// Whether text names a folder here or on another machine. A text whose
+// first ':' comes before any '/' is remote, as for scp. A host that
+// begins with '-' or holds a blank is refused: ssh would take it for an
+// option, a shell for two words.
+AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::string& problem);
+
+// The address written back, as the path box and the recent list keep it.
+std::string AddressText(const RemoteAddress& address);
+
+// The command that starts the agent on the address's machine: the ssh
+// command (sshCommand, as KESTROW_SSH gives it, split like a shell's words
+// but never run by one; "ssh" when empty), then ssh's options that keep
+// the connection alive and give it no terminal, the port and the user,
+// "--", the host and `kestrow-cli serve`. The path is not on it: it goes
+// inside the connection.
+std::vector<std::string> AgentCommand(const RemoteAddress& address, const std::string& sshCommand);
+
+#endif

@@ -1,0 +1,256 @@
+// The window's side of the agent's protocol: addresses of remote folders
+// and the ssh command for them, and a connection to the real agent started
+// directly (the transport ssh and sudo will stand in for): its greeting,
+// listings, a lost agent, a missing one and one of another version.
+
+#include "AgentConnection.h"
+#include "Framing.h"
+#include "Messages.h"
+#include "RcsFiles.h"
+#include "RemoteAddress.h"
+#include "TestEnvironment.h"
+#include "TreeWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+
+namespace {
+
+TEST(RemoteAddressTest, AddressesAsSshUsersWriteThem)
+{
+    const struct
+    {
+        const char* text;
+        AddressKind kind;
+        const char* user;
+        const char* host;
+        const char* port;
+        const char* path;
+        const char* problem;
+    } cases[] = {
+        {"server:/etc", AddressKind::Remote, "", "server", "", "/etc", ""},
+        {"alice@web-1:/srv/www/", AddressKind::Remote, "alice", "web-1", "", "/srv/www/", ""},
+        {"ssh://backup.example:2222/var/lib", AddressKind::Remote, "", "backup.example", "2222",
+         "/var/lib", ""},
+        {"ssh://root@gw/etc", AddressKind::Remote, "root", "gw", "", "/etc", ""},
+        {"/etc", AddressKind::Local, "", "", "", "", ""},
+        {"./a:b", AddressKind::Local, "", "", "", "", ""},
+        {"notes", AddressKind::Local, "", "", "", "", ""},
+        {"-oProxyCommand=x:/etc", AddressKind::Refused, "", "-oProxyCommand=x", "", "/etc",
+         "-oProxyCommand=x is not a machine's name: it begins with '-' or holds a blank."},
+        {"two words:/etc", AddressKind::Refused, "", "two words", "", "/etc",
+         "two words is not a machine's name: it begins with '-' or holds a blank."},
+        {"server:etc", AddressKind::Refused, "", "server", "", "etc",
+         "Give the folder on server as an absolute path, such as server:/etc."},
+        {"ssh://gw:22x/etc", AddressKind::Refused, "", "gw", "22x", "/etc",
+         "22x is not a port number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        RemoteAddress address;
+        std::string problem;
+        EXPECT_EQ(ParseAddress(c.text, address, problem), c.kind);
+        if (c.kind == AddressKind::Local)
+            continue;
+        EXPECT_EQ(address.user, c.user);
+        EXPECT_EQ(address.host, c.host);
+        EXPECT_EQ(address.port, c.port);
+        EXPECT_EQ(address.path, c.path);
+        EXPECT_EQ(problem, c.problem);
+        if (c.kind == AddressKind::Remote) {
+            RemoteAddress again;
+            EXPECT_EQ(ParseAddress(AddressText(address), again, problem), AddressKind::Remote);
+            EXPECT_EQ(AddressText(again), AddressText(address));
+        }
+    }
+}
+
+// The path never reaches the command line; KESTROW_SSH is split as a
+// shell splits words, and nothing in it is run by a shell.
+TEST(RemoteAddressTest, TheAgentCommandCarriesNoPath)
+{
+    RemoteAddress address;
+    std::string problem;
+    ASSERT_EQ(ParseAddress("ssh://alice@gw:2222/etc/$(reboot)", address, problem),
+              AddressKind::Remote);
+    const std::vector<std::string> common = {
+        "-T", "-o", "ServerAliveInterval=15", "-o", "ServerAliveCountMax=4",
+        "-p", "2222", "-l", "alice", "--", "gw", "kestrow-cli", "serve"};
+    std::vector<std::string> expected = {"ssh"};
+    expected.insert(expected.end(), common.begin(), common.end());
+    EXPECT_EQ(AgentCommand(address, ""), expected);
+    expected = {"/usr/bin/ssh", "-F", "/tmp/my config", "-o", "User=$USER;x"};
+    expected.insert(expected.end(), common.begin(), common.end());
+    EXPECT_EQ(AgentCommand(address, "/usr/bin/ssh -F '/tmp/my config' -o User=\\$USER\\;x"),
+              expected);
+}
+
+class ConnectionTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_dir = Path("srv");
+        MakeRcsFiles(m_dir, {{"hosts", FileState::LockedChanged}});
+        WriteFile(m_dir + "/line\nbreak", "x\n");
+        WriteFile(m_dir + "/caf\xe9", "x\n");
+    }
+
+    // What a listing heard, once it is over.
+    struct Heard
+    {
+        std::mutex mutex;
+        std::condition_variable over;
+        std::vector<std::string> names;
+        std::vector<std::string> unreadable;
+        std::string failure;
+        bool ended = false;
+        bool failed = false;
+
+        AgentConnection::Listing Listing()
+        {
+            return {[this](std::vector<FileRow> rows) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        for (const FileRow& row : rows)
+                            names.push_back(row.folder + "|" + row.name + "|" +
+                                            std::to_string(row.status));
+                    },
+                    [this](std::vector<std::string> folders) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        unreadable = std::move(folders);
+                        ended = true;
+                        over.notify_all();
+                    },
+                    [this](const std::string& why) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        failure = why;
+                        failed = true;
+                        over.notify_all();
+                    }};
+        }
+
+        bool Over()
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            return over.wait_for(lock, std::chrono::seconds(10), [this] { return ended || failed; });
+        }
+    };
+
+    static std::vector<std::string> Local(const std::string& dir, bool subfolders)
+    {
+        std::vector<std::string> names;
+        WalkSteps steps;
+        steps.stopped = [] { return false; };
+        steps.subfolders = subfolders;
+        steps.hand = [&names](FolderRows folder) {
+            for (const FileRow& row : folder.rows)
+                names.push_back(folder.folder + "|" + row.name + "|" +
+                                std::to_string(row.status));
+        };
+        WalkTree(dir, std::string(), steps);
+        return names;
+    }
+
+    std::string m_dir;
+};
+
+} // namespace
+
+// The real agent, started directly: rows as the local listing gives them,
+// any bytes in the names, and a request for a folder that is not there.
+TEST_F(ConnectionTest, ListsThroughTheAgent)
+{
+    AgentConnection connection("server");
+    std::string problem;
+    ASSERT_TRUE(connection.Open({KESTROW_CLI, "serve"}, std::chrono::seconds(10), problem))
+        << problem;
+    Heard folder;
+    connection.List(m_dir + "/", false, folder.Listing());
+    ASSERT_TRUE(folder.Over());
+    EXPECT_TRUE(folder.ended);
+    EXPECT_EQ(folder.names, Local(m_dir + "/", false));
+    EXPECT_EQ(folder.names.size(), 3u);
+
+    Heard absent;
+    connection.List(m_dir + "/absent/", false, absent.Listing());
+    ASSERT_TRUE(absent.Over());
+    EXPECT_EQ(absent.unreadable, std::vector<std::string>{""});
+}
+
+// An agent that goes away mid-listing: the listing fails, saying the
+// connection was lost, and the owner hears it once.
+TEST_F(ConnectionTest, ALostAgentFailsItsRequests)
+{
+    for (int folder = 0; folder < 300; ++folder) {
+        const std::string many = m_dir + "/many/" + std::to_string(folder);
+        MakeDirectory(many);
+        for (int file = 0; file < 30; ++file)
+            WriteFile(many + "/" + std::to_string(file), "x\n");
+    }
+    const std::string pidFile = Path("agent.pid");
+    AgentConnection connection("server");
+    std::string problem;
+    ASSERT_TRUE(connection.Open({"/bin/sh", "-c", "echo $$ > \"$0\"; exec \"$1\" serve", pidFile,
+                                 KESTROW_CLI},
+                                std::chrono::seconds(10), problem))
+        << problem;
+    int lost = 0;
+    connection.WhenLost([&lost] { ++lost; });
+    Heard tree;
+    connection.List(m_dir + "/", true, tree.Listing());
+    kill(std::stoi(ReadFile(pidFile)), SIGKILL);
+    ASSERT_TRUE(tree.Over());
+    EXPECT_TRUE(tree.failed);
+    EXPECT_EQ(tree.failure, "The connection to server was lost.");
+    EXPECT_EQ(lost, 1);
+
+    Heard after;
+    connection.List(m_dir + "/", false, after.Listing());
+    ASSERT_TRUE(after.Over());
+    EXPECT_EQ(after.failure, "The connection to server was lost.");
+}
+
+// No agent on the other side (its shell does not find kestrow-cli), a
+// transport that cannot start, and an agent of another protocol version:
+// each one sentence.
+TEST_F(ConnectionTest, WhyNoConnectionCameIsOneSentence)
+{
+    const std::string otherVersion = Path("other-version");
+    Message hello;
+    hello.kind = MessageKind::Hello;
+    hello.protocol = ProtocolVersion + 1;
+    hello.program = "9.9";
+    WriteFile(otherVersion, Framed(Encode(hello)));
+    // Nothing listens on port 1 of the loopback address.
+    RemoteAddress refused;
+    std::string refusal;
+    ASSERT_EQ(ParseAddress("ssh://127.0.0.1:1/etc", refused, refusal), AddressKind::Remote);
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> command;
+        std::string problem;
+    } cases[] = {
+        {"no kestrow-cli there",
+         {"/usr/bin/env", "PATH=/nowhere", "/bin/sh", "-c", "kestrow-cli serve"},
+         "server has no kestrow-cli: install the package kestrow-cli there."},
+        {"no transport", {Path("no-such-ssh")},
+         "The program " + Path("no-such-ssh") + " could not be started."},
+        {"ssh's own words", AgentCommand(refused, "ssh -F /dev/null -o BatchMode=yes"),
+         "ssh: connect to host 127.0.0.1 port 1: Connection refused"},
+        {"another version", {"/bin/sh", "-c", "cat \"$0\"; exec sleep 10", otherVersion},
+         "Kestrow on server (9.9) speaks version 2 of its protocol, this one (0.9.0) version 1: "
+         "install the same version on both."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AgentConnection connection("server");
+        std::string problem;
+        EXPECT_FALSE(connection.Open(c.command, std::chrono::seconds(10), problem));
+        EXPECT_EQ(problem, c.problem);
+    }
+}
