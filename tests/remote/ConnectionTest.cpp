@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "RcsFiles.h"
 #include "RemoteAddress.h"
+#include "SshServer.h"
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
 
@@ -16,6 +17,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -253,4 +257,31 @@ TEST_F(ConnectionTest, WhyNoConnectionCameIsOneSentence)
         EXPECT_FALSE(connection.Open(c.command, std::chrono::seconds(10), problem));
         EXPECT_EQ(problem, c.problem);
     }
+}
+
+// Through the real ssh to a real sshd on the loopback address: the agent
+// runs as the user the key logs in as, and the rows come as they are
+// listed here. ssh's configuration comes through KESTROW_SSH's words.
+TEST_F(ConnectionTest, ListsOverSsh)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    RemoteAddress address;
+    std::string problem;
+    ASSERT_EQ(ParseAddress("kestrow-test:" + m_dir, address, problem), AddressKind::Remote);
+    AgentConnection connection("kestrow-test");
+    ASSERT_TRUE(connection.Open(AgentCommand(address, server.SshCommand()),
+                                std::chrono::seconds(20), problem))
+        << problem;
+    Heard folder;
+    connection.List(address.path + "/", false, folder.Listing());
+    ASSERT_TRUE(folder.Over());
+    EXPECT_TRUE(folder.ended);
+    // The test user's lock is someone else's to the user ssh logs in as.
+    const std::string loginUser = getpwuid(geteuid())->pw_name;
+    setenv("LOGNAME", loginUser.c_str(), 1);
+    const std::vector<std::string> asLoginUser = Local(m_dir + "/", false);
+    setenv("LOGNAME", TestUser, 1);
+    EXPECT_EQ(folder.names, asLoginUser);
+    EXPECT_NE(asLoginUser, Local(m_dir + "/", false));
 }
