@@ -18,7 +18,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -71,14 +70,15 @@ std::string MessageOf(std::string_view stored)
 }
 
 // The revisions to group, each with its file's number, and each file's
-// path, made once, so that sorting and grouping compare numbers and
-// strings already made.
+// place in the order of the paths, made once, so that sorting and grouping
+// compare numbers, not strings far apart in memory.
 struct Grouping
 {
     explicit Grouping(std::vector<LoggedRevision>& revisions) : revisions(revisions)
     {
         fileOf.reserve(revisions.size());
         std::unordered_map<std::string, uint32_t> files;
+        std::vector<std::string> paths;
         std::string key;
         for (size_t i = 0; i < revisions.size(); ++i) {
             const LoggedRevision& revision = revisions[i];
@@ -94,30 +94,47 @@ struct Grouping
                 paths.push_back(revision.Path());
             fileOf.push_back(found.first->second);
         }
+        std::vector<uint32_t> byPath(paths.size());
+        for (uint32_t file = 0; file < byPath.size(); ++file)
+            byPath[file] = file;
+        std::sort(byPath.begin(), byPath.end(),
+                  [&paths](uint32_t a, uint32_t b) { return paths[a] < paths[b]; });
+        rank.resize(paths.size());
+        for (uint32_t place = 0; place < byPath.size(); ++place)
+            rank[byPath[place]] = place;
     }
 
-    const std::string& PathOf(size_t revision) const { return paths[fileOf[revision]]; }
+    size_t Files() const { return rank.size(); }
+    uint32_t RankOf(size_t revision) const { return rank[fileOf[revision]]; }
 
     // By date, then by path and revision, so that ties come in one order.
     std::vector<size_t> ByDate() const
     {
-        std::vector<size_t> order(revisions.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-            const LoggedRevision& x = revisions[a];
-            const LoggedRevision& y = revisions[b];
-            if (x.date != y.date)
-                return x.date < y.date;
-            const int path = PathOf(a).compare(PathOf(b));
-            return path != 0 ? path < 0 : x.revision < y.revision;
+        struct Dated
+        {
+            int64_t date;
+            uint32_t rank;
+            size_t index;
+        };
+        std::vector<Dated> dated(revisions.size());
+        for (size_t i = 0; i < dated.size(); ++i)
+            dated[i] = {revisions[i].date, RankOf(i), i};
+        std::sort(dated.begin(), dated.end(), [this](const Dated& a, const Dated& b) {
+            if (a.date != b.date)
+                return a.date < b.date;
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
+            return revisions[a.index].revision < revisions[b.index].revision;
         });
+        std::vector<size_t> order(dated.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = dated[i].index;
         return order;
     }
 
     std::vector<LoggedRevision>& revisions;
-    std::vector<uint32_t> fileOf;   // by revision
-    std::vector<std::string> paths; // by file
+    std::vector<uint32_t> fileOf; // by revision
+    std::vector<uint32_t> rank;   // by file
 };
 
 // A set as it is grouped: its revisions by number.
@@ -147,6 +164,36 @@ struct SetKeyHash
     }
 };
 
+// The sets each file joined that may still be joined: a set whose latest
+// revision is more than the window older than the revision at hand can
+// take none of the later ones, so it is forgotten, and each file's list
+// stays as short as its revisions within one window.
+class RecentSets
+{
+public:
+    explicit RecentSets(size_t files) : m_sets(files) {}
+
+    bool Holds(size_t file, size_t set) const
+    {
+        const std::vector<size_t>& joined = m_sets[file];
+        return std::find(joined.begin(), joined.end(), set) != joined.end();
+    }
+
+    void Join(size_t file, size_t set, int64_t date, const std::vector<OpenSet>& sets)
+    {
+        std::vector<size_t>& joined = m_sets[file];
+        joined.erase(std::remove_if(joined.begin(), joined.end(),
+                                    [&](size_t old) {
+                                        return date - sets[old].latest > ChangeSetWindow;
+                                    }),
+                     joined.end());
+        joined.push_back(set);
+    }
+
+private:
+    std::vector<std::vector<size_t>> m_sets; // by file
+};
+
 } // namespace
 
 std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions)
@@ -154,31 +201,29 @@ std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions)
     const Grouping grouping(revisions);
     std::vector<OpenSet> sets;
     std::unordered_map<SetKey, size_t, SetKeyHash> openSet;
-    // Which files each set holds, as set and file numbers.
-    std::unordered_set<uint64_t> held;
-    held.reserve(revisions.size());
+    RecentSets held(grouping.Files());
     for (size_t index : grouping.ByDate()) {
         const LoggedRevision& revision = revisions[index];
-        const uint64_t file = grouping.fileOf[index];
-        const SetKey key{revision.author, revision.message};
-        const auto open = openSet.find(key);
-        const bool joins = open != openSet.end() &&
-                           revision.date - sets[open->second].latest <= ChangeSetWindow &&
-                           !held.count(static_cast<uint64_t>(open->second) << 32 | file);
+        const size_t file = grouping.fileOf[index];
+        const auto found = openSet.try_emplace({revision.author, revision.message}, sets.size());
+        const size_t open = found.first->second;
+        const bool joins = !found.second &&
+                           revision.date - sets[open].latest <= ChangeSetWindow &&
+                           !held.Holds(file, open);
         if (!joins) {
+            found.first->second = sets.size();
             sets.push_back({revision.date, {}});
-            openSet[key] = sets.size() - 1;
         }
-        const size_t set = joins ? open->second : sets.size() - 1;
+        const size_t set = found.first->second;
         sets[set].latest = std::max(sets[set].latest, revision.date);
         sets[set].members.push_back(index);
-        held.insert(static_cast<uint64_t>(set) << 32 | file);
+        held.Join(file, set, revision.date, sets);
     }
     std::vector<ChangeSet> grouped;
     grouped.reserve(sets.size());
     for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
         std::sort(set->members.begin(), set->members.end(), [&grouping](size_t a, size_t b) {
-            return grouping.PathOf(a) < grouping.PathOf(b);
+            return grouping.RankOf(a) < grouping.RankOf(b);
         });
         ChangeSet made;
         made.latest = set->latest;
@@ -459,14 +504,15 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     Clock::time_point lastGrouping = Clock::now();
     const auto handSets = [&](bool complete) {
         auto snapshot = std::make_shared<ChangeLogSnapshot>();
-        snapshot->sets = GroupChangeSets(read);
+        snapshot->revisions = read.size();
+        // The last grouping takes the revisions; the others, a copy.
+        snapshot->sets = complete ? GroupChangeSets(std::move(read)) : GroupChangeSets(read);
         snapshot->searched.reserve(snapshot->sets.size());
         for (const ChangeSet& set : snapshot->sets)
             snapshot->searched.push_back(SearchedText(set));
-        snapshot->revisions = read.size();
         snapshot->unreadable = unreadable;
         snapshot->complete = complete;
-        grouped = read.size();
+        grouped = snapshot->revisions;
         lastGrouping = Clock::now();
         hand(std::move(snapshot));
     };
