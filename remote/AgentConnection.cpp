@@ -231,6 +231,7 @@ void AgentConnection::Read()
 
 bool AgentConnection::TakeBytes(const char* bytes, size_t count)
 {
+    m_bytesReceived += count;
     m_frames.Add(bytes, count);
     std::string payload;
     FrameReader::Step step;

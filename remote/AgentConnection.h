@@ -7,6 +7,7 @@
 #include "FolderReading.h"
 #include "Framing.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -60,6 +61,9 @@ public:
     // Stops a request: it hears its end, with what came before.
     void Cancel(uint64_t request);
 
+    // The bytes the agent has sent so far.
+    uint64_t BytesReceived() const { return m_bytesReceived.load(); }
+
     // Called once, on the connection's thread, when the connection ends
     // while open: after every request still open has heard that it failed.
     void WhenLost(std::function<void()> lost) { m_lost = std::move(lost); }
@@ -88,6 +92,7 @@ private:
     int m_errors = -1; // the transport's standard error
     std::string m_errorText; // the last of what the transport said there
     FrameReader m_frames;
+    std::atomic<uint64_t> m_bytesReceived{0};
     std::mutex m_mutex; // guards what follows
     std::map<uint64_t, Listing> m_listings;
     uint64_t m_nextRequest = 1;

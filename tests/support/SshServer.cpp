@@ -3,7 +3,6 @@
 #include "SshServer.h"
 
 #include "Process.h"
-#include "TestEnvironment.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +14,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -35,6 +37,19 @@ int FreePort()
         port = ntohs(address.sin_port);
     close(probe);
     return port;
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 bool Listens(int port)
@@ -60,7 +75,7 @@ std::string UserName()
 
 SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m_folder(folder)
 {
-    MakeDirectory(folder);
+    std::filesystem::create_directories(folder);
     for (const char* key : {"host_key", "user_key"}) {
         const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N",
                                             "", "-C", "kestrow-test", "-f", folder + "/" + key});
@@ -90,13 +105,16 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     // Run as root, sshd wants /run/sshd: a /run of its own, in a mount
     // namespace of its own, leaves the system's as it is.
     const std::string config = folder + "/sshd_config";
+    // What sshd says goes to a log of its own, not the test's output.
+    const std::string log = folder + "/sshd.log";
     std::vector<std::string> words =
         geteuid() == 0
             ? std::vector<std::string>{"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
                                        "mount -t tmpfs -o mode=755 kestrow-run /run && "
-                                       "mkdir /run/sshd && exec /usr/sbin/sshd -D -e -f \"$0\"",
-                                       config}
-            : std::vector<std::string>{"/usr/sbin/sshd", "-D", "-e", "-f", config};
+                                       "mkdir /run/sshd && exec /usr/sbin/sshd -D -E \"$1\" -f "
+                                       "\"$0\"",
+                                       config, log}
+            : std::vector<std::string>{"/usr/sbin/sshd", "-D", "-E", log, "-f", config};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(&word[0]);
@@ -109,7 +127,7 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     for (int round = 0; round < 250 && !Listens(port); ++round) {
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
-            m_problem = "sshd ended at once";
+            m_problem = "sshd ended at once: " + ReadFile(log);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,4 +1,5 @@
-// A real sshd for the tests, on the loopback address and a free port.
+// A real sshd for the tests and the benchmarks, on the loopback address
+// and a free port.
 
 #ifndef KESTROW_TESTS_SSHSERVER_H
 #define KESTROW_TESTS_SSHSERVER_H
