@@ -21,7 +21,40 @@ static int join_candidate(char* out, size_t size, const char* dir, const char* m
            strlcat(out, name, size) < size && strlcat(out, suffix, size) < size;
 }
 
-ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t path_size)
+/* What is at a candidate's path: an ArchiveFound verdict, or -1 when
+   nothing is there and the search goes on. */
+typedef int (*LookAt)(const char* path, int* fd);
+
+/* Like the tools, only a name that is not there is passed over: a file
+   named RCS (ENOTDIR) or a search permission refused stops the search. */
+static int look_with_stat(const char* path, int* fd)
+{
+    struct stat st;
+    (void)fd;
+    if (stat(path, &st) == 0)
+        return S_ISREG(st.st_mode) ? ARCHIVE_FOUND_FILE : ARCHIVE_FOUND_UNUSABLE;
+    return errno == ENOENT ? -1 : ARCHIVE_FOUND_UNUSABLE;
+}
+
+/* The candidate opened for reading (a FIFO without waiting for a writer);
+   one that is there but cannot be opened is judged as look_with_stat
+   judges it (an archive that may not be read is still the archive). */
+static int look_with_open(const char* path, int* fd)
+{
+    struct stat st;
+    const int opened = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0)
+        return errno == ENOENT ? -1 : look_with_stat(path, fd);
+    if (fstat(opened, &st) == 0 && S_ISREG(st.st_mode)) {
+        *fd = opened;
+        return ARCHIVE_FOUND_FILE;
+    }
+    close(opened);
+    return ARCHIVE_FOUND_UNUSABLE;
+}
+
+static ArchiveFound search_archive(const char* dir, const char* name, char* path,
+                                   size_t path_size, LookAt look, int* fd)
 {
     /* The tools try the ",v" names in both places before the bare name in
        RCS/, so an archive beside the file wins over RCS/name. */
@@ -30,53 +63,25 @@ ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t 
     if (path_size == 0)
         return ARCHIVE_FOUND_NONE;
     for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
-        struct stat st;
         if (!join_candidate(path, path_size, dir, places[i][0], name, places[i][1]))
             break;
-        if (stat(path, &st) == 0)
-            return S_ISREG(st.st_mode) ? ARCHIVE_FOUND_FILE : ARCHIVE_FOUND_UNUSABLE;
-        /* Like the tools, only a name that is not there is passed over: a
-           file named RCS (ENOTDIR) or a search permission refused stops
-           the search. */
-        if (errno != ENOENT)
-            return ARCHIVE_FOUND_UNUSABLE;
+        const int verdict = look(path, fd);
+        if (verdict >= 0)
+            return (ArchiveFound)verdict;
     }
     path[0] = '\0';
     return ARCHIVE_FOUND_NONE;
 }
 
+ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t path_size)
+{
+    return search_archive(dir, name, path, path_size, look_with_stat, NULL);
+}
+
 ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t path_size, int* fd)
 {
-    static const char* const places[][2] = {
-        {ARCHIVE_FOLDER "/", ARCHIVE_SUFFIX}, {"", ARCHIVE_SUFFIX}, {ARCHIVE_FOLDER "/", ""}};
     *fd = -1;
-    if (path_size == 0)
-        return ARCHIVE_FOUND_NONE;
-    for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
-        struct stat st;
-        if (!join_candidate(path, path_size, dir, places[i][0], name, places[i][1]))
-            break;
-        const int opened = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (opened >= 0) {
-            if (fstat(opened, &st) == 0 && S_ISREG(st.st_mode)) {
-                *fd = opened;
-                return ARCHIVE_FOUND_FILE;
-            }
-            close(opened);
-            return ARCHIVE_FOUND_UNUSABLE;
-        }
-        /* Not opened for another reason: what is there decides, as for
-           find_archive (an archive that may not be read is still the
-           archive). */
-        if (errno != ENOENT) {
-            if (stat(path, &st) == 0)
-                return S_ISREG(st.st_mode) ? ARCHIVE_FOUND_FILE : ARCHIVE_FOUND_UNUSABLE;
-            if (errno != ENOENT)
-                return ARCHIVE_FOUND_UNUSABLE;
-        }
-    }
-    path[0] = '\0';
-    return ARCHIVE_FOUND_NONE;
+    return search_archive(dir, name, path, path_size, look_with_open, fd);
 }
 
 int archive_has_suffix(const char* name, size_t length)
