@@ -104,6 +104,7 @@ private:
     {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> stop;
+        std::shared_ptr<std::atomic<bool>> done;
     };
 
     // The input is not this protocol: the other side hears why, once.
@@ -139,9 +140,28 @@ private:
             return;
         }
         Forget(request.request);
+        ReapFinished();
         auto stop = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([this, request, stop] { List(request, *stop); });
-        m_work[request.request] = {std::move(thread), stop};
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([this, request, stop, done] {
+            List(request, *stop);
+            done->store(true);
+        });
+        m_work[request.request] = {std::move(thread), stop, done};
+    }
+
+    // A finished request's thread is joined, so that a long connection
+    // does not keep the threads of every request it ever made.
+    void ReapFinished()
+    {
+        for (auto work = m_work.begin(); work != m_work.end();) {
+            if (!work->second.done->load()) {
+                ++work;
+                continue;
+            }
+            work->second.thread.join();
+            work = m_work.erase(work);
+        }
     }
 
     // A request of the same number as one before it replaces that one.

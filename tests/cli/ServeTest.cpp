@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -87,6 +89,18 @@ public:
         if (m_in >= 0)
             close(m_in);
         m_in = -1;
+    }
+
+    // The agent's address space, in megabytes: a thread that ended but
+    // was never joined keeps its stack there.
+    long VirtualMegabytes() const
+    {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                return std::stol(line.substr(7)) / 1024;
+        return -1;
     }
 
     // The exit status once the input is closed.
@@ -247,6 +261,25 @@ TEST_F(ServeTest, ACancelledListingEnds)
     Listed(agent, 1);
     agent.Send(List(2, m_dir + "/", false));
     EXPECT_EQ(Listed(agent, 2), LocalListing(m_dir + "/", false));
+}
+
+// Requests that ended leave nothing behind, however many a connection
+// makes: each one's thread is gone with its stack.
+TEST_F(ServeTest, EndedRequestsLeaveNoThreads)
+{
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    agent.Send(List(1, m_dir + "/", false));
+    Listed(agent, 1);
+    const long first = agent.VirtualMegabytes();
+    for (uint64_t request = 2; request <= 40; ++request) {
+        agent.Send(List(request, m_dir + "/", false));
+        Listed(agent, request);
+    }
+    // Forty stacks of 8 MB would be 320 MB.
+    EXPECT_LT(agent.VirtualMegabytes() - first, 100) << "from " << first << " MB";
 }
 
 // Another version of the protocol, or bytes that are not its messages,
