@@ -74,7 +74,7 @@ public:
         return &m_array.via.array.ptr[m_next++];
     }
 
-    template <typename Number> void Number_(Number& value)
+    template <typename Number> void Integer(Number& value)
     {
         const msgpack::object* field = Take();
         if (!field)
@@ -116,14 +116,14 @@ public:
             return;
         Fields inner(*field);
         inner.Flag(facts.exists);
-        inner.Number_(facts.modifiedSeconds);
-        inner.Number_(facts.modifiedNanoseconds);
-        inner.Number_(facts.changedSeconds);
-        inner.Number_(facts.changedNanoseconds);
-        inner.Number_(facts.size);
-        inner.Number_(facts.device);
-        inner.Number_(facts.inode);
-        inner.Number_(facts.mode);
+        inner.Integer(facts.modifiedSeconds);
+        inner.Integer(facts.modifiedNanoseconds);
+        inner.Integer(facts.changedSeconds);
+        inner.Integer(facts.changedNanoseconds);
+        inner.Integer(facts.size);
+        inner.Integer(facts.device);
+        inner.Integer(facts.inode);
+        inner.Integer(facts.mode);
         m_ok = m_ok && inner.Ok();
     }
 
@@ -141,14 +141,14 @@ public:
         inner.Bytes(row.head);
         inner.Bytes(row.lockHolder);
         inner.Bytes(row.lockRevision);
-        inner.Number_(row.status);
-        inner.Number_(row.lockFileSince);
+        inner.Integer(row.status);
+        inner.Integer(row.lockFileSince);
         inner.Flag(row.unreadable);
-        inner.Number_(row.problem);
-        inner.Number_(row.problemErrno);
-        inner.Number_(row.lastReadStatus);
+        inner.Integer(row.problem);
+        inner.Integer(row.problemErrno);
+        inner.Integer(row.lastReadStatus);
         uint64_t links = 0;
-        inner.Number_(links);
+        inner.Integer(links);
         m_ok = m_ok && inner.Ok();
     }
 
@@ -243,12 +243,12 @@ bool Decode(const std::string& bytes, Message& message)
         return false;
     Fields fields(handle.get());
     uint32_t kind = 0;
-    fields.Number_(kind);
-    fields.Number_(message.request);
+    fields.Integer(kind);
+    fields.Integer(message.request);
     message.kind = static_cast<MessageKind>(kind);
     switch (message.kind) {
     case MessageKind::Hello:
-        fields.Number_(message.protocol);
+        fields.Integer(message.protocol);
         fields.Bytes(message.program);
         break;
     case MessageKind::List:
