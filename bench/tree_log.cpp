@@ -2,7 +2,7 @@
 // given) of 10 revisions each in 500 folders, written in the tools' own
 // format and order, their check-ins spread over change sets of twenty
 // files by five authors. Prints the time to read and group the whole log
-// (the core's ReadChangeLog and GroupChangeSets, as kestrow-cli log does)
+// (the core's ReadChangeLog and ChangeSetGrouping, as kestrow-cli log does)
 // against the floor measured in the same run (every archive's bytes read
 // once, one thread), the time to the first revisions handed over, and one
 // rlog per archive (200 archives timed, scaled to the tree); then the log
@@ -150,19 +150,19 @@ struct LogRun
 LogRun ReadLog(const fs::path& tree)
 {
     LogRun run;
-    std::vector<LoggedRevision> read;
+    ChangeSetGrouping grouping;
     const Clock::time_point start = Clock::now();
     ChangeLogSteps steps;
     steps.stopped = [] { return false; };
     steps.hand = [&](std::vector<LoggedRevision> batch) {
-        if (read.empty())
+        if (grouping.Count() == 0)
             run.firstBatch = SecondsSince(start);
-        std::move(batch.begin(), batch.end(), std::back_inserter(read));
+        grouping.Add(std::move(batch));
     };
     ReadChangeLog(tree.string() + "/", steps, 4);
     run.read = SecondsSince(start);
-    run.revisions = read.size();
-    run.sets = GroupChangeSets(std::move(read)).size();
+    run.revisions = grouping.Count();
+    run.sets = grouping.Sets().size();
     run.seconds = SecondsSince(start);
     return run;
 }

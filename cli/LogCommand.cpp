@@ -55,17 +55,19 @@ public:
             ReadFile(path);
     }
 
-    std::vector<LoggedRevision>& Revisions() { return m_revisions; }
+    // The change sets of what was read.
+    std::vector<ChangeSet> Sets() const { return m_grouping.Sets(); }
     bool Failed() const { return m_failed; }
 
 private:
     void ReadFile(const ListedPath& path)
     {
-        const size_t before = m_revisions.size();
-        if (!ReadFileRevisions(path.dir, path.name, m_revisions))
+        std::vector<LoggedRevision> revisions;
+        if (!ReadFileRevisions(path.dir, path.name, revisions))
             UnreadableArchive(path.given);
-        for (size_t i = before; i < m_revisions.size(); ++i)
-            m_revisions[i].folder = path.given.substr(0, path.given.size() - path.name.size());
+        for (LoggedRevision& revision : revisions)
+            revision.folder = path.given.substr(0, path.given.size() - path.name.size());
+        m_grouping.Add(std::move(revisions));
     }
 
     void ReadFolder(const ListedPath& path)
@@ -74,10 +76,9 @@ private:
         steps.stopped = [] { return false; };
         steps.subfolders = m_request.recursive;
         steps.hand = [this, &path](std::vector<LoggedRevision> read) {
-            for (LoggedRevision& revision : read) {
+            for (LoggedRevision& revision : read)
                 revision.folder = ShownUnder(path, revision.folder);
-                m_revisions.push_back(std::move(revision));
-            }
+            m_grouping.Add(std::move(read));
         };
         steps.unreadableFolder = [this, &path](const std::string& folder) {
             UnreadableFolder(path.dir + folder, ShownFolder(path, folder));
@@ -106,7 +107,7 @@ private:
 
     const LogRequest& m_request;
     FILE* m_err;
-    std::vector<LoggedRevision> m_revisions;
+    ChangeSetGrouping m_grouping;
     bool m_failed = false;
 };
 
@@ -209,7 +210,7 @@ int RunLog(const LogRequest& request, FILE* out, FILE* err)
     LogReader reader(request, err);
     for (const ListedPath& path : paths)
         reader.Read(path);
-    std::vector<ChangeSet> sets = GroupChangeSets(std::move(reader.Revisions()));
+    std::vector<ChangeSet> sets = reader.Sets();
     if (request.limited)
         sets = ChangeSetsSince(std::move(sets), request.since);
     Write(sets, request.json, out);

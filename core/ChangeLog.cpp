@@ -14,9 +14,11 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -69,79 +71,11 @@ std::string MessageOf(std::string_view stored)
     return stored.empty() ? EmptyLogMessage : LogText(stored);
 }
 
-// The revisions to group, each with its file's number, and each file's
-// place in the order of the paths, made once, so that sorting and grouping
-// compare numbers, not strings far apart in memory.
-struct Grouping
-{
-    explicit Grouping(std::vector<LoggedRevision>& revisions) : revisions(revisions)
-    {
-        fileOf.reserve(revisions.size());
-        std::unordered_map<std::string, uint32_t> files;
-        std::vector<std::string> paths;
-        std::string key;
-        for (size_t i = 0; i < revisions.size(); ++i) {
-            const LoggedRevision& revision = revisions[i];
-            // A file's revisions mostly come one after the other.
-            if (i > 0 && revision.name == revisions[i - 1].name &&
-                revision.folder == revisions[i - 1].folder) {
-                fileOf.push_back(fileOf.back());
-                continue;
-            }
-            key.assign(revision.folder).append(1, '\0').append(revision.name);
-            const auto found = files.emplace(key, static_cast<uint32_t>(paths.size()));
-            if (found.second)
-                paths.push_back(revision.Path());
-            fileOf.push_back(found.first->second);
-        }
-        std::vector<uint32_t> byPath(paths.size());
-        for (uint32_t file = 0; file < byPath.size(); ++file)
-            byPath[file] = file;
-        std::sort(byPath.begin(), byPath.end(),
-                  [&paths](uint32_t a, uint32_t b) { return paths[a] < paths[b]; });
-        rank.resize(paths.size());
-        for (uint32_t place = 0; place < byPath.size(); ++place)
-            rank[byPath[place]] = place;
-    }
-
-    size_t Files() const { return rank.size(); }
-    uint32_t RankOf(size_t revision) const { return rank[fileOf[revision]]; }
-
-    // By date, then by path and revision, so that ties come in one order.
-    std::vector<size_t> ByDate() const
-    {
-        struct Dated
-        {
-            int64_t date;
-            uint32_t rank;
-            size_t index;
-        };
-        std::vector<Dated> dated(revisions.size());
-        for (size_t i = 0; i < dated.size(); ++i)
-            dated[i] = {revisions[i].date, RankOf(i), i};
-        std::sort(dated.begin(), dated.end(), [this](const Dated& a, const Dated& b) {
-            if (a.date != b.date)
-                return a.date < b.date;
-            if (a.rank != b.rank)
-                return a.rank < b.rank;
-            return revisions[a.index].revision < revisions[b.index].revision;
-        });
-        std::vector<size_t> order(dated.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = dated[i].index;
-        return order;
-    }
-
-    std::vector<LoggedRevision>& revisions;
-    std::vector<uint32_t> fileOf; // by revision
-    std::vector<uint32_t> rank;   // by file
-};
-
 // A set as it is grouped: its revisions by number.
 struct OpenSet
 {
     int64_t latest;
-    std::vector<size_t> members;
+    std::vector<uint32_t> members;
 };
 
 // The author and message that an open set is kept under.
@@ -173,17 +107,17 @@ class RecentSets
 public:
     explicit RecentSets(size_t files) : m_sets(files) {}
 
-    bool Holds(size_t file, size_t set) const
+    bool Holds(size_t file, uint32_t set) const
     {
-        const std::vector<size_t>& joined = m_sets[file];
+        const std::vector<uint32_t>& joined = m_sets[file];
         return std::find(joined.begin(), joined.end(), set) != joined.end();
     }
 
-    void Join(size_t file, size_t set, int64_t date, const std::vector<OpenSet>& sets)
+    void Join(size_t file, uint32_t set, int64_t date, const std::vector<OpenSet>& sets)
     {
-        std::vector<size_t>& joined = m_sets[file];
+        std::vector<uint32_t>& joined = m_sets[file];
         joined.erase(std::remove_if(joined.begin(), joined.end(),
-                                    [&](size_t old) {
+                                    [&](uint32_t old) {
                                         return date - sets[old].latest > ChangeSetWindow;
                                     }),
                      joined.end());
@@ -191,52 +125,171 @@ public:
     }
 
 private:
-    std::vector<std::vector<size_t>> m_sets; // by file
+    std::vector<std::vector<uint32_t>> m_sets; // by file
 };
+
+const uint32_t NoSet = UINT32_MAX;
+
 
 } // namespace
 
+// The revisions as the batches brought them. A batch is only ever added,
+// and its revisions never move (a moved vector keeps its elements where
+// they are), so the sets of one grouping keep pointing at them while more
+// are added for the next.
+using RevisionBatches = std::vector<std::vector<LoggedRevision>>;
+
+// What the grouping knows of each revision, worked out as it comes: its
+// file's number and its author and message's number, so that ordering
+// and grouping compare numbers in a few arrays, not strings far apart in
+// memory.
+struct ChangeSetGrouping::Revisions
+{
+    std::shared_ptr<RevisionBatches> batches = std::make_shared<RevisionBatches>();
+    std::vector<const LoggedRevision*> revision;     // by number
+    std::vector<int64_t> date;                       // by revision
+    std::vector<uint32_t> fileOf;                    // by revision
+    std::vector<uint32_t> keyOf;                     // by revision
+    std::vector<std::string> paths;                  // by file
+    std::unordered_map<std::string, uint32_t> files; // folder '\0' name
+    std::unordered_map<SetKey, uint32_t, SetKeyHash> keys;
+    std::string fileKey;
+
+    void Add(const LoggedRevision& added)
+    {
+        const size_t index = revision.size();
+        revision.push_back(&added);
+        date.push_back(added.date);
+        keyOf.push_back(keys.try_emplace({added.author, added.message},
+                                         static_cast<uint32_t>(keys.size()))
+                            .first->second);
+        // A file's revisions mostly come one after the other.
+        const LoggedRevision* last = index > 0 ? revision[index - 1] : nullptr;
+        if (last && added.name == last->name && added.folder == last->folder) {
+            fileOf.push_back(fileOf.back());
+            return;
+        }
+        fileKey.assign(added.folder).append(1, '\0').append(added.name);
+        const auto found = files.emplace(fileKey, static_cast<uint32_t>(paths.size()));
+        if (found.second)
+            paths.push_back(added.Path());
+        fileOf.push_back(found.first->second);
+    }
+
+    // Each file's place in the order of the paths.
+    std::vector<uint32_t> Ranks() const
+    {
+        std::vector<uint32_t> byPath(paths.size());
+        for (uint32_t file = 0; file < byPath.size(); ++file)
+            byPath[file] = file;
+        std::sort(byPath.begin(), byPath.end(),
+                  [this](uint32_t a, uint32_t b) { return paths[a] < paths[b]; });
+        std::vector<uint32_t> rank(paths.size());
+        for (uint32_t place = 0; place < byPath.size(); ++place)
+            rank[byPath[place]] = place;
+        return rank;
+    }
+
+    // By date, then by path and revision, so that ties come in one order.
+    std::vector<uint32_t> ByDate(const std::vector<uint32_t>& rank) const
+    {
+        struct Dated
+        {
+            int64_t date;
+            uint32_t rank;
+            uint32_t index;
+        };
+        std::vector<Dated> dated(revision.size());
+        for (uint32_t i = 0; i < dated.size(); ++i)
+            dated[i] = {date[i], rank[fileOf[i]], i};
+        std::sort(dated.begin(), dated.end(), [this](const Dated& a, const Dated& b) {
+            if (a.date != b.date)
+                return a.date < b.date;
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
+            return revision[a.index]->revision < revision[b.index]->revision;
+        });
+        std::vector<uint32_t> order(dated.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = dated[i].index;
+        return order;
+    }
+
+    // The sets, oldest begun first, each with its revisions by number.
+    std::vector<OpenSet> Group(const std::vector<uint32_t>& rank) const
+    {
+        std::vector<OpenSet> sets;
+        std::vector<uint32_t> openSet(keys.size(), NoSet); // by key
+        RecentSets held(paths.size());
+        for (uint32_t index : ByDate(rank)) {
+            const uint32_t file = fileOf[index];
+            uint32_t& open = openSet[keyOf[index]];
+            if (open == NoSet || date[index] - sets[open].latest > ChangeSetWindow ||
+                held.Holds(file, open)) {
+                open = static_cast<uint32_t>(sets.size());
+                sets.push_back({date[index], {}});
+            }
+            sets[open].latest = std::max(sets[open].latest, date[index]);
+            sets[open].members.push_back(index);
+            held.Join(file, open, date[index], sets);
+        }
+        return sets;
+    }
+
+    // The change sets, newest first.
+    std::vector<ChangeSet> Sets() const
+    {
+        const std::vector<uint32_t> rank = Ranks();
+        std::vector<OpenSet> sets = Group(rank);
+        std::vector<ChangeSet> grouped;
+        grouped.reserve(sets.size());
+        for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
+            std::vector<uint32_t>& members = set->members;
+            std::sort(members.begin(), members.end(),
+                      [&](uint32_t a, uint32_t b) { return rank[fileOf[a]] < rank[fileOf[b]]; });
+            std::vector<const LoggedRevision*> files(members.size());
+            for (size_t i = 0; i < members.size(); ++i)
+                files[i] = revision[members[i]];
+            ChangeSet made;
+            made.latest = set->latest;
+            made.author = files.front()->author;
+            made.message = files.front()->message;
+            made.files = SetFiles(std::move(files), batches);
+            grouped.push_back(std::move(made));
+        }
+        std::stable_sort(grouped.begin(), grouped.end(), [](const ChangeSet& a, const ChangeSet& b) {
+            return a.latest > b.latest;
+        });
+        return grouped;
+    }
+};
+
+ChangeSetGrouping::ChangeSetGrouping() : m_revisions(std::make_unique<Revisions>()) {}
+
+ChangeSetGrouping::~ChangeSetGrouping() = default;
+
+void ChangeSetGrouping::Add(std::vector<LoggedRevision> batch)
+{
+    m_revisions->batches->push_back(std::move(batch));
+    for (const LoggedRevision& revision : m_revisions->batches->back())
+        m_revisions->Add(revision);
+}
+
+size_t ChangeSetGrouping::Count() const
+{
+    return m_revisions->revision.size();
+}
+
+std::vector<ChangeSet> ChangeSetGrouping::Sets() const
+{
+    return m_revisions->Sets();
+}
+
 std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions)
 {
-    const Grouping grouping(revisions);
-    std::vector<OpenSet> sets;
-    std::unordered_map<SetKey, size_t, SetKeyHash> openSet;
-    RecentSets held(grouping.Files());
-    for (size_t index : grouping.ByDate()) {
-        const LoggedRevision& revision = revisions[index];
-        const size_t file = grouping.fileOf[index];
-        const auto found = openSet.try_emplace({revision.author, revision.message}, sets.size());
-        const size_t open = found.first->second;
-        const bool joins = !found.second &&
-                           revision.date - sets[open].latest <= ChangeSetWindow &&
-                           !held.Holds(file, open);
-        if (!joins) {
-            found.first->second = sets.size();
-            sets.push_back({revision.date, {}});
-        }
-        const size_t set = found.first->second;
-        sets[set].latest = std::max(sets[set].latest, revision.date);
-        sets[set].members.push_back(index);
-        held.Join(file, set, revision.date, sets);
-    }
-    std::vector<ChangeSet> grouped;
-    grouped.reserve(sets.size());
-    for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
-        std::sort(set->members.begin(), set->members.end(), [&grouping](size_t a, size_t b) {
-            return grouping.RankOf(a) < grouping.RankOf(b);
-        });
-        ChangeSet made;
-        made.latest = set->latest;
-        made.author = revisions[set->members.front()].author;
-        made.message = revisions[set->members.front()].message;
-        made.files.reserve(set->members.size());
-        for (size_t member : set->members)
-            made.files.push_back(std::move(revisions[member]));
-        grouped.push_back(std::move(made));
-    }
-    std::stable_sort(grouped.begin(), grouped.end(),
-                     [](const ChangeSet& a, const ChangeSet& b) { return a.latest > b.latest; });
-    return grouped;
+    ChangeSetGrouping grouping;
+    grouping.Add(std::move(revisions));
+    return grouping.Sets();
 }
 
 std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t since)
@@ -296,13 +349,13 @@ wxString SearchedText(const ChangeSet& set)
     return text.Lower();
 }
 
-bool ReadFileRevisions(const std::string& dir, const std::string& name,
-                       std::vector<LoggedRevision>& revisions)
+namespace {
+
+// The revisions of name's archive, as open_archive found it (and opened it
+// as fd); false when it is there but cannot be read.
+bool ReadFound(ArchiveFound found, int fd, const std::string& name,
+               std::vector<LoggedRevision>& revisions)
 {
-    char archive[4096];
-    int fd = -1;
-    const ArchiveFound found =
-        open_archive(dir.c_str(), name.c_str(), archive, sizeof archive, &fd);
     if (found == ARCHIVE_FOUND_NONE)
         return true;
     if (fd < 0)
@@ -319,6 +372,59 @@ bool ReadFileRevisions(const std::string& dir, const std::string& name,
         revision.message = MessageOf(facts.log);
         revisions.push_back(std::move(revision));
     });
+}
+
+// The folder a reader reads archives in, kept open while its archives
+// come one after another, so that each is looked up from it rather than
+// walked to from the root.
+class OpenFolder
+{
+public:
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() { Close(); }
+
+    // Reads the revisions of the file name in dir (with its trailing
+    // slash) as ReadFileRevisions does.
+    bool Read(const std::string& dir, const std::string& name,
+              std::vector<LoggedRevision>& revisions)
+    {
+        if (dir != m_dir) {
+            Close();
+            m_fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            m_dir = dir;
+        }
+        if (m_fd < 0)
+            return ReadFileRevisions(dir, name, revisions);
+        char archive[4096];
+        int fd = -1;
+        const ArchiveFound found = open_archive_at(m_fd, name.c_str(), archive, sizeof archive, &fd);
+        return ReadFound(found, fd, name, revisions);
+    }
+
+private:
+    void Close()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
+
+    std::string m_dir;
+    int m_fd = -1;
+};
+
+} // namespace
+
+bool ReadFileRevisions(const std::string& dir, const std::string& name,
+                       std::vector<LoggedRevision>& revisions)
+{
+    char archive[4096];
+    int fd = -1;
+    const ArchiveFound found =
+        open_archive(dir.c_str(), name.c_str(), archive, sizeof archive, &fd);
+    return ReadFound(found, fd, name, revisions);
 }
 
 namespace {
@@ -385,36 +491,52 @@ private:
         m_readAdded.notify_all();
     }
 
-    bool NextJob(ArchiveJob& job)
+    // Takes the next few archives to read; false when there are none left.
+    bool NextJobs(std::vector<ArchiveJob>& jobs)
     {
+        jobs.clear();
         std::unique_lock<std::mutex> lock(m_mutex);
         m_jobAdded.wait(lock, [this] { return m_ended || !m_jobs.empty() || m_walked; });
         if (m_ended || m_jobs.empty())
             return false;
-        job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        ++m_reading;
+        while (!m_jobs.empty() && jobs.size() < JobsPerTake) {
+            jobs.push_back(std::move(m_jobs.front()));
+            m_jobs.pop_front();
+        }
+        m_reading += jobs.size();
         return true;
     }
 
     void Read()
     {
-        ArchiveJob job;
+        std::vector<ArchiveJob> jobs;
+        std::vector<ArchiveJob> unreadable;
         std::vector<LoggedRevision> revisions;
-        while (NextJob(job)) {
-            revisions.clear();
-            const std::string dir = job.folder.empty() ? m_dir : m_dir + job.folder + "/";
-            const bool read = ReadFileRevisions(dir, job.name, revisions);
-            for (LoggedRevision& revision : revisions)
-                revision.folder = job.folder;
+        OpenFolder folder;
+        while (NextJobs(jobs)) {
+            for (ArchiveJob& job : jobs) {
+                const size_t before = revisions.size();
+                const std::string dir = job.folder.empty() ? m_dir : m_dir + job.folder + "/";
+                if (!folder.Read(dir, job.name, revisions))
+                    unreadable.push_back(job);
+                for (size_t i = before; i < revisions.size(); ++i)
+                    revisions[i].folder = job.folder;
+            }
             std::lock_guard<std::mutex> lock(m_mutex);
-            --m_reading;
-            if (!read)
-                m_unreadableArchives.push_back(std::move(job));
-            std::move(revisions.begin(), revisions.end(), std::back_inserter(m_read));
+            m_reading -= jobs.size();
+            std::move(unreadable.begin(), unreadable.end(),
+                      std::back_inserter(m_unreadableArchives));
+            unreadable.clear();
+            if (!revisions.empty()) {
+                const size_t read = revisions.size();
+                m_readCount += read;
+                m_read.push_back(std::move(revisions));
+                revisions = {};
+                revisions.reserve(read);
+            }
             // The handing over waits for a batch, the first revisions or
             // the end; waking it for less costs more than the reading.
-            if (m_read.size() >= BatchSize || !m_handed || Done())
+            if (m_readCount >= BatchSize || !m_handed || Done())
                 m_readAdded.notify_all();
         }
     }
@@ -426,7 +548,7 @@ private:
     void HandOver()
     {
         for (;;) {
-            std::vector<LoggedRevision> read;
+            std::vector<std::vector<LoggedRevision>> read;
             std::vector<std::string> folders;
             std::vector<ArchiveJob> archives;
             bool done = false;
@@ -434,10 +556,11 @@ private:
                 std::unique_lock<std::mutex> lock(m_mutex);
                 // The first revisions go at once, so that they show soon.
                 m_readAdded.wait_for(lock, std::chrono::milliseconds(100), [this] {
-                    return Done() || m_read.size() >= BatchSize || (!m_handed && !m_read.empty());
+                    return Done() || m_readCount >= BatchSize || (!m_handed && !m_read.empty());
                 });
                 m_handed = m_handed || !m_read.empty();
                 std::swap(read, m_read);
+                m_readCount = 0;
                 std::swap(folders, m_unreadableFolders);
                 std::swap(archives, m_unreadableArchives);
                 done = Done();
@@ -445,8 +568,8 @@ private:
             if (m_steps.stopped())
                 return;
             Report(folders, archives);
-            if (!read.empty())
-                m_steps.hand(std::move(read));
+            for (std::vector<LoggedRevision>& batch : read)
+                m_steps.hand(std::move(batch));
             if (done)
                 return;
         }
@@ -470,6 +593,9 @@ private:
 
     // Revisions that make a batch worth handing over before its time.
     static const size_t BatchSize = 50000;
+    // Archives a reader takes at once: few enough that the first revisions
+    // come at once, enough that the threads seldom wait for each other.
+    static const size_t JobsPerTake = 16;
 
     const std::string& m_dir;
     const ChangeLogSteps& m_steps;
@@ -477,11 +603,12 @@ private:
     std::condition_variable m_jobAdded;
     std::condition_variable m_readAdded;
     std::deque<ArchiveJob> m_jobs;
-    size_t m_reading = 0; // jobs taken and not yet read
+    size_t m_reading = 0; // archives taken and not yet read
     bool m_walked = false;
     bool m_ended = false;
     bool m_handed = false; // the first revisions are handed over
-    std::vector<LoggedRevision> m_read;
+    std::vector<std::vector<LoggedRevision>> m_read; // as each reader read them
+    size_t m_readCount = 0;                          // the revisions in m_read
     std::vector<std::string> m_unreadableFolders;
     std::vector<ArchiveJob> m_unreadableArchives;
 };
@@ -498,15 +625,14 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
                     unsigned readers)
 {
     using Clock = std::chrono::steady_clock;
-    std::vector<LoggedRevision> read;
+    ChangeSetGrouping grouping;
     std::vector<std::string> unreadable;
     size_t grouped = 0;
     Clock::time_point lastGrouping = Clock::now();
     const auto handSets = [&](bool complete) {
         auto snapshot = std::make_shared<ChangeLogSnapshot>();
-        snapshot->revisions = read.size();
-        // The last grouping takes the revisions; the others, a copy.
-        snapshot->sets = complete ? GroupChangeSets(std::move(read)) : GroupChangeSets(read);
+        snapshot->revisions = grouping.Count();
+        snapshot->sets = grouping.Sets();
         snapshot->searched.reserve(snapshot->sets.size());
         for (const ChangeSet& set : snapshot->sets)
             snapshot->searched.push_back(SearchedText(set));
@@ -520,10 +646,10 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     steps.stopped = stopped;
     steps.subfolders = subfolders;
     steps.hand = [&](std::vector<LoggedRevision> batch) {
-        std::move(batch.begin(), batch.end(), std::back_inserter(read));
+        grouping.Add(std::move(batch));
         const Clock::duration since = Clock::now() - lastGrouping;
         if (grouped == 0 ||
-            (read.size() >= 2 * grouped && since >= std::chrono::milliseconds(100)) ||
+            (grouping.Count() >= 2 * grouped && since >= std::chrono::milliseconds(100)) ||
             since >= std::chrono::seconds(1))
             handSets(false);
     };

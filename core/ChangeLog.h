@@ -31,13 +31,55 @@ struct LoggedRevision
     }
 };
 
+// The revisions of a change set, by path: views of the revisions where
+// the log keeps them, which they keep alive, so that a set costs a pointer
+// a revision and many sets share the revisions' one copy.
+class SetFiles
+{
+public:
+    class const_iterator
+    {
+    public:
+        explicit const_iterator(const LoggedRevision* const* at) : m_at(at) {}
+        const LoggedRevision& operator*() const { return **m_at; }
+        const LoggedRevision* operator->() const { return *m_at; }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        const LoggedRevision* const* m_at;
+    };
+
+    SetFiles() = default;
+    SetFiles(std::vector<const LoggedRevision*> files, std::shared_ptr<const void> kept)
+        : m_files(std::move(files)), m_kept(std::move(kept))
+    {
+    }
+
+    size_t size() const { return m_files.size(); }
+    bool empty() const { return m_files.empty(); }
+    const LoggedRevision& operator[](size_t i) const { return *m_files[i]; }
+    const LoggedRevision& front() const { return *m_files.front(); }
+    const_iterator begin() const { return const_iterator(m_files.data()); }
+    const_iterator end() const { return const_iterator(m_files.data() + m_files.size()); }
+
+private:
+    std::vector<const LoggedRevision*> m_files;
+    std::shared_ptr<const void> m_kept; // what holds the revisions
+};
+
 // Revisions that one author checked in together, with one message.
 struct ChangeSet
 {
     int64_t latest = 0; // the date of its latest revision
     std::string author;
     std::string message;
-    std::vector<LoggedRevision> files; // by path
+    SetFiles files; // by path
 };
 
 // The seconds by which a revision may follow the latest of the set it joins.
@@ -52,6 +94,28 @@ const int64_t ChangeSetWindow = 300;
 // come newest first by their latest revision, the later begun first where
 // two end at the same second.
 std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions);
+
+// Revisions grouped into change sets as GroupChangeSets does, taken in
+// batches as they are read: what a revision alone tells is worked out as
+// it comes, and the revisions are kept once, where the batches brought
+// them, so that a reader that hands each batch over as it reads is left
+// little to do once the last has come, and each grouping of what has come
+// so far shares the revisions with the ones before.
+class ChangeSetGrouping
+{
+public:
+    ChangeSetGrouping();
+    ~ChangeSetGrouping();
+
+    void Add(std::vector<LoggedRevision> batch);
+    size_t Count() const; // the revisions added
+    // The sets of every revision added so far.
+    std::vector<ChangeSet> Sets() const;
+
+private:
+    struct Revisions;
+    std::unique_ptr<Revisions> m_revisions;
+};
 
 // The sets whose latest revision is at or after since.
 std::vector<ChangeSet> ChangeSetsSince(std::vector<ChangeSet> sets, int64_t since);

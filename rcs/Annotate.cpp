@@ -31,16 +31,20 @@ std::string DateOf(const Revision& revision)
     return Text(revision.date);
 }
 
-// Reads the open file fd to its end into data and closes it; only a
-// regular file is read.
-bool ReadOpened(int fd, std::string& data)
+// The bytes a reader of many archives keeps for all of them, so that the
+// buffer is grown once, not allocated and zeroed for every archive.
+const size_t FirstBufferSize = 64 * 1024;
+
+// Reads the regular file open as fd to its end into the buffer data, from
+// its start, and closes it; filled is then the count of bytes read. The
+// buffer grows when the file fills it and keeps its size.
+bool ReadRegular(int fd, std::string& data, size_t& filled)
 {
-    struct stat st;
-    bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    // One more byte than the size, so that a file that grew is seen to.
-    data.resize(read ? static_cast<size_t>(st.st_size) + 1 : 0);
-    size_t filled = 0;
-    while (read) {
+    if (data.size() < FirstBufferSize)
+        data.resize(FirstBufferSize);
+    filled = 0;
+    bool read = true;
+    for (;;) {
         if (filled == data.size())
             data.resize(data.size() * 2);
         const ssize_t got = ::read(fd, &data[filled], data.size() - filled);
@@ -52,8 +56,21 @@ bool ReadOpened(int fd, std::string& data)
         if (got <= 0 || filled < data.size())
             break;
     }
-    data.resize(filled);
     close(fd);
+    return read;
+}
+
+// Reads the open file fd to its end into data and closes it; only a
+// regular file is read.
+bool ReadOpened(int fd, std::string& data)
+{
+    struct stat st;
+    size_t filled = 0;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular)
+        close(fd);
+    const bool read = regular && ReadRegular(fd, data, filled);
+    data.resize(filled);
     return read;
 }
 
@@ -176,7 +193,8 @@ bool ForEachRevision(int fd, std::string& data,
                      const std::function<void(const RevisionFacts&)>& each)
 {
     ArchiveTree tree;
-    if (!ReadOpened(fd, data) || archive_tree_parse(data.data(), data.size(), &tree) != TREE_OK)
+    size_t filled = 0;
+    if (!ReadRegular(fd, data, filled) || archive_tree_parse(data.data(), filled, &tree) != TREE_OK)
         return false;
     const std::vector<Span> made = Predecessors(tree);
     for (size_t i = 0; i < tree.count; ++i) {

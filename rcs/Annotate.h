@@ -58,8 +58,9 @@ struct RevisionFacts
     std::string_view log;  // with '@' written as "@@"
 };
 
-// Reads the archive open as fd into data (the caller's, so that a reader
-// of many archives reuses it), closes fd, and calls each with every
+// Reads the archive open as fd, a regular file, into the buffer data (the
+// caller's, so that a reader of many archives reuses it; its size is then
+// the buffer's, not the archive's), closes fd, and calls each with every
 // revision. False when the archive cannot be read.
 bool ForEachRevision(int fd, std::string& data,
                      const std::function<void(const RevisionFacts&)>& each);

@@ -21,17 +21,18 @@ static int join_candidate(char* out, size_t size, const char* dir, const char* m
            strlcat(out, name, size) < size && strlcat(out, suffix, size) < size;
 }
 
-/* What is at a candidate's path: an ArchiveFound verdict, or -1 when
+/* What is at a candidate's path (relative to the directory dirfd, or to
+   the current one for AT_FDCWD): an ArchiveFound verdict, or -1 when
    nothing is there and the search goes on. */
-typedef int (*LookAt)(const char* path, int* fd);
+typedef int (*LookAt)(int dirfd, const char* path, int* fd);
 
 /* Like the tools, only a name that is not there is passed over: a file
    named RCS (ENOTDIR) or a search permission refused stops the search. */
-static int look_with_stat(const char* path, int* fd)
+static int look_with_stat(int dirfd, const char* path, int* fd)
 {
     struct stat st;
     (void)fd;
-    if (stat(path, &st) == 0)
+    if (fstatat(dirfd, path, &st, 0) == 0)
         return S_ISREG(st.st_mode) ? ARCHIVE_FOUND_FILE : ARCHIVE_FOUND_UNUSABLE;
     return errno == ENOENT ? -1 : ARCHIVE_FOUND_UNUSABLE;
 }
@@ -39,12 +40,12 @@ static int look_with_stat(const char* path, int* fd)
 /* The candidate opened for reading (a FIFO without waiting for a writer);
    one that is there but cannot be opened is judged as look_with_stat
    judges it (an archive that may not be read is still the archive). */
-static int look_with_open(const char* path, int* fd)
+static int look_with_open(int dirfd, const char* path, int* fd)
 {
     struct stat st;
-    const int opened = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int opened = openat(dirfd, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0)
-        return errno == ENOENT ? -1 : look_with_stat(path, fd);
+        return errno == ENOENT ? -1 : look_with_stat(dirfd, path, fd);
     if (fstat(opened, &st) == 0 && S_ISREG(st.st_mode)) {
         *fd = opened;
         return ARCHIVE_FOUND_FILE;
@@ -53,7 +54,7 @@ static int look_with_open(const char* path, int* fd)
     return ARCHIVE_FOUND_UNUSABLE;
 }
 
-static ArchiveFound search_archive(const char* dir, const char* name, char* path,
+static ArchiveFound search_archive(int dirfd, const char* dir, const char* name, char* path,
                                    size_t path_size, LookAt look, int* fd)
 {
     /* The tools try the ",v" names in both places before the bare name in
@@ -65,7 +66,7 @@ static ArchiveFound search_archive(const char* dir, const char* name, char* path
     for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
         if (!join_candidate(path, path_size, dir, places[i][0], name, places[i][1]))
             break;
-        const int verdict = look(path, fd);
+        const int verdict = look(dirfd, path, fd);
         if (verdict >= 0)
             return (ArchiveFound)verdict;
     }
@@ -75,13 +76,19 @@ static ArchiveFound search_archive(const char* dir, const char* name, char* path
 
 ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t path_size)
 {
-    return search_archive(dir, name, path, path_size, look_with_stat, NULL);
+    return search_archive(AT_FDCWD, dir, name, path, path_size, look_with_stat, NULL);
 }
 
 ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t path_size, int* fd)
 {
     *fd = -1;
-    return search_archive(dir, name, path, path_size, look_with_open, fd);
+    return search_archive(AT_FDCWD, dir, name, path, path_size, look_with_open, fd);
+}
+
+ArchiveFound open_archive_at(int dirfd, const char* name, char* path, size_t path_size, int* fd)
+{
+    *fd = -1;
+    return search_archive(dirfd, "", name, path, path_size, look_with_open, fd);
 }
 
 int archive_has_suffix(const char* name, size_t length)

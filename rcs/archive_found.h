@@ -48,6 +48,14 @@ ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t 
                           int* fd);
 
 /*
+ * As open_archive, in the directory open as dirfd (the working file's):
+ * the candidates are looked up from there, not walked to from the root
+ * each time, for a reader of many archives of one folder. path receives
+ * the candidate relative to that directory.
+ */
+ArchiveFound open_archive_at(int dirfd, const char* name, char* path, size_t path_size, int* fd);
+
+/*
  * Whether name, a bare file name of length bytes, ends in ARCHIVE_SUFFIX
  * after at least one byte: the name of an archive, whose working file's
  * name is the rest. A name that is the suffix alone names no working file.

@@ -85,6 +85,21 @@ TEST(ChangeSetsTest, GroupingFollowsTheRule)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(Described(GroupChangeSets(c.revisions)), c.sets);
+        // Taken a revision a batch, grouped after each: the same sets in
+        // the end, and the sets of each grouping unchanged by what came
+        // after it (they show the revisions where the batches left them).
+        ChangeSetGrouping grouping;
+        std::vector<std::pair<std::vector<ChangeSet>, std::vector<std::string>>> earlier;
+        for (const LoggedRevision& revision : c.revisions) {
+            grouping.Add({revision});
+            std::vector<ChangeSet> sets = grouping.Sets();
+            std::vector<std::string> described = Described(sets);
+            earlier.emplace_back(std::move(sets), std::move(described));
+        }
+        EXPECT_EQ(Described(grouping.Sets()), c.sets);
+        EXPECT_EQ(grouping.Count(), c.revisions.size());
+        for (const auto& [sets, described] : earlier)
+            EXPECT_EQ(Described(sets), described);
     }
     const std::vector<ChangeSet> sets =
         GroupChangeSets({At("a.c", 0), At("b.c", 1000), At("c.c", 2000)});

@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +191,14 @@ TEST_F(ArchivePathTest, OddEntriesAreTakenAsTheRcsToolsTakeThem)
         EXPECT_EQ(fd >= 0, c.place == ARCHIVE_FOUND_FILE);
         if (fd >= 0)
             close(fd);
+        const int folder = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        EXPECT_EQ(open_archive_at(folder, "x", path, sizeof path, &fd), c.place);
+        EXPECT_EQ(*c.found ? dir + "/" + path : std::string(path), found);
+        EXPECT_EQ(fd >= 0, c.place == ARCHIVE_FOUND_FILE);
+        if (fd >= 0)
+            close(fd);
+        close(folder);
         EXPECT_EQ(ArchivePath("x", W(dir)), c.place == ARCHIVE_FOUND_FILE ? W(found) : "");
         ArchiveHeader header{};
         const int result = ReadArchiveHeader((dir + "/x").c_str(), &header);
