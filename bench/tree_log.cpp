@@ -7,7 +7,9 @@
 // once, one thread), the time to the first revisions handed over, and one
 // rlog per archive (200 archives timed, scaled to the tree); then the log
 // window on the same tree: the time to its first sets on the screen, to
-// the whole log, and the longest pause of its event loop meanwhile. A
+// the whole log, and the longest pause of its event loop meanwhile, and
+// the same window on a tree without archives, for what the window costs
+// whatever the log. A
 // sample of the archives is checked with rlog and co first. Needs an X
 // display: run it under xvfb-run.
 
@@ -190,7 +192,7 @@ struct WindowRun
 
 // The log window on the tree, shown as the main window shows it; its event
 // loop turned until the reading ends, a 10 ms timer timing its pauses.
-WindowRun OpenWindow(const fs::path& tree)
+WindowRun OpenWindow(const fs::path& tree, bool setsToCome = true)
 {
     WindowRun run;
     wxGUIEventLoop& loop = *static_cast<wxGUIEventLoop*>(wxEventLoopBase::GetActive());
@@ -205,7 +207,7 @@ WindowRun OpenWindow(const fs::path& tree)
     window.Show();
     lastTick = Clock::now();
     ticker.Start(10);
-    while (window.Reading() || run.firstSets == 0) {
+    while (window.Reading() || (setsToCome && run.firstSets == 0)) {
         loop.DispatchTimeout(2);
         wxTheApp->ProcessPendingEvents();
         if (run.firstSets == 0 && LogWindowAccess::Sets(window) > 0)
@@ -282,10 +284,19 @@ int main(int argc, char** argv)
         if (run.whole < window.whole)
             window = run;
     }
+    // The same window on a tree without archives: what showing the window
+    // costs whatever the log.
+    const fs::path empty = app.Root() / "empty";
+    fs::create_directories(empty);
+    double alone = 1e30;
+    for (int i = 0; i < 3; ++i)
+        alone = std::min(alone, OpenWindow(empty, false).whole);
     std::printf("\nThe log window: first sets shown %.0f ms, the whole log %.0f ms (%.2fx the "
-                "floor), longest pause of its loop %.0f ms.\n",
+                "floor), longest pause of its loop %.0f ms; the window on a tree without "
+                "archives %.0f ms, so the log in the window %.0f ms (%.2fx the floor).\n",
                 window.firstSets * 1e3, window.whole * 1e3, window.whole / floor,
-                window.longestPause);
+                window.longestPause, alone * 1e3, (window.whole - alone) * 1e3,
+                (window.whole - alone) / floor);
     std::printf("\nTargets: the whole log (read and grouped) within 1.5 times the floor (every\n"
                 "archive's bytes read once); at least 20 times faster than one rlog per\n"
                 "archive; the first sets shown within 300 ms; no pause of the window's loop\n"

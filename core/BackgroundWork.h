@@ -21,7 +21,8 @@
 // A job runs on a worker thread and hands its results over as it finds
 // them; the owner's thread (the one that started it, running an event
 // loop) takes them in batches, at most one batch every DeliveryInterval
-// milliseconds, and then hears that the job ended. A batch is handed over
+// milliseconds, and then hears that the job ended. The first results and
+// the last batch come at once, not at the next turn of the interval. A batch is handed over
 // in slices that take about sliceTime each, however fast the machine, the
 // event loop running between them, so that a large batch never holds the
 // window long: the first slice is one result, and each next one as much
@@ -42,8 +43,12 @@ public:
 
         void Hand(Result result)
         {
-            const std::lock_guard<std::mutex> lock(m_shared->mutex);
-            m_shared->pending.push_back(std::move(result));
+            {
+                const std::lock_guard<std::mutex> lock(m_shared->mutex);
+                m_shared->pending.push_back(std::move(result));
+            }
+            if (!m_shared->handed.exchange(true))
+                m_shared->Wake();
         }
 
     private:
@@ -74,6 +79,7 @@ public:
         : m_handlers(std::move(handlers)), m_sliceTime(sliceTime), m_timer(this), m_nextSlice(this)
     {
         Bind(wxEVT_TIMER, &BackgroundWork::OnTimer, this);
+        Bind(wxEVT_THREAD, &BackgroundWork::OnWoken, this);
     }
 
     // Stops the job and waits for every worker to end.
@@ -90,11 +96,13 @@ public:
         Stop();
         JoinEndedWorkers();
         m_shared = std::make_shared<typename Channel::Shared>();
+        m_shared->owner = this;
         std::shared_ptr<typename Channel::Shared> shared = m_shared;
         m_worker = std::thread([shared, job = std::move(job)] {
             Channel channel(shared);
             job(channel);
             shared->ended.store(true);
+            shared->Wake();
         });
         m_timer.Start(DeliveryInterval);
     }
@@ -127,6 +135,14 @@ private:
             DeliverSlice();
         else
             OnDeliveryDue();
+    }
+
+    // A worker handed its first results or ended: what the running job
+    // handed over is taken now (a stopped job's wake-up takes the running
+    // one's early, which does no harm).
+    void OnWoken(wxThreadEvent&)
+    {
+        OnDeliveryDue();
     }
 
     void OnDeliveryDue()
@@ -250,6 +266,13 @@ template <typename Result> struct BackgroundWork<Result>::Channel::Shared
     std::vector<Result> pending;
     std::atomic<bool> stopped{false};
     std::atomic<bool> ended{false};
+    std::atomic<bool> handed{false}; // the first result is handed over
+    // Joins its workers before it goes, and an event queued for a handler
+    // is dropped with it, so a worker may wake it at any time.
+    wxEvtHandler* owner = nullptr;
+
+    // Has the owner take the results now.
+    void Wake() { wxQueueEvent(owner, new wxThreadEvent()); }
 };
 
 #endif

@@ -130,6 +130,12 @@ private:
 
 const uint32_t NoSet = UINT32_MAX;
 
+// A text as a search looks through it: lowered, in UTF-8.
+std::string Lowered(const wxString& shown)
+{
+    return std::string(shown.Lower().utf8_str());
+}
+
 
 } // namespace
 
@@ -154,6 +160,10 @@ struct ChangeSetGrouping::Revisions
     std::unordered_map<std::string, uint32_t> files; // folder '\0' name
     std::unordered_map<SetKey, uint32_t, SetKeyHash> keys;
     std::string fileKey;
+    // What a search looks through, lowered, each worked out once.
+    std::vector<std::string> keyText;  // by key: message, author
+    std::vector<std::string> nameText; // by file
+    size_t searchedUpTo = 0;        // the revisions whose texts are worked out
 
     void Add(const LoggedRevision& added)
     {
@@ -236,31 +246,74 @@ struct ChangeSetGrouping::Revisions
         return sets;
     }
 
-    // The change sets, newest first.
-    std::vector<ChangeSet> Sets() const
+    // The change sets, newest first, and with searched the text a search
+    // looks through in each (AddSearchedTexts first).
+    std::vector<ChangeSet> Sets(std::vector<std::string>* searched) const
     {
         const std::vector<uint32_t> rank = Ranks();
         std::vector<OpenSet> sets = Group(rank);
         std::vector<ChangeSet> grouped;
         grouped.reserve(sets.size());
-        for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
-            std::vector<uint32_t>& members = set->members;
+        for (size_t index : NewestFirst(sets)) {
+            std::vector<uint32_t>& members = sets[index].members;
             std::sort(members.begin(), members.end(),
                       [&](uint32_t a, uint32_t b) { return rank[fileOf[a]] < rank[fileOf[b]]; });
             std::vector<const LoggedRevision*> files(members.size());
             for (size_t i = 0; i < members.size(); ++i)
                 files[i] = revision[members[i]];
             ChangeSet made;
-            made.latest = set->latest;
+            made.latest = sets[index].latest;
             made.author = files.front()->author;
             made.message = files.front()->message;
             made.files = SetFiles(std::move(files), batches);
             grouped.push_back(std::move(made));
+            if (searched)
+                searched->push_back(SearchedText(members));
         }
-        std::stable_sort(grouped.begin(), grouped.end(), [](const ChangeSet& a, const ChangeSet& b) {
-            return a.latest > b.latest;
-        });
         return grouped;
+    }
+
+    // The sets by their latest revision, newest first, the later begun
+    // first where two end at one second.
+    static std::vector<size_t> NewestFirst(const std::vector<OpenSet>& sets)
+    {
+        std::vector<size_t> order(sets.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = order.size() - 1 - i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&sets](size_t a, size_t b) { return sets[a].latest > sets[b].latest; });
+        return order;
+    }
+
+    // The searched text of a set of these revisions: its message and
+    // author, then its files' names, lowered, so that a lowered text found
+    // in it is in the set in any letter case.
+    std::string SearchedText(const std::vector<uint32_t>& members) const
+    {
+        const std::string& key = keyText[keyOf[members.front()]];
+        size_t length = key.size();
+        for (uint32_t member : members)
+            length += 1 + nameText[fileOf[member]].size();
+        std::string text;
+        text.reserve(length);
+        text.append(key);
+        for (uint32_t member : members)
+            text.append(1, '\n').append(nameText[fileOf[member]]);
+        return text;
+    }
+
+    // Works out the searched texts of the authors, messages and files that
+    // came since the last time: a number is given to each as it first
+    // comes, so a new one is the next in its list.
+    void AddSearchedTexts()
+    {
+        for (; searchedUpTo < revision.size(); ++searchedUpTo) {
+            const LoggedRevision& added = *revision[searchedUpTo];
+            if (keyOf[searchedUpTo] == keyText.size())
+                keyText.push_back(Lowered(ShownText(added.message) + "\n" + ShownText(added.author)));
+            if (fileOf[searchedUpTo] == nameText.size())
+                nameText.push_back(Lowered(ShownText(added.name)));
+        }
     }
 };
 
@@ -282,7 +335,19 @@ size_t ChangeSetGrouping::Count() const
 
 std::vector<ChangeSet> ChangeSetGrouping::Sets() const
 {
-    return m_revisions->Sets();
+    return m_revisions->Sets(nullptr);
+}
+
+void ChangeSetGrouping::LowerSearchedTexts()
+{
+    m_revisions->AddSearchedTexts();
+}
+
+std::vector<ChangeSet> ChangeSetGrouping::SearchableSets(std::vector<std::string>& searched)
+{
+    m_revisions->AddSearchedTexts();
+    searched.clear();
+    return m_revisions->Sets(&searched);
 }
 
 std::vector<ChangeSet> GroupChangeSets(std::vector<LoggedRevision> revisions)
@@ -339,14 +404,6 @@ bool ParseUtcTime(const std::string& text, int64_t& seconds)
         return false;
     seconds = static_cast<int64_t>(found);
     return true;
-}
-
-wxString SearchedText(const ChangeSet& set)
-{
-    wxString text = ShownText(set.message) + "\n" + ShownText(set.author);
-    for (const LoggedRevision& file : set.files)
-        text += "\n" + ShownText(file.name);
-    return text.Lower();
 }
 
 namespace {
@@ -632,10 +689,7 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     const auto handSets = [&](bool complete) {
         auto snapshot = std::make_shared<ChangeLogSnapshot>();
         snapshot->revisions = grouping.Count();
-        snapshot->sets = grouping.Sets();
-        snapshot->searched.reserve(snapshot->sets.size());
-        for (const ChangeSet& set : snapshot->sets)
-            snapshot->searched.push_back(SearchedText(set));
+        snapshot->sets = grouping.SearchableSets(snapshot->searched);
         snapshot->unreadable = unreadable;
         snapshot->complete = complete;
         grouped = snapshot->revisions;
@@ -647,6 +701,7 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     steps.subfolders = subfolders;
     steps.hand = [&](std::vector<LoggedRevision> batch) {
         grouping.Add(std::move(batch));
+        grouping.LowerSearchedTexts();
         const Clock::duration since = Clock::now() - lastGrouping;
         if (grouped == 0 ||
             (grouping.Count() >= 2 * grouped && since >= std::chrono::milliseconds(100)) ||

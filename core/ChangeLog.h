@@ -111,6 +111,16 @@ public:
     size_t Count() const; // the revisions added
     // The sets of every revision added so far.
     std::vector<ChangeSet> Sets() const;
+    // The sets, and into searched what a search looks through in each:
+    // its message, its author and its files' names as shown, lowered, in
+    // UTF-8, so that a lowered text (in UTF-8) found in it is in the set in
+    // any letter case. Each message, author and name is lowered once, for
+    // every call after.
+    std::vector<ChangeSet> SearchableSets(std::vector<std::string>& searched);
+    // Lowers now what SearchableSets will look through of every revision
+    // added so far, so that a reader with time to spare while it reads
+    // spends it there.
+    void LowerSearchedTexts();
 
 private:
     struct Revisions;
@@ -127,16 +137,11 @@ std::string UtcText(int64_t seconds, const char* format);
 // in UTC, in seconds; false when it is none of these or no such time.
 bool ParseUtcTime(const std::string& text, int64_t& seconds);
 
-// What a search looks through in a set: its message, its author and its
-// files' names, lowered, so that a lowered text found in it is in the set
-// in any letter case.
-wxString SearchedText(const ChangeSet& set);
-
 // What a log read so far gives: its change sets, and what could not be read.
 struct ChangeLogSnapshot
 {
     std::vector<ChangeSet> sets;
-    std::vector<wxString> searched; // each set's SearchedText
+    std::vector<std::string> searched; // what a search looks through in each set
     size_t revisions = 0;
     std::vector<std::string> unreadable; // folders and archives, as paths relative to the folder
     bool complete = false;               // every archive is read

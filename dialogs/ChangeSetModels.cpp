@@ -32,10 +32,11 @@ void ChangeSetListModel::Show(std::shared_ptr<const ChangeLogSnapshot> log,
 {
     m_log = std::move(log);
     m_shown.clear();
+    const std::string lowered(loweredText.utf8_str());
     for (size_t i = 0; m_log && i < m_log->sets.size(); ++i) {
         const ChangeSet& set = m_log->sets[i];
         if ((!limited || set.latest >= since) &&
-            (loweredText.empty() || m_log->searched[i].Find(loweredText) != wxNOT_FOUND))
+            (lowered.empty() || m_log->searched[i].find(lowered) != std::string::npos))
             m_shown.push_back(i);
     }
     Reset(Count());

@@ -81,6 +81,32 @@ TEST_F(BackgroundWorkTest, ResultsComeInBatchesAndTheEndOnceAfterThem)
     EXPECT_FALSE(work.Running());
 }
 
+// The first results, and the last when the job ends, are handed over at
+// once, not at the next turn of the delivery interval.
+TEST_F(BackgroundWorkTest, TheFirstAndLastResultsComeAtOnce)
+{
+    const auto soon = std::chrono::milliseconds(BackgroundWork<int>::DeliveryInterval * 6 / 10);
+    BackgroundWork<int> work(Recording());
+    std::atomic<bool> goOn{false};
+    const auto started = std::chrono::steady_clock::now();
+    work.Start([&goOn](BackgroundWork<int>::Channel& channel) {
+        channel.Hand(1);
+        while (!goOn && !channel.Stopped())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        channel.Hand(2);
+    });
+    EXPECT_TRUE(RunUntil([&] { return !m_results.empty(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, soon);
+    EXPECT_EQ(m_finished, 0);
+    // Past the first delivery, so that the end falls between two.
+    RunUntil([] { return false; }, BackgroundWork<int>::DeliveryInterval * 13 / 10);
+    const auto ending = std::chrono::steady_clock::now();
+    goOn = true;
+    EXPECT_TRUE(RunUntil([&] { return m_finished == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, soon);
+    EXPECT_EQ(m_results, (std::vector<int>{1, 2}));
+}
+
 // Stop cancels at once: nothing more is delivered, the end is not told,
 // and the worker ends by itself.
 TEST_F(BackgroundWorkTest, StopDeliversNothingMore)

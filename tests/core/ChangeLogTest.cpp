@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -105,6 +106,28 @@ TEST(ChangeSetsTest, GroupingFollowsTheRule)
         GroupChangeSets({At("a.c", 0), At("b.c", 1000), At("c.c", 2000)});
     EXPECT_EQ(Described(ChangeSetsSince(sets, 1000)),
               (std::vector<std::string>{"2000 alice Fix: c.c@1.2", "1000 alice Fix: b.c@1.2"}));
+}
+
+// What a search looks through in each set, lowered (as the program's
+// UTF-8 locale lowers letters), also after the sets grew by later batches.
+TEST(ChangeSetsTest, SearchedTexts)
+{
+    const std::string before = setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    ChangeSetGrouping grouping;
+    grouping.Add({At("sub/\xc3\x84pfel.c", 0, "Zo\xc3\xab", "Fix \xc3\x84\xc3\x96"),
+                  At("B.c", 10, "bob", "Other")});
+    std::vector<std::string> searched;
+    std::vector<ChangeSet> sets = grouping.SearchableSets(searched);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(searched, (std::vector<std::string>{"other\nbob\nb.c",
+                                                  "fix \xc3\xa4\xc3\xb6\nzo\xc3\xab\n\xc3\xa4pfel.c"}));
+    grouping.Add({At("A.c", 20, "Zo\xc3\xab", "Fix \xc3\x84\xc3\x96"), At("c.c", 30, "bob", "Other")});
+    sets = grouping.SearchableSets(searched);
+    EXPECT_EQ(searched,
+              (std::vector<std::string>{"other\nbob\nb.c\nc.c",
+                                        "fix \xc3\xa4\xc3\xb6\nzo\xc3\xab\na.c\n\xc3\xa4pfel.c"}));
+    setlocale(LC_CTYPE, before.c_str());
 }
 
 namespace {
