@@ -140,10 +140,7 @@ private:
     // A worker handed its first results or ended: what the running job
     // handed over is taken now (a stopped job's wake-up takes the running
     // one's early, which does no harm).
-    void OnWoken(wxThreadEvent&)
-    {
-        OnDeliveryDue();
-    }
+    void OnWoken(wxThreadEvent&) { OnDeliveryDue(); }
 
     void OnDeliveryDue()
     {

@@ -116,11 +116,10 @@ public:
     void Join(size_t file, uint32_t set, int64_t date, const std::vector<OpenSet>& sets)
     {
         std::vector<uint32_t>& joined = m_sets[file];
-        joined.erase(std::remove_if(joined.begin(), joined.end(),
-                                    [&](uint32_t old) {
-                                        return date - sets[old].latest > ChangeSetWindow;
-                                    }),
-                     joined.end());
+        joined.erase(
+            std::remove_if(joined.begin(), joined.end(),
+                           [&](uint32_t old) { return date - sets[old].latest > ChangeSetWindow; }),
+            joined.end());
         joined.push_back(set);
     }
 
@@ -135,7 +134,6 @@ std::string Lowered(const wxString& shown)
 {
     return std::string(shown.Lower().utf8_str());
 }
-
 
 } // namespace
 
@@ -163,16 +161,16 @@ struct ChangeSetGrouping::Revisions
     // What a search looks through, lowered, each worked out once.
     std::vector<std::string> keyText;  // by key: message, author
     std::vector<std::string> nameText; // by file
-    size_t searchedUpTo = 0;        // the revisions whose texts are worked out
+    size_t searchedUpTo = 0;           // the revisions whose texts are worked out
 
     void Add(const LoggedRevision& added)
     {
         const size_t index = revision.size();
         revision.push_back(&added);
         date.push_back(added.date);
-        keyOf.push_back(keys.try_emplace({added.author, added.message},
-                                         static_cast<uint32_t>(keys.size()))
-                            .first->second);
+        keyOf.push_back(
+            keys.try_emplace({added.author, added.message}, static_cast<uint32_t>(keys.size()))
+                .first->second);
         // A file's revisions mostly come one after the other.
         const LoggedRevision* last = index > 0 ? revision[index - 1] : nullptr;
         if (last && added.name == last->name && added.folder == last->folder) {
@@ -310,14 +308,16 @@ struct ChangeSetGrouping::Revisions
         for (; searchedUpTo < revision.size(); ++searchedUpTo) {
             const LoggedRevision& added = *revision[searchedUpTo];
             if (keyOf[searchedUpTo] == keyText.size())
-                keyText.push_back(Lowered(ShownText(added.message) + "\n" + ShownText(added.author)));
+                keyText.push_back(
+                    Lowered(ShownText(added.message) + "\n" + ShownText(added.author)));
             if (fileOf[searchedUpTo] == nameText.size())
                 nameText.push_back(Lowered(ShownText(added.name)));
         }
     }
 };
 
-ChangeSetGrouping::ChangeSetGrouping() : m_revisions(std::make_unique<Revisions>()) {}
+ChangeSetGrouping::ChangeSetGrouping() : m_revisions(std::make_unique<Revisions>())
+{}
 
 ChangeSetGrouping::~ChangeSetGrouping() = default;
 
@@ -456,7 +456,8 @@ public:
             return ReadFileRevisions(dir, name, revisions);
         char archive[4096];
         int fd = -1;
-        const ArchiveFound found = open_archive_at(m_fd, name.c_str(), archive, sizeof archive, &fd);
+        const ArchiveFound found =
+            open_archive_at(m_fd, name.c_str(), archive, sizeof archive, &fd);
         return ReadFound(found, fd, name, revisions);
     }
 
@@ -663,7 +664,7 @@ private:
     size_t m_reading = 0; // archives taken and not yet read
     bool m_walked = false;
     bool m_ended = false;
-    bool m_handed = false; // the first revisions are handed over
+    bool m_handed = false;                           // the first revisions are handed over
     std::vector<std::vector<LoggedRevision>> m_read; // as each reader read them
     size_t m_readCount = 0;                          // the revisions in m_read
     std::vector<std::string> m_unreadableFolders;

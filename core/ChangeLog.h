@@ -58,8 +58,7 @@ public:
     SetFiles() = default;
     SetFiles(std::vector<const LoggedRevision*> files, std::shared_ptr<const void> kept)
         : m_files(std::move(files)), m_kept(std::move(kept))
-    {
-    }
+    {}
 
     size_t size() const { return m_files.size(); }
     bool empty() const { return m_files.empty(); }

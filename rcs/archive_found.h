@@ -44,8 +44,7 @@ ArchiveFound find_archive(const char* dir, const char* name, char* path, size_t 
  * caller's to close, for FILE, and -1 otherwise (also for an archive that
  * exists but may not be read).
  */
-ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t path_size,
-                          int* fd);
+ArchiveFound open_archive(const char* dir, const char* name, char* path, size_t path_size, int* fd);
 
 /*
  * As open_archive, in the directory open as dirfd (the working file's):

@@ -120,9 +120,11 @@ TEST(ChangeSetsTest, SearchedTexts)
     std::vector<std::string> searched;
     std::vector<ChangeSet> sets = grouping.SearchableSets(searched);
     ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(searched, (std::vector<std::string>{"other\nbob\nb.c",
-                                                  "fix \xc3\xa4\xc3\xb6\nzo\xc3\xab\n\xc3\xa4pfel.c"}));
-    grouping.Add({At("A.c", 20, "Zo\xc3\xab", "Fix \xc3\x84\xc3\x96"), At("c.c", 30, "bob", "Other")});
+    EXPECT_EQ(searched,
+              (std::vector<std::string>{"other\nbob\nb.c",
+                                        "fix \xc3\xa4\xc3\xb6\nzo\xc3\xab\n\xc3\xa4pfel.c"}));
+    grouping.Add(
+        {At("A.c", 20, "Zo\xc3\xab", "Fix \xc3\x84\xc3\x96"), At("c.c", 30, "bob", "Other")});
     sets = grouping.SearchableSets(searched);
     EXPECT_EQ(searched,
               (std::vector<std::string>{"other\nbob\nb.c\nc.c",
