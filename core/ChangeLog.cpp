@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <cwctype>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
@@ -129,10 +130,20 @@ private:
 
 const uint32_t NoSet = UINT32_MAX;
 
-// A text as a search looks through it: lowered, in UTF-8.
-std::string Lowered(const wxString& shown)
+// Bytes as a search looks through them: as shown, lowered, in UTF-8. Text
+// in ASCII, as most is, is lowered byte by byte, each as the slower way
+// would lower it.
+std::string Lowered(const std::string& bytes)
 {
-    return std::string(shown.Lower().utf8_str());
+    std::string lowered(bytes.size(), '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        const wint_t low = byte < 0x80 ? towlower(byte) : WEOF;
+        if (low == WEOF || low >= 0x80)
+            return std::string(ShownText(bytes).Lower().utf8_str());
+        lowered[i] = static_cast<char>(low);
+    }
+    return lowered;
 }
 
 } // namespace
@@ -308,10 +319,9 @@ struct ChangeSetGrouping::Revisions
         for (; searchedUpTo < revision.size(); ++searchedUpTo) {
             const LoggedRevision& added = *revision[searchedUpTo];
             if (keyOf[searchedUpTo] == keyText.size())
-                keyText.push_back(
-                    Lowered(ShownText(added.message) + "\n" + ShownText(added.author)));
+                keyText.push_back(Lowered(added.message) + "\n" + Lowered(added.author));
             if (fileOf[searchedUpTo] == nameText.size())
-                nameText.push_back(Lowered(ShownText(added.name)));
+                nameText.push_back(Lowered(added.name));
         }
     }
 };
