@@ -1,5 +1,6 @@
 // The program's entry: the command line, then the toolkit with the application object.
 
+#include "AskPassRun.h"
 #include "CommandLine.h"
 #include "KestrowApp.h"
 #include "Translations.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     UseUsersLanguageBeforeStart(ProgramDirectory());
+    if (IsAskPassRun())
+        return RunAskPass(argc, argv);
     const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
     if (!line.start)
         return line.exitCode;

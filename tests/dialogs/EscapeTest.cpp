@@ -1,5 +1,6 @@
 // Tests that Escape closes every dialog as Cancel or Close would.
 
+#include "KestrowAskPass.h"
 #include "Modal.h"
 #include "ToolsTest.h"
 #include "WindowAccess.h"
@@ -88,6 +89,10 @@ TEST_F(EscapeTest, EveryDialogClosesAsCancelOrCloseWould)
         };
         EXPECT_EQ(ShowAndPressEscape(dialog, type), wxID_CANCEL) << "tags";
         EXPECT_TRUE(dialog.SelectedTag().empty());
+    }
+    {
+        KestrowAskPass dialog(nullptr, "alice@server's password: ", AskKind::Answer);
+        EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "ssh's question";
     }
     EXPECT_TRUE(m_tools->Runs().empty());
     EXPECT_FALSE(App().m_settings.diffOrder);

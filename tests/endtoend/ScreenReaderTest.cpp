@@ -3,6 +3,7 @@
 // its own, read through AT-SPI.
 
 #include "RcsFiles.h"
+#include "SshServer.h"
 #include "TestEnvironment.h"
 
 #include <map>
@@ -246,4 +247,44 @@ TEST_F(ScreenReaderTest, AnEndingSignalWhileAQuestionShowsStillClosesTheWindow)
     EXPECT_NE(ini.find("path1=" + dir + "\n"), std::string::npos) << ini;
     EXPECT_EQ(ReadFile(dir + "/changed.txt"), "first line\nsecond line\nan edit\n")
         << "the question was answered as Cancel: nothing reverted";
+}
+
+// ssh's question about a host it does not know, asked in Kestrow's window
+// (Kestrow as ssh's askpass program, on a real sshd): ssh's own words, a
+// field named by the question it answers, in the open for a yes or no.
+// Yes lets ssh go on and remember the host; no ends it as ssh ends it.
+TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
+{
+    const SshServer server(Path("sshd"), KESTROW_BUILD_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const char* const question =
+        "Are you sure you want to continue connecting (yes/no/[fingerprint])?";
+    const struct
+    {
+        const char* answer;
+        int exit;
+    } cases[] = {{"yes", 0}, {"no", 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string knownHosts = Path(std::string("known_hosts_") + c.answer);
+        WriteFile(knownHosts, "");
+        const ToolResult run = RunReader(
+            "answer_askpass.py", {Path("sshd/ssh_config"), knownHosts, c.answer}, {}, "180");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Facts facts = ReadFacts(run.output);
+        EXPECT_TRUE(Has(facts, "title", "Kestrow: a question before connecting")) << run.output;
+        const auto asked = facts.find("question");
+        ASSERT_NE(asked, facts.end()) << run.output;
+        EXPECT_NE(asked->second.find("The authenticity of host"), std::string::npos) << run.output;
+        EXPECT_NE(asked->second.find(question), std::string::npos) << run.output;
+        EXPECT_TRUE(Has(facts, "field", std::string("text ") + question)) << run.output;
+        EXPECT_TRUE(Has(facts, "exit", std::to_string(c.exit))) << run.output;
+        const std::string remembered = ReadFile(knownHosts);
+        if (c.exit == 0) {
+            EXPECT_NE(remembered.find("ssh-ed25519"), std::string::npos) << remembered;
+        } else {
+            EXPECT_EQ(remembered, "");
+            EXPECT_TRUE(Has(facts, "error", "Host key verification failed.")) << run.output;
+        }
+    }
 }
