@@ -660,7 +660,7 @@ private:
     }
 
     // Revisions that make a batch worth handing over before its time.
-    static const size_t BatchSize = 50000;
+    static const size_t BatchSize = 10000;
     // Archives a reader takes at once: few enough that the first revisions
     // come at once, enough that the threads seldom wait for each other.
     static const size_t JobsPerTake = 16;

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -106,13 +105,19 @@ bool ReadTree(const std::string& archivePath, std::string& data, ArchiveTree& tr
 std::vector<Span> Predecessors(const ArchiveTree& tree)
 {
     std::vector<Span> made(tree.count, Span{nullptr, nullptr});
-    std::unordered_map<std::string_view, size_t> position;
-    position.reserve(tree.count);
-    for (size_t i = 0; i < tree.count; ++i)
-        position.emplace(View(tree.revisions[i].number), i);
+    // Each revision's position by its number, sorted; made when a branch
+    // first needs it (most archives have none).
+    std::vector<std::pair<std::string_view, size_t>> position;
     const auto madeFrom = [&](std::string_view number, Span from) {
-        const auto found = position.find(number);
-        if (found != position.end())
+        if (position.empty()) {
+            position.reserve(tree.count);
+            for (size_t i = 0; i < tree.count; ++i)
+                position.emplace_back(View(tree.revisions[i].number), i);
+            std::sort(position.begin(), position.end());
+        }
+        const auto found = std::lower_bound(position.begin(), position.end(),
+                                            std::make_pair(number, size_t{0}));
+        if (found != position.end() && found->first == number)
             made[found->second] = from;
     };
     for (size_t i = 0; i < tree.count; ++i) {
