@@ -4,8 +4,6 @@
 #ifndef KESTROW_CORE_CHANGELOG_H
 #define KESTROW_CORE_CHANGELOG_H
 
-#include <wx/string.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
