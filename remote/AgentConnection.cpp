@@ -7,6 +7,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -23,6 +25,31 @@ extern char** environ;
 #endif
 
 namespace {
+
+// The transport's environment: this program's, with askPass (when given)
+// as ssh's and sudo's askpass program, always used.
+std::vector<std::string> TransportEnvironment(const std::string& askPass)
+{
+    const char* const asking[] = {
+        "SSH_ASKPASS=", "SSH_ASKPASS_REQUIRE=", "SUDO_ASKPASS=", "KESTROW_ASKPASS="};
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view text(*variable);
+        const bool replaced = !askPass.empty() && std::any_of(std::begin(asking), std::end(asking),
+                                                              [&](const char* name) {
+                                                                  return text.rfind(name, 0) == 0;
+                                                              });
+        if (!replaced)
+            environment.emplace_back(text);
+    }
+    if (!askPass.empty()) {
+        environment.push_back("SSH_ASKPASS=" + askPass);
+        environment.push_back("SSH_ASKPASS_REQUIRE=force");
+        environment.push_back("SUDO_ASKPASS=" + askPass);
+        environment.push_back("KESTROW_ASKPASS=1");
+    }
+    return environment;
+}
 
 // What is kept of what the transport writes on its standard error.
 const size_t KeptErrorBytes = 4096;
@@ -41,7 +68,8 @@ std::string Trimmed(std::string text)
 
 } // namespace
 
-AgentConnection::AgentConnection(std::string where) : m_where(std::move(where)) {}
+AgentConnection::AgentConnection(std::string where) : m_where(std::move(where))
+{}
 
 AgentConnection::~AgentConnection()
 {
@@ -88,7 +116,12 @@ bool AgentConnection::Open(const std::vector<std::string>& command, std::chrono:
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> environment = TransportEnvironment(m_askPass);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(sockets[1]);
     close(errors[1]);
@@ -177,8 +210,8 @@ void AgentConnection::Send(const Message& message)
     const std::string frame = Framed(Encode(message));
     const std::lock_guard<std::mutex> lock(m_sendMutex);
     for (size_t sent = 0; sent < frame.size();) {
-        const ssize_t wrote = send(m_socket, frame.data() + sent, frame.size() - sent,
-                                   MSG_NOSIGNAL);
+        const ssize_t wrote =
+            send(m_socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
         if (wrote > 0)
             sent += static_cast<size_t>(wrote);
         else if (wrote < 0 && errno != EINTR)
@@ -225,8 +258,7 @@ void AgentConnection::Read()
         m_errorText.append(chunk, static_cast<size_t>(got));
     }
     Greet(Greeting::Silent);
-    Lose(Utf8(wxString::Format(_("The connection to %s was lost."),
-                               wxString::FromUTF8(m_where))));
+    Lose(Utf8(wxString::Format(_("The connection to %s was lost."), wxString::FromUTF8(m_where))));
 }
 
 bool AgentConnection::TakeBytes(const char* bytes, size_t count)

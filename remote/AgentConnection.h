@@ -27,7 +27,7 @@ struct Message;
 // standard error kept, to say why it failed), greets the agent, and then
 // sends requests and hands each its answers as they come, on a thread of
 // the connection's own. Nothing here waits for a person: a transport's
-// questions (ssh's) are asked through its own means.
+// questions (ssh's) are asked through its own means, an askpass program.
 class AgentConnection
 {
 public:
@@ -47,6 +47,13 @@ public:
     ~AgentConnection();
     AgentConnection(const AgentConnection&) = delete;
     AgentConnection& operator=(const AgentConnection&) = delete;
+
+    // The transport's questions (ssh's about a host's key, a password, a
+    // passphrase; sudo's password) go to askPass, a program that asks the
+    // user in a window and prints the answer: given to ssh and sudo as
+    // their askpass program, always used (no terminal is asked), with
+    // KESTROW_ASKPASS set for it. Before Open.
+    void AskThrough(const std::string& askPass) { m_askPass = askPass; }
 
     // Starts command and waits, up to wait, for the agent's greeting.
     // False, with why in one sentence (the transport's own words where it
@@ -88,8 +95,8 @@ private:
 
     const std::string m_where;
     pid_t m_pid = -1;
-    int m_socket = -1; // the agent's standard input and output
-    int m_errors = -1; // the transport's standard error
+    int m_socket = -1;       // the agent's standard input and output
+    int m_errors = -1;       // the transport's standard error
     std::string m_errorText; // the last of what the transport said there
     FrameReader m_frames;
     std::atomic<uint64_t> m_bytesReceived{0};
@@ -103,6 +110,7 @@ private:
     std::condition_variable m_greeted;
     std::mutex m_sendMutex;
     std::function<void()> m_lost;
+    std::string m_askPass;
     std::thread m_reader;
 };
 

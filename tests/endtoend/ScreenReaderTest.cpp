@@ -249,27 +249,37 @@ TEST_F(ScreenReaderTest, AnEndingSignalWhileAQuestionShowsStillClosesTheWindow)
         << "the question was answered as Cancel: nothing reverted";
 }
 
-// ssh's question about a host it does not know, asked in Kestrow's window
-// (Kestrow as ssh's askpass program, on a real sshd): ssh's own words, a
-// field named by the question it answers, in the open for a yes or no.
-// Yes lets ssh go on and remember the host; no ends it as ssh ends it.
+// A folder opened over ssh on a host ssh does not know: ssh's question is
+// asked in Kestrow's window (the connection makes Kestrow ssh's askpass
+// program; a real sshd), in ssh's own words, with a field named by the
+// question it answers, in the open for a yes or no. Yes lets ssh go on:
+// the host is remembered and the folder listed; no, or Cancel, ends the
+// attempt with ssh's own words as the connection's problem, nothing
+// remembered.
 TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
 {
     const SshServer server(Path("sshd"), KESTROW_BUILD_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir, {{"alpha.txt", FileState::Unmodified}});
     const char* const question =
         "Are you sure you want to continue connecting (yes/no/[fingerprint])?";
     const struct
     {
         const char* answer;
         int exit;
-    } cases[] = {{"yes", 0}, {"no", 255}};
+    } cases[] = {{"yes", 0}, {"no", 1}, {"--cancel", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         const std::string knownHosts = Path(std::string("known_hosts_") + c.answer);
         WriteFile(knownHosts, "");
-        const ToolResult run = RunReader(
-            "answer_askpass.py", {Path("sshd/ssh_config"), knownHosts, c.answer}, {}, "180");
+        const std::string ssh = server.SshCommand() +
+                                " -o BatchMode=no -o StrictHostKeyChecking=ask"
+                                " -o UserKnownHostsFile=" +
+                                knownHosts;
+        const ToolResult run =
+            RunReader("answer_askpass.py",
+                      {c.answer, KESTROW_CONNECT_AND_LIST, ssh, "kestrow-test:" + dir}, {}, "180");
         ASSERT_EQ(run.status, 0) << run.output;
         const Facts facts = ReadFacts(run.output);
         EXPECT_TRUE(Has(facts, "title", "Kestrow: a question before connecting")) << run.output;
@@ -282,9 +292,14 @@ TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
         const std::string remembered = ReadFile(knownHosts);
         if (c.exit == 0) {
             EXPECT_NE(remembered.find("ssh-ed25519"), std::string::npos) << remembered;
+            EXPECT_TRUE(Has(facts, "row", "alpha.txt")) << run.output;
+            EXPECT_TRUE(Has(facts, "listing", "ended")) << run.output;
         } else {
             EXPECT_EQ(remembered, "");
-            EXPECT_TRUE(Has(facts, "error", "Host key verification failed.")) << run.output;
+            const auto said = facts.find("problem");
+            ASSERT_NE(said, facts.end()) << run.output;
+            EXPECT_NE(said->second.find("Host key verification failed."), std::string::npos)
+                << run.output;
         }
     }
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-# Answers ssh's question about an unknown host's key in Kestrow's window,
-# as a screen-reader user does, through the accessibility bus: runs ssh
-# with Kestrow as its askpass program, finds the question's window, types
-# the answer into its field, presses OK, and prints one fact per line:
+# Answers ssh's question in Kestrow's window as a screen-reader user does,
+# through the accessibility bus: runs the connecting program (a folder
+# listed over ssh as the window lists it, Kestrow its askpass program),
+# finds the question's window, types the answer into its field, presses
+# OK (or, for the answer --cancel, presses Cancel), and prints one fact per
+# line:
 #   title <title>, question <the window's text>, field <role> <name>,
-#   exit <ssh's exit status>, error <a line ssh wrote to standard error>
-# Usage: answer_askpass.py PROGRAM SSH_CONFIG KNOWN_HOSTS ANSWER
+#   exit <the connecting program's exit status>, then each line it wrote
+# Usage: answer_askpass.py PROGRAM ANSWER CONNECT SSH_COMMAND HOST:/PATH
 import os
 import subprocess
 import sys
@@ -35,14 +37,11 @@ def question_window():
 
 
 def main():
-    program, config, known_hosts, answer = sys.argv[1:5]
-    environment = dict(os.environ, SSH_ASKPASS=program, SSH_ASKPASS_REQUIRE="force",
-                       KESTROW_ASKPASS="1", GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
-    ssh = subprocess.Popen(["ssh", "-F", config, "-o", "BatchMode=no",
-                            "-o", "StrictHostKeyChecking=ask",
-                            "-o", "UserKnownHostsFile=" + known_hosts, "kestrow-test", "true"],
-                           env=environment, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    program, answer, connect, ssh_command, address = sys.argv[1:6]
+    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
+    connecting = subprocess.Popen([connect, program, ssh_command, address], env=environment,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT)
     try:
         window = wait_for(question_window, 60)
         if window is None:
@@ -55,19 +54,20 @@ def main():
         print("field", field.getRoleName(), " ".join(field.name.split()))
         field.queryComponent().grabFocus()
         pump()
-        field.queryEditableText().setTextContents(answer)
-        pump()
-        ok = named(window, "push button", "OK")
-        if ok is None:
-            sys.exit("the window has no OK button")
-        ok.queryAction().doAction(0)
-        _, errors = ssh.communicate(timeout=60)
-        print("exit", ssh.returncode)
-        for line in errors.decode(errors="replace").splitlines():
-            print("error", line)
+        cancel = answer == "--cancel"
+        if not cancel:
+            field.queryEditableText().setTextContents(answer)
+            pump()
+        button = named(window, "push button", "Cancel" if cancel else "OK")
+        if button is None:
+            sys.exit("the window has no such button")
+        button.queryAction().doAction(0)
+        output, _ = connecting.communicate(timeout=90)
+        print("exit", connecting.returncode)
+        print(output.decode(errors="replace"), end="")
     finally:
-        if ssh.poll() is None:
-            ssh.kill()
+        if connecting.poll() is None:
+            connecting.kill()
 
 
 if __name__ == "__main__":
