@@ -2,6 +2,9 @@
 
 #include "CommandLine.h"
 
+#include "RemoteAddress.h"
+#include "TextBytes.h"
+
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -17,7 +20,8 @@ const char* const Usage =
     wxTRANSLATE("Usage: kestrow [-r] [DIRECTORY]\n"
                 "A window on the RCS revision-control tools: lists the files of DIRECTORY\n"
                 "(or of the directory used last) with their state, and checks them in and\n"
-                "out.\n"
+                "out. DIRECTORY may be on another machine, reached through ssh:\n"
+                "HOST:/path, USER@HOST:/path or ssh://[USER@]HOST[:PORT]/path.\n"
                 "\n"
                 "  -r, --recursive  list every file in the folders below DIRECTORY too\n"
                 "  -h, --help       show this help and exit\n"
@@ -76,6 +80,17 @@ CommandLine ParseCommandLine(int argc, char** argv, FILE* out, FILE* err)
     CommandLine line;
     line.recursive = parser.Found("recursive");
     if (parser.GetParamCount() == 1) {
+        RemoteAddress address;
+        std::string problem;
+        switch (ParseAddress(std::string(ToBytes(parser.GetParam(0))), address, problem)) {
+        case AddressKind::Remote:
+            line.directory = FromBytes(AddressText(address).c_str());
+            return line;
+        case AddressKind::Refused:
+            return Failure(err, wxString::FromUTF8(problem));
+        case AddressKind::Local:
+            break;
+        }
         wxFileName dir = wxFileName::DirName(parser.GetParam(0));
         dir.MakeAbsolute();
         if (!dir.DirExists())

@@ -13,7 +13,9 @@ struct CommandLine
 {
     bool start = true; // false: end at once with exitCode, without a window
     int exitCode = 0;
-    wxString directory;     // absolute, or empty for the usual start directory
+    // Absolute, a folder on another machine (HOST:/path, as the path box
+    // keeps it), or empty for the usual start directory.
+    wxString directory;
     bool recursive = false; // list the subfolders' files too
 };
 

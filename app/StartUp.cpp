@@ -13,6 +13,7 @@
 #include <wx/uilocale.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -57,6 +58,8 @@ bool KestrowApp::OnInit()
 
     if (m_startRecursive)
         m_settings.subfolders = true;
+    const char* ssh = std::getenv("KESTROW_SSH");
+    m_settings.sshCommand = wxString::FromUTF8(ssh ? ssh : "");
 
     RegisterHandlers();
     for (int signal : {SIGTERM, SIGHUP, SIGINT})

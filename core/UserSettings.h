@@ -36,6 +36,10 @@ struct UserSettings
     wxArrayString recentDirs; // most recent first
     // Where the program itself is; not stored.
     wxString programDir;
+    // How ssh is run for folders on other machines: a command and its
+    // options (KESTROW_SSH), split as a shell splits words; empty for ssh
+    // itself. Not stored.
+    wxString sshCommand;
 
     // The RCS folder shown and used: rcsDir, or the program's own when
     // rcsDir is empty.

@@ -35,7 +35,7 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
                            const wxPoint& position, const wxSize& size)
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_settings(settings),
+      m_settings(settings), m_place(std::make_shared<LocalPlace>()),
       m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter),
              {settings.sortColumn, settings.sortAscending}),
       m_scanner(m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable,
@@ -43,20 +43,46 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages), m_tagCommands(this, settings),
-      m_refresher({[this](const TouchedFiles& touched) { OnFilesTouched(touched); },
-                   [this] { RefreshChangedRows(); }})
+      m_refresher({[this](const TouchedFiles& touched) {
+                       if (FilesAtHand())
+                           OnFilesTouched(touched);
+                   },
+                   [this] {
+                       if (FilesAtHand())
+                           RefreshChangedRows();
+                   }}),
+      m_opener(
+          this, settings,
+          [this](std::shared_ptr<Place> place, const wxString& dir) {
+              OnPlaceOpened(std::move(place), dir);
+          },
+          [this](const wxString& address) { OnConnecting(address); },
+          [this] { OnOpeningFailed(); }),
+      m_lostNotice(std::make_shared<LostNotice>())
 {
+    m_lostNotice->frame = this;
     SetIcon(wxIcon(kestrow_icon_xpm));
     m_checkSubfolders->SetValue(settings.subfolders);
     ApplyStoredGeometry(position, size);
     const wxString start = m_pathBar.StartDirectory();
     m_comboPath->SetValue(start);
-    // Watched first, so that no change made while the rows are read is lost.
-    WatchDirectory(start);
-    ScanDirectory(start);
+    if (PlaceOpener::NamesOtherMachine(start)) {
+        m_opener.Open(start);
+    } else {
+        // Watched first, so that no change made while the rows are read is lost.
+        WatchDirectory(start);
+        ScanDirectory(start);
+    }
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
     UpdateButtons();
+}
+
+// A place lost from now on has no window to tell.
+KestrowFrame::~KestrowFrame()
+{
+    const std::lock_guard<std::mutex> lock(m_lostNotice->mutex);
+    m_lostNotice->frame = nullptr;
 }
 
 // A field of -1 means that nothing was stored for it: the window keeps the
@@ -86,11 +112,14 @@ wxArrayString KestrowFrame::RecentDirectories() const
     return m_pathBar.Recent();
 }
 
+// A folder this program cannot read itself is listed as a tree is, on a
+// worker.
 void KestrowFrame::ScanDirectory(const wxString& dir)
 {
     ShowFolderColumn(m_settings.subfolders);
-    if (m_settings.subfolders) {
-        m_scanner.Start(dir, [this](const std::string& folder) { WatchFolder(folder); });
+    if (m_settings.subfolders || !FilesAtHand()) {
+        m_scanner.Start(m_place, dir, m_settings.subfolders,
+                        [this](const std::string& folder) { WatchFolder(folder); });
         return;
     }
     m_scanner.Hide();
@@ -124,18 +153,94 @@ void KestrowFrame::OnStopScan(wxCommandEvent&)
     m_scanner.Stop();
 }
 
-// Every change of directory ends the same way: the directory goes to the
-// top of the recent list and is listed.
 void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
 {
-    m_pathBar.Show(dir);
+    m_lostAddress.clear();
+    m_ticksToReconnect = -1;
+    m_opener.Open(dir);
+}
+
+// Every change of directory ends the same way: the directory goes to the
+// top of the recent list and is listed.
+void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& dir)
+{
+    m_place = std::move(place);
+    ++m_openings;
+    HearLoss();
+    m_lostAddress.clear();
+    m_ticksToReconnect = -1;
+    ShowPlaceLine(wxString());
+    m_pathBar.Show(m_place->Address(dir));
     WatchDirectory(dir);
     ScanDirectory(dir);
+    ShowTitle();
     UpdateButtons();
+}
+
+// A folder of another machine is named in the title too.
+void KestrowFrame::ShowTitle()
+{
+    SetTitle(m_place->Name().empty() ? wxString("Kestrow")
+                                     : wxString::Format(_("%s - Kestrow"), ListedAddress()));
+}
+
+wxString KestrowFrame::ListedAddress() const
+{
+    return m_place->Address(m_files.Directory());
+}
+
+void KestrowFrame::OnConnecting(const wxString& address)
+{
+    if (m_lostAddress.empty())
+        ShowPlaceLine(wxString::Format(_("Connecting to %s..."), address));
+}
+
+// What is listed stays; a lost place is tried again a while later.
+void KestrowFrame::OnOpeningFailed()
+{
+    if (!m_lostAddress.empty()) {
+        m_ticksToReconnect = ReconnectTicks;
+        return;
+    }
+    ShowPlaceLine(wxString());
+    m_comboPath->SetValue(ListedAddress());
+}
+
+// The place tells of its loss on its own thread; the window hears of it
+// on its own.
+void KestrowFrame::HearLoss()
+{
+    const std::shared_ptr<LostNotice> notice = m_lostNotice;
+    const unsigned opening = m_openings;
+    m_place->WhenLost([notice, opening] {
+        const std::lock_guard<std::mutex> lock(notice->mutex);
+        if (notice->frame)
+            notice->frame->CallAfter(
+                [frame = notice->frame, opening] { frame->OnPlaceLost(opening); });
+    });
+}
+
+// The rows stay as they were last read while the place is reached again.
+void KestrowFrame::OnPlaceLost(unsigned opening)
+{
+    if (opening != m_openings)
+        return;
+    m_lostAddress = ListedAddress();
+    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()));
+    m_opener.Open(m_lostAddress, true);
+}
+
+void KestrowFrame::ShowPlaceLine(const wxString& text)
+{
+    m_staticPlace->SetLabel(text);
+    m_staticPlace->Show(!text.empty());
+    Layout();
 }
 
 void KestrowFrame::WatchDirectory(const wxString& dir)
 {
+    if (!FilesAtHand())
+        return;
     if (m_settings.subfolders)
         m_refresher.WatchTree(dir);
     else
@@ -165,6 +270,10 @@ bool KestrowFrame::IsApplicationActive() const
 void KestrowFrame::OnTimer(wxTimerEvent&)
 {
     m_refresher.Tick(IsApplicationActive());
+    if (m_ticksToReconnect >= 0 && m_ticksToReconnect-- == 0)
+        m_opener.Open(m_lostAddress, true);
+    if (!FilesAtHand())
+        return;
     const std::vector<size_t> aged = m_files.RefreshAgedLockFiles(time(nullptr));
     if (aged.empty())
         return;
@@ -177,7 +286,7 @@ void KestrowFrame::OnTimer(wxTimerEvent&)
 void KestrowFrame::RefreshFile(FileId id)
 {
     const size_t row = m_files.PositionOf(id);
-    if (row == WorkingDirectory::npos)
+    if (row == WorkingDirectory::npos || !FilesAtHand())
         return;
     m_files.RefreshRow(row);
     m_view.FileChanged(id);
@@ -223,12 +332,13 @@ void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
 
 void KestrowFrame::OnPathEntered(wxCommandEvent&)
 {
-    m_pathBar.OnPathEntered(m_files.Directory());
+    m_pathBar.OnPathEntered(ListedAddress());
 }
 
+// The chooser shows this machine's folders.
 void KestrowFrame::OnBrowse(wxCommandEvent&)
 {
-    m_pathBar.OnBrowse(m_files.Directory());
+    m_pathBar.OnBrowse(FilesAtHand() ? m_files.Directory() : wxGetHomeDir());
 }
 
 void KestrowFrame::OnRecentPath(wxCommandEvent& event)
@@ -257,12 +367,22 @@ void KestrowFrame::OnListResized(wxSizeEvent& event)
     event.Skip();
 }
 
+// The commands need the files at hand; while a place is being reached
+// again, none runs.
+AllowedCommands KestrowFrame::Allowed() const
+{
+    if (!FilesAtHand() || !m_lostAddress.empty())
+        return AllowedCommands();
+    return CommandsForAll(m_view.SelectedStatuses());
+}
+
 void KestrowFrame::UpdateButtons()
 {
-    m_buttonTags->Enable(m_files.AnyVersioned());
-    m_buttonLog->Enable(m_files.AnyVersioned());
+    const bool versioned = FilesAtHand() && m_lostAddress.empty() && m_files.AnyVersioned();
+    m_buttonTags->Enable(versioned);
+    m_buttonLog->Enable(versioned);
     const std::vector<uint32_t> statuses = m_view.SelectedStatuses();
-    const AllowedCommands allowed = CommandsForAll(statuses);
+    const AllowedCommands allowed = Allowed();
     m_buttonCheckIn->Enable(allowed.checkIn);
     m_buttonCheckOut->Enable(allowed.checkOut);
     m_buttonCompare->Enable(allowed.compare);
@@ -328,7 +448,7 @@ void KestrowFrame::OnFileActivated(wxDataViewEvent& event)
     const FileId id = m_view.FileAt(event.GetItem());
     m_view.Select(id, true);
     UpdateButtons();
-    const AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
+    const AllowedCommands allowed = Allowed();
     wxCommandEvent command;
     if (allowed.compare)
         OnCompare(command);
@@ -373,7 +493,7 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_ANNOTATE, _("&Annotate\tCtrl+B"))->Enable(m_buttonHistory->IsEnabled());
     menu->Append(ID_LOG, _("&Log\tCtrl+Shift+L"))->Enable(m_buttonLog->IsEnabled());
     menu->AppendSeparator();
-    const AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
+    const AllowedCommands allowed = Allowed();
     menu->Append(ID_LOCK, _("&Lock"))->Enable(allowed.lock);
     menu->Append(ID_REVERT, _("&Revert\tCtrl+R"))->Enable(allowed.revert);
     menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
@@ -409,32 +529,39 @@ void KestrowFrame::AfterFilesChanged(const std::vector<FileId>& ids)
     UpdateButtons();
 }
 
+// The selected files, when commands can work on them; a key may ask for a
+// command whatever the place.
+std::vector<FileId> KestrowFrame::CommandFiles() const
+{
+    return FilesAtHand() && m_lostAddress.empty() ? m_view.Selection() : std::vector<FileId>();
+}
+
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
 {
-    AfterFilesChanged(m_fileCommands.CheckIn(m_files, m_view.Selection()));
+    AfterFilesChanged(m_fileCommands.CheckIn(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnCheckOut(wxCommandEvent&)
 {
-    AfterFilesChanged(m_fileCommands.CheckOut(m_files, m_view.Selection()));
+    AfterFilesChanged(m_fileCommands.CheckOut(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    m_fileCommands.Compare(m_files, m_view.Selection());
+    m_fileCommands.Compare(m_files, CommandFiles());
 }
 
 // The row is read again when a command there rewrote the working file.
 void KestrowFrame::OnHistory(wxCommandEvent&)
 {
-    if (const FileId id = SelectedFile())
+    if (const FileId id = SelectedFile(); id && Allowed().history)
         AfterFilesChanged(m_fileCommands.History(m_files, id, m_settings.historyGraphWidth));
 }
 
 // Ctrl+B reaches here whatever the selection.
 void KestrowFrame::OnAnnotate(wxCommandEvent&)
 {
-    if (const FileId id = SelectedFile())
+    if (const FileId id = SelectedFile(); id && Allowed().history)
         m_fileCommands.Annotate(m_files, id);
 }
 
@@ -447,27 +574,27 @@ void KestrowFrame::OnLog(wxCommandEvent&)
 
 void KestrowFrame::OnLock(wxCommandEvent&)
 {
-    AfterFilesChanged(m_fileCommands.Lock(m_files, m_view.Selection()));
+    AfterFilesChanged(m_fileCommands.Lock(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnRevert(wxCommandEvent&)
 {
-    AfterFilesChanged(m_fileCommands.Revert(m_files, m_view.Selection()));
+    AfterFilesChanged(m_fileCommands.Revert(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnBreakLock(wxCommandEvent&)
 {
-    AfterFilesChanged(m_fileCommands.BreakLocks(m_files, m_view.Selection()));
+    AfterFilesChanged(m_fileCommands.BreakLocks(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
 {
-    AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, m_view.Selection()));
+    AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)
 {
-    if (m_tagCommands.Run(m_files)) {
+    if (m_buttonTags->IsEnabled() && m_tagCommands.Run(m_files)) {
         ScanDirectory(m_files.Directory());
         UpdateButtons();
     }

@@ -4,10 +4,13 @@
 #define KESTROW_FRAME_KESTROWFRAME_H
 
 #include "FileCommands.h"
+#include "FileOperations.h"
 #include "FileListView.h"
 #include "Kestrow.h"
 #include "MessageHistory.h"
 #include "PathBar.h"
+#include "Place.h"
+#include "PlaceOpener.h"
 #include "Refresher.h"
 #include "TagCommands.h"
 #include "TreeScanner.h"
@@ -15,6 +18,7 @@
 #include "WorkingDirectory.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class wxMenu;
@@ -34,6 +38,7 @@ public:
     // the application's: the user's changes go into them.
     KestrowFrame(wxWindow* parent, UserSettings& settings, const MessageHistory& messages,
                  const wxPoint& position, const wxSize& size);
+    ~KestrowFrame() override;
 
     // The path box's directories, most recent first, to be stored.
     wxArrayString RecentDirectories() const;
@@ -95,6 +100,8 @@ protected:
     virtual void ShowFileMenu(FileId id);
 
     UserSettings& m_settings;
+    // Where the listed files live; the scanner's workers hold it too.
+    std::shared_ptr<Place> m_place;
     WorkingDirectory m_files;
     FileListView m_view;
     TreeScanner m_scanner;
@@ -102,8 +109,30 @@ protected:
     FileCommands m_fileCommands;
     TagCommands m_tagCommands;
     Refresher m_refresher;
+    PlaceOpener m_opener;
 
 private:
+    // Where a place that is lost tells the window, from the place's
+    // thread, for as long as the window is there.
+    struct LostNotice
+    {
+        std::mutex mutex;
+        KestrowFrame* frame = nullptr;
+    };
+
+    void OnPlaceOpened(std::shared_ptr<Place> place, const wxString& dir);
+    void OnConnecting(const wxString& address);
+    void OnOpeningFailed();
+    void HearLoss();
+    void OnPlaceLost(unsigned opening);
+    void ShowPlaceLine(const wxString& text);
+    // The listed folder as the user names it.
+    wxString ListedAddress() const;
+    void ShowTitle();
+    // Whether the commands, the refresh of rows and the watching can work
+    // on the listed files.
+    bool FilesAtHand() const { return m_place->ReadsHere(); }
+
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
     void FitFirstStart(bool keepPosition);
     void ChangeDirectoryTo(const wxString& dir);
@@ -116,6 +145,15 @@ private:
     FolderWatch TreeWatch();
     // The selected file when exactly one is, else 0.
     FileId SelectedFile() const;
+    AllowedCommands Allowed() const;
+    std::vector<FileId> CommandFiles() const;
+
+    std::shared_ptr<LostNotice> m_lostNotice;
+    unsigned m_openings = 0; // places opened so far, to tell a lost one from the listed one
+    wxString m_lostAddress;  // being reconnected to, once lost
+    int m_ticksToReconnect = -1;
+    // Ticks between two tries to reach a lost place again.
+    static const int ReconnectTicks = 5;
 
     friend struct KestrowFrameAccess;
 };

@@ -3,6 +3,7 @@
 #include "PathBar.h"
 
 #include "Messages.h"
+#include "PlaceOpener.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
@@ -27,7 +28,9 @@ PathBar::PathBar(wxComboBox* box, const wxArrayString& recent, Chosen chosen)
 wxString PathBar::StartDirectory() const
 {
     const wxString first = m_box->GetCount() > 0 ? m_box->GetString(0) : wxString();
-    return first.empty() ? wxGetCwd() : AbsoluteDirectory(first);
+    if (first.empty())
+        return wxGetCwd();
+    return PlaceOpener::NamesOtherMachine(first) ? first : AbsoluteDirectory(first);
 }
 
 void PathBar::Show(const wxString& dir)
@@ -45,15 +48,17 @@ void PathBar::Show(const wxString& dir)
     m_box->SetValue(dir);
 }
 
+// A folder of this machine goes on as an absolute path; one on another
+// machine as the user wrote it.
 void PathBar::Choose(const wxString& dir)
 {
-    m_chosen(AbsoluteDirectory(dir));
+    m_chosen(PlaceOpener::NamesOtherMachine(dir) ? dir : AbsoluteDirectory(dir));
 }
 
 void PathBar::OnPathEntered(const wxString& listed)
 {
     const wxString typed = m_box->GetValue();
-    if (!wxDirExists(typed)) {
+    if (!PlaceOpener::NamesOtherMachine(typed) && !wxDirExists(typed)) {
         ShowMessage(wxGetTopLevelParent(m_box), _("Invalid path"));
         m_box->SetValue(listed);
         return;

@@ -10,20 +10,22 @@
 #include <functional>
 
 // The path row of the main window: the path box, whose list holds the
-// recent directories, most recent first, and the button that browses for
-// a directory. It says which directory the user chose; the main window
+// recent directories (of this machine, or addresses of folders on other
+// machines), most recent first, and the button that browses for a
+// directory. It says which directory the user chose; the main window
 // lists it, and keeps which directory is listed.
 class PathBar
 {
 public:
-    // dir is absolute, without a trailing slash.
+    // dir: an absolute path of this machine, or a folder on another
+    // machine as the user wrote it.
     using Chosen = std::function<void(const wxString& dir)>;
 
     // The box lists the recent directories (up to the first empty entry).
     PathBar(wxComboBox* box, const wxArrayString& recent, Chosen chosen);
 
     // The directory a start lists: the first recent one, else the current
-    // one, absolute.
+    // one; absolute, or a folder on another machine.
     wxString StartDirectory() const;
 
     // Shows dir as the listed one, at the top of the recent list once
@@ -33,9 +35,9 @@ public:
     // The recent directories, most recent first, to be stored.
     wxArrayString Recent() const { return m_box->GetStrings(); }
 
-    // The user pressed Enter in the box: a directory that exists is chosen;
-    // anything else is refused with a message, and the box shows listed
-    // again.
+    // The user pressed Enter in the box: a directory that exists, or a
+    // folder on another machine, is chosen; anything else is refused with
+    // a message, and the box shows listed again.
     void OnPathEntered(const wxString& listed);
     // The user chose an entry of the box's list.
     void OnRecentChosen(const wxString& dir);

@@ -31,27 +31,33 @@ TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticTe
     : m_files(files), m_view(view), m_progress(progress), m_stop(stop), m_unreadable(unreadable),
       m_rowsCame(std::move(rowsCame)),
       m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
-              [this] { Finished(); }, [this] { RowsTaken(); },
+              [this] { Ended(); }, [this] { RowsTaken(); },
               [](const FolderRows& folder) { return folder.rows.size() + 1; }},
              SliceTime)
 {}
 
-void TreeScanner::Start(const wxString& dir, std::function<void(const std::string&)> entering)
+void TreeScanner::Start(std::shared_ptr<Place> place, const wxString& dir, bool subfolders,
+                        std::function<void(const std::string&)> entering)
 {
     m_work.Stop();
     m_files.BeginTree(dir);
     m_view.RowsListed();
     m_folders = 0;
+    m_failure.clear();
+    m_brokeOff = std::make_shared<std::string>();
     const std::string root = std::string(ToBytes(dir)) + "/";
-    m_work.Start([root, entering](BackgroundWork<FolderRows>::Channel& channel) {
+    m_work.Start([place, root, subfolders, entering,
+                  brokeOff = m_brokeOff](BackgroundWork<FolderRows>::Channel& channel) {
+        WalkSteps steps;
+        steps.stopped = [&channel] { return channel.Stopped(); };
         // A stopped walk watches nothing more: another tree may be watched.
-        WalkTree(root, "",
-                 {[&channel] { return channel.Stopped(); },
-                  [&channel, &entering](const std::string& folder) {
-                      if (!channel.Stopped())
-                          entering(folder);
-                  },
-                  [&channel](FolderRows folder) { channel.Hand(std::move(folder)); }});
+        steps.entering = [&channel, &entering](const std::string& folder) {
+            if (!channel.Stopped())
+                entering(folder);
+        };
+        steps.hand = [&channel](FolderRows folder) { channel.Hand(std::move(folder)); };
+        steps.subfolders = subfolders;
+        *brokeOff = place->List(root, steps);
     });
     ShowProgress();
     ShowUnreadable();
@@ -68,6 +74,7 @@ void TreeScanner::Stop()
 void TreeScanner::Hide()
 {
     m_work.Stop();
+    m_failure.clear();
     m_progress->Hide();
     m_stop->Hide();
     m_unreadable->Hide();
@@ -94,6 +101,13 @@ void TreeScanner::RowsTaken()
     m_rowsCame();
 }
 
+// The listing ended by itself, whole or broken off.
+void TreeScanner::Ended()
+{
+    m_failure = *m_brokeOff;
+    Finished();
+}
+
 // Rows read again while the tree was read may have changed anywhere: the
 // columns are fitted to every row once.
 void TreeScanner::Finished()
@@ -111,7 +125,10 @@ void TreeScanner::ShowProgress()
             wxString::Format(wxPLURAL("%s file", "%s files", m_files.Count()),
                              Number(m_files.Count())),
             wxString::Format(wxPLURAL("%s folder", "%s folders", m_folders), Number(m_folders))));
-    m_progress->Show(running);
+    else if (!m_failure.empty())
+        m_progress->SetLabel(
+            wxString::Format(_("The listing broke off: %s"), wxString::FromUTF8(m_failure)));
+    m_progress->Show(running || !m_failure.empty());
     m_stop->Show(running);
     Relayout();
 }

@@ -5,19 +5,22 @@
 
 #include "BackgroundWork.h"
 #include "FileListView.h"
+#include "Place.h"
 #include "WorkingDirectory.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
 
 #include <functional>
+#include <memory>
 
-// Lists the tree below a folder: a walk on a worker reads the folders and
-// their archive headers, and their rows join the list as they are found,
-// at most about ten times a second, the window answering all along. The
-// line below the list says what the scan does ("Reading... 12,345 files in
-// 456 folders") beside its Stop button, and afterwards which folders could
-// not be read; the rows found so far stay when the scan stops.
+// Lists the tree below a folder (or, of a place this program cannot read
+// itself, the folder's own files too): the place lists it on a worker, and
+// the rows join the list as they are found, at most about ten times a
+// second, the window answering all along. The line below the list says
+// what the scan does ("Reading... 12,345 files in 456 folders") beside its
+// Stop button, and afterwards which folders could not be read, or why the
+// listing broke off; the rows found so far stay when the scan stops.
 class TreeScanner
 {
 public:
@@ -25,10 +28,12 @@ public:
     TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticText* progress, wxButton* stop,
                 wxStaticText* unreadable, std::function<void()> rowsCame);
 
-    // Lists the tree below dir (absolute, without a trailing slash) from
-    // scratch, stopping a scan that runs. entering is told of each folder,
-    // on the worker, before it is read.
-    void Start(const wxString& dir, std::function<void(const std::string&)> entering);
+    // Lists the tree below dir (absolute, without a trailing slash), or
+    // without subfolders dir's own files, from scratch, as place lists it,
+    // stopping a scan that runs. entering is told of each folder, on the
+    // worker, before it is read.
+    void Start(std::shared_ptr<Place> place, const wxString& dir, bool subfolders,
+               std::function<void(const std::string&)> entering);
     // Stops a running scan; the rows found so far stay.
     void Stop();
     bool Running() const { return m_work.Running(); }
@@ -38,6 +43,7 @@ public:
 private:
     void TakeFolders(std::vector<FolderRows>& folders);
     void RowsTaken();
+    void Ended();
     void Finished();
     void ShowProgress();
     void ShowUnreadable();
@@ -50,6 +56,10 @@ private:
     wxStaticText* m_unreadable;
     std::function<void()> m_rowsCame;
     size_t m_folders = 0;
+    // Why the running listing broke off, written by its worker before it
+    // ends.
+    std::shared_ptr<std::string> m_brokeOff;
+    std::string m_failure; // of the last listing, shown below the list
     BackgroundWork<FolderRows> m_work;
 };
 

@@ -93,10 +93,12 @@ wxBoxSizer* Kestrow::CreateListRow()
     return row;
 }
 
-// Hidden until a tree is listed.
+// Hidden until a tree is listed, or a folder elsewhere is reached.
 wxBoxSizer* Kestrow::CreateScanRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    m_staticPlace = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    row->Add(m_staticPlace, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_staticScan = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticScan, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonStop = new wxButton(this, wxID_STOP, _("Stop"));
@@ -107,8 +109,9 @@ wxBoxSizer* Kestrow::CreateScanRow()
     m_staticUnwatched = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticUnwatched, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     for (wxWindow* shown :
-         {static_cast<wxWindow*>(m_staticScan), static_cast<wxWindow*>(m_buttonStop),
-          static_cast<wxWindow*>(m_staticUnreadable), static_cast<wxWindow*>(m_staticUnwatched)})
+         {static_cast<wxWindow*>(m_staticPlace), static_cast<wxWindow*>(m_staticScan),
+          static_cast<wxWindow*>(m_buttonStop), static_cast<wxWindow*>(m_staticUnreadable),
+          static_cast<wxWindow*>(m_staticUnwatched)})
         shown->Hide();
     return row;
 }

@@ -58,7 +58,9 @@ protected:
     wxStaticText* m_staticSelection; // how many files are selected
     // The lines below the list that say how the listing of a tree stands:
     // what a running scan does (with its Stop button), and which folders
-    // could not be read.
+    // could not be read; before them, how the connection to a folder on
+    // another machine stands.
+    wxStaticText* m_staticPlace;
     wxStaticText* m_staticScan;
     wxButton* m_buttonStop;
     wxStaticText* m_staticUnreadable;

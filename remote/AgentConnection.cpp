@@ -121,17 +121,23 @@ bool AgentConnection::Open(const std::vector<std::string>& command, std::chrono:
     for (std::string& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(sockets[1]);
     close(errors[1]);
     m_socket = sockets[0];
     m_errors = errors[0];
     if (spawned != 0) {
-        m_pid = -1;
         problem = Utf8(wxString::Format(_("The program %s could not be started."),
                                         wxString::FromUTF8(command[0])));
         return false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pid = pid;
+        if (m_abandoned)
+            kill(pid, SIGTERM);
     }
     Message hello;
     hello.kind = MessageKind::Hello;
@@ -156,6 +162,14 @@ bool AgentConnection::Open(const std::vector<std::string>& command, std::chrono:
         problem = Unanswered(status);
     }
     return false;
+}
+
+void AgentConnection::Abandon()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_abandoned = true;
+    if (m_greeting == Greeting::Awaited && m_pid > 0)
+        kill(m_pid, SIGTERM);
 }
 
 // Why the agent did not greet: the agent missing on the other side, the
@@ -334,11 +348,12 @@ void AgentConnection::Greet(Greeting greeting, const std::string& refusal)
 void AgentConnection::Lose(const std::string& why)
 {
     std::map<uint64_t, Listing> open;
-    bool tell = false;
+    std::function<void()> tell;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         std::swap(open, m_listings);
-        tell = !m_closing && m_greeting == Greeting::Greeted && m_lost;
+        if (!m_closing && m_greeting == Greeting::Greeted)
+            tell = m_lost;
         m_closing = true;
         if (m_lostWhy.empty())
             m_lostWhy = why;
@@ -347,23 +362,34 @@ void AgentConnection::Lose(const std::string& why)
         if (listing.failed)
             listing.failed(why);
     if (tell)
-        m_lost();
+        tell();
+}
+
+void AgentConnection::WhenLost(std::function<void()> lost)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_lost = std::move(lost);
 }
 
 // Waits for the transport to end, a moment at most, then ends it. Its
 // exit status, or -1.
 int AgentConnection::EndTransport()
 {
-    if (m_pid <= 0)
+    // Taken under the lock, so that Abandon never signals a process reaped.
+    pid_t pid = -1;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        pid = m_pid.exchange(-1);
+    }
+    if (pid <= 0)
         return -1;
     int status = 0;
     pid_t ended = 0;
-    for (int round = 0; round < 100 && (ended = waitpid(m_pid, &status, WNOHANG)) == 0; ++round)
+    for (int round = 0; round < 100 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++round)
         usleep(20000);
     if (ended == 0) {
-        kill(m_pid, SIGTERM);
-        ended = waitpid(m_pid, &status, 0);
+        kill(pid, SIGTERM);
+        ended = waitpid(pid, &status, 0);
     }
-    m_pid = -1;
     return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -60,6 +60,9 @@ public:
     // has some), when it does not come or speaks another protocol.
     bool Open(const std::vector<std::string>& command, std::chrono::milliseconds wait,
               std::string& problem);
+    // Gives up an Open that waits, from any thread: the transport is ended,
+    // and Open returns at once. An Open begun after it fails at once.
+    void Abandon();
 
     // Lists dir (absolute, bytes, with its trailing slash); returns the
     // request's number, for Cancel. Once the connection is lost, the
@@ -73,7 +76,7 @@ public:
 
     // Called once, on the connection's thread, when the connection ends
     // while open: after every request still open has heard that it failed.
-    void WhenLost(std::function<void()> lost) { m_lost = std::move(lost); }
+    void WhenLost(std::function<void()> lost);
 
 private:
     enum class Greeting
@@ -94,10 +97,11 @@ private:
     int EndTransport();
 
     const std::string m_where;
-    pid_t m_pid = -1;
-    int m_socket = -1;       // the agent's standard input and output
-    int m_errors = -1;       // the transport's standard error
-    std::string m_errorText; // the last of what the transport said there
+    std::atomic<pid_t> m_pid{-1};
+    bool m_abandoned = false; // guarded by m_mutex
+    int m_socket = -1;        // the agent's standard input and output
+    int m_errors = -1;        // the transport's standard error
+    std::string m_errorText;  // the last of what the transport said there
     FrameReader m_frames;
     std::atomic<uint64_t> m_bytesReceived{0};
     std::mutex m_mutex; // guards what follows

@@ -193,6 +193,10 @@ TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
         {{"-x"}, 2, "", "kestrow: unknown option 'x'\n"},
         {{"one", "two"}, 2, "", "kestrow: unexpected parameter 'two'\n"},
         {{"no such dir"}, 2, "", "kestrow: no such directory: no such dir\n"},
+        {{"two words:/etc"},
+         2,
+         "",
+         "kestrow: two words is not a machine's name: it begins with '-' or holds a blank.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0]);

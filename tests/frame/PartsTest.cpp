@@ -31,8 +31,8 @@ protected:
 } // namespace
 
 // What the user types in the path box is chosen as an absolute directory
-// when it is one; anything else is refused, and the box shows the listed
-// directory again.
+// when it is one, or as a folder on another machine; anything else is
+// refused, and the box shows the listed directory again.
 TEST_F(PartsTest, PathBarChoosesDirectoriesThatExist)
 {
     MakeDirectory(Path("there"));
@@ -54,6 +54,8 @@ TEST_F(PartsTest, PathBarChoosesDirectoriesThatExist)
         {"there", Wx(m_root + "/there")},
         {Path("nowhere"), ""},
         {"", ""},
+        // Whether a folder elsewhere is there is for its machine to say.
+        {"server:/nowhere", "server:/nowhere"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

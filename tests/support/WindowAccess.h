@@ -65,6 +65,8 @@ struct KestrowFrameAccess
     wxButton* Stop() const { return f->m_buttonStop; }
     wxStaticText* UnreadableLine() const { return f->m_staticUnreadable; }
     wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
+    wxStaticText* PlaceLine() const { return f->m_staticPlace; }
+    bool Opening() const { return f->m_opener.Opening(); }
     bool Scanning() const { return f->m_scanner.Running(); }
     const SortOrder& Sort() const { return f->m_view.Sort(); }
     void SortBy(unsigned column) const { f->OnSortBy(column); }

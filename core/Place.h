@@ -1,0 +1,59 @@
+// Where the listed files live, as the main window reaches them.
+
+#ifndef KESTROW_CORE_PLACE_H
+#define KESTROW_CORE_PLACE_H
+
+#include "TreeWalk.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+
+// The machine and the account whose files the window lists: this program's
+// own (LocalPlace), or another reached through an agent over a connection.
+// The window lists through it and never asks which one it has.
+class Place
+{
+public:
+    virtual ~Place() = default;
+
+    // How the user names a folder of this place: the address as the path
+    // box and the recent list keep it (dir absolute, without a trailing
+    // slash).
+    virtual wxString Address(const wxString& dir) const = 0;
+    // The place's name before the path in the window's title ("" for this
+    // program's own machine and account).
+    virtual wxString Name() const = 0;
+
+    // Lists dir (bytes, with its trailing slash) as WalkTree does: the
+    // folders handed over in the list's order, a large one in parts, a
+    // folder that cannot be read as one with no rows; steps.subfolders
+    // false for dir's own files alone. Runs on the calling thread (a
+    // worker's) until the listing is done or steps.stopped() says so.
+    // Returns why the listing broke off, in a sentence; "" when it did not.
+    virtual std::string List(const std::string& dir, const WalkSteps& steps) = 0;
+
+    // Whether this program itself can read and change the place's files:
+    // read a row again, watch folders, run the tools on them. Where it
+    // cannot, the rows are what the listing gave.
+    virtual bool ReadsHere() const = 0;
+
+    // lost is called once, on a thread of the place's own, when the place
+    // can no longer be reached; a listing running then has broken off.
+    virtual void WhenLost(std::function<void()> lost) = 0;
+};
+
+// The files of this machine, read by this program as the user it runs as.
+class LocalPlace : public Place
+{
+public:
+    wxString Address(const wxString& dir) const override { return dir; }
+    wxString Name() const override { return wxString(); }
+    std::string List(const std::string& dir, const WalkSteps& steps) override;
+    bool ReadsHere() const override { return true; }
+    // This machine's files are never out of reach.
+    void WhenLost(std::function<void()>) override {}
+};
+
+#endif

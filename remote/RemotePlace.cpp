@@ -1,0 +1,130 @@
+// A folder of another machine: its listing asked of the agent and its rows
+// handed over as the agent sends them.
+
+#include "RemotePlace.h"
+
+#include "TextBytes.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// How often a listing that waits for rows looks whether it is to stop.
+const std::chrono::milliseconds StopLook(50);
+
+// What one listing has heard and not yet handed over, shared with the
+// connection's thread, which may still hear of it after the listing gave
+// up waiting.
+struct Heard
+{
+    std::mutex mutex;
+    std::condition_variable came;
+    std::deque<std::vector<FileRow>> batches;
+    std::vector<std::string> unreadable;
+    bool over = false;
+    std::string failure;
+
+    AgentConnection::Listing Listing(std::shared_ptr<Heard> self)
+    {
+        AgentConnection::Listing listing;
+        listing.rows = [self](std::vector<FileRow> rows) {
+            const std::lock_guard<std::mutex> lock(self->mutex);
+            self->batches.push_back(std::move(rows));
+            self->came.notify_one();
+        };
+        listing.ended = [self](std::vector<std::string> folders) {
+            const std::lock_guard<std::mutex> lock(self->mutex);
+            self->unreadable = std::move(folders);
+            self->over = true;
+            self->came.notify_one();
+        };
+        listing.failed = [self](const std::string& why) {
+            const std::lock_guard<std::mutex> lock(self->mutex);
+            self->failure = why;
+            self->over = true;
+            self->came.notify_one();
+        };
+        return listing;
+    }
+};
+
+// A batch's rows go as one part per folder they belong to, in their order.
+void HandByFolder(std::vector<FileRow>& rows, const WalkSteps& steps)
+{
+    FolderRows part;
+    for (FileRow& row : rows) {
+        if (!part.rows.empty() && row.folder != part.folder)
+            steps.hand(std::move(part));
+        if (part.rows.empty()) {
+            part = FolderRows();
+            part.folder = row.folder;
+        }
+        part.rows.push_back(std::move(row));
+    }
+    if (!part.rows.empty())
+        steps.hand(std::move(part));
+}
+
+} // namespace
+
+RemotePlace::RemotePlace(const RemoteAddress& address)
+    : m_address(address), m_connection(address.host)
+{}
+
+bool RemotePlace::Connect(const std::string& sshCommand, const std::string& askPass,
+                          std::string& problem)
+{
+    m_connection.AskThrough(askPass);
+    return m_connection.Open(AgentCommand(m_address, sshCommand), GreetingWait, problem);
+}
+
+wxString RemotePlace::Address(const wxString& dir) const
+{
+    RemoteAddress address = m_address;
+    address.path = std::string(ToBytes(dir));
+    return FromBytes(AddressText(address).c_str());
+}
+
+wxString RemotePlace::Name() const
+{
+    const std::string user = m_address.user.empty() ? std::string() : m_address.user + "@";
+    return wxString::FromUTF8(user + m_address.host);
+}
+
+std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps)
+{
+    auto heard = std::make_shared<Heard>();
+    const uint64_t request = m_connection.List(dir, steps.subfolders, heard->Listing(heard));
+    std::unique_lock<std::mutex> lock(heard->mutex);
+    for (;;) {
+        heard->came.wait_for(lock, StopLook,
+                             [&heard] { return heard->over || !heard->batches.empty(); });
+        if (steps.stopped()) {
+            lock.unlock();
+            m_connection.Cancel(request);
+            return std::string();
+        }
+        if (!heard->batches.empty()) {
+            std::vector<FileRow> rows = std::move(heard->batches.front());
+            heard->batches.pop_front();
+            lock.unlock();
+            HandByFolder(rows, steps);
+            lock.lock();
+            continue;
+        }
+        if (heard->over)
+            break;
+    }
+    const std::vector<std::string> unreadable = std::move(heard->unreadable);
+    const std::string failure = heard->failure;
+    lock.unlock();
+    for (const std::string& folder : unreadable) {
+        FolderRows none;
+        none.folder = folder;
+        none.unreadable = true;
+        steps.hand(std::move(none));
+    }
+    return failure;
+}

@@ -1,0 +1,48 @@
+// A folder of another machine, reached through an agent over ssh.
+
+#ifndef KESTROW_REMOTE_REMOTEPLACE_H
+#define KESTROW_REMOTE_REMOTEPLACE_H
+
+#include "AgentConnection.h"
+#include "Place.h"
+#include "RemoteAddress.h"
+
+#include <functional>
+#include <memory>
+
+// The files of another machine as the account ssh logs in as sees them:
+// the agent there lists them and sends the rows over the connection. The
+// connection is the place's own; no other window shares it.
+class RemotePlace : public Place
+{
+public:
+    // How long the agent may take to greet: ssh's questions (a host's key,
+    // a password) are answered by the user meanwhile.
+    static constexpr std::chrono::seconds GreetingWait{120};
+
+    explicit RemotePlace(const RemoteAddress& address);
+
+    // Starts the agent on the address's machine through the user's ssh
+    // (sshCommand as KESTROW_SSH gives it, "" for ssh itself), ssh's
+    // questions asked through the program askPass, and waits for its
+    // greeting. False, with why in a sentence (ssh's own words where it has
+    // some), when no connection comes.
+    bool Connect(const std::string& sshCommand, const std::string& askPass, std::string& problem);
+    // Gives up a Connect that waits, from any thread.
+    void Abandon() { m_connection.Abandon(); }
+
+    wxString Address(const wxString& dir) const override;
+    wxString Name() const override;
+    std::string List(const std::string& dir, const WalkSteps& steps) override;
+    bool ReadsHere() const override { return false; }
+
+    // On the connection's thread, once every listing still running has
+    // broken off.
+    void WhenLost(std::function<void()> lost) override { m_connection.WhenLost(std::move(lost)); }
+
+private:
+    const RemoteAddress m_address;
+    AgentConnection m_connection;
+};
+
+#endif

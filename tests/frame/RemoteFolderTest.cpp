@@ -1,0 +1,208 @@
+// Tests of folders on another machine in the main window: reached through
+// the real ssh and a real sshd on the loopback address, listed by the
+// agent there, the connection's failures said in ssh's words, and a lost
+// connection reached again.
+
+#include "FrameTest.h"
+#include "Modal.h"
+#include "Process.h"
+#include "RcsFiles.h"
+#include "SshServer.h"
+
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+class RemoteFolderTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_dir = Path("served");
+        MakeRcsFiles(m_dir, {{"hosts", FileState::Unmodified},
+                             {"line\nbreak", FileState::LockedChanged},
+                             {"caf\xe9", FileState::NotVersioned}});
+        MakeRcsFiles(m_dir + "/ssh",
+                     {{"sshd_config", FileState::LockedByOther}, {"moduli", FileState::Missing}});
+        MakeRcsFiles(Path("here"), {{"local.txt", FileState::Unmodified}});
+    }
+
+    // The rows as "folder|name|revision|status|locked by".
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (long row = 0; row < static_cast<long>(W().RowCount()); ++row)
+            rows.push_back(Cell(row, FileListModel::ColumnFolder) + "|" +
+                           Cell(row, FileListModel::ColumnName) + "|" +
+                           Cell(row, FileListModel::ColumnVersion) + "|" +
+                           Cell(row, FileListModel::ColumnStatus) + "|" +
+                           Cell(row, FileListModel::ColumnLock));
+        return rows;
+    }
+
+    // The rows this window lists of the folder here, as the user ssh logs
+    // in as (whose locks are theirs; the test user's are someone else's).
+    std::vector<std::string> RowsAsTheLoginUser(bool subfolders)
+    {
+        const std::string loginUser = getpwuid(geteuid())->pw_name;
+        setenv("LOGNAME", loginUser.c_str(), 1);
+        setenv("USER", loginUser.c_str(), 1);
+        App().m_settings.subfolders = subfolders;
+        OpenOn(m_dir);
+        EXPECT_TRUE(Eventually([this] { return !W().Scanning(); }));
+        const std::vector<std::string> rows = Rows();
+        W().f->Destroy();
+        Flush();
+        setenv("LOGNAME", TestUser, 1);
+        setenv("USER", TestUser, 1);
+        return rows;
+    }
+
+    // Types the address into the path box of a window that lists the folder
+    // here, and waits until what it opened is listed.
+    void OpenThroughThePathBox(const std::string& address)
+    {
+        OpenOn(Path("here"));
+        EnterPath(wxString::FromUTF8(address));
+        ASSERT_TRUE(Eventually([this] { return !W().Opening() && !W().Scanning(); }, 30000));
+    }
+
+    bool AllCommandsDisabled()
+    {
+        for (wxButton* button :
+             {W().CheckIn(), W().CheckOut(), W().Compare(), W().History(), W().Log(), W().Tags()})
+            if (button->IsEnabled())
+                return false;
+        return true;
+    }
+
+    std::string m_dir;
+};
+
+// The rows of a folder, and of its tree, are those listed here by the user
+// ssh logs in as; the title, the path box and the recent list name the
+// host; no command runs on files this program cannot reach itself.
+TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    for (bool subfolders : {false, true}) {
+        SCOPED_TRACE(subfolders ? "tree" : "folder");
+        const std::vector<std::string> here = RowsAsTheLoginUser(subfolders);
+        ASSERT_EQ(here.size(), subfolders ? 5u : 3u);
+        App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+        App().m_settings.subfolders = subfolders;
+        const std::string address = "kestrow-test:" + m_dir;
+        OpenThroughThePathBox(address);
+
+        EXPECT_EQ(Rows(), here);
+        EXPECT_EQ(W().f->GetTitle(), wxString::FromUTF8(address) + " - Kestrow");
+        EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
+        EXPECT_EQ(W().ComboPath()->GetString(0), wxString::FromUTF8(address));
+        EXPECT_FALSE(W().PlaceLine()->IsShown());
+        Select(RowOf("hosts"));
+        EXPECT_TRUE(AllCommandsDisabled());
+        W().f->Destroy();
+        Flush();
+    }
+}
+
+// What keeps a folder elsewhere from being opened is said in a message,
+// in ssh's words where ssh has some, and the window lists what it listed.
+TEST_F(RemoteFolderTest, AFolderThatCannotBeReachedLeavesTheWindowAsItWas)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    MakeDirectory(Path("no-agent"));
+    const SshServer noAgent(Path("sshd-without-agent"), Path("no-agent"));
+    ASSERT_TRUE(noAgent.Started()) << noAgent.Problem();
+    const struct
+    {
+        std::string ssh;
+        std::string address;
+        std::string message;
+    } cases[] = {
+        {server.SshCommand(), "-oProxyCommand=x:/etc",
+         "-oProxyCommand=x is not a machine's name: it begins with '-' or holds a blank."},
+        {server.SshCommand(), "kestrow-test:etc",
+         "Give the folder on kestrow-test as an absolute path, such as kestrow-test:/etc."},
+        {noAgent.SshCommand(), "kestrow-test:/etc",
+         "kestrow-test:/etc could not be opened:\nkestrow-test has no kestrow-cli: install the "
+         "package kestrow-cli there."},
+        {server.SshCommand(), "ssh://kestrow-test:1/etc",
+         "ssh://kestrow-test:1/etc could not be opened:\nssh: connect to host 127.0.0.1 port 1: "
+         "Connection refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        App().m_settings.sshCommand = wxString::FromUTF8(c.ssh);
+        TestModalHook hook;
+        ExpectMessage refusal(wxString::FromUTF8(c.message));
+        hook.AddExpectation(refusal);
+        OpenThroughThePathBox(c.address);
+        hook.CheckUnmetExpectations();
+
+        EXPECT_EQ(Names(), std::vector<std::string>{"local.txt"});
+        EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(Path("here")));
+        EXPECT_EQ(W().f->GetTitle(), "Kestrow");
+        EXPECT_FALSE(W().PlaceLine()->IsShown());
+        EXPECT_TRUE(W().CheckIn()->IsEnabled() || W().History()->IsEnabled() ||
+                    W().Tags()->IsEnabled());
+        W().f->Destroy();
+        Flush();
+    }
+}
+
+// A folder that is not there on the other machine is listed as a folder
+// that cannot be read.
+TEST_F(RemoteFolderTest, AFolderNotThereIsSaidBelowTheList)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir + "/absent");
+    EXPECT_EQ(W().RowCount(), 0u);
+    EXPECT_TRUE(W().UnreadableLine()->IsShown());
+    EXPECT_EQ(W().UnreadableLine()->GetLabel(), "1 folder could not be read");
+}
+
+// The agent killed on the other machine: the rows stay, the line below the
+// list says the connection is being made again, and once it is, every row
+// is read again through a new agent.
+TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.subfolders = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    const std::vector<std::string> listed = Rows();
+    ASSERT_EQ(listed.size(), 5u);
+    const std::string agent = "kestrow-cli serve";
+    const std::string first = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    ASSERT_FALSE(first.empty());
+
+    // A file that comes meanwhile is listed once the rows are read again.
+    WriteFile(m_dir + "/ssh/new.conf", "x\n");
+    RunProgram({"pkill", "-KILL", "-f", "-x", agent});
+    ASSERT_TRUE(Eventually([this] {
+        return W().PlaceLine()->IsShown() &&
+               W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
+    }));
+    EXPECT_EQ(Rows(), listed);
+    EXPECT_TRUE(AllCommandsDisabled());
+
+    ASSERT_TRUE(Eventually(
+        [this] { return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning(); },
+        30000));
+    EXPECT_EQ(W().RowCount(), 6u);
+    EXPECT_NE(RowOf("ssh/new.conf"), -1);
+    const std::string second = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+}
+
+} // namespace
