@@ -5,19 +5,24 @@
 // made here) by kestrow-cli serve, against the same listings done here by
 // the core in the same run. Prints the time to connect, to the first rows
 // once connected and to the whole listing, the ratio to the local listing,
-// and the bytes sent per row. The window does not list through the
-// connection yet: this is the connection's own speed.
+// and the bytes sent per row; then the same listings as the window makes
+// them (the agent watching what it lists), and how long an edit of a file
+// on the other side takes to come back as its row read again.
 
 #include "AgentConnection.h"
 #include "Corpus.h"
 #include "RemoteAddress.h"
+#include "RemotePlace.h"
 #include "SshServer.h"
 #include "TreeCorpus.h"
 #include "TreeWalk.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +94,77 @@ Listed ListThere(AgentConnection& connection, const fs::path& dir, bool subfolde
     return listed;
 }
 
+// How many files are edited, one after the other, for the time each edit
+// takes to be shown.
+const int Edits = 20;
+
+// A listing through the place as the window makes it, the files watched
+// afterwards; the rows read again that came since, by their path below
+// the listed folder.
+class WatchedListing
+{
+public:
+    Listed List(RemotePlace& place, const fs::path& dir, bool subfolders)
+    {
+        Listed listed;
+        const Clock::time_point start = Clock::now();
+        WalkSteps steps;
+        steps.stopped = [] { return false; };
+        steps.subfolders = subfolders;
+        steps.hand = [&](FolderRows folder) {
+            if (listed.rows == 0 && !folder.rows.empty())
+                listed.firstRows = SecondsSince(start);
+            listed.rows += folder.rows.size();
+        };
+        RowUpdates updates;
+        updates.changed = [this](std::vector<FileRow> rows) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (const FileRow& row : rows)
+                m_changed.insert(row.folder.empty() ? row.name : row.folder + "/" + row.name);
+            m_came.notify_all();
+        };
+        updates.gone = [](std::vector<FileRow>) {};
+        const std::string failure = place.List(dir.string() + "/", steps, updates);
+        if (!failure.empty())
+            Fail("the listing failed: " + failure);
+        listed.whole = SecondsSince(start);
+        return listed;
+    }
+
+    // Edits each file in turn (a path below dir) and waits for its row to
+    // come back read again; the seconds each took.
+    std::vector<double> TimeEdits(const fs::path& dir, const std::vector<std::string>& files)
+    {
+        std::vector<double> shown;
+        for (const std::string& file : files) {
+            const std::string path = fs::relative(file, dir).string();
+            const Clock::time_point start = Clock::now();
+            std::ofstream(file, std::ios::app) << "an edit\n";
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_came.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return m_changed.count(path) > 0; }))
+                Fail("the edit of " + path + " did not come back within ten seconds");
+            shown.push_back(SecondsSince(start));
+            m_changed.clear();
+        }
+        return shown;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_came;
+    std::set<std::string> m_changed;
+};
+
+// Edits spread over the files.
+std::vector<std::string> Spread(const std::vector<std::string>& files)
+{
+    std::vector<std::string> chosen;
+    for (int i = 0; i < Edits; ++i)
+        chosen.push_back(files[files.size() * static_cast<size_t>(i) / Edits]);
+    return chosen;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +178,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> folderFiles =
         MakeTree(root / "folder", root / "template", templates, Shape{1, 1, 0, 20000});
     const fs::path folder = fs::path(folderFiles.front()).parent_path();
-    MakeTree(root / "tree", root / "template", templates, ShapeFor(wanted));
+    const std::vector<std::string> treeFiles =
+        MakeTree(root / "tree", root / "template", templates, ShapeFor(wanted));
 
     const SshServer server((root / "sshd").string(), KESTROW_CLI_DIR);
     if (!server.Started())
@@ -146,14 +223,35 @@ int main(int argc, char** argv)
                 bytes = connection.BytesReceived() - greeting;
             }
         }
-        std::printf("%-8s %8zu %8.0fms %10.0fms %10.2fs %10.2fs %7.2fx %10.0f\n", name,
-                    remote.rows, connect * 1e3, remote.firstRows * 1e3, remote.whole, local.whole,
+        std::printf("%-8s %8zu %8.0fms %10.0fms %10.2fs %10.2fs %7.2fx %10.0f\n", name, remote.rows,
+                    connect * 1e3, remote.firstRows * 1e3, remote.whole, local.whole,
                     remote.whole / local.whole,
                     static_cast<double>(bytes) / static_cast<double>(remote.rows));
     }
+    std::printf("\nAs the window lists, the agent watching what it lists:\n");
+    std::printf("%-8s %8s %12s %12s %8s %14s %14s\n", "listing", "rows", "first rows", "remote",
+                "ratio", "edit shown", "worst edit");
+    for (const auto& [name, dir, subfolders, files] :
+         {std::tuple<const char*, fs::path, bool, const std::vector<std::string>*>{
+              "folder", folder, false, &folderFiles},
+          std::tuple<const char*, fs::path, bool, const std::vector<std::string>*>{
+              "tree", root / "tree", true, &treeFiles}}) {
+        const Listed local = ListHere(dir, subfolders);
+        RemotePlace place(address);
+        if (!place.Connect(server.SshCommand(), "", problem))
+            Fail("no connection: " + problem);
+        WatchedListing watched;
+        const Listed remote = watched.List(place, dir, subfolders);
+        std::vector<double> shown = watched.TimeEdits(dir, Spread(*files));
+        std::sort(shown.begin(), shown.end());
+        std::printf("%-8s %8zu %10.0fms %10.2fs %7.2fx %12.0fms %12.0fms\n", name, remote.rows,
+                    remote.firstRows * 1e3, remote.whole, remote.whole / local.whole,
+                    shown[shown.size() / 2] * 1e3, shown.back() * 1e3);
+    }
     std::printf("\nGoals: first rows within 300 ms of the connection being up; the whole listing\n"
-                "within 1.5 times the local one. A remote change shown within 0.5 s waits for\n"
-                "the agent's watching, not built yet.\n");
+                "within 1.5 times the local one; a remote change shown within 0.5 s (of %d\n"
+                "edits spread over the listing, one after the other).\n",
+                Edits);
     fs::remove_all(root);
     return 0;
 }

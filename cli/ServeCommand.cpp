@@ -7,7 +7,7 @@
 #include "CliText.h"
 #include "Framing.h"
 #include "Messages.h"
-#include "TreeWalk.h"
+#include "ServedListing.h"
 
 #include <wx/intl.h>
 
@@ -32,10 +32,6 @@ const struct option ServeOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
-
-// Rows go in messages of at most this many, so that the first arrive soon
-// and none is large.
-const size_t RowsPerMessage = 1000;
 
 std::string Unreadable()
 {
@@ -144,7 +140,7 @@ private:
         auto stop = std::make_shared<std::atomic<bool>>(false);
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::thread thread([this, request, stop, done] {
-            List(request, *stop);
+            ServeListing(request, *stop, [this](const Message& message) { Send(message); });
             done->store(true);
         });
         m_work[request.request] = {std::move(thread), stop, done};
@@ -173,38 +169,6 @@ private:
         found->second.stop->store(true);
         found->second.thread.join();
         m_work.erase(found);
-    }
-
-    void List(const Message& request, const std::atomic<bool>& stop)
-    {
-        Message rows;
-        rows.kind = MessageKind::Rows;
-        rows.request = request.request;
-        Message end;
-        end.kind = MessageKind::End;
-        end.request = request.request;
-        const auto sendRows = [this, &rows] {
-            if (!rows.rows.empty())
-                Send(rows);
-            rows.rows.clear();
-        };
-        WalkSteps steps;
-        steps.stopped = [&stop] { return stop.load(); };
-        steps.subfolders = request.subfolders;
-        steps.hand = [&](FolderRows folder) {
-            if (folder.unreadable)
-                end.unreadable.push_back(folder.folder);
-            for (FileRow& row : folder.rows) {
-                row.folder = folder.folder;
-                rows.rows.push_back(std::move(row));
-                if (rows.rows.size() >= RowsPerMessage)
-                    sendRows();
-            }
-        };
-        WalkTree(request.dir, std::string(), steps);
-        if (!stop.load())
-            sendRows();
-        Send(end);
     }
 
     // One message at a time, whole; a side that has gone stops hearing.

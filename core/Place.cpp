@@ -2,7 +2,7 @@
 
 #include "Place.h"
 
-std::string LocalPlace::List(const std::string& dir, const WalkSteps& steps)
+std::string LocalPlace::List(const std::string& dir, const WalkSteps& steps, const RowUpdates&)
 {
     WalkTree(dir, std::string(), steps);
     return std::string();

@@ -9,6 +9,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+// What a place that watches its files itself tells of them after a
+// listing, as they change, on a thread of its own: rows read again or
+// come, and rows that went (their folder and name alone).
+struct RowUpdates
+{
+    std::function<void(std::vector<FileRow>)> changed;
+    std::function<void(std::vector<FileRow>)> gone;
+};
 
 // The machine and the account whose files the window lists: this program's
 // own (LocalPlace), or another reached through an agent over a connection.
@@ -32,11 +42,15 @@ public:
     // false for dir's own files alone. Runs on the calling thread (a
     // worker's) until the listing is done or steps.stopped() says so.
     // Returns why the listing broke off, in a sentence; "" when it did not.
-    virtual std::string List(const std::string& dir, const WalkSteps& steps) = 0;
+    // A place that this program cannot read itself watches what it listed
+    // from before it is read on, and tells updates of it until the next
+    // listing.
+    virtual std::string List(const std::string& dir, const WalkSteps& steps,
+                             const RowUpdates& updates) = 0;
 
     // Whether this program itself can read and change the place's files:
     // read a row again, watch folders, run the tools on them. Where it
-    // cannot, the rows are what the listing gave.
+    // cannot, the rows are what the listing and its updates gave.
     virtual bool ReadsHere() const = 0;
 
     // lost is called once, on a thread of the place's own, when the place
@@ -50,7 +64,9 @@ class LocalPlace : public Place
 public:
     wxString Address(const wxString& dir) const override { return dir; }
     wxString Name() const override { return wxString(); }
-    std::string List(const std::string& dir, const WalkSteps& steps) override;
+    // The window watches these files itself: no updates come.
+    std::string List(const std::string& dir, const WalkSteps& steps,
+                     const RowUpdates& updates) override;
     bool ReadsHere() const override { return true; }
     // This machine's files are never out of reach.
     void WhenLost(std::function<void()>) override {}

@@ -102,18 +102,22 @@ bool WorkingDirectory::Scan(const wxString& dir)
     return true;
 }
 
-void WorkingDirectory::BeginTree(const wxString& dir)
+void WorkingDirectory::BeginTree(const wxString& dir, bool subfolders)
 {
     Forget(dir);
-    m_tree = true;
+    m_tree = subfolders;
+}
+
+void WorkingDirectory::NoteFolder(const std::string& folder)
+{
+    const auto place = std::lower_bound(m_folders.begin(), m_folders.end(), folder, FolderBefore);
+    if (place == m_folders.end() || *place != folder)
+        m_folders.insert(place, folder);
 }
 
 void WorkingDirectory::AddFolder(FolderRows folder, const RowChanges& tell)
 {
-    const auto place =
-        std::lower_bound(m_folders.begin(), m_folders.end(), folder.folder, FolderBefore);
-    if (place == m_folders.end() || *place != folder.folder)
-        m_folders.insert(place, folder.folder);
+    NoteFolder(folder.folder);
     if (folder.unreadable)
         m_unreadable.push_back(folder.folder);
     AddTags(folder.tagNames);
@@ -278,6 +282,8 @@ void WorkingDirectory::InsertRow(size_t row, FileRow added, const RowChanges& te
 
 void WorkingDirectory::RemoveRow(size_t row, const RowChanges& tell)
 {
+    if (tell.going)
+        tell.going(m_rows[row]);
     CountRow(m_rows[row], -1);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
     m_positionsStale = true;
@@ -294,6 +300,31 @@ void WorkingDirectory::RefreshNames(const std::vector<std::string>& files, const
             tell.changed(row);
         }
     }
+}
+
+void WorkingDirectory::PutRow(FileRow row, const RowChanges& tell)
+{
+    const size_t at = LowerBound(row.folder, row.name);
+    if (at < m_rows.size() && m_rows[at].folder == row.folder && m_rows[at].name == row.name) {
+        row.id = m_rows[at].id;
+        CountRow(m_rows[at], -1);
+        m_rows[at] = std::move(row);
+        CountRow(m_rows[at], +1);
+        NoteLockFile(m_rows[at]);
+        tell.changed(at);
+        return;
+    }
+    NoteFolder(row.folder);
+    row.id = IdFor(row.folder, row.name);
+    InsertRow(at, std::move(row), tell);
+}
+
+void WorkingDirectory::DropRow(const std::string& folder, const std::string& name,
+                               const RowChanges& tell)
+{
+    const size_t at = LowerBound(folder, name);
+    if (at < m_rows.size() && m_rows[at].folder == folder && m_rows[at].name == name)
+        RemoveRow(at, tell);
 }
 
 wxString WorkingDirectory::FolderOf(size_t row) const

@@ -32,12 +32,14 @@ struct FileTarget
 };
 
 // What a view of the rows is told as they change: the position of a row
-// just removed, just added, or read again.
+// just removed, just added, or read again; and, when given, the row about
+// to be removed, while it is still there.
 struct RowChanges
 {
     std::function<void(size_t row)> removed;
     std::function<void(size_t row)> added;
     std::function<void(size_t row)> changed;
+    std::function<void(const FileRow& row)> going = {};
 };
 
 // One folder of a tree as a walk reads it: its rows (ids not yet given),
@@ -77,9 +79,10 @@ public:
     // cannot be read: the toolkit's log then says so, and there are no rows.
     bool Scan(const wxString& dir);
 
-    // Starts listing the tree below dir: no rows yet, no tag names; the
-    // folders come with AddFolder. A file listed before keeps its id.
-    void BeginTree(const wxString& dir);
+    // Starts listing the tree below dir (with subfolders false, dir's own
+    // files alone): no rows yet, no tag names; the folders come with
+    // AddFolder. A file listed before keeps its id.
+    void BeginTree(const wxString& dir, bool subfolders = true);
     // Takes a folder that a walk read in, each row told as it is added.
     void AddFolder(FolderRows folder, const RowChanges& tell);
     bool IsTree() const { return m_tree; }
@@ -128,6 +131,13 @@ public:
     // its path relative to the listed folder ("name", "sub/dir/name").
     void RefreshNames(const std::vector<std::string>& files, const RowChanges& tell);
 
+    // Takes a row read elsewhere (its folder and name set, its id not):
+    // it replaces the row of that file, which keeps its id, or comes as a
+    // new one.
+    void PutRow(FileRow row, const RowChanges& tell);
+    // Removes the row of the file with that folder and name, if listed.
+    void DropRow(const std::string& folder, const std::string& name, const RowChanges& tell);
+
     // The row of the file with that path relative to the listed folder
     // (bytes, or text), or npos.
     size_t Find(const std::string& file) const;
@@ -149,6 +159,8 @@ public:
 
 private:
     std::string FolderBytes(const std::string& folder) const;
+    // Keeps the tree's folder among the listed ones.
+    void NoteFolder(const std::string& folder);
     // With lockFiles, as the folder's listing saw them (ListFolder).
     void ReadRow(FileRow& row, const std::vector<std::string>* lockFiles = nullptr);
     void NoteLockFile(const FileRow& row);

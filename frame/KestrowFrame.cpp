@@ -39,7 +39,7 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
       m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter),
              {settings.sortColumn, settings.sortAscending}),
       m_scanner(m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable,
-                [this] { UpdateButtons(); }),
+                [this] { RowsCame(); }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages), m_tagCommands(this, settings),
@@ -58,9 +58,9 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
           },
           [this](const wxString& address) { OnConnecting(address); },
           [this] { OnOpeningFailed(); }),
-      m_lostNotice(std::make_shared<LostNotice>())
+      m_notices(std::make_shared<PlaceNotices>())
 {
-    m_lostNotice->frame = this;
+    m_notices->frame = this;
     SetIcon(wxIcon(kestrow_icon_xpm));
     m_checkSubfolders->SetValue(settings.subfolders);
     ApplyStoredGeometry(position, size);
@@ -81,8 +81,8 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
 // A place lost from now on has no window to tell.
 KestrowFrame::~KestrowFrame()
 {
-    const std::lock_guard<std::mutex> lock(m_lostNotice->mutex);
-    m_lostNotice->frame = nullptr;
+    const std::lock_guard<std::mutex> lock(m_notices->mutex);
+    m_notices->frame = nullptr;
 }
 
 // A field of -1 means that nothing was stored for it: the window keeps the
@@ -118,8 +118,10 @@ void KestrowFrame::ScanDirectory(const wxString& dir)
 {
     ShowFolderColumn(m_settings.subfolders);
     if (m_settings.subfolders || !FilesAtHand()) {
-        m_scanner.Start(m_place, dir, m_settings.subfolders,
-                        [this](const std::string& folder) { WatchFolder(folder); });
+        m_scanner.Start(
+            m_place, dir, m_settings.subfolders,
+            [this](const std::string& folder) { WatchFolder(folder); },
+            FilesAtHand() ? RowUpdates() : UpdatesOfListing());
         return;
     }
     m_scanner.Hide();
@@ -210,14 +212,70 @@ void KestrowFrame::OnOpeningFailed()
 // on its own.
 void KestrowFrame::HearLoss()
 {
-    const std::shared_ptr<LostNotice> notice = m_lostNotice;
+    const std::shared_ptr<PlaceNotices> notices = m_notices;
     const unsigned opening = m_openings;
-    m_place->WhenLost([notice, opening] {
-        const std::lock_guard<std::mutex> lock(notice->mutex);
-        if (notice->frame)
-            notice->frame->CallAfter(
-                [frame = notice->frame, opening] { frame->OnPlaceLost(opening); });
+    m_place->WhenLost([notices, opening] {
+        notices->Post([opening](KestrowFrame& frame) { frame.OnPlaceLost(opening); });
     });
+}
+
+void KestrowFrame::PlaceNotices::Post(std::function<void(KestrowFrame&)> told)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (frame)
+        frame->CallAfter([frame = frame, told = std::move(told)] { told(*frame); });
+}
+
+RowUpdates KestrowFrame::UpdatesOfListing()
+{
+    m_heldUpdates.clear();
+    const std::shared_ptr<PlaceNotices> notices = m_notices;
+    const unsigned listing = ++m_listingsMade;
+    const auto post = [notices, listing](std::vector<FileRow> rows, bool gone) {
+        auto told = std::make_shared<std::vector<FileRow>>(std::move(rows));
+        notices->Post([listing, told, gone](KestrowFrame& frame) {
+            frame.TakeUpdate(listing, std::move(*told), gone);
+        });
+    };
+    return {[post](std::vector<FileRow> rows) { post(std::move(rows), false); },
+            [post](std::vector<FileRow> rows) { post(std::move(rows), true); }};
+}
+
+// Updates of an earlier listing are dropped; those that come while the
+// listing's rows are still taken in wait for the last of them.
+void KestrowFrame::TakeUpdate(unsigned listing, std::vector<FileRow> rows, bool gone)
+{
+    if (listing != m_listingsMade)
+        return;
+    m_heldUpdates.push_back({std::move(rows), gone});
+    if (!m_scanner.Running())
+        ApplyHeldUpdates();
+}
+
+void KestrowFrame::ApplyHeldUpdates()
+{
+    if (m_heldUpdates.empty())
+        return;
+    const RowChanges tell = m_view.Changes();
+    m_view.HoldNewRows();
+    for (HeldUpdate& update : m_heldUpdates)
+        for (FileRow& row : update.rows) {
+            if (update.gone)
+                m_files.DropRow(row.folder, row.name, tell);
+            else
+                m_files.PutRow(std::move(row), tell);
+        }
+    m_view.PlaceNewRows();
+    m_heldUpdates.clear();
+    m_view.FitColumns();
+    UpdateButtons();
+}
+
+void KestrowFrame::RowsCame()
+{
+    if (!m_scanner.Running())
+        ApplyHeldUpdates();
+    UpdateButtons();
 }
 
 // The rows stay as they were last read while the place is reached again.

@@ -112,18 +112,32 @@ protected:
     PlaceOpener m_opener;
 
 private:
-    // Where a place that is lost tells the window, from the place's
-    // thread, for as long as the window is there.
-    struct LostNotice
+    // Where a place tells the window that it was lost, or what changed in
+    // it, from the place's thread, for as long as the window is there.
+    struct PlaceNotices
     {
         std::mutex mutex;
         KestrowFrame* frame = nullptr;
+
+        // Has the window run told on its own thread.
+        void Post(std::function<void(KestrowFrame&)> told);
+    };
+    // Rows a place told of, kept while a listing is taken in.
+    struct HeldUpdate
+    {
+        std::vector<FileRow> rows;
+        bool gone;
     };
 
     void OnPlaceOpened(std::shared_ptr<Place> place, const wxString& dir);
     void OnConnecting(const wxString& address);
     void OnOpeningFailed();
     void HearLoss();
+    // What the place tells of the listing about to start.
+    RowUpdates UpdatesOfListing();
+    void TakeUpdate(unsigned listing, std::vector<FileRow> rows, bool gone);
+    void ApplyHeldUpdates();
+    void RowsCame();
     void OnPlaceLost(unsigned opening);
     void ShowPlaceLine(const wxString& text);
     // The listed folder as the user names it.
@@ -148,7 +162,9 @@ private:
     AllowedCommands Allowed() const;
     std::vector<FileId> CommandFiles() const;
 
-    std::shared_ptr<LostNotice> m_lostNotice;
+    std::shared_ptr<PlaceNotices> m_notices;
+    unsigned m_listingsMade = 0; // to tell the updates of the running one
+    std::vector<HeldUpdate> m_heldUpdates;
     unsigned m_openings = 0; // places opened so far, to tell a lost one from the listed one
     wxString m_lostAddress;  // being reconnected to, once lost
     int m_ticksToReconnect = -1;

@@ -37,16 +37,16 @@ TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticTe
 {}
 
 void TreeScanner::Start(std::shared_ptr<Place> place, const wxString& dir, bool subfolders,
-                        std::function<void(const std::string&)> entering)
+                        std::function<void(const std::string&)> entering, RowUpdates updates)
 {
     m_work.Stop();
-    m_files.BeginTree(dir);
+    m_files.BeginTree(dir, subfolders);
     m_view.RowsListed();
     m_folders = 0;
     m_failure.clear();
     m_brokeOff = std::make_shared<std::string>();
     const std::string root = std::string(ToBytes(dir)) + "/";
-    m_work.Start([place, root, subfolders, entering,
+    m_work.Start([place, root, subfolders, entering, updates,
                   brokeOff = m_brokeOff](BackgroundWork<FolderRows>::Channel& channel) {
         WalkSteps steps;
         steps.stopped = [&channel] { return channel.Stopped(); };
@@ -57,7 +57,7 @@ void TreeScanner::Start(std::shared_ptr<Place> place, const wxString& dir, bool 
         };
         steps.hand = [&channel](FolderRows folder) { channel.Hand(std::move(folder)); };
         steps.subfolders = subfolders;
-        *brokeOff = place->List(root, steps);
+        *brokeOff = place->List(root, steps, updates);
     });
     ShowProgress();
     ShowUnreadable();

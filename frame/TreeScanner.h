@@ -31,9 +31,10 @@ public:
     // Lists the tree below dir (absolute, without a trailing slash), or
     // without subfolders dir's own files, from scratch, as place lists it,
     // stopping a scan that runs. entering is told of each folder, on the
-    // worker, before it is read.
+    // worker, before it is read; updates, of what the place tells after
+    // the listing.
     void Start(std::shared_ptr<Place> place, const wxString& dir, bool subfolders,
-               std::function<void(const std::string&)> entering);
+               std::function<void(const std::string&)> entering, RowUpdates updates = {});
     // Stops a running scan; the rows found so far stay.
     void Stop();
     bool Running() const { return m_work.Running(); }

@@ -187,12 +187,13 @@ std::string AgentConnection::Unanswered(int exitStatus) const
     return Utf8(wxString::Format(_("%s did not answer."), wxString::FromUTF8(m_where)));
 }
 
-uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing listing)
+uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing listing, bool watch)
 {
     Message list;
     list.kind = MessageKind::List;
     list.dir = dir;
     list.subfolders = subfolders;
+    list.watch = watch;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         list.request = m_nextRequest++;
@@ -211,6 +212,11 @@ uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing 
 
 void AgentConnection::Cancel(uint64_t request)
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_watching.erase(request) > 0)
+            m_listings.erase(request);
+    }
     Message cancel;
     cancel.kind = MessageKind::Cancel;
     cancel.request = request;
@@ -321,8 +327,13 @@ bool AgentConnection::Take(const Message& message)
     if (found == m_listings.end())
         return true;
     Listing listing = found->second;
-    if (message.kind != MessageKind::Rows)
+    const bool watched = listing.changed || listing.gone;
+    if (message.kind == MessageKind::End && watched)
+        m_watching.insert(message.request);
+    else if (message.kind == MessageKind::End || message.kind == MessageKind::Failure) {
+        m_watching.erase(message.request);
         m_listings.erase(found);
+    }
     lock.unlock();
     if (message.kind == MessageKind::Rows && listing.rows)
         listing.rows(message.rows);
@@ -330,6 +341,10 @@ bool AgentConnection::Take(const Message& message)
         listing.ended(message.unreadable);
     else if (message.kind == MessageKind::Failure && listing.failed)
         listing.failed(message.text);
+    else if (message.kind == MessageKind::Changed && listing.changed)
+        listing.changed(message.rows);
+    else if (message.kind == MessageKind::Gone && listing.gone)
+        listing.gone(message.rows);
     return true;
 }
 
@@ -352,6 +367,10 @@ void AgentConnection::Lose(const std::string& why)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         std::swap(open, m_listings);
+        // A watched listing has heard its end; the loss is the owner's to hear.
+        for (uint64_t ended : m_watching)
+            open.erase(ended);
+        m_watching.clear();
         if (!m_closing && m_greeting == Greeting::Greeted)
             tell = m_lost;
         m_closing = true;

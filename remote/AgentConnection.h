@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,12 +33,16 @@ class AgentConnection
 {
 public:
     // What one listing hears, on the connection's thread. Exactly one of
-    // ended and failed comes last.
+    // ended and failed comes last, except that a watched listing hears,
+    // after its end, the rows that changed and went, until it is
+    // cancelled or the connection is lost.
     struct Listing
     {
         std::function<void(std::vector<FileRow>)> rows;
         std::function<void(std::vector<std::string> unreadable)> ended;
         std::function<void(const std::string& why)> failed;
+        std::function<void(std::vector<FileRow>)> changed = {};
+        std::function<void(std::vector<FileRow>)> gone = {};
     };
 
     // where: how the place is named to the user (a host), in messages.
@@ -67,8 +72,9 @@ public:
     // Lists dir (absolute, bytes, with its trailing slash); returns the
     // request's number, for Cancel. Once the connection is lost, the
     // listing fails at once.
-    uint64_t List(const std::string& dir, bool subfolders, Listing listing);
-    // Stops a request: it hears its end, with what came before.
+    uint64_t List(const std::string& dir, bool subfolders, Listing listing, bool watch = false);
+    // Stops a request: it hears its end, with what came before; a watched
+    // listing that has ended hears nothing more.
     void Cancel(uint64_t request);
 
     // The bytes the agent has sent so far.
@@ -106,6 +112,7 @@ private:
     std::atomic<uint64_t> m_bytesReceived{0};
     std::mutex m_mutex; // guards what follows
     std::map<uint64_t, Listing> m_listings;
+    std::set<uint64_t> m_watching; // listings that ended and are watched
     uint64_t m_nextRequest = 1;
     Greeting m_greeting = Greeting::Awaited;
     std::string m_refusal;

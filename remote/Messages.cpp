@@ -173,8 +173,7 @@ private:
 
 // What one message may hold: bounded so that a hostile or broken stream
 // cannot make the reader build more than a frame's worth.
-const msgpack::unpack_limit Limits(1u << 20, 1u << 10, MaxFrameBytes, MaxFrameBytes, 1u << 10,
-                                   16);
+const msgpack::unpack_limit Limits(1u << 20, 1u << 10, MaxFrameBytes, MaxFrameBytes, 1u << 10, 16);
 
 } // namespace
 
@@ -191,13 +190,16 @@ std::string Encode(const Message& message)
         PackBytes(packer, message.program);
         break;
     case MessageKind::List:
-        packer.pack_array(4);
+        packer.pack_array(5);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         PackBytes(packer, message.dir);
         packer.pack(message.subfolders);
+        packer.pack(message.watch);
         break;
     case MessageKind::Rows:
+    case MessageKind::Changed:
+    case MessageKind::Gone:
         packer.pack_array(3);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
@@ -254,8 +256,11 @@ bool Decode(const std::string& bytes, Message& message)
     case MessageKind::List:
         fields.Bytes(message.dir);
         fields.Flag(message.subfolders);
+        fields.Flag(message.watch);
         break;
     case MessageKind::Rows:
+    case MessageKind::Changed:
+    case MessageKind::Gone:
         fields.Each([&message](Fields& items) {
             message.rows.emplace_back();
             items.Row(message.rows.back());

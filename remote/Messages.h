@@ -15,7 +15,7 @@
 // a file system allows arrives as it is.
 
 // Raised whenever a message changes in a way the other side cannot read.
-const uint32_t ProtocolVersion = 1;
+const uint32_t ProtocolVersion = 2;
 
 enum class MessageKind : uint32_t
 {
@@ -25,6 +25,8 @@ enum class MessageKind : uint32_t
     End = 4,     // a request is done; with the folders that could not be read
     Cancel = 5,  // stop a request: nothing more is sent for it but its End
     Failure = 6, // a request (or, with request 0, the connection) failed: one sentence
+    Changed = 7, // a watched listing's rows read again, or come, after its End
+    Gone = 8,    // a watched listing's rows that went (their folder and name alone)
 };
 
 // One message; the fields its kind does not use stay empty.
@@ -32,11 +34,14 @@ struct Message
 {
     MessageKind kind = MessageKind::Hello;
     uint64_t request = 0;
-    uint32_t protocol = 0;               // Hello
-    std::string program;                 // Hello: the program's version
-    std::string dir;                     // List: absolute, bytes, with its trailing slash
-    bool subfolders = false;             // List
-    std::vector<FileRow> rows;           // Rows, ids not given
+    uint32_t protocol = 0;   // Hello
+    std::string program;     // Hello: the program's version
+    std::string dir;         // List: absolute, bytes, with its trailing slash
+    bool subfolders = false; // List
+    // List: after the End, the files are watched and their changes sent
+    // (Changed, Gone) until the request is cancelled.
+    bool watch = false;
+    std::vector<FileRow> rows;           // Rows, Changed, Gone; ids not given
     std::vector<std::string> unreadable; // End: folders, relative to the listed one
     std::string text;                    // Failure
 };

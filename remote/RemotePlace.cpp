@@ -93,10 +93,19 @@ wxString RemotePlace::Name() const
     return wxString::FromUTF8(user + m_address.host);
 }
 
-std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps)
+std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
+                              const RowUpdates& updates)
 {
+    if (const uint64_t watched = m_watched.exchange(0))
+        m_connection.Cancel(watched);
     auto heard = std::make_shared<Heard>();
-    const uint64_t request = m_connection.List(dir, steps.subfolders, heard->Listing(heard));
+    AgentConnection::Listing listing = heard->Listing(heard);
+    listing.changed = updates.changed;
+    listing.gone = updates.gone;
+    const bool watch = updates.changed || updates.gone;
+    const uint64_t request = m_connection.List(dir, steps.subfolders, listing, watch);
+    if (watch)
+        m_watched = request;
     std::unique_lock<std::mutex> lock(heard->mutex);
     for (;;) {
         heard->came.wait_for(lock, StopLook,

@@ -12,7 +12,8 @@
 
 // The files of another machine as the account ssh logs in as sees them:
 // the agent there lists them and sends the rows over the connection. The
-// connection is the place's own; no other window shares it.
+// connection is the place's own; no other window shares it. The agent
+// watches what it listed last and sends its changes.
 class RemotePlace : public Place
 {
 public:
@@ -33,7 +34,8 @@ public:
 
     wxString Address(const wxString& dir) const override;
     wxString Name() const override;
-    std::string List(const std::string& dir, const WalkSteps& steps) override;
+    std::string List(const std::string& dir, const WalkSteps& steps,
+                     const RowUpdates& updates) override;
     bool ReadsHere() const override { return false; }
 
     // On the connection's thread, once every listing still running has
@@ -43,6 +45,8 @@ public:
 private:
     const RemoteAddress m_address;
     AgentConnection m_connection;
+    // The listing whose files the agent watches, cancelled by the next.
+    std::atomic<uint64_t> m_watched{0};
 };
 
 #endif

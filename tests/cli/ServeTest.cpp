@@ -39,9 +39,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, toAgent[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromAgent[1], STDOUT_FILENO);
         const char* argv[] = {KESTROW_CLI, "serve", nullptr};
-        EXPECT_EQ(posix_spawn(&m_pid, KESTROW_CLI, &actions, nullptr, const_cast<char**>(argv),
-                              environ),
-                  0);
+        EXPECT_EQ(
+            posix_spawn(&m_pid, KESTROW_CLI, &actions, nullptr, const_cast<char**>(argv), environ),
+            0);
         posix_spawn_file_actions_destroy(&actions);
         close(toAgent[0]);
         close(fromAgent[1]);
@@ -171,8 +171,7 @@ protected:
     {
         TempDirTest::SetUp();
         m_dir = Path("srv");
-        MakeRcsFiles(m_dir, {{"hosts", FileState::LockedChanged},
-                             {"motd", FileState::Unmodified}});
+        MakeRcsFiles(m_dir, {{"hosts", FileState::LockedChanged}, {"motd", FileState::Unmodified}});
         MakeRcsFiles(m_dir + "/ssh", {{"sshd_config", FileState::LockedByOther}});
         WriteFile(m_dir + "/line\nbreak", "a name with a line break\n");
         WriteFile(m_dir + "/caf\xe9.conf", "a name that is not UTF-8\n");
@@ -290,11 +289,12 @@ TEST_F(ServeTest, WhatIsNotItsProtocolEndsIt)
     {
         const char* what;
         std::string sent;
-        const char* said;
+        std::string said;
     } cases[] = {
         {"another version", Framed(Encode(Hello(ProtocolVersion + 1))),
-         "this kestrow-cli (0.9.0) speaks version 1 of the protocol, the other side version 2: "
-         "install the same version of Kestrow on both"},
+         "this kestrow-cli (0.9.0) speaks version " + std::to_string(ProtocolVersion) +
+             " of the protocol, the other side version " + std::to_string(ProtocolVersion + 1) +
+             ": install the same version of Kestrow on both"},
         {"a shell's words", "ls -l /etc\n",
          "a message could not be read: the other side does not speak Kestrow's protocol"},
         {"a request before the greeting", Framed(Encode(List(1, "/", false))),

@@ -10,6 +10,7 @@
 #include "SshServer.h"
 
 #include <csignal>
+#include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -167,6 +168,60 @@ TEST_F(RemoteFolderTest, AFolderNotThereIsSaidBelowTheList)
     EXPECT_EQ(W().RowCount(), 0u);
     EXPECT_TRUE(W().UnreadableLine()->IsShown());
     EXPECT_EQ(W().UnreadableLine()->GetLabel(), "1 folder could not be read");
+}
+
+// What changes on the other machine shows in the rows as it does here:
+// another user's check-in, a file edited, one that comes, one that goes,
+// a folder that comes with its files.
+TEST_F(RemoteFolderTest, TheRowsFollowWhatChangesOnTheOtherMachine)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    for (bool subfolders : {false, true}) {
+        SCOPED_TRACE(subfolders ? "tree" : "folder");
+        App().m_settings.subfolders = subfolders;
+        OpenThroughThePathBox("kestrow-test:" + m_dir);
+        const std::string sub = subfolders ? "ssh/" : "";
+        const std::string config = m_dir + "/" + sub + (subfolders ? "sshd_config" : "hosts");
+        if (subfolders) {
+            AppendToFile(config, "Port 2222\n");
+            RunRcs({"ci", "-q", "-u", "-mTuned", config}, OtherUser);
+        } else {
+            RunRcs({"co", "-q", "-l", config}, OtherUser);
+        }
+        WriteFile(m_dir + "/" + sub + "new.txt", "new\n");
+        std::filesystem::remove(m_dir + "/caf\xe9");
+        MakeDirectory(m_dir + "/extra");
+        WriteFile(m_dir + "/extra/more.txt", "more\n");
+
+        const std::string changed = sub + (subfolders ? "sshd_config" : "hosts");
+        const std::string version = subfolders ? "1.2" : "1.1";
+        const std::string locker = subfolders ? "" : OtherUser;
+        EXPECT_TRUE(Eventually([&] {
+            const long row = RowOf(changed);
+            return row != -1 && Cell(row, FileListModel::ColumnVersion) == version &&
+                   Cell(row, FileListModel::ColumnLock) == locker && RowOf(sub + "new.txt") != -1 &&
+                   RowOf("caf\xe9") == -1 && (RowOf("extra/more.txt") != -1) == subfolders;
+        })) << ::testing::PrintToString(Rows());
+        EXPECT_EQ(Cell(RowOf(sub + "new.txt"), FileListModel::ColumnStatus), "Not versioned");
+        // A folder that goes takes its rows along.
+        std::filesystem::remove_all(m_dir + "/ssh");
+        if (subfolders) {
+            EXPECT_TRUE(Eventually([&] {
+                return RowOf("ssh/moduli") == -1 && RowOf("ssh/new.txt") == -1;
+            })) << ::testing::PrintToString(Rows());
+        }
+        W().f->Destroy();
+        Flush();
+        if (!subfolders)
+            RunRcs({"ci", "-q", "-u", "-mUnchanged", config}, OtherUser);
+        MakeRcsFiles(m_dir, {{"caf\xe9", FileState::NotVersioned}});
+        std::filesystem::remove(m_dir + "/new.txt");
+        std::filesystem::remove_all(m_dir + "/extra");
+        MakeRcsFiles(m_dir + "/ssh",
+                     {{"sshd_config", FileState::LockedByOther}, {"moduli", FileState::Missing}});
+    }
 }
 
 // The agent killed on the other machine: the rows stay, the line below the

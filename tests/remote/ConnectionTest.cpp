@@ -80,9 +80,19 @@ TEST(RemoteAddressTest, TheAgentCommandCarriesNoPath)
     std::string problem;
     ASSERT_EQ(ParseAddress("ssh://alice@gw:2222/etc/$(reboot)", address, problem),
               AddressKind::Remote);
-    const std::vector<std::string> common = {
-        "-T", "-o", "ServerAliveInterval=15", "-o", "ServerAliveCountMax=4",
-        "-p", "2222", "-l", "alice", "--", "gw", "kestrow-cli", "serve"};
+    const std::vector<std::string> common = {"-T",
+                                             "-o",
+                                             "ServerAliveInterval=15",
+                                             "-o",
+                                             "ServerAliveCountMax=4",
+                                             "-p",
+                                             "2222",
+                                             "-l",
+                                             "alice",
+                                             "--",
+                                             "gw",
+                                             "kestrow-cli",
+                                             "serve"};
     std::vector<std::string> expected = {"ssh"};
     expected.insert(expected.end(), common.begin(), common.end());
     EXPECT_EQ(AgentCommand(address, ""), expected);
@@ -140,7 +150,8 @@ protected:
         bool Over()
         {
             std::unique_lock<std::mutex> lock(mutex);
-            return over.wait_for(lock, std::chrono::seconds(10), [this] { return ended || failed; });
+            return over.wait_for(lock, std::chrono::seconds(10),
+                                 [this] { return ended || failed; });
         }
     };
 
@@ -152,8 +163,7 @@ protected:
         steps.subfolders = subfolders;
         steps.hand = [&names](FolderRows folder) {
             for (const FileRow& row : folder.rows)
-                names.push_back(folder.folder + "|" + row.name + "|" +
-                                std::to_string(row.status));
+                names.push_back(folder.folder + "|" + row.name + "|" + std::to_string(row.status));
         };
         WalkTree(dir, std::string(), steps);
         return names;
@@ -198,9 +208,9 @@ TEST_F(ConnectionTest, ALostAgentFailsItsRequests)
     const std::string pidFile = Path("agent.pid");
     AgentConnection connection("server");
     std::string problem;
-    ASSERT_TRUE(connection.Open({"/bin/sh", "-c", "echo $$ > \"$0\"; exec \"$1\" serve", pidFile,
-                                 KESTROW_CLI},
-                                std::chrono::seconds(10), problem))
+    ASSERT_TRUE(connection.Open(
+        {"/bin/sh", "-c", "echo $$ > \"$0\"; exec \"$1\" serve", pidFile, KESTROW_CLI},
+        std::chrono::seconds(10), problem))
         << problem;
     int lost = 0;
     connection.WhenLost([&lost] { ++lost; });
@@ -242,13 +252,16 @@ TEST_F(ConnectionTest, WhyNoConnectionCameIsOneSentence)
         {"no kestrow-cli there",
          {"/usr/bin/env", "PATH=/nowhere", "/bin/sh", "-c", "kestrow-cli serve"},
          "server has no kestrow-cli: install the package kestrow-cli there."},
-        {"no transport", {Path("no-such-ssh")},
+        {"no transport",
+         {Path("no-such-ssh")},
          "The program " + Path("no-such-ssh") + " could not be started."},
         {"ssh's own words", AgentCommand(refused, "ssh -F /dev/null -o BatchMode=yes"),
          "ssh: connect to host 127.0.0.1 port 1: Connection refused"},
-        {"another version", {"/bin/sh", "-c", "cat \"$0\"; exec sleep 10", otherVersion},
-         "Kestrow on server (9.9) speaks version 2 of its protocol, this one (0.9.0) version 1: "
-         "install the same version on both."},
+        {"another version",
+         {"/bin/sh", "-c", "cat \"$0\"; exec sleep 10", otherVersion},
+         "Kestrow on server (9.9) speaks version " + std::to_string(ProtocolVersion + 1) +
+             " of its protocol, this one (0.9.0) version " + std::to_string(ProtocolVersion) +
+             ": install the same version on both."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

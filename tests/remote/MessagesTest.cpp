@@ -64,6 +64,7 @@ std::vector<Message> Samples()
     list.request = 7;
     list.dir = std::string("/srv/\xff\n/", 8);
     list.subfolders = true;
+    list.watch = true;
     Message rows;
     rows.kind = MessageKind::Rows;
     rows.request = UINT64_MAX;
@@ -78,7 +79,16 @@ std::vector<Message> Samples()
     Message failure;
     failure.kind = MessageKind::Failure;
     failure.text = "no such folder";
-    return {hello, list, rows, end, cancel, failure};
+    Message changed = rows;
+    changed.kind = MessageKind::Changed;
+    changed.request = 7;
+    Message gone;
+    gone.kind = MessageKind::Gone;
+    gone.request = 7;
+    gone.rows.emplace_back();
+    gone.rows.back().folder = "etc";
+    gone.rows.back().name = std::string("\xfe\n", 2);
+    return {hello, list, rows, end, cancel, failure, changed, gone};
 }
 
 void ExpectSame(const Message& read, const Message& written)
@@ -89,6 +99,7 @@ void ExpectSame(const Message& read, const Message& written)
     EXPECT_EQ(read.program, written.program);
     EXPECT_EQ(read.dir, written.dir);
     EXPECT_EQ(read.subfolders, written.subfolders);
+    EXPECT_EQ(read.watch, written.watch);
     ASSERT_EQ(read.rows.size(), written.rows.size());
     for (size_t i = 0; i < read.rows.size(); ++i)
         EXPECT_EQ(Described(read.rows[i]), Described(written.rows[i]));
@@ -144,7 +155,9 @@ TEST(MessagesTest, WhatIsNotAMessageIsRefused)
         {"an unknown kind", "\x92\x63\x00"},
         {"a name as text, not bytes", std::string("\x94\x02\x01\xa2/x\xc3", 7)},
         {"a field missing", "\x93\x02\x01\xc4\x01/"},
-        {"a number too large for its field", std::string("\x94\x01\x00\xcf\x01\x00\x00\x00\x00\x00\x00\x00\xc4\x00", 14)},
+        {"a listing without its watch flag", std::string("\x94\x02\x01\xc4\x01/\xc3", 7)},
+        {"a number too large for its field",
+         std::string("\x94\x01\x00\xcf\x01\x00\x00\x00\x00\x00\x00\x00\xc4\x00", 14)},
         {"an array claiming more than it has", "\xdd\xff\xff\xff\xff"},
         {"nested past the depth allowed", std::string(40, '\x91')},
         {"bytes after the message", std::string("\x92\x05\x07\x00", 4)},
