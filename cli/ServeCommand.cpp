@@ -8,11 +8,14 @@
 #include "Framing.h"
 #include "Messages.h"
 #include "ServedListing.h"
+#include "TextBytes.h"
+#include "ToolRunner.h"
 
 #include <wx/intl.h>
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +41,17 @@ std::string Unreadable()
     return Filled(_("a message could not be read: the other side does not speak Kestrow's "
                     "protocol"),
                   {});
+}
+
+// The tools the agent runs: those of its PATH, as a shell on its machine
+// finds them, else Debian's.
+ToolSettings AgentTools(bool useRcsSubdir)
+{
+    ToolSettings tools;
+    const wxString ci = FindProgram("ci");
+    tools.rcsDir = ci.empty() ? wxString("/usr/bin") : ci.BeforeLast('/');
+    tools.useRcsSubdir = useRcsSubdir;
+    return tools;
 }
 
 class Agent
@@ -118,6 +132,8 @@ private:
     {
         if (message.kind == MessageKind::List)
             StartListing(message);
+        else if (message.kind == MessageKind::Work || message.kind == MessageKind::Look)
+            StartWork(message);
         else if (message.kind == MessageKind::Cancel) {
             const auto found = m_work.find(message.request);
             if (found != m_work.end())
@@ -125,25 +141,57 @@ private:
         }
     }
 
+    void Fail(uint64_t request, const std::string& why)
+    {
+        Message failure;
+        failure.kind = MessageKind::Failure;
+        failure.request = request;
+        failure.text = why;
+        Send(failure);
+    }
+
     void StartListing(const Message& request)
     {
-        if (request.dir.empty() || request.dir.front() != '/' || request.dir.back() != '/') {
-            Message failure;
-            failure.kind = MessageKind::Failure;
-            failure.request = request.request;
-            failure.text = Filled(_("%s is not an absolute folder"), {request.dir});
-            Send(failure);
-            return;
-        }
-        Forget(request.request);
+        if (request.dir.empty() || request.dir.front() != '/' || request.dir.back() != '/')
+            return Fail(request.request, Filled(_("%s is not an absolute folder"), {request.dir}));
+        Start(request.request, [this, request](const std::atomic<bool>& stop) {
+            ServeListing(request, stop, [this](const Message& message) { Send(message); });
+        });
+    }
+
+    // Every path a tool is handed starts with a slash, so that no name can
+    // be taken for an option.
+    void StartWork(const Message& request)
+    {
+        for (const FileTarget& file : request.order.files)
+            if (!file.directory.StartsWith("/") || file.name.empty() || file.name.Contains("/"))
+                return Fail(request.request, Filled(_("%s is not a file in an absolute folder"),
+                                                    {std::string(ToBytes(file.Path()))}));
+        Start(request.request, [this, request](const std::atomic<bool>&) {
+            Message done;
+            done.kind = MessageKind::Done;
+            done.request = request.request;
+            const ToolSettings tools = AgentTools(request.useRcsSubdir);
+            if (request.kind == MessageKind::Work)
+                done.problems = RunHere(tools, request.order);
+            else
+                done.looks = LookHere(tools, request.order.files, request.lookFor, done.problems);
+            Send(done);
+        });
+    }
+
+    // Each request on a thread of its own.
+    void Start(uint64_t id, std::function<void(const std::atomic<bool>&)> job)
+    {
+        Forget(id);
         ReapFinished();
         auto stop = std::make_shared<std::atomic<bool>>(false);
         auto done = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([this, request, stop, done] {
-            ServeListing(request, *stop, [this](const Message& message) { Send(message); });
+        std::thread thread([job = std::move(job), stop, done] {
+            job(*stop);
             done->store(true);
         });
-        m_work[request.request] = {std::move(thread), stop, done};
+        m_work[id] = {std::move(thread), stop, done};
     }
 
     // A finished request's thread is joined, so that a long connection

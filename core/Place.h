@@ -3,11 +3,13 @@
 #ifndef KESTROW_CORE_PLACE_H
 #define KESTROW_CORE_PLACE_H
 
+#include "FileWork.h"
 #include "TreeWalk.h"
 
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,10 @@ public:
     // lost is called once, on a thread of the place's own, when the place
     // can no longer be reached; a listing running then has broken off.
     virtual void WhenLost(std::function<void()> lost) = 0;
+
+    // The commands on the place's files, carried out where they are, with
+    // the tools as tools says (a place elsewhere takes its own tools' folder).
+    virtual std::shared_ptr<FileWork> Work(const ToolSettings& tools) = 0;
 };
 
 // The files of this machine, read by this program as the user it runs as.
@@ -70,6 +76,10 @@ public:
     bool ReadsHere() const override { return true; }
     // This machine's files are never out of reach.
     void WhenLost(std::function<void()>) override {}
+    std::shared_ptr<FileWork> Work(const ToolSettings& tools) override
+    {
+        return std::make_shared<LocalWork>(tools);
+    }
 };
 
 #endif

@@ -30,6 +30,17 @@ void ToolProblems::Include(const ToolProblems& other)
     m_toolMissing = m_toolMissing || other.m_toolMissing;
 }
 
+ToolProblems ToolProblems::Told(wxArrayString lines, wxArrayString notKept, bool any,
+                                bool toolMissing)
+{
+    ToolProblems told;
+    told.m_lines = std::move(lines);
+    told.m_notKept = std::move(notKept);
+    told.m_any = any;
+    told.m_toolMissing = toolMissing;
+    return told;
+}
+
 ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
                ToolProblems& problems, const std::function<void(const wxString&)>& outputLine)
 {

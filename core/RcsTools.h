@@ -42,6 +42,9 @@ public:
 
     // Notes everything other noted, after what is noted here.
     void Include(const ToolProblems& other);
+    // What another process noted, as it told it.
+    static ToolProblems Told(wxArrayString lines, wxArrayString notKept, bool any,
+                             bool toolMissing);
     const wxArrayString& NotKeptLines() const { return m_notKept; }
 
     // Whether a tool could not be started.

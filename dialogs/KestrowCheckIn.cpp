@@ -4,7 +4,6 @@
 
 #include "DialogParts.h"
 #include "FileOperations.h"
-#include "KeptOwnership.h"
 #include "Messages.h"
 #include "ScreenReaderNames.h"
 
@@ -32,8 +31,8 @@ wxString FirstLine(const wxString& message)
 } // namespace
 
 KestrowCheckIn::KestrowCheckIn(wxWindow* parent, std::vector<FileTarget> files,
-                               const ToolSettings& tools, const MessageHistory& messages)
-    : CheckIn(parent), m_files(std::move(files)), m_tools(tools), m_messages(messages)
+                               std::shared_ptr<FileWork> work, const MessageHistory& messages)
+    : CheckIn(parent), m_files(std::move(files)), m_work(std::move(work)), m_messages(messages)
 {
     wxASSERT(!m_files.empty());
 }
@@ -72,8 +71,9 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
         m_checkKeepLocked->SetLabel(_("Lock file"));
     m_checkBinary->Enable(newFiles > 0);
     if (files.size() == 1) {
-        m_checkBinary->SetValue((files[0].status & STATUS_BINARY) ||
-                                HasBinaryExtension(files[0].name, m_tools.binaryExtensions));
+        m_checkBinary->SetValue(
+            (files[0].status & STATUS_BINARY) ||
+            HasBinaryExtension(files[0].name, m_work->Tools().binaryExtensions));
     } else {
         m_checkBinary->SetToolTip(_("Store every new file as binary. New files whose extension is "
                                     "in the Binary setting are stored as binary anyway."));
@@ -98,8 +98,9 @@ void KestrowCheckIn::ShowFiles()
     for (const FileTarget& file : files) {
         wxString state = _("unchanged");
         if (IsNew(file))
-            state = HasBinaryExtension(file.name, m_tools.binaryExtensions) ? _("new, binary")
-                                                                            : _("new");
+            state = HasBinaryExtension(file.name, m_work->Tools().binaryExtensions)
+                        ? _("new, binary")
+                        : _("new");
         else if (DiffersFromHead(file.status))
             state = _("changed");
         m_listSelected->Append(file.name + " (" + state + ")");
@@ -134,7 +135,9 @@ void KestrowCheckIn::ReadRevisionsCreated()
 {
     // What rlog refuses here, the check-in itself meets again and reports.
     ToolProblems problems;
-    m_created = RevisionsCheckInCreates(m_tools, m_files, problems);
+    m_created.clear();
+    for (const FileLook& look : m_work->Look(m_files, LookAtRevisions, problems))
+        m_created.push_back(look.created);
 }
 
 bool KestrowCheckIn::LockedFirst(size_t file) const
@@ -189,8 +192,10 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
     for (size_t i = 0; i < files.size(); ++i)
         if (LockedFirst(i) && HeadLockedBySomeoneElse(files[i].status))
             othersLocks.push_back(files[i].name);
+    ToolProblems lookProblems;
     if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
-        !AskToBreakHardLinks(this, HardLinkedFiles(files)))
+        !AskToBreakHardLinks(
+            this, HardLinkedNames(files, m_work->Look(files, LookAtLinks, lookProblems))))
         return;
     const bool allNew = !m_textDescription->IsShown() && IsNew(files[0]);
     CheckInChoices choices;
@@ -200,14 +205,15 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
         choices.description = m_textDescription->GetValue();
     choices.keepLocked = m_checkKeepLocked->GetValue();
     choices.binary = m_checkBinary->GetValue();
-    const wxString extensions = m_tools.binaryExtensions;
-    const bool several = files.size() > 1;
-    ReportProblems(this,
-                   CheckInFiles(m_tools, files, choices,
-                                [&choices, &extensions, several](const FileTarget& file) {
-                                    return choices.binary ||
-                                           (several && HasBinaryExtension(file.name, extensions));
-                                }));
+    const wxString extensions = m_work->Tools().binaryExtensions;
+    WorkOrder order;
+    order.operation = Operation::CheckIn;
+    order.files = files;
+    order.choices = choices;
+    for (const FileTarget& file : files)
+        order.binary.push_back(choices.binary ||
+                               (files.size() > 1 && HasBinaryExtension(file.name, extensions)));
+    ReportProblems(this, m_work->Run(order));
     if (m_textModifications->IsEnabled() && !allNew)
         m_messages.Remember(choices.text);
     EndModal(wxID_OK);

@@ -4,12 +4,13 @@
 #define KESTROW_DIALOGS_KESTROWCHECKIN_H
 
 #include "CheckIn.h"
+#include "FileWork.h"
 #include "MessageHistory.h"
-#include "RcsTools.h"
 #include "RevisionWork.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Checks working files in: creates the archive of a new file (with its
@@ -20,9 +21,9 @@
 class KestrowCheckIn : public CheckIn
 {
 public:
-    // Checks files in (at least one) with the tools, offering the
-    // messages kept in messages.
-    KestrowCheckIn(wxWindow* parent, std::vector<FileTarget> files, const ToolSettings& tools,
+    // Checks files in (at least one) where work carries commands out,
+    // offering the messages kept in messages.
+    KestrowCheckIn(wxWindow* parent, std::vector<FileTarget> files, std::shared_ptr<FileWork> work,
                    const MessageHistory& messages);
 
     const std::vector<FileTarget>& Files() const { return m_files; }
@@ -43,7 +44,7 @@ private:
 
     const std::vector<FileTarget> m_files;
     std::vector<NewRevision> m_created; // per file; empty for a check-in onto the head
-    const ToolSettings m_tools;
+    const std::shared_ptr<FileWork> m_work;
     const MessageHistory m_messages;
     wxArrayString m_earlierMessages;
 };

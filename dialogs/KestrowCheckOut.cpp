@@ -4,14 +4,13 @@
 
 #include "DialogParts.h"
 #include "FileOperations.h"
-#include "KeptOwnership.h"
 #include "Messages.h"
 
 #include <wx/intl.h>
 
 KestrowCheckOut::KestrowCheckOut(wxWindow* parent, std::vector<FileTarget> files,
-                                 const ToolSettings& tools)
-    : CheckOut(parent), m_files(std::move(files)), m_tools(tools)
+                                 std::shared_ptr<FileWork> work)
+    : CheckOut(parent), m_files(std::move(files)), m_work(std::move(work))
 {
     wxASSERT(!m_files.empty());
 }
@@ -39,18 +38,25 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
 {
     const std::vector<FileTarget>& files = m_files;
     const bool lock = m_checkLock->GetValue();
+    ToolProblems lookProblems;
+    const std::vector<FileLook> looks =
+        m_work->Look(files, LookAtChanges | LookAtLinks, lookProblems);
     std::vector<wxString> othersLocks;
     std::vector<wxString> unchecked;
-    for (const FileTarget& file : files) {
-        if (lock && HeadLockedBySomeoneElse(file.status))
-            othersLocks.push_back(file.name);
-        if (HasUncheckedChanges(file.Path()))
-            unchecked.push_back(file.name);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (lock && HeadLockedBySomeoneElse(files[i].status))
+            othersLocks.push_back(files[i].name);
+        if (looks[i].uncheckedChanges)
+            unchecked.push_back(files[i].name);
     }
     const bool one = files.size() == 1;
     if (!AskToBreakLocks(this, othersLocks, one) || !AskToOverwriteChanges(this, unchecked, one) ||
-        !AskToBreakHardLinks(this, HardLinkedFiles(files)))
+        !AskToBreakHardLinks(this, HardLinkedNames(files, looks)))
         return;
-    ReportProblems(this, CheckOutFiles(m_tools, files, lock));
+    WorkOrder order;
+    order.operation = Operation::CheckOut;
+    order.files = files;
+    order.lock = lock;
+    ReportProblems(this, m_work->Run(order));
     EndModal(wxID_OK);
 }

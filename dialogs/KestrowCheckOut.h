@@ -4,10 +4,11 @@
 #define KESTROW_DIALOGS_KESTROWCHECKOUT_H
 
 #include "CheckOut.h"
-#include "RcsTools.h"
+#include "FileWork.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Replaces working files with their head revisions, locked (writable) or
@@ -18,8 +19,9 @@
 class KestrowCheckOut : public CheckOut
 {
 public:
-    // Checks files out (at least one) with the tools.
-    KestrowCheckOut(wxWindow* parent, std::vector<FileTarget> files, const ToolSettings& tools);
+    // Checks files out (at least one) where work carries commands out.
+    KestrowCheckOut(wxWindow* parent, std::vector<FileTarget> files,
+                    std::shared_ptr<FileWork> work);
 
     const std::vector<FileTarget>& Files() const { return m_files; }
 
@@ -30,7 +32,7 @@ protected:
 
 private:
     const std::vector<FileTarget> m_files;
-    const ToolSettings m_tools;
+    const std::shared_ptr<FileWork> m_work;
 };
 
 #endif

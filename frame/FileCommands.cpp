@@ -81,9 +81,19 @@ wxString RevertQuestion(const std::vector<FileTarget>& targets, const std::vecto
 } // namespace
 
 FileCommands::FileCommands(wxWindow* owner, const UserSettings& settings,
-                           const MessageHistory& messages)
-    : m_owner(owner), m_settings(settings), m_messages(messages)
+                           const MessageHistory& messages, WorkMaker work)
+    : m_owner(owner), m_settings(settings), m_messages(messages), m_work(std::move(work))
 {}
+
+void FileCommands::RunAndReport(Operation operation, const std::vector<FileTarget>& targets,
+                                FileWork& work, int64_t now) const
+{
+    WorkOrder order;
+    order.operation = operation;
+    order.files = targets;
+    order.now = now;
+    ReportProblems(m_owner, work.Run(order));
+}
 
 std::vector<FileId> FileCommands::CheckIn(const WorkingDirectory& files,
                                           const std::vector<FileId>& ids)
@@ -91,7 +101,7 @@ std::vector<FileId> FileCommands::CheckIn(const WorkingDirectory& files,
     const std::vector<FileTarget> targets = TargetsOf(files, ids);
     if (targets.empty())
         return {};
-    KestrowCheckIn dialog(m_owner, targets, m_settings.Tools(), m_messages);
+    KestrowCheckIn dialog(m_owner, targets, Work(), m_messages);
     return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
 
@@ -101,7 +111,7 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
     const std::vector<FileTarget> targets = TargetsOf(files, ids);
     if (targets.empty())
         return {};
-    KestrowCheckOut dialog(m_owner, targets, m_settings.Tools());
+    KestrowCheckOut dialog(m_owner, targets, Work());
     return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
 
@@ -122,8 +132,8 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
 
 // The modified ones of the files, each with its head revision, in one
 // built-in window; the others have nothing to show.
-void FileCommands::CompareInOneWindow(const WorkingDirectory& files,
-                                      const std::vector<FileId>& ids, const ToolSettings& tools)
+void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
+                                      const ToolSettings& tools)
 {
     std::vector<ComparisonRequest> requests;
     for (FileId id : ids) {
@@ -194,7 +204,7 @@ std::vector<FileId> FileCommands::Lock(const WorkingDirectory& files,
     const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::lock);
     if (targets.empty())
         return {};
-    ReportProblems(m_owner, LockFiles(m_settings.Tools(), targets));
+    RunAndReport(Operation::Lock, targets, *Work());
     return ids;
 }
 
@@ -205,14 +215,18 @@ std::vector<FileId> FileCommands::Revert(const WorkingDirectory& files,
     const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::revert);
     if (targets.empty())
         return {};
+    const std::shared_ptr<FileWork> work = Work();
+    ToolProblems lookProblems;
+    const std::vector<FileLook> looks =
+        work->Look(targets, LookAtChanges | LookAtLinks, lookProblems);
     std::vector<wxString> lost;
-    for (const FileTarget& target : targets)
-        if (HasUncheckedChanges(target.Path()))
-            lost.push_back(target.name);
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (looks[i].uncheckedChanges)
+            lost.push_back(targets[i].name);
     if (!AskYesNo(m_owner, RevertQuestion(targets, lost)) ||
-        !AskToBreakHardLinks(m_owner, HardLinkedFiles(targets)))
+        !AskToBreakHardLinks(m_owner, HardLinkedNames(targets, looks)))
         return {};
-    ReportProblems(m_owner, RevertFiles(m_settings.Tools(), targets));
+    RunAndReport(Operation::Revert, targets, *work);
     return ids;
 }
 
@@ -235,7 +249,7 @@ std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
                                     holders.size()) +
                                "\n\n" + NameList(holders)))
         return {};
-    ReportProblems(m_owner, ::BreakLocks(m_settings.Tools(), targets));
+    RunAndReport(Operation::BreakLocks, targets, *Work());
     return ids;
 }
 
@@ -248,12 +262,12 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
     if (targets.empty())
         return {};
     const int64_t now = time(nullptr);
+    const std::shared_ptr<FileWork> work = Work();
+    ToolProblems lookProblems;
     std::vector<wxString> lockFiles;
-    for (const FileTarget& target : targets) {
-        const ArchiveLockFile lockFile = LockFileOfFile(target);
-        lockFiles.push_back(
-            wxString::Format(_("%s, left %s ago"), lockFile.path, AgeText(now - lockFile.since)));
-    }
+    for (const FileLook& look : work->Look(targets, LookAtLockFiles, lookProblems))
+        lockFiles.push_back(wxString::Format(_("%s, left %s ago"), look.lockFile,
+                                             AgeText(now - look.lockFileSince)));
     if (!AskYesNo(m_owner, wxPLURAL("An RCS tool left this lock file and no longer works on the "
                                     "archive; until the file goes, every tool refuses the archive "
                                     "as in use.",
@@ -264,6 +278,6 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
                                "\n\n" + NameList(lockFiles) + "\n" +
                                wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
         return {};
-    ReportProblems(m_owner, RemoveStaleLockFiles(targets, now));
+    RunAndReport(Operation::RemoveLockFiles, targets, *work, now);
     return ids;
 }

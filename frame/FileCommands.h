@@ -3,11 +3,14 @@
 #ifndef KESTROW_FRAME_FILECOMMANDS_H
 #define KESTROW_FRAME_FILECOMMANDS_H
 
+#include "FileWork.h"
 #include "MessageHistory.h"
 #include "UserSettings.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class wxWindow;
@@ -19,8 +22,13 @@ class wxWindow;
 class FileCommands
 {
 public:
-    // owner is the window the dialogs and messages go over.
-    FileCommands(wxWindow* owner, const UserSettings& settings, const MessageHistory& messages);
+    // Where the commands are carried out, with the tools as given.
+    using WorkMaker = std::function<std::shared_ptr<FileWork>(const ToolSettings&)>;
+
+    // owner is the window the dialogs and messages go over; work gives
+    // what carries the commands out on the listed files.
+    FileCommands(wxWindow* owner, const UserSettings& settings, const MessageHistory& messages,
+                 WorkMaker work);
 
     // Check-in and check-out of the files; the files to read again (none
     // when the user cancelled).
@@ -57,9 +65,16 @@ private:
     void CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
                             const ToolSettings& tools);
 
+    // A command's own, with the settings as they are now.
+    std::shared_ptr<FileWork> Work() const { return m_work(m_settings.Tools()); }
+    // Runs the operation on the targets, and tells what the tools said.
+    void RunAndReport(Operation operation, const std::vector<FileTarget>& targets, FileWork& work,
+                      int64_t now = 0) const;
+
     wxWindow* m_owner;
     const UserSettings& m_settings;
     const MessageHistory m_messages;
+    const WorkMaker m_work;
 };
 
 // The targets of the listed files with these ids that are still listed.

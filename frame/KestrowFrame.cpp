@@ -42,15 +42,16 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
                 [this] { RowsCame(); }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
-      m_fileCommands(this, settings, messages), m_tagCommands(this, settings),
-      m_refresher({[this](const TouchedFiles& touched) {
-                       if (FilesAtHand())
-                           OnFilesTouched(touched);
-                   },
-                   [this] {
-                       if (FilesAtHand())
-                           RefreshChangedRows();
-                   }}),
+      m_fileCommands(this, settings, messages,
+                     [this](const ToolSettings& tools) { return m_place->Work(tools); }),
+      m_tagCommands(this, settings), m_refresher({[this](const TouchedFiles& touched) {
+                                                      if (FilesAtHand())
+                                                          OnFilesTouched(touched);
+                                                  },
+                                                  [this] {
+                                                      if (FilesAtHand())
+                                                          RefreshChangedRows();
+                                                  }}),
       m_opener(
           this, settings,
           [this](std::shared_ptr<Place> place, const wxString& dir) {
@@ -425,13 +426,18 @@ void KestrowFrame::OnListResized(wxSizeEvent& event)
     event.Skip();
 }
 
-// The commands need the files at hand; while a place is being reached
-// again, none runs.
+// While a place is being reached again, no command runs. The place
+// carries the commands on files out wherever it is; what reads archives
+// and texts (comparisons, histories, annotations, the log, tags) needs the
+// files at hand.
 AllowedCommands KestrowFrame::Allowed() const
 {
-    if (!FilesAtHand() || !m_lostAddress.empty())
+    if (!m_lostAddress.empty())
         return AllowedCommands();
-    return CommandsForAll(m_view.SelectedStatuses());
+    AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
+    if (!FilesAtHand())
+        allowed.compare = allowed.history = false;
+    return allowed;
 }
 
 void KestrowFrame::UpdateButtons()
@@ -587,11 +593,11 @@ void KestrowFrame::AfterFilesChanged(const std::vector<FileId>& ids)
     UpdateButtons();
 }
 
-// The selected files, when commands can work on them; a key may ask for a
-// command whatever the place.
+// The selected files, when commands can work on them: a key may ask for a
+// command while the place is being reached again.
 std::vector<FileId> KestrowFrame::CommandFiles() const
 {
-    return FilesAtHand() && m_lostAddress.empty() ? m_view.Selection() : std::vector<FileId>();
+    return m_lostAddress.empty() ? m_view.Selection() : std::vector<FileId>();
 }
 
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
@@ -606,7 +612,8 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    m_fileCommands.Compare(m_files, CommandFiles());
+    if (FilesAtHand())
+        m_fileCommands.Compare(m_files, CommandFiles());
 }
 
 // The row is read again when a command there rewrote the working file.

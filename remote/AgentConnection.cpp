@@ -77,6 +77,7 @@ AgentConnection::~AgentConnection()
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_closing = true;
         m_listings.clear();
+        m_asked.clear();
     }
     if (m_socket >= 0)
         shutdown(m_socket, SHUT_WR);
@@ -210,6 +211,22 @@ uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing 
     return list.request;
 }
 
+void AgentConnection::Ask(Message request, Asking asking)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        request.request = m_nextRequest++;
+        if (m_closing) {
+            const std::string why = m_lostWhy;
+            lock.unlock();
+            asking.failed(why);
+            return;
+        }
+        m_asked[request.request] = std::move(asking);
+    }
+    Send(request);
+}
+
 void AgentConnection::Cancel(uint64_t request)
 {
     {
@@ -323,6 +340,17 @@ bool AgentConnection::Take(const Message& message)
         Lose(message.text);
         return false;
     }
+    const auto asked = m_asked.find(message.request);
+    if (asked != m_asked.end()) {
+        const Asking asking = std::move(asked->second);
+        m_asked.erase(asked);
+        lock.unlock();
+        if (message.kind == MessageKind::Done)
+            asking.answered(message);
+        else
+            asking.failed(message.text);
+        return true;
+    }
     const auto found = m_listings.find(message.request);
     if (found == m_listings.end())
         return true;
@@ -363,10 +391,12 @@ void AgentConnection::Greet(Greeting greeting, const std::string& refusal)
 void AgentConnection::Lose(const std::string& why)
 {
     std::map<uint64_t, Listing> open;
+    std::map<uint64_t, Asking> asked;
     std::function<void()> tell;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         std::swap(open, m_listings);
+        std::swap(asked, m_asked);
         // A watched listing has heard its end; the loss is the owner's to hear.
         for (uint64_t ended : m_watching)
             open.erase(ended);
@@ -380,6 +410,8 @@ void AgentConnection::Lose(const std::string& why)
     for (auto& [request, listing] : open)
         if (listing.failed)
             listing.failed(why);
+    for (auto& [request, asking] : asked)
+        asking.failed(why);
     if (tell)
         tell();
 }

@@ -73,6 +73,17 @@ public:
     // request's number, for Cancel. Once the connection is lost, the
     // listing fails at once.
     uint64_t List(const std::string& dir, bool subfolders, Listing listing, bool watch = false);
+    // What a request answered once hears, on the connection's thread:
+    // its answer (a Done), or why it failed. Exactly one of them.
+    struct Asking
+    {
+        std::function<void(const Message& answer)> answered;
+        std::function<void(const std::string& why)> failed;
+    };
+    // Sends the request (a Work or a Look; its number is given here).
+    // Once the connection is lost, it fails at once.
+    void Ask(Message request, Asking asking);
+
     // Stops a request: it hears its end, with what came before; a watched
     // listing that has ended hears nothing more.
     void Cancel(uint64_t request);
@@ -113,6 +124,7 @@ private:
     std::mutex m_mutex; // guards what follows
     std::map<uint64_t, Listing> m_listings;
     std::set<uint64_t> m_watching; // listings that ended and are watched
+    std::map<uint64_t, Asking> m_asked;
     uint64_t m_nextRequest = 1;
     Greeting m_greeting = Greeting::Awaited;
     std::string m_refusal;

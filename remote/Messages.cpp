@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include "Framing.h"
+#include "TextBytes.h"
 
 #include <msgpack.hpp>
 
@@ -53,6 +54,71 @@ void PackRow(Packer& packer, const FileRow& row)
     packer.pack(static_cast<uint64_t>(0)); // room for the row's links, to come
 }
 
+// Texts of the window (messages, the tools' words) travel as UTF-8 bytes.
+void PackText(Packer& packer, const wxString& text)
+{
+    PackBytes(packer, std::string(text.utf8_str()));
+}
+
+// Paths and names as the file system's bytes.
+void PackPath(Packer& packer, const wxString& path)
+{
+    PackBytes(packer, std::string(ToBytes(path)));
+}
+
+void PackTargets(Packer& packer, const std::vector<FileTarget>& files)
+{
+    packer.pack_array(static_cast<uint32_t>(files.size()));
+    for (const FileTarget& file : files) {
+        packer.pack_array(3);
+        PackPath(packer, file.directory);
+        PackPath(packer, file.name);
+        packer.pack(file.status);
+    }
+}
+
+void PackTexts(Packer& packer, const wxArrayString& lines)
+{
+    packer.pack_array(static_cast<uint32_t>(lines.size()));
+    for (const wxString& line : lines)
+        PackText(packer, line);
+}
+
+void PackDone(Packer& packer, const Message& message)
+{
+    PackTexts(packer, message.problems.Lines());
+    PackTexts(packer, message.problems.NotKeptLines());
+    packer.pack(message.problems.Any());
+    packer.pack(message.problems.ToolMissing());
+    packer.pack_array(static_cast<uint32_t>(message.looks.size()));
+    for (const FileLook& look : message.looks) {
+        packer.pack_array(6);
+        packer.pack(look.uncheckedChanges);
+        packer.pack(look.hardLinked);
+        PackPath(packer, look.lockFile);
+        packer.pack(look.lockFileSince);
+        PackText(packer, look.created.revision);
+        packer.pack(look.created.newBranch);
+    }
+}
+
+void PackWork(Packer& packer, const Message& message)
+{
+    const WorkOrder& order = message.order;
+    packer.pack(static_cast<uint32_t>(order.operation));
+    PackTargets(packer, order.files);
+    PackText(packer, order.choices.text);
+    PackText(packer, order.choices.description);
+    packer.pack(order.choices.keepLocked);
+    packer.pack(order.choices.binary);
+    packer.pack_array(static_cast<uint32_t>(order.binary.size()));
+    for (bool binary : order.binary)
+        packer.pack(binary);
+    packer.pack(order.lock);
+    packer.pack(order.now);
+    packer.pack(message.useRcsSubdir);
+}
+
 // Reads the fields of one array in order, each checked for its type; the
 // first that does not fit makes the whole reading fail.
 class Fields
@@ -64,6 +130,8 @@ public:
 
     bool Ok() const { return m_ok; }
     uint32_t Count() const { return m_ok ? m_array.via.array.size : 0; }
+
+    uint32_t Read() const { return m_next; }
 
     const msgpack::object* Take()
     {
@@ -152,6 +220,93 @@ public:
         m_ok = m_ok && inner.Ok();
     }
 
+    void Text(wxString& value)
+    {
+        std::string bytes;
+        Bytes(bytes);
+        value = wxString::FromUTF8(bytes);
+    }
+
+    void Path(wxString& value)
+    {
+        std::string bytes;
+        Bytes(bytes);
+        value = FromBytes(bytes.c_str());
+    }
+
+    void Targets(std::vector<FileTarget>& files)
+    {
+        Each([&files](Fields& items) {
+            const msgpack::object* field = items.Take();
+            if (!field)
+                return;
+            Fields target(*field);
+            files.emplace_back();
+            target.Path(files.back().directory);
+            target.Path(files.back().name);
+            target.Integer(files.back().status);
+            items.m_ok = items.m_ok && target.Ok() && target.Count() == 3;
+        });
+    }
+
+    void Texts(wxArrayString& lines)
+    {
+        Each([&lines](Fields& items) {
+            wxString line;
+            items.Text(line);
+            lines.Add(line);
+        });
+    }
+
+    void Done(Message& message)
+    {
+        wxArrayString lines, notKept;
+        bool any = false, toolMissing = false;
+        Texts(lines);
+        Texts(notKept);
+        Flag(any);
+        Flag(toolMissing);
+        message.problems = ToolProblems::Told(lines, notKept, any, toolMissing);
+        Each([&message](Fields& items) {
+            const msgpack::object* field = items.Take();
+            if (!field)
+                return;
+            Fields look(*field);
+            message.looks.emplace_back();
+            FileLook& read = message.looks.back();
+            look.Flag(read.uncheckedChanges);
+            look.Flag(read.hardLinked);
+            look.Path(read.lockFile);
+            look.Integer(read.lockFileSince);
+            look.Text(read.created.revision);
+            look.Flag(read.created.newBranch);
+            items.m_ok = items.m_ok && look.Ok();
+        });
+    }
+
+    void Work(Message& message)
+    {
+        WorkOrder& order = message.order;
+        uint32_t operation = 0;
+        Integer(operation);
+        m_ok = m_ok && operation >= static_cast<uint32_t>(Operation::CheckIn) &&
+               operation <= static_cast<uint32_t>(Operation::RemoveLockFiles);
+        order.operation = static_cast<Operation>(operation);
+        Targets(order.files);
+        Text(order.choices.text);
+        Text(order.choices.description);
+        Flag(order.choices.keepLocked);
+        Flag(order.choices.binary);
+        Each([&order](Fields& items) {
+            bool binary = false;
+            items.Flag(binary);
+            order.binary.push_back(binary);
+        });
+        Flag(order.lock);
+        Integer(order.now);
+        Flag(message.useRcsSubdir);
+    }
+
     // An array of count items, each read by read.
     template <typename Read> void Each(Read read)
     {
@@ -226,6 +381,25 @@ std::string Encode(const Message& message)
         packer.pack(message.request);
         PackBytes(packer, message.text);
         break;
+    case MessageKind::Work:
+        packer.pack_array(12);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        PackWork(packer, message);
+        break;
+    case MessageKind::Look:
+        packer.pack_array(4);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        PackTargets(packer, message.order.files);
+        packer.pack(message.lookFor);
+        break;
+    case MessageKind::Done:
+        packer.pack_array(7);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        PackDone(packer, message);
+        break;
     }
     return std::string(buffer.data(), buffer.size());
 }
@@ -277,8 +451,19 @@ bool Decode(const std::string& bytes, Message& message)
     case MessageKind::Failure:
         fields.Bytes(message.text);
         break;
+    case MessageKind::Work:
+        fields.Work(message);
+        break;
+    case MessageKind::Look:
+        fields.Targets(message.order.files);
+        fields.Integer(message.lookFor);
+        break;
+    case MessageKind::Done:
+        fields.Done(message);
+        break;
     default:
         return false;
     }
-    return fields.Ok();
+    // Every field read, and none more.
+    return fields.Ok() && fields.Count() == fields.Read();
 }

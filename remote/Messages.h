@@ -3,6 +3,7 @@
 #ifndef KESTROW_REMOTE_MESSAGES_H
 #define KESTROW_REMOTE_MESSAGES_H
 
+#include "FileWork.h"
 #include "FolderReading.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ enum class MessageKind : uint32_t
     Failure = 6, // a request (or, with request 0, the connection) failed: one sentence
     Changed = 7, // a watched listing's rows read again, or come, after its End
     Gone = 8,    // a watched listing's rows that went (their folder and name alone)
+    Work = 9,    // carry out a command on files
+    Look = 10,   // tell facts of files, for the questions before a command
+    Done = 11,   // a Work's or Look's answer: what the tools said, and the facts
 };
 
 // One message; the fields its kind does not use stay empty.
@@ -44,6 +48,11 @@ struct Message
     std::vector<FileRow> rows;           // Rows, Changed, Gone; ids not given
     std::vector<std::string> unreadable; // End: folders, relative to the listed one
     std::string text;                    // Failure
+    WorkOrder order;                     // Work; its files also Look's
+    bool useRcsSubdir = true;            // Work: where new archives go
+    uint32_t lookFor = 0;                // Look: LookFor flags
+    ToolProblems problems;               // Done
+    std::vector<FileLook> looks;         // Done, for a Look
 };
 
 // The message's bytes, to be framed.

@@ -3,7 +3,10 @@
 
 #include "RemotePlace.h"
 
+#include "Messages.h"
 #include "TextBytes.h"
+
+#include <wx/intl.h>
 
 #include <condition_variable>
 #include <deque>
@@ -66,6 +69,55 @@ void HandByFolder(std::vector<FileRow>& rows, const WalkSteps& steps)
     if (!part.rows.empty())
         steps.hand(std::move(part));
 }
+
+// The commands carried out by the agent.
+class RemoteWork : public FileWork
+{
+public:
+    RemoteWork(std::shared_ptr<RemotePlace> place, const ToolSettings& tools)
+        : FileWork(tools), m_place(std::move(place))
+    {}
+
+    ToolProblems Run(const WorkOrder& order) override
+    {
+        Message work;
+        work.kind = MessageKind::Work;
+        work.order = order;
+        work.useRcsSubdir = m_tools.useRcsSubdir;
+        Message done;
+        std::string why;
+        if (m_place->Ask(work, done, why))
+            return done.problems;
+        wxString names;
+        for (const FileTarget& file : order.files)
+            names += (names.empty() ? "" : ", ") + file.name;
+        ToolProblems unfinished;
+        unfinished.Refuse(wxString::Format(_("%s The command may not have finished for %s."),
+                                           wxString::FromUTF8(why), names));
+        return unfinished;
+    }
+
+    std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
+                               ToolProblems& problems) override
+    {
+        Message look;
+        look.kind = MessageKind::Look;
+        look.order.files = files;
+        look.lookFor = lookFor;
+        Message done;
+        std::string why;
+        if (!m_place->Ask(look, done, why)) {
+            problems.Refuse(wxString::FromUTF8(why));
+            return std::vector<FileLook>(files.size());
+        }
+        problems.Include(done.problems);
+        done.looks.resize(files.size());
+        return done.looks;
+    }
+
+private:
+    const std::shared_ptr<RemotePlace> m_place;
+};
 
 } // namespace
 
@@ -136,4 +188,40 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
         steps.hand(std::move(none));
     }
     return failure;
+}
+
+std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)
+{
+    return std::make_shared<RemoteWork>(shared_from_this(), tools);
+}
+
+bool RemotePlace::Ask(const Message& request, Message& answer, std::string& why)
+{
+    struct Answer
+    {
+        std::mutex mutex;
+        std::condition_variable came;
+        bool over = false;
+        bool answered = false;
+        Message message;
+        std::string why;
+    };
+    auto heard = std::make_shared<Answer>();
+    const auto tell = [heard](bool answered, const Message* message, const std::string& why) {
+        const std::lock_guard<std::mutex> lock(heard->mutex);
+        heard->over = true;
+        heard->answered = answered;
+        if (message)
+            heard->message = *message;
+        heard->why = why;
+        heard->came.notify_all();
+    };
+    m_connection.Ask(request,
+                     {[tell](const Message& message) { tell(true, &message, std::string()); },
+                      [tell](const std::string& failure) { tell(false, nullptr, failure); }});
+    std::unique_lock<std::mutex> lock(heard->mutex);
+    heard->came.wait(lock, [&heard] { return heard->over; });
+    answer = std::move(heard->message);
+    why = heard->why;
+    return heard->answered;
 }

@@ -4,6 +4,7 @@
 #define KESTROW_REMOTE_REMOTEPLACE_H
 
 #include "AgentConnection.h"
+#include "Messages.h"
 #include "Place.h"
 #include "RemoteAddress.h"
 
@@ -14,7 +15,7 @@
 // the agent there lists them and sends the rows over the connection. The
 // connection is the place's own; no other window shares it. The agent
 // watches what it listed last and sends its changes.
-class RemotePlace : public Place
+class RemotePlace : public Place, public std::enable_shared_from_this<RemotePlace>
 {
 public:
     // How long the agent may take to greet: ssh's questions (a host's key,
@@ -41,6 +42,14 @@ public:
     // On the connection's thread, once every listing still running has
     // broken off.
     void WhenLost(std::function<void()> lost) override { m_connection.WhenLost(std::move(lost)); }
+    // The agent carries the commands out with its own tools; a command
+    // whose answer never comes (the connection lost) may not have finished,
+    // and says so.
+    std::shared_ptr<FileWork> Work(const ToolSettings& tools) override;
+
+    // Sends a Work or a Look and waits for its answer; false, with why,
+    // when none comes.
+    bool Ask(const Message& request, Message& answer, std::string& why);
 
 private:
     const RemoteAddress m_address;

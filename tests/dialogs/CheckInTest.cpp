@@ -23,7 +23,7 @@ protected:
         std::function<void(CheckInAccess&)> fill = [](CheckInAccess&) {}, bool pressOk = true)
     {
         KestrowCheckIn dialog(nullptr, {{Wx(m_dir), Wx(name), static_cast<uint32_t>(flags)}},
-                              Tools(), Messages());
+                              Work(), Messages());
         WhenShown<KestrowCheckIn>([fill, pressOk](KestrowCheckIn& shown) {
             CheckInAccess controls(&shown);
             fill(controls);
@@ -77,7 +77,7 @@ TEST_F(CheckInTest, OpensWithControlsThatFitTheFile)
         SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
         App().m_settings.binaryExtensions = c.binarySetting;
         KestrowCheckIn dialog(nullptr, {{Wx(m_dir), c.name, static_cast<uint32_t>(c.flags)}},
-                              Tools(), Messages());
+                              Work(), Messages());
         CheckInAccess controls(&dialog);
         EXPECT_EQ(dialog.GetTitle(), "Check in");
         EXPECT_EQ(controls.StaticFile()->GetLabel(), "-");

@@ -24,7 +24,7 @@ protected:
     int RunCheckOut(long flags, std::function<void(CheckOutAccess&)> act)
     {
         KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "a.txt", static_cast<uint32_t>(flags)}},
-                               Tools());
+                               Work());
         WhenShown<KestrowCheckOut>([act](KestrowCheckOut& shown) {
             CheckOutAccess controls(&shown);
             act(controls);
@@ -61,7 +61,7 @@ TEST_F(CheckOutTest, LockIsOfferedUnlessOnlySomeoneElseHoldsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "name.txt", static_cast<uint32_t>(c.flags)}},
-                               Tools());
+                               Work());
         CheckOutAccess controls(&dialog);
         EXPECT_EQ(dialog.GetTitle(), "Check Out");
         dialog.InitDialog();

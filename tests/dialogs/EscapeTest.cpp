@@ -67,11 +67,11 @@ TEST_F(EscapeTest, EveryDialogClosesAsCancelOrCloseWould)
     {
         KestrowCheckIn dialog(
             nullptr, {{Wx(m_dir), "a.txt", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER}},
-            Tools(), Messages());
+            Work(), Messages());
         EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "check-in";
     }
     {
-        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "b.txt", STATUS_UNMODIFIED}}, Tools());
+        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "b.txt", STATUS_UNMODIFIED}}, Work());
         EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "check-out";
     }
     {

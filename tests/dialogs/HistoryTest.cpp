@@ -851,7 +851,7 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
         parts.KeepLocked()->SetValue(false);
         Press(parts.OK());
     });
-    KestrowCheckIn checkIn(MainWindow(), {FileTarget{Wx(m_dir), "main.c", row.status}}, Tools(),
+    KestrowCheckIn checkIn(MainWindow(), {FileTarget{Wx(m_dir), "main.c", row.status}}, Work(),
                            MessageHistory(Wx(m_home + "/messages")));
     TestModalHook noMessages;
     EXPECT_EQ(checkIn.ShowModal(), wxID_OK);

@@ -94,7 +94,9 @@ TEST_F(PartsTest, FileCommandsCheckInAMixedSetAndNameTheFilesToReadAgain)
     const std::vector<FileId> ids = {IdOf("changed.txt"), IdOf("gone.txt"), IdOf("new.txt")};
     std::remove(File("gone.txt").c_str());
     m_files.Relist({[](size_t) {}, [](size_t) {}, [](size_t) {}});
-    FileCommands commands(m_owner, App().m_settings, Messages());
+    FileCommands commands(m_owner, App().m_settings, Messages(), [](const ToolSettings& tools) {
+        return std::make_shared<LocalWork>(tools);
+    });
 
     WhenShown<KestrowCheckIn>(
         [](KestrowCheckIn& dialog) { Press(CheckInAccess(&dialog).Cancel()); });

@@ -4,6 +4,8 @@
 // connection reached again.
 
 #include "FrameTest.h"
+#include "KestrowCheckIn.h"
+#include "KestrowCheckOut.h"
 #include "Modal.h"
 #include "Process.h"
 #include "RcsFiles.h"
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -85,7 +88,7 @@ protected:
 
 // The rows of a folder, and of its tree, are those listed here by the user
 // ssh logs in as; the title, the path box and the recent list name the
-// host; no command runs on files this program cannot reach itself.
+// host.
 TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
 {
     const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
@@ -104,8 +107,12 @@ TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
         EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
         EXPECT_EQ(W().ComboPath()->GetString(0), wxString::FromUTF8(address));
         EXPECT_FALSE(W().PlaceLine()->IsShown());
+        // The place carries out the commands on files; what reads archives
+        // and texts here waits.
         Select(RowOf("hosts"));
-        EXPECT_TRUE(AllCommandsDisabled());
+        EXPECT_TRUE(W().CheckOut()->IsEnabled());
+        for (wxButton* reading : {W().Compare(), W().History(), W().Log(), W().Tags()})
+            EXPECT_FALSE(reading->IsEnabled()) << reading->GetLabel();
         W().f->Destroy();
         Flush();
     }
@@ -222,6 +229,72 @@ TEST_F(RemoteFolderTest, TheRowsFollowWhatChangesOnTheOtherMachine)
         MakeRcsFiles(m_dir + "/ssh",
                      {{"sshd_config", FileState::LockedByOther}, {"moduli", FileState::Missing}});
     }
+}
+
+// A check-in and a check-out that breaks another user's lock, asked
+// first in the window, carried out on the other machine by the user ssh
+// logs in as: the archives and the files as the tools leave them there.
+TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string loginUser = getpwuid(geteuid())->pw_name;
+    const std::string mine = m_dir + "/mine.conf";
+    WriteFile(mine, "first\n");
+    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, loginUser);
+    AppendToFile(mine, "second\n");
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+
+    SelectOnly({"mine.conf"});
+    ASSERT_TRUE(W().CheckIn()->IsEnabled());
+    TestModalHook noMessages;
+    WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
+        CheckInAccess(&dialog).TextModifications()->SetValue("Checked in from afar");
+        CheckInAccess(&dialog).KeepLocked()->SetValue(false);
+        Press(CheckInAccess(&dialog).OK());
+    });
+    Click(W().CheckIn());
+    noMessages.CheckUnmetExpectations();
+    const std::string log = RunProgram({"/usr/bin/rlog", mine}).output;
+    EXPECT_NE(log.find("revision 1.2\ndate: "), std::string::npos) << log;
+    EXPECT_NE(log.find("author: " + loginUser + ";"), std::string::npos) << log;
+    EXPECT_NE(log.find("Checked in from afar"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(mine), "first\nsecond\n");
+    struct stat st;
+    ASSERT_EQ(stat(mine.c_str(), &st), 0);
+    EXPECT_FALSE(st.st_mode & S_IWUSR) << "a read-only copy";
+    EXPECT_TRUE(Eventually([this] {
+        const long row = RowOf("mine.conf");
+        return row != -1 && Cell(row, FileListModel::ColumnVersion) == "1.2" &&
+               Cell(row, FileListModel::ColumnStatus) == "Unmodified";
+    })) << ::testing::PrintToString(Rows());
+
+    const std::string hosts = m_dir + "/hosts";
+    RunRcs({"co", "-q", "-l", hosts}, OtherUser);
+    ASSERT_TRUE(Eventually(
+        [this] { return Cell(RowOf("hosts"), FileListModel::ColumnLock) == OtherUser; }));
+    SelectOnly({"hosts"});
+    TestModalHook hook;
+    ExpectMessage question("This file is locked by someone else!\nLocking it will break the other "
+                           "lock, possibly loosing the other person's changes.\n\nAre you sure?",
+                           wxID_YES);
+    hook.AddExpectation(question);
+    WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
+        EXPECT_FALSE(CheckOutAccess(&dialog).Lock()->GetValue());
+        CheckOutAccess(&dialog).Lock()->SetValue(true);
+        Press(CheckOutAccess(&dialog).OK());
+    });
+    Click(W().CheckOut());
+    hook.CheckUnmetExpectations();
+    const std::string locks = RunProgram({"/usr/bin/rlog", "-L", "-h", hosts}).output;
+    EXPECT_NE(locks.find("\t" + loginUser + ": 1.1"), std::string::npos) << locks;
+    EXPECT_EQ(locks.find(OtherUser), std::string::npos) << locks;
+    ASSERT_EQ(stat(hosts.c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);
+    EXPECT_TRUE(Eventually([this, &loginUser] {
+        return Cell(RowOf("hosts"), FileListModel::ColumnLock) == loginUser;
+    })) << ::testing::PrintToString(Rows());
 }
 
 // The agent killed on the other machine: the rows stay, the line below the

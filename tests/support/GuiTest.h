@@ -3,6 +3,7 @@
 #ifndef KESTROW_TESTS_GUITEST_H
 #define KESTROW_TESTS_GUITEST_H
 
+#include "FileWork.h"
 #include "KestrowApp.h"
 #include "TestEnvironment.h"
 
@@ -11,6 +12,7 @@
 #include <wx/toplevel.h>
 
 #include <functional>
+#include <memory>
 
 // A window test: the fresh environment of TempDirTest plus the process's
 // application object reset to the defaults of a first start, with the test's
@@ -29,6 +31,8 @@ protected:
     // What the application hands its windows: the tools as the settings
     // say, and the kept check-in messages.
     ToolSettings Tools() { return App().m_settings.Tools(); }
+    // The commands carried out here, with those tools.
+    std::shared_ptr<FileWork> Work() { return std::make_shared<LocalWork>(Tools()); }
     MessageHistory Messages() { return MessageHistory(App().MessagesPath()); }
 
     // Queues an action on the dialog of type Dialog that is about to be

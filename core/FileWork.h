@@ -1,0 +1,103 @@
+// The commands on a place's files, carried out where the files are.
+
+#ifndef KESTROW_CORE_FILEWORK_H
+#define KESTROW_CORE_FILEWORK_H
+
+#include "FileOperations.h"
+#include "RcsTools.h"
+#include "RevisionWork.h"
+#include "WorkingDirectory.h"
+
+#include <cstdint>
+#include <vector>
+
+// What a command does to a set of files.
+enum class Operation : uint32_t
+{
+    CheckIn = 1,         // with choices, and which new files are stored as binary
+    CheckOut = 2,        // locked or not
+    Lock = 3,            // the heads locked, the working files as they are
+    Revert = 4,          // back to the head, the user's lock given back
+    BreakLocks = 5,      // someone else's locks broken
+    RemoveLockFiles = 6, // the archives' stale lock files, at the time now
+};
+
+// One command on a set of files, as the window's dialogs decided it after
+// their questions.
+struct WorkOrder
+{
+    Operation operation = Operation::CheckIn;
+    std::vector<FileTarget> files;
+    CheckInChoices choices;   // CheckIn
+    std::vector<bool> binary; // CheckIn: for each file, whether a new one is stored as binary
+    bool lock = false;        // CheckOut
+    int64_t now = 0;          // RemoveLockFiles
+};
+
+// What the questions before a command are asked from: facts of one file.
+struct FileLook
+{
+    bool uncheckedChanges = false; // writable, and differs from its head
+    bool hardLinked = false;       // more than one hard link, which the tools break
+    wxString lockFile;             // the archive's lock file
+    int64_t lockFileSince = 0;     // when it was last changed; 0 for none
+    NewRevision created;           // what a check-in off the head creates
+};
+
+// Which facts to look at: each costs a look at the files, a comparison or
+// an rlog run.
+enum LookFor : uint32_t
+{
+    LookAtChanges = 1,
+    LookAtLinks = 2,
+    LookAtLockFiles = 4,
+    LookAtRevisions = 8,
+};
+
+// Carries out the commands on the files of one place, with the tools as
+// settings say (their folder, the RCS subfolder for new archives, the
+// binary extensions a dialog reads). Nothing here asks anything: the
+// dialogs ask from what Look tells, then give the order.
+class FileWork
+{
+public:
+    explicit FileWork(ToolSettings tools) : m_tools(std::move(tools)) {}
+    virtual ~FileWork() = default;
+
+    const ToolSettings& Tools() const { return m_tools; }
+
+    // Carries the order out; what the tools said.
+    virtual ToolProblems Run(const WorkOrder& order) = 0;
+    // The facts lookFor names, one per file; what the tools refused while
+    // they were read goes into problems.
+    virtual std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
+                                       ToolProblems& problems) = 0;
+
+protected:
+    const ToolSettings m_tools;
+};
+
+// The names of the files whose look found more than one hard link.
+std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
+                                      const std::vector<FileLook>& looks);
+
+// The order carried out by the tools here, as tools says.
+ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order);
+// The facts of files here.
+std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<FileTarget>& files,
+                               uint32_t lookFor, ToolProblems& problems);
+
+// The commands on this machine's files, run by this program.
+class LocalWork : public FileWork
+{
+public:
+    using FileWork::FileWork;
+    ToolProblems Run(const WorkOrder& order) override { return RunHere(m_tools, order); }
+    std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
+                               ToolProblems& problems) override
+    {
+        return LookHere(m_tools, files, lookFor, problems);
+    }
+};
+
+#endif
