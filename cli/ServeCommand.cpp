@@ -132,7 +132,8 @@ private:
     {
         if (message.kind == MessageKind::List)
             StartListing(message);
-        else if (message.kind == MessageKind::Work || message.kind == MessageKind::Look)
+        else if (message.kind == MessageKind::Work || message.kind == MessageKind::Look ||
+                 message.kind == MessageKind::Read)
             StartWork(message);
         else if (message.kind == MessageKind::Cancel) {
             const auto found = m_work.find(message.request);
@@ -163,7 +164,10 @@ private:
     // be taken for an option.
     void StartWork(const Message& request)
     {
-        for (const FileTarget& file : request.order.files)
+        std::vector<FileTarget> files = request.order.files;
+        if (request.kind == MessageKind::Read)
+            files = {request.comparison.file};
+        for (const FileTarget& file : files)
             if (!file.directory.StartsWith("/") || file.name.empty() || file.name.Contains("/"))
                 return Fail(request.request, Filled(_("%s is not a file in an absolute folder"),
                                                     {std::string(ToBytes(file.Path()))}));
@@ -174,8 +178,10 @@ private:
             const ToolSettings tools = AgentTools(request.useRcsSubdir);
             if (request.kind == MessageKind::Work)
                 done.problems = RunHere(tools, request.order);
-            else
+            else if (request.kind == MessageKind::Look)
                 done.looks = LookHere(tools, request.order.files, request.lookFor, done.problems);
+            else
+                done.read = ReadComparedPair(tools, request.comparison, done.pair, done.problems);
             Send(done);
         });
     }

@@ -3,6 +3,14 @@
 #include "FileWork.h"
 
 #include "KeptOwnership.h"
+#include "TemporaryFiles.h"
+#include "TextBytes.h"
+
+#include <wx/intl.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
 
 ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
 {
@@ -60,4 +68,50 @@ std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
         if (looks[i].hardLinked)
             names.push_back(files[i].name);
     return names;
+}
+
+namespace {
+
+bool WriteCopy(const wxString& path, const std::string& bytes)
+{
+    const std::string name(ToBytes(path));
+    std::ofstream out(name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return out && chmod(name.c_str(), 0444) == 0;
+}
+
+} // namespace
+
+Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
+                         const ComparedPair& pair)
+{
+    Comparison comparison;
+    comparison.copyFolder = NewCopyFolder();
+    const wxString older = comparison.copyFolder + "/" + file.name;
+    const wxString workingFolder = comparison.copyFolder + "/working";
+    const wxString newer = workingFolder + "/" + file.name;
+    const bool written = WriteCopy(older, pair.older.bytes) &&
+                         mkdir(ToBytes(workingFolder), 0700) == 0 &&
+                         WriteCopy(newer, pair.newer.bytes);
+    if (!written) {
+        RemoveCopyFolder(comparison.copyFolder);
+        comparison.problems.Refuse(wxString::Format(
+            _("The copies to compare could not be written in %s."), comparison.copyFolder));
+        return comparison;
+    }
+    comparison.olderFile = older;
+    comparison.newerFile = newer;
+    comparison.binaryArchive = pair.binaryArchive;
+    if (UsesBuiltInComparison(tools)) {
+        comparison.builtIn = true;
+        return comparison;
+    }
+    const wxString folder = comparison.copyFolder;
+    comparison.started =
+        StartComparison(tools, older, newer, [folder] { RemoveCopyFolder(folder); });
+    comparison.programMissing = !comparison.started;
+    if (!comparison.started)
+        RemoveCopyFolder(folder);
+    return comparison;
 }

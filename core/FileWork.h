@@ -3,6 +3,7 @@
 #ifndef KESTROW_CORE_FILEWORK_H
 #define KESTROW_CORE_FILEWORK_H
 
+#include "Comparisons.h"
 #include "FileOperations.h"
 #include "RcsTools.h"
 #include "RevisionWork.h"
@@ -73,6 +74,15 @@ public:
     virtual std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
                                        ToolProblems& problems) = 0;
 
+    // The two texts of a comparison, as ReadComparedPair reads them; from
+    // any thread.
+    virtual bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
+                          ToolProblems& problems) = 0;
+    // The working file compared with its head revision, in the comparison
+    // program or made ready for the built-in window, as CompareWithHead
+    // does.
+    virtual Comparison CompareWithHead(const FileTarget& file) = 0;
+
 protected:
     const ToolSettings m_tools;
 };
@@ -98,6 +108,21 @@ public:
     {
         return LookHere(m_tools, files, lookFor, problems);
     }
+    bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
+                  ToolProblems& problems) override
+    {
+        return ReadComparedPair(m_tools, request, pair, problems);
+    }
+    Comparison CompareWithHead(const FileTarget& file) override
+    {
+        return ::CompareWithHead(m_tools, file);
+    }
 };
+
+// A comparison of two texts read elsewhere: each written into a read-only
+// copy of the file's name (the working file's in a folder of its own), then
+// handed to the comparison program, or made ready for the built-in window.
+Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
+                         const ComparedPair& pair);
 
 #endif

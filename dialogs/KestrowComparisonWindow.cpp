@@ -165,8 +165,8 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
                                                  std::vector<ComparedFileNames> files,
                                                  bool olderOnLeft)
     : ComparisonWindow(parent), m_directory(directory), m_olderOnLeft(olderOnLeft),
-      m_reading({[this](std::vector<ReadPair>& pairs) { TakePairs(pairs); },
-                 [this] { ReadingEnded(); }})
+      m_reading(
+          {[this](std::vector<ReadPair>& pairs) { TakePairs(pairs); }, [this] { ReadingEnded(); }})
 {
     for (ComparedFileNames& names : files) {
         m_files.emplace_back();
@@ -200,8 +200,8 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
 }
 
 KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
-                                                 std::vector<ComparedFileNames> files,
-                                                 size_t first, PairReader read, bool olderOnLeft)
+                                                 std::vector<ComparedFileNames> files, size_t first,
+                                                 PairReader read, bool olderOnLeft)
     : KestrowComparisonWindow(parent, directory, std::move(files), olderOnLeft)
 {
     m_shown = std::min(first, m_files.size() - 1);
@@ -446,8 +446,7 @@ void KestrowComparisonWindow::EnableNavigation()
 {
     const long count = static_cast<long>(m_alignment.changes.size());
     m_btnPrevious->Enable(m_current > 0 || FileWithChanges(m_shown, false) != std::string::npos);
-    m_btnNext->Enable(m_current + 1 < count ||
-                      FileWithChanges(m_shown, true) != std::string::npos);
+    m_btnNext->Enable(m_current + 1 < count || FileWithChanges(m_shown, true) != std::string::npos);
 }
 
 void KestrowComparisonWindow::OnPrevious(wxCommandEvent&)
@@ -559,7 +558,7 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
         ->Show();
 }
 
-void OpenComparisons(wxWindow* parent, const ToolSettings& tools, const wxString& directory,
+void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxString& directory,
                      std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft)
 {
     std::vector<ComparedFileNames> names;
@@ -567,9 +566,9 @@ void OpenComparisons(wxWindow* parent, const ToolSettings& tools, const wxString
         names.push_back({FromBytes(request.patchName.c_str()),
                          request.older.empty() ? _("nothing") : request.older,
                          request.newer.empty() ? _("working file") : request.newer});
-    auto read = [tools, requests = std::move(requests)](size_t file, ComparedPair& pair,
-                                                        ToolProblems& problems) {
-        return ReadComparedPair(tools, requests[file], pair, problems);
+    auto read = [work, requests = std::move(requests)](size_t file, ComparedPair& pair,
+                                                       ToolProblems& problems) {
+        return work->ReadPair(requests[file], pair, problems);
     };
     (new KestrowComparisonWindow(TopWindowOf(parent), directory, std::move(names), first, read,
                                  olderOnLeft))

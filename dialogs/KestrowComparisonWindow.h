@@ -6,11 +6,11 @@
 #include "BackgroundWork.h"
 #include "ComparisonWindow.h"
 #include "Comparisons.h"
+#include "FileWork.h"
 #include "TextComparison.h"
 
 #include <functional>
 #include <vector>
-
 
 // One side of a comparison: what it is called ("1.3", "working file"), its
 // text, and its header in a patch (PatchHeader).
@@ -45,8 +45,7 @@ class KestrowComparisonWindow : public ComparisonWindow
 public:
     // Reads one file's two texts, on a worker thread; false when they
     // cannot be had, what the tools said going to problems.
-    using PairReader =
-        std::function<bool(size_t file, ComparedPair& pair, ToolProblems& problems)>;
+    using PairReader = std::function<bool(size_t file, ComparedPair& pair, ToolProblems& problems)>;
 
     // One file, whose texts are in hand. The patch is offered to be saved
     // in directory.
@@ -154,9 +153,9 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
 
 // Opens one built-in window on several files, each compared as its
 // request asks (the patches naming each file by its request's patch name,
-// the list by the same name), showing the one at first first; the patch
-// is offered to be saved in directory.
-void OpenComparisons(wxWindow* parent, const ToolSettings& tools, const wxString& directory,
+// the list by the same name), its texts read by work, showing the one at
+// first first; the patch is offered to be saved in directory.
+void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxString& directory,
                      std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft);
 
 #endif

@@ -238,7 +238,8 @@ void KestrowLog::OnChanges(wxCommandEvent&)
             requests.push_back({TargetOf(each), each.Path(), FromBytes(each.from.c_str()),
                                 FromBytes(each.revision.c_str())});
         }
-        OpenComparisons(this, m_tools, m_dir, std::move(requests), first, m_tools.diffOrder);
+        OpenComparisons(this, std::make_shared<LocalWork>(m_tools), m_dir, std::move(requests),
+                        first, m_tools.diffOrder);
         return;
     }
     if (!file || file->from.empty())

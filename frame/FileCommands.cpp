@@ -150,7 +150,7 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
                                "head of the repository."));
         return;
     }
-    OpenComparisons(m_owner, tools, files.Directory(), std::move(requests), 0, tools.diffOrder);
+    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder);
 }
 
 void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
@@ -165,7 +165,7 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
         return;
     }
     const ToolSettings tools = m_settings.Tools();
-    const Comparison comparison = CompareWithHead(tools, file);
+    const Comparison comparison = Work()->CompareWithHead(file);
     OpenComparison(m_owner, file, comparison, wxString::FromUTF8(files.Row(row).head),
                    _("working file"), tools.diffOrder);
     ReportProblems(m_owner, comparison.problems);

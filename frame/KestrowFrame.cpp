@@ -427,16 +427,16 @@ void KestrowFrame::OnListResized(wxSizeEvent& event)
 }
 
 // While a place is being reached again, no command runs. The place
-// carries the commands on files out wherever it is; what reads archives
-// and texts (comparisons, histories, annotations, the log, tags) needs the
-// files at hand.
+// carries the commands on files and the comparisons out wherever it is;
+// what reads archives here (histories, annotations, the log, tags) needs
+// the files at hand.
 AllowedCommands KestrowFrame::Allowed() const
 {
     if (!m_lostAddress.empty())
         return AllowedCommands();
     AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
     if (!FilesAtHand())
-        allowed.compare = allowed.history = false;
+        allowed.history = false;
     return allowed;
 }
 
@@ -612,8 +612,7 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    if (FilesAtHand())
-        m_fileCommands.Compare(m_files, CommandFiles());
+    m_fileCommands.Compare(m_files, CommandFiles());
 }
 
 // The row is read again when a command there rewrote the working file.

@@ -84,12 +84,23 @@ void PackTexts(Packer& packer, const wxArrayString& lines)
         PackText(packer, line);
 }
 
+void PackPairFields(Packer& packer, const Message& message)
+{
+    packer.pack(message.read);
+    PackBytes(packer, message.pair.older.bytes);
+    PackBytes(packer, message.pair.older.patchHeader);
+    PackBytes(packer, message.pair.newer.bytes);
+    PackBytes(packer, message.pair.newer.patchHeader);
+    packer.pack(message.pair.binaryArchive);
+}
+
 void PackDone(Packer& packer, const Message& message)
 {
     PackTexts(packer, message.problems.Lines());
     PackTexts(packer, message.problems.NotKeptLines());
     packer.pack(message.problems.Any());
     packer.pack(message.problems.ToolMissing());
+    PackPairFields(packer, message);
     packer.pack_array(static_cast<uint32_t>(message.looks.size()));
     for (const FileLook& look : message.looks) {
         packer.pack_array(6);
@@ -100,6 +111,14 @@ void PackDone(Packer& packer, const Message& message)
         PackText(packer, look.created.revision);
         packer.pack(look.created.newBranch);
     }
+}
+
+void PackComparison(Packer& packer, const ComparisonRequest& request)
+{
+    PackTargets(packer, {request.file});
+    PackBytes(packer, request.patchName);
+    PackText(packer, request.older);
+    PackText(packer, request.newer);
 }
 
 void PackWork(Packer& packer, const Message& message)
@@ -267,6 +286,12 @@ public:
         Flag(any);
         Flag(toolMissing);
         message.problems = ToolProblems::Told(lines, notKept, any, toolMissing);
+        Flag(message.read);
+        Bytes(message.pair.older.bytes);
+        Bytes(message.pair.older.patchHeader);
+        Bytes(message.pair.newer.bytes);
+        Bytes(message.pair.newer.patchHeader);
+        Flag(message.pair.binaryArchive);
         Each([&message](Fields& items) {
             const msgpack::object* field = items.Take();
             if (!field)
@@ -282,6 +307,18 @@ public:
             look.Flag(read.created.newBranch);
             items.m_ok = items.m_ok && look.Ok();
         });
+    }
+
+    void Comparison(ComparisonRequest& request)
+    {
+        std::vector<FileTarget> files;
+        Targets(files);
+        m_ok = m_ok && files.size() == 1;
+        if (m_ok)
+            request.file = files.front();
+        Bytes(request.patchName);
+        Text(request.older);
+        Text(request.newer);
     }
 
     void Work(Message& message)
@@ -395,10 +432,16 @@ std::string Encode(const Message& message)
         packer.pack(message.lookFor);
         break;
     case MessageKind::Done:
-        packer.pack_array(7);
+        packer.pack_array(13);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         PackDone(packer, message);
+        break;
+    case MessageKind::Read:
+        packer.pack_array(6);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        PackComparison(packer, message.comparison);
         break;
     }
     return std::string(buffer.data(), buffer.size());
@@ -460,6 +503,9 @@ bool Decode(const std::string& bytes, Message& message)
         break;
     case MessageKind::Done:
         fields.Done(message);
+        break;
+    case MessageKind::Read:
+        fields.Comparison(message.comparison);
         break;
     default:
         return false;

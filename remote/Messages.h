@@ -30,7 +30,8 @@ enum class MessageKind : uint32_t
     Gone = 8,    // a watched listing's rows that went (their folder and name alone)
     Work = 9,    // carry out a command on files
     Look = 10,   // tell facts of files, for the questions before a command
-    Done = 11,   // a Work's or Look's answer: what the tools said, and the facts
+    Done = 11,   // a Work's, Look's or Read's answer: what the tools said, the facts, the texts
+    Read = 12,   // the two texts of a comparison
 };
 
 // One message; the fields its kind does not use stay empty.
@@ -53,6 +54,9 @@ struct Message
     uint32_t lookFor = 0;                // Look: LookFor flags
     ToolProblems problems;               // Done
     std::vector<FileLook> looks;         // Done, for a Look
+    ComparisonRequest comparison;        // Read
+    ComparedPair pair;                   // Done, for a Read
+    bool read = false;                   // Done, for a Read: both texts were had
 };
 
 // The message's bytes, to be framed.

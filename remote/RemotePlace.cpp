@@ -115,6 +115,40 @@ public:
         return done.looks;
     }
 
+    bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
+                  ToolProblems& problems) override
+    {
+        Message read;
+        read.kind = MessageKind::Read;
+        read.comparison = request;
+        Message done;
+        std::string why;
+        if (!m_place->Ask(read, done, why)) {
+            problems.Refuse(wxString::FromUTF8(why));
+            return false;
+        }
+        problems.Include(done.problems);
+        pair = std::move(done.pair);
+        return done.read;
+    }
+
+    // Both texts come over the connection, the working file's too: the
+    // comparison shows copies of them.
+    Comparison CompareWithHead(const FileTarget& file) override
+    {
+        ComparisonRequest request;
+        request.file = file;
+        request.patchName = std::string(ToBytes(file.name));
+        ComparedPair pair;
+        Comparison comparison;
+        if (!ReadPair(request, pair, comparison.problems))
+            return comparison;
+        const ToolProblems refused = comparison.problems;
+        comparison = CompareCopies(m_tools, file, pair);
+        comparison.problems.Include(refused);
+        return comparison;
+    }
+
 private:
     const std::shared_ptr<RemotePlace> m_place;
 };

@@ -9,6 +9,7 @@
 #include "Modal.h"
 #include "Process.h"
 #include "RcsFiles.h"
+#include "RecordingTools.h"
 #include "SshServer.h"
 
 #include <csignal>
@@ -107,11 +108,11 @@ TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
         EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
         EXPECT_EQ(W().ComboPath()->GetString(0), wxString::FromUTF8(address));
         EXPECT_FALSE(W().PlaceLine()->IsShown());
-        // The place carries out the commands on files; what reads archives
-        // and texts here waits.
+        // The place carries out the commands on files and the comparisons;
+        // what reads archives here waits.
         Select(RowOf("hosts"));
         EXPECT_TRUE(W().CheckOut()->IsEnabled());
-        for (wxButton* reading : {W().Compare(), W().History(), W().Log(), W().Tags()})
+        for (wxButton* reading : {W().History(), W().Log(), W().Tags()})
             EXPECT_FALSE(reading->IsEnabled()) << reading->GetLabel();
         W().f->Destroy();
         Flush();
@@ -295,6 +296,59 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
     EXPECT_TRUE(Eventually([this, &loginUser] {
         return Cell(RowOf("hosts"), FileListModel::ColumnLock) == loginUser;
     })) << ::testing::PrintToString(Rows());
+}
+
+// A file changed on the other machine compared with its head: the agent
+// sends both texts; the built-in window shows them, and a comparison
+// program gets read-only copies of them here, which go when it ends.
+TEST_F(RemoteFolderTest, AComparisonShowsBothTextsOfTheOtherMachine)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string loginUser = getpwuid(geteuid())->pw_name;
+    const std::string mine = m_dir + "/mine.conf";
+    WriteFile(mine, "first\n");
+    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, loginUser);
+    AppendToFile(mine, "second\n");
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.diffTool.clear();
+    App().m_settings.diffToolChosen = true;
+    App().m_settings.diffOrder = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    SelectOnly({"mine.conf"});
+    ASSERT_TRUE(W().Compare()->IsEnabled());
+
+    TestModalHook noMessages;
+    Click(W().Compare());
+    ASSERT_TRUE(Eventually([] { return ComparisonWindows().size() == 1; }));
+    ComparisonWindowAccess window(ComparisonWindows().front());
+    EXPECT_TRUE(Eventually([&window] { return window.Right()->GetValue().Contains("second"); }));
+    EXPECT_EQ(window.Left()->GetValue(), "1  first\n \n");
+    EXPECT_EQ(window.Right()->GetValue(), "1  first\n2  second\n");
+    ComparisonWindows().front()->Destroy();
+    Flush();
+
+    const RecordingComparer comparer(Path("comparer/compare"));
+    App().m_settings.diffTool = wxString::FromUTF8(comparer.Path());
+    comparer.Hold();
+    Click(W().Compare());
+    noMessages.CheckUnmetExpectations();
+    const std::vector<RecordedRun> runs = comparer.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 3u);
+    const std::string head = runs[0][1];
+    const std::string working = runs[0][2];
+    EXPECT_EQ(head.substr(head.rfind('/')), "/mine.conf");
+    EXPECT_EQ(working.substr(working.rfind('/')), "/mine.conf");
+    EXPECT_EQ(ReadFile(head), "first\n");
+    EXPECT_EQ(ReadFile(working), "first\nsecond\n");
+    for (const std::string& copy : {head, working}) {
+        struct stat st;
+        ASSERT_EQ(stat(copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u) << copy;
+    }
+    comparer.Release();
+    EXPECT_TRUE(Eventually([&] { return !PathExists(head) && !PathExists(working); }));
 }
 
 // The agent killed on the other machine: the rows stay, the line below the
