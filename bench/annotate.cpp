@@ -114,7 +114,8 @@ std::vector<std::string> Revisions(const std::vector<AnnotatedLine>& lines)
 double WindowSeconds(const fs::path& dir, const std::string& revision)
 {
     KestrowAnnotations window(nullptr, {wxString::FromUTF8(dir.string()), "settings.conf"},
-                              wxString::FromUTF8(revision), theApp->m_settings.Tools());
+                              wxString::FromUTF8(revision),
+                              std::make_shared<LocalWork>(theApp->m_settings.Tools()));
     double shown = 0;
     const auto start = std::chrono::steady_clock::now();
     wxTheApp->CallAfter([&] {

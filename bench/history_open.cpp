@@ -173,7 +173,7 @@ int main(int argc, char** argv)
                 dialog, Seconds([&] {
                     history = std::make_unique<KestrowHistory>(
                         nullptr, FileTarget{wxString::FromUTF8(dir.string()), "settings.conf"},
-                        theApp->m_settings.Tools());
+                        std::make_shared<LocalWork>(theApp->m_settings.Tools()));
                     history->Show(); // initialises the dialog, as showing it modally does
                 }));
             rows = HistoryAccess::Rows(*history);

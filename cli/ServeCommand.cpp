@@ -8,6 +8,7 @@
 #include "Framing.h"
 #include "Messages.h"
 #include "ServedListing.h"
+#include "RcsNames.h"
 #include "TextBytes.h"
 #include "ToolRunner.h"
 
@@ -15,7 +16,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +55,26 @@ ToolSettings AgentTools(bool useRcsSubdir)
     tools.rcsDir = ci.empty() ? wxString("/usr/bin") : ci.BeforeLast('/');
     tools.useRcsSubdir = useRcsSubdir;
     return tools;
+}
+
+// The bytes of the file's archive, as the tools would find it; false,
+// with why in bytes, when there is none or it cannot be read.
+bool ReadArchiveBytes(const FileTarget& file, std::string& bytes)
+{
+    const wxString archive = ArchivePath(file.name, file.directory);
+    if (archive.empty()) {
+        bytes = Filled(_("the file %s has no archive"), {std::string(ToBytes(file.Path()))});
+        return false;
+    }
+    std::ifstream in(std::string(ToBytes(archive)), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in) {
+        bytes = Filled(_("the archive %s cannot be read"), {std::string(ToBytes(archive))});
+        return false;
+    }
+    bytes = content.str();
+    return true;
 }
 
 class Agent
@@ -133,7 +156,8 @@ private:
         if (message.kind == MessageKind::List)
             StartListing(message);
         else if (message.kind == MessageKind::Work || message.kind == MessageKind::Look ||
-                 message.kind == MessageKind::Read)
+                 message.kind == MessageKind::Read || message.kind == MessageKind::History ||
+                 message.kind == MessageKind::Merge || message.kind == MessageKind::Archive)
             StartWork(message);
         else if (message.kind == MessageKind::Cancel) {
             const auto found = m_work.find(message.request);
@@ -165,25 +189,58 @@ private:
     void StartWork(const Message& request)
     {
         std::vector<FileTarget> files = request.order.files;
-        if (request.kind == MessageKind::Read)
+        if (request.kind != MessageKind::Work && request.kind != MessageKind::Look)
             files = {request.comparison.file};
         for (const FileTarget& file : files)
             if (!file.directory.StartsWith("/") || file.name.empty() || file.name.Contains("/"))
                 return Fail(request.request, Filled(_("%s is not a file in an absolute folder"),
                                                     {std::string(ToBytes(file.Path()))}));
         Start(request.request, [this, request](const std::atomic<bool>&) {
-            Message done;
+            Message done = Answer(request);
             done.kind = MessageKind::Done;
             done.request = request.request;
-            const ToolSettings tools = AgentTools(request.useRcsSubdir);
-            if (request.kind == MessageKind::Work)
-                done.problems = RunHere(tools, request.order);
-            else if (request.kind == MessageKind::Look)
-                done.looks = LookHere(tools, request.order.files, request.lookFor, done.problems);
-            else
-                done.read = ReadComparedPair(tools, request.comparison, done.pair, done.problems);
             Send(done);
         });
+    }
+
+    // What the tools here say to a request about files.
+    static Message Answer(const Message& request)
+    {
+        Message done;
+        const ToolSettings tools = AgentTools(request.useRcsSubdir);
+        const ComparisonRequest& about = request.comparison;
+        switch (request.kind) {
+        case MessageKind::Work:
+            done.problems = RunHere(tools, request.order);
+            break;
+        case MessageKind::Look:
+            done.looks = LookHere(tools, request.order.files, request.lookFor, done.problems);
+            break;
+        case MessageKind::Read:
+            done.read = ReadComparedPair(tools, about, done.pair, done.problems);
+            break;
+        case MessageKind::History: {
+            const wxString path = about.file.Path();
+            const ToolRun rlog = RunRcs(tools, "rlog", wxArrayString(1, &path), done.problems,
+                                        [&done](const wxString& line) { done.lines.Add(line); });
+            done.read = rlog.status != -1;
+            break;
+        }
+        case MessageKind::Merge: {
+            const MergeResult merged =
+                MergeIntoWorkingFile(tools, about.file, about.older, about.newer);
+            done.problems = merged.problems;
+            done.read = merged.merged;
+            done.conflicts = merged.conflicts;
+            break;
+        }
+        case MessageKind::Archive:
+            done.read = ReadArchiveBytes(about.file, done.archive);
+            break;
+        default:
+            break;
+        }
+        return done;
     }
 
     // Each request on a thread of its own.

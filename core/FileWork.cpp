@@ -3,6 +3,7 @@
 #include "FileWork.h"
 
 #include "KeptOwnership.h"
+#include "RcsNames.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 
@@ -11,6 +12,23 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The revision checked out to work on, the file's locks read first.
+ToolProblems CheckOutWorkingOn(const ToolSettings& tools, const FileTarget& file,
+                               const wxString& revision)
+{
+    const FileHistory history = ReadFileHistory(tools, file);
+    if (!history.read)
+        return history.problems;
+    ToolProblems problems = history.problems;
+    problems.Include(CheckOutForWork(tools, file, revision, history.log));
+    return problems;
+}
+
+} // namespace
 
 ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
 {
@@ -33,6 +51,13 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
         return BreakLocks(tools, order.files);
     case Operation::RemoveLockFiles:
         return RemoveStaleLockFiles(order.files, order.now);
+    case Operation::EditMessage:
+        return order.files.size() == 1
+                   ? EditRevisionMessage(tools, order.files[0], order.revision, order.choices.text)
+                   : ToolProblems();
+    case Operation::CheckOutForWork:
+        return order.files.size() == 1 ? CheckOutWorkingOn(tools, order.files[0], order.revision)
+                                       : ToolProblems();
     }
     return ToolProblems();
 }
@@ -51,6 +76,8 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
             looks[i].uncheckedChanges = HasUncheckedChanges(files[i].Path());
         if (lookFor & LookAtLinks)
             looks[i].hardLinked = !HardLinkedFiles({files[i]}).empty();
+        if (lookFor & LookAtChanges)
+            looks[i].writable = access(ToBytes(files[i].Path()), W_OK) == 0;
         if (lookFor & LookAtLockFiles) {
             const ArchiveLockFile lockFile = LockFileOfFile(files[i]);
             looks[i].lockFile = lockFile.path;
@@ -70,9 +97,7 @@ std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
     return names;
 }
 
-namespace {
-
-bool WriteCopy(const wxString& path, const std::string& bytes)
+bool WriteReadOnlyCopy(const wxString& path, const std::string& bytes)
 {
     const std::string name(ToBytes(path));
     std::ofstream out(name, std::ios::binary);
@@ -81,19 +106,17 @@ bool WriteCopy(const wxString& path, const std::string& bytes)
     return out && chmod(name.c_str(), 0444) == 0;
 }
 
-} // namespace
-
 Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
-                         const ComparedPair& pair)
+                         const ComparedPair& pair, const wxString& newerFolder)
 {
     Comparison comparison;
     comparison.copyFolder = NewCopyFolder();
     const wxString older = comparison.copyFolder + "/" + file.name;
-    const wxString workingFolder = comparison.copyFolder + "/working";
+    const wxString workingFolder = comparison.copyFolder + "/" + newerFolder;
     const wxString newer = workingFolder + "/" + file.name;
-    const bool written = WriteCopy(older, pair.older.bytes) &&
+    const bool written = WriteReadOnlyCopy(older, pair.older.bytes) &&
                          mkdir(ToBytes(workingFolder), 0700) == 0 &&
-                         WriteCopy(newer, pair.newer.bytes);
+                         WriteReadOnlyCopy(newer, pair.newer.bytes);
     if (!written) {
         RemoveCopyFolder(comparison.copyFolder);
         comparison.problems.Refuse(wxString::Format(
@@ -114,4 +137,12 @@ Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
     if (!comparison.started)
         RemoveCopyFolder(folder);
     return comparison;
+}
+
+wxString LocalWork::ArchiveToRead(const FileTarget& file, wxString&, wxString& problem)
+{
+    const wxString archive = ArchivePath(file.name, file.directory);
+    if (archive.empty())
+        problem = wxString::Format(_("The file %s has no archive to annotate."), file.name);
+    return archive;
 }

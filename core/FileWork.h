@@ -4,8 +4,10 @@
 #define KESTROW_CORE_FILEWORK_H
 
 #include "Comparisons.h"
+#include "FileHistory.h"
 #include "FileOperations.h"
 #include "RcsTools.h"
+#include "RevisionCopies.h"
 #include "RevisionWork.h"
 #include "WorkingDirectory.h"
 
@@ -21,6 +23,8 @@ enum class Operation : uint32_t
     Revert = 4,          // back to the head, the user's lock given back
     BreakLocks = 5,      // someone else's locks broken
     RemoveLockFiles = 6, // the archives' stale lock files, at the time now
+    EditMessage = 7,     // the revision's log message replaced by choices.text
+    CheckOutForWork = 8, // the revision checked out locked, to work on it
 };
 
 // One command on a set of files, as the window's dialogs decided it after
@@ -33,6 +37,7 @@ struct WorkOrder
     std::vector<bool> binary; // CheckIn: for each file, whether a new one is stored as binary
     bool lock = false;        // CheckOut
     int64_t now = 0;          // RemoveLockFiles
+    wxString revision;        // EditMessage, CheckOutForWork
 };
 
 // What the questions before a command are asked from: facts of one file.
@@ -40,6 +45,7 @@ struct FileLook
 {
     bool uncheckedChanges = false; // writable, and differs from its head
     bool hardLinked = false;       // more than one hard link, which the tools break
+    bool writable = false;         // the working file may be written
     wxString lockFile;             // the archive's lock file
     int64_t lockFileSince = 0;     // when it was last changed; 0 for none
     NewRevision created;           // what a check-in off the head creates
@@ -82,6 +88,24 @@ public:
     // program or made ready for the built-in window, as CompareWithHead
     // does.
     virtual Comparison CompareWithHead(const FileTarget& file) = 0;
+    // Two revisions compared, as CompareRevisions does.
+    virtual Comparison CompareRevisions(const FileTarget& file, const wxString& older,
+                                        const wxString& newer) = 0;
+
+    // The file's history, as rlog tells it.
+    virtual FileHistory ReadHistory(const FileTarget& file) = 0;
+    // The revision saved here as destination, as SaveRevisionAs does.
+    virtual SavedRevision SaveRevision(const FileTarget& file, const wxString& revision,
+                                       const wxString& destination) = 0;
+    // The changes from older to newer merged into the working file, as
+    // MergeIntoWorkingFile does.
+    virtual MergeResult Merge(const FileTarget& file, const wxString& older,
+                              const wxString& newer) = 0;
+    // A path here where the file's archive can be read: the archive, or a
+    // copy of it in copyFolder, which the caller removes once it is read.
+    // Empty, with why in problem, when there is none.
+    virtual wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                                   wxString& problem) = 0;
 
 protected:
     const ToolSettings m_tools;
@@ -117,12 +141,36 @@ public:
     {
         return ::CompareWithHead(m_tools, file);
     }
+    Comparison CompareRevisions(const FileTarget& file, const wxString& older,
+                                const wxString& newer) override
+    {
+        return ::CompareRevisions(m_tools, file, older, newer);
+    }
+    FileHistory ReadHistory(const FileTarget& file) override
+    {
+        return ReadFileHistory(m_tools, file);
+    }
+    SavedRevision SaveRevision(const FileTarget& file, const wxString& revision,
+                               const wxString& destination) override
+    {
+        return SaveRevisionAs(m_tools, file, revision, destination);
+    }
+    MergeResult Merge(const FileTarget& file, const wxString& older, const wxString& newer) override
+    {
+        return MergeIntoWorkingFile(m_tools, file, older, newer);
+    }
+    wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                           wxString& problem) override;
 };
 
 // A comparison of two texts read elsewhere: each written into a read-only
-// copy of the file's name (the working file's in a folder of its own), then
-// handed to the comparison program, or made ready for the built-in window.
+// copy of the file's name (the newer in a folder of its own, named
+// newerFolder), then handed to the comparison program, or made ready for
+// the built-in window.
 Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
-                         const ComparedPair& pair);
+                         const ComparedPair& pair, const wxString& newerFolder);
+
+// Writes bytes as a new read-only file at path; false when it cannot.
+bool WriteReadOnlyCopy(const wxString& path, const std::string& bytes);
 
 #endif

@@ -134,3 +134,28 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
     RemoveCopyFolder(folder);
     return saved;
 }
+
+SavedRevision SaveTextAs(const std::string& bytes, const wxString& destination)
+{
+    SavedRevision saved;
+    const wxString folder = NewCopyFolder();
+    const wxString scratch = folder + "/saved";
+    const wxCharBuffer path = ToBytes(scratch);
+    const int out = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int error = out < 0 ? errno : 0;
+    for (size_t at = 0; !error && at < bytes.size();) {
+        const ssize_t n = write(out, bytes.data() + at, bytes.size() - at);
+        if (n <= 0)
+            error = errno ? errno : EIO;
+        else
+            at += static_cast<size_t>(n);
+    }
+    if (out >= 0 && close(out) != 0 && !error)
+        error = errno;
+    if (error)
+        saved.failure = SystemWords(error);
+    else
+        MoveIntoPlace(scratch, destination, saved.failure);
+    RemoveCopyFolder(folder);
+    return saved;
+}

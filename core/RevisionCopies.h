@@ -39,6 +39,11 @@ struct SavedRevision
 SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& file,
                              const wxString& revision, const wxString& destination);
 
+// Saves bytes (a revision's text read elsewhere) as destination, as
+// SaveRevisionAs saves a revision: writable as the umask allows, dated as
+// the moment of saving, replacing a file of that name.
+SavedRevision SaveTextAs(const std::string& bytes, const wxString& destination);
+
 // Makes a file that a tool wrote read-only writable for whom the umask
 // allows, as a file the user makes would be. False when it cannot.
 bool AddWritePermission(const wxString& path);

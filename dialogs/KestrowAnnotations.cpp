@@ -6,6 +6,7 @@
 #include "Comparisons.h"
 #include "KestrowComparisonWindow.h"
 #include "Messages.h"
+#include "TemporaryFiles.h"
 #include "RcsNames.h"
 #include "TextBytes.h"
 
@@ -14,8 +15,8 @@
 #include <algorithm>
 
 KestrowAnnotations::KestrowAnnotations(wxWindow* parent, const FileTarget& file,
-                                       const wxString& revision, const ToolSettings& tools)
-    : Annotations(parent), m_file(file), m_revision(revision), m_tools(tools)
+                                       const wxString& revision, std::shared_ptr<FileWork> work)
+    : Annotations(parent), m_file(file), m_revision(revision), m_work(std::move(work))
 {}
 
 int KestrowAnnotations::ShowModal()
@@ -34,17 +35,21 @@ int KestrowAnnotations::ShowModal()
 // The window is not on the screen yet: messages go over the parent.
 bool KestrowAnnotations::ReadAnnotations()
 {
-    const wxString archive = ArchivePath(m_file.name, m_file.directory);
+    wxString copyFolder;
+    wxString problem;
+    const wxString archive = m_work->ArchiveToRead(m_file, copyFolder, problem);
     if (archive.empty()) {
-        ShowMessage(GetParent(),
-                    wxString::Format(_("The file %s has no archive to annotate."), m_file.name));
+        ShowMessage(GetParent(), problem);
         return false;
     }
     const std::string path(ToBytes(archive));
     std::vector<AnnotatedLine> lines;
     std::string error;
-    if (!AnnotateArchive(path, m_revision.ToStdString(), lines, error) ||
-        !ReadRevisionNotes(path, m_notes, error)) {
+    const bool read = AnnotateArchive(path, m_revision.ToStdString(), lines, error) &&
+                      ReadRevisionNotes(path, m_notes, error);
+    if (!copyFolder.empty())
+        RemoveCopyFolder(copyFolder);
+    if (!read) {
         ShowMessage(GetParent(), FromBytes(error.c_str()));
         return false;
     }
@@ -133,9 +138,10 @@ void KestrowAnnotations::OnChanges(wxCommandEvent&)
     if (!note || note->predecessor.empty())
         return;
     const wxString revision = m_model->Revision(m_model->GetRow(m_listLines->GetSelection()));
-    const Comparison comparison = CompareRevisions(m_tools, m_file, note->predecessor, revision);
+    const Comparison comparison = m_work->CompareRevisions(m_file, note->predecessor, revision);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, m_file, comparison, note->predecessor, revision, m_tools.diffOrder);
+    OpenComparison(this, m_file, comparison, note->predecessor, revision,
+                   m_work->Tools().diffOrder);
 }
 
 void KestrowAnnotations::OnClose(wxCommandEvent&)

@@ -5,8 +5,10 @@
 
 #include "AnnotationModel.h"
 #include "Annotations.h"
-#include "RcsTools.h"
+#include "FileWork.h"
 #include "WorkingDirectory.h"
+
+#include <memory>
 
 // Shows which revision brought in each line of one revision of a working
 // file, as the archive records it, with the log message of the selected
@@ -19,7 +21,7 @@ public:
     // Annotates revision of the file (empty: the one co checks out); the
     // tools compare revisions.
     KestrowAnnotations(wxWindow* parent, const FileTarget& file, const wxString& revision,
-                       const ToolSettings& tools);
+                       std::shared_ptr<FileWork> work);
 
     const FileTarget& File() const { return m_file; }
     const wxString& Revision() const { return m_revision; }
@@ -44,7 +46,7 @@ private:
 
     const FileTarget m_file;
     const wxString m_revision;
-    const ToolSettings m_tools;
+    const std::shared_ptr<FileWork> m_work;
     wxObjectDataPtr<AnnotationModel> m_model;
     RevisionNotes m_notes;
     int m_othersWidth = 0; // of every column but the text's

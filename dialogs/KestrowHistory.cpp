@@ -21,9 +21,9 @@
 
 #include <algorithm>
 
-KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools,
-                               int graphWidth)
-    : History(parent), m_file(file), m_tools(tools),
+KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
+                               std::shared_ptr<FileWork> work, int graphWidth)
+    : History(parent), m_file(file), m_work(std::move(work)),
       m_model(new RevisionListModel(m_history.log, m_graph)), m_graphWidth(graphWidth)
 {
     m_graphCell->SetPainter([this](wxDC& dc, const wxRect& rect, long row, bool selected) {
@@ -58,7 +58,7 @@ bool KestrowHistory::ReadHistory()
     std::vector<wxString> selected;
     for (size_t row : SelectedLogRows())
         selected.push_back(m_history.log.rows[row].revision);
-    m_history = ReadFileHistory(m_tools, m_file);
+    m_history = m_work->ReadHistory(m_file);
     m_graph = LayOutRevisionGraph(m_history.log);
     m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_listHistory);
     m_model->TakeOrder();
@@ -239,9 +239,9 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
         return;
     const wxString older = m_history.log.rows[parent].revision;
     const wxString newer = m_history.log.rows[selected[0]].revision;
-    const Comparison comparison = CompareRevisions(m_tools, m_file, older, newer);
+    const Comparison comparison = m_work->CompareRevisions(m_file, older, newer);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, m_file, comparison, older, newer, m_tools.diffOrder);
+    OpenComparison(this, m_file, comparison, older, newer, m_work->Tools().diffOrder);
 }
 
 void KestrowHistory::OnAnnotate(wxCommandEvent&)
@@ -249,7 +249,7 @@ void KestrowHistory::OnAnnotate(wxCommandEvent&)
     const wxString revision = SelectedRevision();
     if (revision.empty())
         return;
-    KestrowAnnotations annotations(this, m_file, revision, m_tools);
+    KestrowAnnotations annotations(this, m_file, revision, m_work);
     annotations.ShowModal();
 }
 
@@ -265,7 +265,7 @@ void KestrowHistory::OnExport(wxCommandEvent&)
         return;
 
     const wxString destination = chooser.GetPath();
-    const SavedRevision saved = SaveRevisionAs(m_tools, m_file, revision, destination);
+    const SavedRevision saved = m_work->SaveRevision(m_file, revision, destination);
     ReportProblems(this, saved.problems);
     if (!saved.failure.empty())
         ShowMessage(this, wxString::Format(_("The revision could not be saved as %s:\n%s"),
@@ -281,7 +281,12 @@ void KestrowHistory::OnEditMessage(wxCommandEvent&)
     KestrowMessageEdit editor(this, row.revision, row.message);
     if (editor.ShowModal() != wxID_OK || editor.Message() == row.message)
         return;
-    ReportProblems(this, EditRevisionMessage(m_tools, m_file, row.revision, editor.Message()));
+    WorkOrder order;
+    order.operation = Operation::EditMessage;
+    order.files = {m_file};
+    order.revision = row.revision;
+    order.choices.text = editor.Message();
+    ReportProblems(this, m_work->Run(order));
     ReadHistory();
 }
 
@@ -296,13 +301,15 @@ bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
             othersLock.push_back(m_file.name);
     const wxString own = OwnLockedRevision(m_history.log);
     const bool working = !own.empty() && own != m_history.log.head;
+    ToolProblems lookProblems;
+    const std::vector<FileLook> looks =
+        m_work->Look({m_file}, LookAtChanges | LookAtLinks, lookProblems);
     std::vector<wxString> unchecked;
-    if (HasUncheckedChanges(m_file.Path()) ||
-        (working && wxFileName::IsFileWritable(m_file.Path())))
+    if (looks[0].uncheckedChanges || (working && looks[0].writable))
         unchecked.push_back(m_file.name);
     return AskToBreakLocks(this, othersLock, true) &&
            AskToOverwriteChanges(this, unchecked, true) &&
-           AskToBreakHardLinks(this, HardLinkedFiles({m_file}));
+           AskToBreakHardLinks(this, HardLinkedNames({m_file}, looks));
 }
 
 void KestrowHistory::OnCheckOutForWork(wxCommandEvent&)
@@ -310,7 +317,11 @@ void KestrowHistory::OnCheckOutForWork(wxCommandEvent&)
     const wxString revision = SelectedRevision();
     if (revision.empty() || !AskBeforeCheckOutForWork(revision))
         return;
-    ReportProblems(this, CheckOutForWork(m_tools, m_file, revision, m_history.log));
+    WorkOrder order;
+    order.operation = Operation::CheckOutForWork;
+    order.files = {m_file};
+    order.revision = revision;
+    ReportProblems(this, m_work->Run(order));
     m_workingFileChanged = true;
     ReadHistory();
 }
@@ -357,9 +368,13 @@ KestrowHistory::MergePair KestrowHistory::MergeOf(const std::vector<size_t>& log
 void KestrowHistory::OnMerge(wxCommandEvent&)
 {
     const MergePair pair = MergeOf(SelectedLogRows());
-    if (pair.newer.empty() || !AskToBreakHardLinks(this, HardLinkedFiles({m_file})))
+    if (pair.newer.empty())
         return;
-    const MergeResult merged = MergeIntoWorkingFile(m_tools, m_file, pair.older, pair.newer);
+    ToolProblems lookProblems;
+    if (!AskToBreakHardLinks(
+            this, HardLinkedNames({m_file}, m_work->Look({m_file}, LookAtLinks, lookProblems))))
+        return;
+    const MergeResult merged = m_work->Merge(m_file, pair.older, pair.newer);
     ReportProblems(this, merged.problems);
     if (!merged.merged)
         return;
@@ -379,9 +394,9 @@ void KestrowHistory::OnMerge(wxCommandEvent&)
                                           ">>>>>>>.\nNothing is checked in.",
                                           merged.conflicts),
                                  pair.older, pair.newer, m_file.name, merged.conflicts));
-    const Comparison comparison = CompareWithHead(m_tools, m_file);
+    const Comparison comparison = m_work->CompareWithHead(m_file);
     OpenComparison(this, m_file, comparison, m_history.log.head, _("working file"),
-                   m_tools.diffOrder);
+                   m_work->Tools().diffOrder);
     ReportProblems(this, comparison.problems);
 }
 

@@ -4,6 +4,7 @@
 #define KESTROW_DIALOGS_KESTROWHISTORY_H
 
 #include "FileHistory.h"
+#include "FileWork.h"
 #include "History.h"
 #include "RcsTools.h"
 #include "RevisionGraph.h"
@@ -26,7 +27,7 @@
 class KestrowHistory : public History
 {
 public:
-    KestrowHistory(wxWindow* parent, const FileTarget& file, const ToolSettings& tools,
+    KestrowHistory(wxWindow* parent, const FileTarget& file, std::shared_ptr<FileWork> work,
                    int graphWidth = 0);
     ~KestrowHistory() override;
 
@@ -78,7 +79,7 @@ private:
     bool AskBeforeCheckOutForWork(const wxString& revision);
 
     const FileTarget m_file;
-    const ToolSettings m_tools;
+    const std::shared_ptr<FileWork> m_work;
     FileHistory m_history;
     RevisionGraph m_graph;
     std::unique_ptr<RevisionGraphPicture> m_picture;

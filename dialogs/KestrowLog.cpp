@@ -275,7 +275,7 @@ void KestrowLog::OnHistory(wxCommandEvent&)
     const LoggedRevision* file = SelectedFile();
     if (!file)
         return;
-    KestrowHistory history(this, TargetOf(*file), m_tools);
+    KestrowHistory history(this, TargetOf(*file), std::make_shared<LocalWork>(m_tools));
     history.ShowModal();
 }
 

@@ -176,7 +176,7 @@ std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId 
     const std::vector<FileTarget> targets = TargetsOf(files, {id});
     if (targets.empty())
         return {};
-    KestrowHistory dialog(m_owner, targets[0], m_settings.Tools(), graphWidth);
+    KestrowHistory dialog(m_owner, targets[0], Work(), graphWidth);
     dialog.ShowModal();
     graphWidth = dialog.GraphWidth();
     return dialog.WorkingFileChanged() ? std::vector<FileId>{id} : std::vector<FileId>();
@@ -194,7 +194,7 @@ void FileCommands::Annotate(const WorkingDirectory& files, FileId id)
     const std::vector<FileTarget> targets = TargetsOf(files, {id});
     if (targets.empty() || !CommandsFor(targets[0].status).history)
         return;
-    KestrowAnnotations dialog(m_owner, targets[0], wxString(), m_settings.Tools());
+    KestrowAnnotations dialog(m_owner, targets[0], wxString(), Work());
     dialog.ShowModal();
 }
 

@@ -426,18 +426,11 @@ void KestrowFrame::OnListResized(wxSizeEvent& event)
     event.Skip();
 }
 
-// While a place is being reached again, no command runs. The place
-// carries the commands on files and the comparisons out wherever it is;
-// what reads archives here (histories, annotations, the log, tags) needs
-// the files at hand.
+// While a place is being reached again, no command runs; the place
+// carries the others out wherever it is.
 AllowedCommands KestrowFrame::Allowed() const
 {
-    if (!m_lostAddress.empty())
-        return AllowedCommands();
-    AllowedCommands allowed = CommandsForAll(m_view.SelectedStatuses());
-    if (!FilesAtHand())
-        allowed.history = false;
-    return allowed;
+    return m_lostAddress.empty() ? CommandsForAll(m_view.SelectedStatuses()) : AllowedCommands();
 }
 
 void KestrowFrame::UpdateButtons()

@@ -101,11 +101,15 @@ void PackDone(Packer& packer, const Message& message)
     packer.pack(message.problems.Any());
     packer.pack(message.problems.ToolMissing());
     PackPairFields(packer, message);
+    PackTexts(packer, message.lines);
+    packer.pack(message.conflicts);
+    PackBytes(packer, message.archive);
     packer.pack_array(static_cast<uint32_t>(message.looks.size()));
     for (const FileLook& look : message.looks) {
-        packer.pack_array(6);
+        packer.pack_array(7);
         packer.pack(look.uncheckedChanges);
         packer.pack(look.hardLinked);
+        packer.pack(look.writable);
         PackPath(packer, look.lockFile);
         packer.pack(look.lockFileSince);
         PackText(packer, look.created.revision);
@@ -135,6 +139,7 @@ void PackWork(Packer& packer, const Message& message)
         packer.pack(binary);
     packer.pack(order.lock);
     packer.pack(order.now);
+    PackText(packer, order.revision);
     packer.pack(message.useRcsSubdir);
 }
 
@@ -292,6 +297,9 @@ public:
         Bytes(message.pair.newer.bytes);
         Bytes(message.pair.newer.patchHeader);
         Flag(message.pair.binaryArchive);
+        Texts(message.lines);
+        Integer(message.conflicts);
+        Bytes(message.archive);
         Each([&message](Fields& items) {
             const msgpack::object* field = items.Take();
             if (!field)
@@ -301,6 +309,7 @@ public:
             FileLook& read = message.looks.back();
             look.Flag(read.uncheckedChanges);
             look.Flag(read.hardLinked);
+            look.Flag(read.writable);
             look.Path(read.lockFile);
             look.Integer(read.lockFileSince);
             look.Text(read.created.revision);
@@ -327,7 +336,7 @@ public:
         uint32_t operation = 0;
         Integer(operation);
         m_ok = m_ok && operation >= static_cast<uint32_t>(Operation::CheckIn) &&
-               operation <= static_cast<uint32_t>(Operation::RemoveLockFiles);
+               operation <= static_cast<uint32_t>(Operation::CheckOutForWork);
         order.operation = static_cast<Operation>(operation);
         Targets(order.files);
         Text(order.choices.text);
@@ -341,6 +350,7 @@ public:
         });
         Flag(order.lock);
         Integer(order.now);
+        Text(order.revision);
         Flag(message.useRcsSubdir);
     }
 
@@ -419,7 +429,7 @@ std::string Encode(const Message& message)
         PackBytes(packer, message.text);
         break;
     case MessageKind::Work:
-        packer.pack_array(12);
+        packer.pack_array(13);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         PackWork(packer, message);
@@ -432,12 +442,15 @@ std::string Encode(const Message& message)
         packer.pack(message.lookFor);
         break;
     case MessageKind::Done:
-        packer.pack_array(13);
+        packer.pack_array(16);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         PackDone(packer, message);
         break;
     case MessageKind::Read:
+    case MessageKind::History:
+    case MessageKind::Merge:
+    case MessageKind::Archive:
         packer.pack_array(6);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
@@ -505,6 +518,9 @@ bool Decode(const std::string& bytes, Message& message)
         fields.Done(message);
         break;
     case MessageKind::Read:
+    case MessageKind::History:
+    case MessageKind::Merge:
+    case MessageKind::Archive:
         fields.Comparison(message.comparison);
         break;
     default:

@@ -20,18 +20,21 @@ const uint32_t ProtocolVersion = 2;
 
 enum class MessageKind : uint32_t
 {
-    Hello = 1,   // each side's first: protocol and program versions
-    List = 2,    // list a folder (or, with subfolders, the tree below it)
-    Rows = 3,    // rows of a listing, as they are read
-    End = 4,     // a request is done; with the folders that could not be read
-    Cancel = 5,  // stop a request: nothing more is sent for it but its End
-    Failure = 6, // a request (or, with request 0, the connection) failed: one sentence
-    Changed = 7, // a watched listing's rows read again, or come, after its End
-    Gone = 8,    // a watched listing's rows that went (their folder and name alone)
-    Work = 9,    // carry out a command on files
-    Look = 10,   // tell facts of files, for the questions before a command
-    Done = 11,   // a Work's, Look's or Read's answer: what the tools said, the facts, the texts
-    Read = 12,   // the two texts of a comparison
+    Hello = 1,    // each side's first: protocol and program versions
+    List = 2,     // list a folder (or, with subfolders, the tree below it)
+    Rows = 3,     // rows of a listing, as they are read
+    End = 4,      // a request is done; with the folders that could not be read
+    Cancel = 5,   // stop a request: nothing more is sent for it but its End
+    Failure = 6,  // a request (or, with request 0, the connection) failed: one sentence
+    Changed = 7,  // a watched listing's rows read again, or come, after its End
+    Gone = 8,     // a watched listing's rows that went (their folder and name alone)
+    Work = 9,     // carry out a command on files
+    Look = 10,    // tell facts of files, for the questions before a command
+    Done = 11,    // a Work's, Look's or Read's answer: what the tools said, the facts, the texts
+    Read = 12,    // the two texts of a comparison
+    History = 13, // a file's history: rlog's lines
+    Merge = 14,   // the changes between two revisions merged into the working file
+    Archive = 15, // the bytes of a file's archive
 };
 
 // One message; the fields its kind does not use stay empty.
@@ -54,9 +57,16 @@ struct Message
     uint32_t lookFor = 0;                // Look: LookFor flags
     ToolProblems problems;               // Done
     std::vector<FileLook> looks;         // Done, for a Look
-    ComparisonRequest comparison;        // Read
-    ComparedPair pair;                   // Done, for a Read
-    bool read = false;                   // Done, for a Read: both texts were had
+    // Read, History, Merge (older and newer), Archive: the file, and what
+    // of it.
+    ComparisonRequest comparison;
+    ComparedPair pair; // Done, for a Read
+    // Done: for a Read both texts were had, for a History rlog ran, for a
+    // Merge the working file was written, for an Archive it was found.
+    bool read = false;
+    wxArrayString lines; // Done, for a History
+    int conflicts = 0;   // Done, for a Merge
+    std::string archive; // Done, for an Archive: its bytes, or why not
 };
 
 // The message's bytes, to be framed.

@@ -4,6 +4,8 @@
 #include "RemotePlace.h"
 
 #include "Messages.h"
+#include "RevisionLog.h"
+#include "TemporaryFiles.h"
 #include "TextBytes.h"
 
 #include <wx/intl.h>
@@ -144,12 +146,115 @@ public:
         if (!ReadPair(request, pair, comparison.problems))
             return comparison;
         const ToolProblems refused = comparison.problems;
-        comparison = CompareCopies(m_tools, file, pair);
+        comparison = CompareCopies(m_tools, file, pair, "working");
         comparison.problems.Include(refused);
         return comparison;
     }
 
+    Comparison CompareRevisions(const FileTarget& file, const wxString& older,
+                                const wxString& newer) override
+    {
+        ComparedPair pair;
+        Comparison comparison;
+        if (!ReadPair({file, std::string(ToBytes(file.name)), older, newer}, pair,
+                      comparison.problems))
+            return comparison;
+        const ToolProblems refused = comparison.problems;
+        comparison = CompareCopies(m_tools, file, pair, newer);
+        comparison.problems.Include(refused);
+        return comparison;
+    }
+
+    // rlog runs there; its lines are read here as they would be there.
+    FileHistory ReadHistory(const FileTarget& file) override
+    {
+        FileHistory history;
+        Message done;
+        std::string why;
+        if (!Ask(MessageKind::History, {file, std::string(), wxString(), wxString()}, done, why,
+                 history.problems))
+            return history;
+        history.read = done.read;
+        history.problems.Include(done.problems);
+        RevisionLogReader reader;
+        for (const wxString& line : done.lines)
+            reader.Read(line);
+        history.log = reader.Take();
+        return history;
+    }
+
+    // The revision's text comes over the connection and is written here.
+    SavedRevision SaveRevision(const FileTarget& file, const wxString& revision,
+                               const wxString& destination) override
+    {
+        SavedRevision saved;
+        ComparedPair pair;
+        if (!ReadPair({file, std::string(ToBytes(file.name)), wxString(), revision}, pair,
+                      saved.problems))
+            return saved;
+        const ToolProblems refused = saved.problems;
+        saved = SaveTextAs(pair.newer.bytes, destination);
+        saved.problems.Include(refused);
+        return saved;
+    }
+
+    MergeResult Merge(const FileTarget& file, const wxString& older, const wxString& newer) override
+    {
+        MergeResult merged;
+        Message done;
+        std::string why;
+        if (!Ask(MessageKind::Merge, {file, std::string(), older, newer}, done, why,
+                 merged.problems)) {
+            merged.problems.Refuse(
+                wxString::Format(_("The changes may not have been merged into %s."), file.name));
+            return merged;
+        }
+        merged.problems.Include(done.problems);
+        merged.merged = done.read;
+        merged.conflicts = done.conflicts;
+        return merged;
+    }
+
+    // A copy of the archive, for this program's own reading of it.
+    wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder, wxString& problem) override
+    {
+        Message done;
+        std::string why;
+        ToolProblems refused;
+        if (!Ask(MessageKind::Archive, {file, std::string(), wxString(), wxString()}, done, why,
+                 refused)) {
+            problem = wxString::FromUTF8(why);
+            return wxString();
+        }
+        if (!done.read) {
+            problem = wxString::FromUTF8(done.archive);
+            return wxString();
+        }
+        copyFolder = NewCopyFolder();
+        const wxString copy = copyFolder + "/" + file.name + ",v";
+        if (!WriteReadOnlyCopy(copy, done.archive)) {
+            problem = wxString::Format(_("The copies to compare could not be written in %s."),
+                                       copyFolder);
+            return wxString();
+        }
+        return copy;
+    }
+
 private:
+    // Sends a request about one file; false, with why noted, when no
+    // answer came.
+    bool Ask(MessageKind kind, const ComparisonRequest& about, Message& done, std::string& why,
+             ToolProblems& problems)
+    {
+        Message request;
+        request.kind = kind;
+        request.comparison = about;
+        if (m_place->Ask(request, done, why))
+            return true;
+        problems.Refuse(wxString::FromUTF8(why));
+        return false;
+    }
+
     const std::shared_ptr<RemotePlace> m_place;
 };
 

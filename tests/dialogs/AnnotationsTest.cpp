@@ -79,8 +79,7 @@ protected:
     void ShowAnnotations(const std::string& name, const wxString& revision,
                          std::function<void(KestrowAnnotations&, AnnotationsAccess&)> action)
     {
-        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), Wx(name)}, revision,
-                                  App().m_settings.Tools());
+        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), Wx(name)}, revision, Work());
         bool shown = false;
         WhenShown<KestrowAnnotations>([&](KestrowAnnotations& window) {
             shown = true;
@@ -278,7 +277,7 @@ TEST_F(AnnotationsTest, ChangesComparesTheLineRevisionWithTheOneItWasMadeFrom)
 TEST_F(AnnotationsTest, TheHistoryAnnotatesItsSelectedRevision)
 {
     MakeNotes();
-    KestrowHistory history(MainWindow(), {Wx(m_dir), "notes.conf"}, App().m_settings.Tools());
+    KestrowHistory history(MainWindow(), {Wx(m_dir), "notes.conf"}, Work());
     history.InitDialog();
     HistoryAccess controls(&history);
     EXPECT_FALSE(controls.Annotate()->IsEnabled());
@@ -325,8 +324,7 @@ TEST_F(AnnotationsTest, WhatCannotBeAnnotatedIsExplained)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), c.name}, c.revision,
-                                  App().m_settings.Tools());
+        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), c.name}, c.revision, Work());
         TestModalHook hook;
         ExpectMessage message(c.message);
         hook.AddExpectation(message);

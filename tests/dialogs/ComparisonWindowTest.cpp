@@ -71,7 +71,6 @@ protected:
     }
 };
 
-
 } // namespace
 
 // Lines stand side by side with their numbers, fillers across from what one
@@ -346,7 +345,7 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
     WriteFile(path, "unmodified content\nand a second line\n");
     RunRcs({"ci", "-q", "-u", "-mSecond", path}, TestUser);
 
-    KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, Tools());
+    KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, Work());
     WhenShown<KestrowHistory>([](KestrowHistory& shown) {
         HistoryAccess controls(&shown);
         controls.Select({0});
@@ -408,8 +407,8 @@ TEST_F(BuiltInComparisonTest, CompareOfSeveralFilesOpensOneWindowOnThem)
     noMessages.CheckUnmetExpectations();
     ComparisonWindowAccess window(shown);
     ASSERT_TRUE(window.Files()->IsShown());
-    EXPECT_EQ(window.FileRows(), (std::vector<std::vector<std::string>>{
-                                     {"changed.txt", "1"}, {"more/two.txt", "2"}}));
+    EXPECT_EQ(window.FileRows(),
+              (std::vector<std::vector<std::string>>{{"changed.txt", "1"}, {"more/two.txt", "2"}}));
     EXPECT_TRUE(KeptCopies().empty());
     EXPECT_TRUE(m_comparer->Runs(0).empty());
 
@@ -424,8 +423,8 @@ TEST_F(BuiltInComparisonTest, CompareOfSeveralFilesOpensOneWindowOnThem)
         bool next;
     } steps[] = {
         {"shown first", 0, 0, "changed.txt: 1.1 and working file", 2, false, true},
-        {"on into the next file", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 1,
-         true, true},
+        {"on into the next file", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 1, true,
+         true},
         {"its second change", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 3, true,
          false},
         {"nothing further", WXK_F7, wxMOD_NONE, "more/two.txt: 1.1 and working file", 3, true,
@@ -451,8 +450,7 @@ TEST_F(BuiltInComparisonTest, CompareOfSeveralFilesOpensOneWindowOnThem)
 
     // A choice in the list shows that file.
     ComparisonWindowAccess::Choose(window.Files(), 1);
-    EXPECT_EQ(window.Right()->GetValue(),
-              "1  first line\n2  an edit\n3  second line\n4  more\n");
+    EXPECT_EQ(window.Right()->GetValue(), "1  first line\n2  an edit\n3  second line\n4  more\n");
 }
 
 // A file whose head cannot be taken out stays in the list as not read,

@@ -6,6 +6,8 @@
 #include "FrameTest.h"
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
+#include "KestrowHistory.h"
+#include "KestrowAnnotations.h"
 #include "Modal.h"
 #include "Process.h"
 #include "RcsFiles.h"
@@ -108,11 +110,12 @@ TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
         EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
         EXPECT_EQ(W().ComboPath()->GetString(0), wxString::FromUTF8(address));
         EXPECT_FALSE(W().PlaceLine()->IsShown());
-        // The place carries out the commands on files and the comparisons;
-        // what reads archives here waits.
+        // The place carries out the commands on files; the log and tags of
+        // the whole folder read its archives here.
         Select(RowOf("hosts"));
         EXPECT_TRUE(W().CheckOut()->IsEnabled());
-        for (wxButton* reading : {W().History(), W().Log(), W().Tags()})
+        EXPECT_TRUE(W().History()->IsEnabled());
+        for (wxButton* reading : {W().Log(), W().Tags()})
             EXPECT_FALSE(reading->IsEnabled()) << reading->GetLabel();
         W().f->Destroy();
         Flush();
@@ -349,6 +352,66 @@ TEST_F(RemoteFolderTest, AComparisonShowsBothTextsOfTheOtherMachine)
     }
     comparer.Release();
     EXPECT_TRUE(Eventually([&] { return !PathExists(head) && !PathExists(working); }));
+}
+
+// A file's history elsewhere: rlog runs there; a revision's changes come
+// as copies of both texts, its annotations from a copy of the archive, and
+// a check-out for work is carried out there.
+TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string loginUser = getpwuid(geteuid())->pw_name;
+    const std::string mine = m_dir + "/mine.conf";
+    WriteFile(mine, "first\n");
+    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, loginUser);
+    AppendToFile(mine, "second\n");
+    RunRcs({"ci", "-q", "-u", "-mSecond", mine}, loginUser);
+    const RecordingComparer comparer(Path("comparer/compare"));
+    comparer.Hold();
+    App().m_settings.diffTool = wxString::FromUTF8(comparer.Path());
+    App().m_settings.diffOrder = true;
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    SelectOnly({"mine.conf"});
+    ASSERT_TRUE(W().History()->IsEnabled());
+
+    std::vector<std::string> revisions;
+    size_t annotatedLines = 0;
+    TestModalHook noMessages;
+    WhenShown<KestrowHistory>([&](KestrowHistory& dialog) {
+        HistoryAccess controls(&dialog);
+        for (unsigned row = 0; row < controls.RowCount(); ++row)
+            revisions.push_back(controls.Cell(row, RevisionListModel::ColumnVersion));
+        controls.Select({0});
+        Flush();
+        Press(controls.Changes());
+        WhenShown<KestrowAnnotations>([&](KestrowAnnotations& annotations) {
+            AnnotationsAccess window(&annotations);
+            annotatedLines =
+                static_cast<wxDataViewVirtualListModel*>(window.List()->GetModel())->GetCount();
+            Press(window.Close());
+        });
+        Press(controls.Annotate());
+        controls.Select({1});
+        Flush();
+        Press(controls.CheckOutForWork());
+        Press(controls.Close());
+    });
+    Click(W().History());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(revisions, (std::vector<std::string>{"1.2", "1.1"}));
+    const std::vector<RecordedRun> runs = comparer.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(ReadFile(runs[0][1]), "first\n");
+    EXPECT_EQ(ReadFile(runs[0][2]), "first\nsecond\n");
+    comparer.Release();
+    EXPECT_EQ(annotatedLines, 2u);
+    const std::string locks = RunProgram({"/usr/bin/rlog", "-L", "-h", mine}).output;
+    EXPECT_NE(locks.find("\t" + loginUser + ": 1.1"), std::string::npos) << locks;
+    EXPECT_EQ(ReadFile(mine), "first\n");
 }
 
 // The agent killed on the other machine: the rows stay, the line below the
