@@ -90,12 +90,11 @@ public:
         std::string why;
         if (m_place->Ask(work, done, why))
             return done.problems;
-        wxString names;
-        for (const FileTarget& file : order.files)
-            names += (names.empty() ? "" : ", ") + file.name;
         ToolProblems unfinished;
-        unfinished.Refuse(wxString::Format(_("%s The command may not have finished for %s."),
-                                           wxString::FromUTF8(why), names));
+        unfinished.Refuse(wxString::Format(_("%s The command may not have finished for:"),
+                                           wxString::FromUTF8(why)));
+        for (const FileTarget& file : order.files)
+            unfinished.Refuse(file.Path());
         return unfinished;
     }
 

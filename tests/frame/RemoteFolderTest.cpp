@@ -414,6 +414,39 @@ TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
     EXPECT_EQ(ReadFile(mine), "first\n");
 }
 
+// A check-in whose answer never comes (the agent killed as it is asked)
+// is told as one that may not have finished, never as done, naming the
+// files; once the connection is back, their rows are read again.
+TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    SelectOnly({"caf\xe9"});
+    ASSERT_TRUE(W().CheckIn()->IsEnabled());
+
+    TestModalHook hook;
+    ExpectRefusal unfinished({"The connection to kestrow-test was lost. The command may not have "
+                              "finished for:\n" +
+                              wxString::FromUTF8(m_dir) + "/caf\xe9"});
+    hook.AddExpectation(unfinished);
+    WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
+        CheckInAccess(&dialog).TextModifications()->SetValue("Never answered");
+        RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+        WriteFile(m_dir + "/late.txt", "made while nobody watched\n");
+        Press(CheckInAccess(&dialog).OK());
+    });
+    Click(W().CheckIn());
+    hook.CheckUnmetExpectations();
+
+    ASSERT_TRUE(Eventually(
+        [this] { return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning(); },
+        30000));
+    EXPECT_EQ(Cell(RowOf("caf\xe9"), FileListModel::ColumnStatus), "Not versioned");
+    EXPECT_NE(RowOf("late.txt"), -1) << "the rows are read again";
+}
+
 // The agent killed on the other machine: the rows stay, the line below the
 // list says the connection is being made again, and once it is, every row
 // is read again through a new agent.
