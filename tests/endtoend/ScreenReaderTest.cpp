@@ -249,13 +249,13 @@ TEST_F(ScreenReaderTest, AnEndingSignalWhileAQuestionShowsStillClosesTheWindow)
         << "the question was answered as Cancel: nothing reverted";
 }
 
-// A folder opened over ssh on a host ssh does not know: ssh's question is
-// asked in Kestrow's window (the connection makes Kestrow ssh's askpass
-// program; a real sshd), in ssh's own words, with a field named by the
-// question it answers, in the open for a yes or no. Yes lets ssh go on:
-// the host is remembered and the folder listed; no, or Cancel, ends the
-// attempt with ssh's own words as the connection's problem, nothing
-// remembered.
+// A folder opened over ssh on a host ssh does not know, in the window
+// itself: ssh's question is asked in Kestrow's window (Kestrow is ssh's
+// askpass program; a real sshd), in ssh's own words, with a field named by
+// the question it answers, in the open for a yes or no. Yes lets ssh go
+// on: the host is remembered and the folder listed, its host in the title;
+// no, or Cancel, ends the attempt with ssh's own words in a message,
+// nothing remembered, and the window lists nothing elsewhere.
 TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
 {
     const SshServer server(Path("sshd"), KESTROW_BUILD_DIR);
@@ -264,22 +264,17 @@ TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
     MakeRcsFiles(dir, {{"alpha.txt", FileState::Unmodified}});
     const char* const question =
         "Are you sure you want to continue connecting (yes/no/[fingerprint])?";
-    const struct
-    {
-        const char* answer;
-        int exit;
-    } cases[] = {{"yes", 0}, {"no", 1}, {"--cancel", 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        const std::string knownHosts = Path(std::string("known_hosts_") + c.answer);
+    for (const char* answer : {"yes", "no", "--cancel"}) {
+        SCOPED_TRACE(answer);
+        const bool yes = std::string(answer) == "yes";
+        const std::string knownHosts = Path(std::string("known_hosts_") + answer);
         WriteFile(knownHosts, "");
         const std::string ssh = server.SshCommand() +
                                 " -o BatchMode=no -o StrictHostKeyChecking=ask"
                                 " -o UserKnownHostsFile=" +
                                 knownHosts;
-        const ToolResult run =
-            RunReader("answer_askpass.py",
-                      {c.answer, KESTROW_CONNECT_AND_LIST, ssh, "kestrow-test:" + dir}, {}, "180");
+        const std::string address = "kestrow-test:" + dir;
+        const ToolResult run = RunReader("open_remote.py", {answer, ssh, address}, {}, "180");
         ASSERT_EQ(run.status, 0) << run.output;
         const Facts facts = ReadFacts(run.output);
         EXPECT_TRUE(Has(facts, "title", "Kestrow: a question before connecting")) << run.output;
@@ -288,18 +283,21 @@ TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
         EXPECT_NE(asked->second.find("The authenticity of host"), std::string::npos) << run.output;
         EXPECT_NE(asked->second.find(question), std::string::npos) << run.output;
         EXPECT_TRUE(Has(facts, "field", std::string("text ") + question)) << run.output;
-        EXPECT_TRUE(Has(facts, "exit", std::to_string(c.exit))) << run.output;
+        EXPECT_TRUE(Has(facts, "exit", "0")) << run.output;
         const std::string remembered = ReadFile(knownHosts);
-        if (c.exit == 0) {
+        if (yes) {
             EXPECT_NE(remembered.find("ssh-ed25519"), std::string::npos) << remembered;
-            EXPECT_TRUE(Has(facts, "row", "alpha.txt")) << run.output;
-            EXPECT_TRUE(Has(facts, "listing", "ended")) << run.output;
+            EXPECT_TRUE(Has(facts, "cell", "0 alpha.txt")) << run.output;
+            EXPECT_TRUE(Has(facts, "window", address + " - Kestrow")) << run.output;
         } else {
             EXPECT_EQ(remembered, "");
-            const auto said = facts.find("problem");
+            const auto said = facts.find("message");
             ASSERT_NE(said, facts.end()) << run.output;
+            EXPECT_NE(said->second.find(address + " could not be opened:"), std::string::npos)
+                << run.output;
             EXPECT_NE(said->second.find("Host key verification failed."), std::string::npos)
                 << run.output;
+            EXPECT_TRUE(Has(facts, "window", "Kestrow")) << run.output;
         }
     }
 }

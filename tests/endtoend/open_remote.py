@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+# Opens a folder on another machine in Kestrow's window as a screen-reader
+# user does, through the accessibility bus: starts the program on
+# HOST:/PATH with KESTROW_SSH set to SSH_COMMAND, finds ssh's question in
+# the window Kestrow asks it in, types the answer into its field and
+# presses OK (or, for the answer --cancel, presses Cancel), then prints
+# what the main window shows, one fact per line:
+#   title <the question window's title>, question <its text>,
+#   field <role> <name>, cell <row> <the name of the file listed there>,
+#   message <the text of a message box> (which is answered OK),
+#   window <the main window's title>, exit <status after SIGTERM>
+# Usage: open_remote.py PROGRAM ANSWER SSH_COMMAND HOST:/PATH
+import os
+import signal
+import subprocess
+import sys
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from read_file_list import application_of, find_role, wait_for  # noqa: E402
+from read_history import labels, named  # noqa: E402
+from walk_windows import pump, titled  # noqa: E402
+
+
+TITLE = "Kestrow: a question before connecting"
+
+
+def question_window():
+    """The window that asks ssh's question, in whichever program it runs."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        application = desktop.getChildAtIndex(i)
+        try:
+            for j in range(application.childCount):
+                window = application.getChildAtIndex(j)
+                if window.name == TITLE:
+                    return window
+        except Exception:
+            pass
+    return None
+
+
+def main_window(application):
+    for i in range(application.childCount):
+        window = application.getChildAtIndex(i)
+        try:
+            if window is not None and window.getRoleName() == "frame":
+                return window
+        except Exception:
+            pass
+    return None
+
+
+def answer(window, text):
+    print("title", window.name)
+    print("question", " ".join(" ".join(labels(window, [])).split()))
+    field = wait_for(lambda: find_role(window, ("text", "password text")), 10)
+    if field is None:
+        sys.exit("the window has no field for the answer")
+    print("field", field.getRoleName(), " ".join(field.name.split()))
+    field.queryComponent().grabFocus()
+    pump()
+    cancel = text == "--cancel"
+    if not cancel:
+        field.queryEditableText().setTextContents(text)
+        pump()
+    button = named(window, "push button", "Cancel" if cancel else "OK")
+    if button is None:
+        sys.exit("the window has no such button")
+    button.queryAction().doAction(0)
+
+
+def listed_names(application):
+    table = find_role(application, ("table", "tree table"))
+    if table is None:
+        return None
+    cells = table.queryTable()
+    names = [cells.getAccessibleAt(row, 0).name for row in range(cells.nRows)]
+    return names or None
+
+
+def main():
+    program, text, ssh_command, address = sys.argv[1:5]
+    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0",
+                       KESTROW_SSH=ssh_command)
+    child = subprocess.Popen([program, address], env=environment)
+    try:
+        application = wait_for(lambda: application_of(child.pid), 60)
+        if application is None:
+            sys.exit("the program never appeared on the accessibility bus")
+        window = wait_for(question_window, 60)
+        if window is None:
+            sys.exit("no window asked the question")
+        answer(window, text)
+        if text == "yes":
+            names = wait_for(lambda: listed_names(application), 60) or []
+            for row, name in enumerate(names):
+                print("cell", row, name)
+        else:
+            message = wait_for(lambda: titled(application, None), 60)
+            if message is None:
+                sys.exit("no message told why")
+            print("message", " ".join(" ".join(labels(message, [])).split()))
+            ok = named(message, "push button", "OK")
+            if ok is None:
+                sys.exit("the message has no OK button")
+            ok.queryAction().doAction(0)
+            pump()
+        shown = wait_for(lambda: main_window(application), 10)
+        print("window", shown.name if shown is not None else "missing")
+        sys.stdout.flush()
+        child.send_signal(signal.SIGTERM)
+        print("exit", child.wait(timeout=15))
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+
+
+if __name__ == "__main__":
+    main()
