@@ -74,7 +74,7 @@ Listed ListThere(AgentConnection& connection, const fs::path& dir, bool subfolde
                              listed.firstRows = SecondsSince(start);
                          listed.rows += rows.size();
                      },
-                     [&](std::vector<std::string>) {
+                     [&](std::vector<std::string>, std::vector<std::string>) {
                          const std::lock_guard<std::mutex> lock(mutex);
                          ended = true;
                          over.notify_all();

@@ -211,10 +211,11 @@ private:
         const ComparisonRequest& about = request.comparison;
         switch (request.kind) {
         case MessageKind::Work:
-            done.problems = RunHere(tools, request.order);
+            done.read = RunHereTaking(tools, request.order, done.problems);
             break;
         case MessageKind::Look:
-            done.looks = LookHere(tools, request.order.files, request.lookFor, done.problems);
+            done.looks =
+                LookHere(tools, request.order.files, request.lookFor, done.problems, request.tag);
             break;
         case MessageKind::Read:
             done.read = ReadComparedPair(tools, about, done.pair, done.problems);

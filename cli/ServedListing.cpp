@@ -8,6 +8,7 @@
 #include "TreeWalk.h"
 #include "WorkingDirectory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <set>
@@ -101,6 +102,14 @@ private:
     std::set<FileKey> m_keys;
 };
 
+// The folder's symbolic names go with the End, each once.
+void NoteTags(const FolderRows& folder, Message& end)
+{
+    for (const std::string& tag : folder.tagNames)
+        if (std::find(end.tags.begin(), end.tags.end(), tag) == end.tags.end())
+            end.tags.push_back(tag);
+}
+
 // Lists the request's folder into files and sends the rows; the folders
 // are watched before they are read.
 void ListWatched(const Message& request, const std::atomic<bool>& stop, WorkingDirectory& files,
@@ -119,6 +128,7 @@ void ListWatched(const Message& request, const std::atomic<bool>& stop, WorkingD
     steps.hand = [&](FolderRows folder) {
         if (folder.unreadable)
             end.unreadable.push_back(folder.folder);
+        NoteTags(folder, end);
         for (FileRow row : folder.rows) {
             row.folder = folder.folder;
             rows.Add(std::move(row));
@@ -196,6 +206,7 @@ void ListUnwatched(const Message& request, const std::atomic<bool>& stop, Messag
     steps.hand = [&](FolderRows folder) {
         if (folder.unreadable)
             end.unreadable.push_back(folder.folder);
+        NoteTags(folder, end);
         for (FileRow& row : folder.rows) {
             row.folder = folder.folder;
             rows.Add(std::move(row));

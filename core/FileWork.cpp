@@ -58,12 +58,42 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
     case Operation::CheckOutForWork:
         return order.files.size() == 1 ? CheckOutWorkingOn(tools, order.files[0], order.revision)
                                        : ToolProblems();
+    case Operation::AddTag: {
+        ToolProblems problems;
+        RunHereTaking(tools, order, problems);
+        return problems;
+    }
     }
     return ToolProblems();
 }
 
+bool RunHereTaking(const ToolSettings& tools, const WorkOrder& order, ToolProblems& problems)
+{
+    if (order.operation != Operation::AddTag) {
+        problems.Include(RunHere(tools, order));
+        return !problems.Any();
+    }
+    std::vector<TagFile> tagged;
+    for (size_t i = 0; i < order.files.size() && i < order.revisions.size(); ++i)
+        tagged.push_back({order.files[i], order.revisions[i], wxString()});
+    return TagHeads(tools, tagged, order.choices.text, problems);
+}
+
+bool FileWork::AddTag(const std::vector<TagFile>& files, const wxString& tag,
+                      ToolProblems& problems)
+{
+    WorkOrder order;
+    order.operation = Operation::AddTag;
+    order.choices.text = tag;
+    for (const TagFile& file : files) {
+        order.files.push_back(file.file);
+        order.revisions.push_back(file.head);
+    }
+    return RunTaking(order, problems);
+}
+
 std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<FileTarget>& files,
-                               uint32_t lookFor, ToolProblems& problems)
+                               uint32_t lookFor, ToolProblems& problems, const wxString& tag)
 {
     std::vector<FileLook> looks(files.size());
     if (lookFor & LookAtRevisions) {
@@ -78,6 +108,8 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
             looks[i].hardLinked = !HardLinkedFiles({files[i]}).empty();
         if (lookFor & LookAtChanges)
             looks[i].writable = access(ToBytes(files[i].Path()), W_OK) == 0;
+        if (lookFor & LookAtTag)
+            looks[i].taggedRevision = TaggedRevision(files[i].Path(), tag);
         if (lookFor & LookAtLockFiles) {
             const ArchiveLockFile lockFile = LockFileOfFile(files[i]);
             looks[i].lockFile = lockFile.path;

@@ -9,9 +9,12 @@
 #include "RcsTools.h"
 #include "RevisionCopies.h"
 #include "RevisionWork.h"
+#include "TagOperations.h"
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // What a command does to a set of files.
@@ -25,6 +28,7 @@ enum class Operation : uint32_t
     RemoveLockFiles = 6, // the archives' stale lock files, at the time now
     EditMessage = 7,     // the revision's log message replaced by choices.text
     CheckOutForWork = 8, // the revision checked out locked, to work on it
+    AddTag = 9,          // the tag choices.text bound to each file's revision of revisions
 };
 
 // One command on a set of files, as the window's dialogs decided it after
@@ -38,6 +42,7 @@ struct WorkOrder
     bool lock = false;        // CheckOut
     int64_t now = 0;          // RemoveLockFiles
     wxString revision;        // EditMessage, CheckOutForWork
+    std::vector<wxString> revisions; // AddTag: for each file, its head
 };
 
 // What the questions before a command are asked from: facts of one file.
@@ -49,6 +54,7 @@ struct FileLook
     wxString lockFile;             // the archive's lock file
     int64_t lockFileSince = 0;     // when it was last changed; 0 for none
     NewRevision created;           // what a check-in off the head creates
+    wxString taggedRevision;       // the revision the archive binds the tag asked for to
 };
 
 // Which facts to look at: each costs a look at the files, a comparison or
@@ -59,6 +65,7 @@ enum LookFor : uint32_t
     LookAtLinks = 2,
     LookAtLockFiles = 4,
     LookAtRevisions = 8,
+    LookAtTag = 16,
 };
 
 // Carries out the commands on the files of one place, with the tools as
@@ -75,10 +82,11 @@ public:
 
     // Carries the order out; what the tools said.
     virtual ToolProblems Run(const WorkOrder& order) = 0;
-    // The facts lookFor names, one per file; what the tools refused while
-    // they were read goes into problems.
+    // The facts lookFor names, one per file (with LookAtTag, of tag); what
+    // the tools refused while they were read goes into problems.
     virtual std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
-                                       ToolProblems& problems) = 0;
+                                       ToolProblems& problems,
+                                       const wxString& tag = wxString()) = 0;
 
     // The two texts of a comparison, as ReadComparedPair reads them; from
     // any thread.
@@ -107,7 +115,19 @@ public:
     virtual wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
                                    wxString& problem) = 0;
 
+    // The tag bound to each file's head, as TagHeads does; whether an
+    // archive took it.
+    bool AddTag(const std::vector<TagFile>& files, const wxString& tag, ToolProblems& problems);
+    // Each file's tagged revision written here to its export path, as
+    // ExportTagged does.
+    virtual void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
+                           ToolProblems& problems) = 0;
+
 protected:
+    // Carries an order out and tells whether it took (an AddTag: whether
+    // an archive took the tag).
+    virtual bool RunTaking(const WorkOrder& order, ToolProblems& problems) = 0;
+
     const ToolSettings m_tools;
 };
 
@@ -115,11 +135,18 @@ protected:
 std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
                                       const std::vector<FileLook>& looks);
 
+// What gives the commands of the listed place, with the tools as given.
+using WorkMaker = std::function<std::shared_ptr<FileWork>(const ToolSettings&)>;
+
 // The order carried out by the tools here, as tools says.
 ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order);
+// The same, telling whether it took (an AddTag: whether an archive took
+// the tag; any other order: whether the tools refused nothing).
+bool RunHereTaking(const ToolSettings& tools, const WorkOrder& order, ToolProblems& problems);
 // The facts of files here.
 std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<FileTarget>& files,
-                               uint32_t lookFor, ToolProblems& problems);
+                               uint32_t lookFor, ToolProblems& problems,
+                               const wxString& tag = wxString());
 
 // The commands on this machine's files, run by this program.
 class LocalWork : public FileWork
@@ -128,9 +155,9 @@ public:
     using FileWork::FileWork;
     ToolProblems Run(const WorkOrder& order) override { return RunHere(m_tools, order); }
     std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
-                               ToolProblems& problems) override
+                               ToolProblems& problems, const wxString& tag) override
     {
-        return LookHere(m_tools, files, lookFor, problems);
+        return LookHere(m_tools, files, lookFor, problems, tag);
     }
     bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
                   ToolProblems& problems) override
@@ -161,6 +188,17 @@ public:
     }
     wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
                            wxString& problem) override;
+    void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
+                   ToolProblems& problems) override
+    {
+        ExportTagged(m_tools, files, tag, problems);
+    }
+
+protected:
+    bool RunTaking(const WorkOrder& order, ToolProblems& problems) override
+    {
+        return RunHereTaking(m_tools, order, problems);
+    }
 };
 
 // A comparison of two texts read elsewhere: each written into a read-only

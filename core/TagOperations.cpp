@@ -20,15 +20,13 @@ bool AnyLocallyChanged(const WorkingDirectory& files)
     return false;
 }
 
-bool AddTag(const ToolSettings& settings, WorkingDirectory& files, const wxString& tag,
-            ToolProblems& problems)
+bool TagHeads(const ToolSettings& settings, const std::vector<TagFile>& files, const wxString& tag,
+              ToolProblems& problems)
 {
     std::vector<RevisionFile> tagged;
-    for (size_t row = 0; row < files.Count(); ++row) {
-        if (files.Row(row).status & STATUS_NOT_VERSIONED)
-            continue;
-        const wxString path = files.PathOf(row);
-        tagged.push_back({FromBytes(files.Row(row).head.c_str()), wxArrayString(1, &path)});
+    for (const TagFile& file : files) {
+        const wxString path = file.file.Path();
+        tagged.push_back({file.head, wxArrayString(1, &path)});
     }
     const auto naming = [&tag](const wxString& revision) { return "-n" + tag + ":" + revision; };
     const bool ran =
@@ -37,8 +35,6 @@ bool AddTag(const ToolSettings& settings, WorkingDirectory& files, const wxStrin
     bool took = ran && !problems.Any() && !tagged.empty();
     for (size_t i = 0; i < tagged.size() && !(ran && !problems.Any()) && !took; ++i)
         took = !TaggedRevision(tagged[i].arguments[0], tag).empty();
-    if (took)
-        files.AddTagName(tag);
     return took;
 }
 
@@ -63,21 +59,28 @@ bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir)
     return false;
 }
 
-void ExportTag(const ToolSettings& settings, const WorkingDirectory& files, const wxString& tag,
-               const wxString& dir, ToolProblems& problems)
+std::vector<TagFile> TagFilesOf(const WorkingDirectory& files, const wxString& exportDir)
+{
+    std::vector<TagFile> tagged;
+    for (size_t row = 0; row < files.Count(); ++row)
+        if (!(files.Row(row).status & STATUS_NOT_VERSIONED))
+            tagged.push_back({files.Target(row), FromBytes(files.Row(row).head.c_str()),
+                              ExportPathOf(files, row, exportDir)});
+    return tagged;
+}
+
+void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& files,
+                  const wxString& tag, ToolProblems& problems)
 {
     std::vector<RevisionFile> exported;
-    for (size_t row = 0; row < files.Count(); ++row) {
-        if (files.Row(row).status & STATUS_NOT_VERSIONED)
-            continue;
-        const wxString revision = TaggedRevision(files.PathOf(row), tag);
+    for (const TagFile& file : files) {
+        const wxString revision = TaggedRevision(file.file.Path(), tag);
         if (revision.empty())
             continue;
-        const wxString target = ExportPathOf(files, row, dir);
         // A folder that cannot be made leaves co to say so for its files.
         wxLogNull quiet;
-        wxFileName::Mkdir(wxPathOnly(target), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        const wxString pair[] = {ArchivePath(files.Row(row).Name(), files.FolderOf(row)), target};
+        wxFileName::Mkdir(wxPathOnly(file.exportPath), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const wxString pair[] = {ArchivePath(file.file.name, file.file.directory), file.exportPath};
         exported.push_back({revision, wxArrayString(2, pair)});
     }
     const wxString options[] = {"-q", "-M", "-f"};

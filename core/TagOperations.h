@@ -16,20 +16,33 @@
 // then mark a state that was never stored.
 bool AnyLocallyChanged(const WorkingDirectory& files);
 
-// Binds tag to the head revision of every versioned row. True when at least
-// one archive took the name; it is then known to files.
-bool AddTag(const ToolSettings& settings, WorkingDirectory& files, const wxString& tag,
-            ToolProblems& problems);
+// A versioned file of a tag command: its head revision, and where an
+// export into a directory puts it (its folder below the directory as below
+// the listed one).
+struct TagFile
+{
+    FileTarget file;
+    wxString head;
+    wxString exportPath;
+};
+
+// The versioned rows of files as the files of a tag command, an export
+// going into exportDir.
+std::vector<TagFile> TagFilesOf(const WorkingDirectory& files, const wxString& exportDir);
+
+// Binds tag to the head revision of each file. True when at least one
+// archive took the name.
+bool TagHeads(const ToolSettings& settings, const std::vector<TagFile>& files, const wxString& tag,
+              ToolProblems& problems);
+
+// Writes each file whose archive binds tag (letter case ignored) as the
+// tag left it to its export path (its folder made as needed), writable as
+// the umask allows, dated like the revision.
+void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& files,
+                  const wxString& tag, ToolProblems& problems);
 
 // Whether an export into dir would overwrite a regular file there.
 bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir);
-
-// Writes every versioned file whose archive binds tag (letter case ignored)
-// as the tag left it into dir, in its folder below dir as below the listed
-// directory (made as needed), writable as the umask allows, dated like the
-// revision.
-void ExportTag(const ToolSettings& settings, const WorkingDirectory& files, const wxString& tag,
-               const wxString& dir, ToolProblems& problems);
 
 // The revision that the archive of the working file binds tag to (letter
 // case ignored); empty when there is none.

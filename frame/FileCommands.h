@@ -22,9 +22,6 @@ class wxWindow;
 class FileCommands
 {
 public:
-    // Where the commands are carried out, with the tools as given.
-    using WorkMaker = std::function<std::shared_ptr<FileWork>(const ToolSettings&)>;
-
     // owner is the window the dialogs and messages go over; work gives
     // what carries the commands out on the listed files.
     FileCommands(wxWindow* owner, const UserSettings& settings, const MessageHistory& messages,

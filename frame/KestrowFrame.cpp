@@ -44,14 +44,16 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages,
                      [this](const ToolSettings& tools) { return m_place->Work(tools); }),
-      m_tagCommands(this, settings), m_refresher({[this](const TouchedFiles& touched) {
-                                                      if (FilesAtHand())
-                                                          OnFilesTouched(touched);
-                                                  },
-                                                  [this] {
-                                                      if (FilesAtHand())
-                                                          RefreshChangedRows();
-                                                  }}),
+      m_tagCommands(this, settings,
+                    [this](const ToolSettings& tools) { return m_place->Work(tools); }),
+      m_refresher({[this](const TouchedFiles& touched) {
+                       if (FilesAtHand())
+                           OnFilesTouched(touched);
+                   },
+                   [this] {
+                       if (FilesAtHand())
+                           RefreshChangedRows();
+                   }}),
       m_opener(
           this, settings,
           [this](std::shared_ptr<Place> place, const wxString& dir) {
@@ -286,6 +288,7 @@ void KestrowFrame::OnPlaceLost(unsigned opening)
         return;
     m_lostAddress = ListedAddress();
     ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()));
+    UpdateButtons();
     m_opener.Open(m_lostAddress, true);
 }
 
@@ -435,9 +438,10 @@ AllowedCommands KestrowFrame::Allowed() const
 
 void KestrowFrame::UpdateButtons()
 {
-    const bool versioned = FilesAtHand() && m_lostAddress.empty() && m_files.AnyVersioned();
+    // The log reads the archives here.
+    const bool versioned = m_lostAddress.empty() && m_files.AnyVersioned();
     m_buttonTags->Enable(versioned);
-    m_buttonLog->Enable(versioned);
+    m_buttonLog->Enable(versioned && FilesAtHand());
     const std::vector<uint32_t> statuses = m_view.SelectedStatuses();
     const AllowedCommands allowed = Allowed();
     m_buttonCheckIn->Enable(allowed.checkIn);

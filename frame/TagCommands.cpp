@@ -24,8 +24,8 @@ bool IsSameDirectory(const wxString& one, const wxString& other)
 
 } // namespace
 
-TagCommands::TagCommands(wxWindow* owner, const UserSettings& settings)
-    : m_owner(owner), m_settings(settings)
+TagCommands::TagCommands(wxWindow* owner, const UserSettings& settings, WorkMaker work)
+    : m_owner(owner), m_settings(settings), m_work(std::move(work))
 {}
 
 bool TagCommands::Run(WorkingDirectory& files)
@@ -48,7 +48,8 @@ void TagCommands::AddTag(WorkingDirectory& files, const wxString& tag)
     }
     wxBusyCursor busy;
     ToolProblems problems;
-    ::AddTag(m_settings.Tools(), files, tag, problems);
+    if (m_work(m_settings.Tools())->AddTag(TagFilesOf(files, wxString()), tag, problems))
+        files.AddTagName(tag);
     ReportProblems(m_owner, problems);
 }
 
@@ -61,7 +62,7 @@ bool TagCommands::ExportTag(const WorkingDirectory& files, const wxString& tag, 
         return false;
     wxBusyCursor busy;
     ToolProblems problems;
-    ::ExportTag(m_settings.Tools(), files, tag, dir, problems);
+    m_work(m_settings.Tools())->ExportTag(TagFilesOf(files, dir), tag, problems);
     ReportProblems(m_owner, problems);
     return IsSameDirectory(dir, files.Directory());
 }

@@ -3,6 +3,7 @@
 #ifndef KESTROW_FRAME_TAGCOMMANDS_H
 #define KESTROW_FRAME_TAGCOMMANDS_H
 
+#include "FileWork.h"
 #include "UserSettings.h"
 #include "WorkingDirectory.h"
 
@@ -14,8 +15,9 @@ class wxWindow;
 class TagCommands
 {
 public:
-    // owner is the window the dialogs and messages go over.
-    TagCommands(wxWindow* owner, const UserSettings& settings);
+    // owner is the window the dialogs and messages go over; work gives
+    // what carries the commands out on the listed files.
+    TagCommands(wxWindow* owner, const UserSettings& settings, WorkMaker work);
 
     // Shows the dialog and runs what the user chose. Returns true when the
     // listed directory must be listed again: an export into it rolled its
@@ -28,6 +30,7 @@ private:
 
     wxWindow* m_owner;
     const UserSettings& m_settings;
+    const WorkMaker m_work;
 };
 
 #endif

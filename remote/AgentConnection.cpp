@@ -366,7 +366,7 @@ bool AgentConnection::Take(const Message& message)
     if (message.kind == MessageKind::Rows && listing.rows)
         listing.rows(message.rows);
     else if (message.kind == MessageKind::End && listing.ended)
-        listing.ended(message.unreadable);
+        listing.ended(message.unreadable, message.tags);
     else if (message.kind == MessageKind::Failure && listing.failed)
         listing.failed(message.text);
     else if (message.kind == MessageKind::Changed && listing.changed)

@@ -39,7 +39,8 @@ public:
     struct Listing
     {
         std::function<void(std::vector<FileRow>)> rows;
-        std::function<void(std::vector<std::string> unreadable)> ended;
+        std::function<void(std::vector<std::string> unreadable, std::vector<std::string> tags)>
+            ended;
         std::function<void(const std::string& why)> failed;
         std::function<void(std::vector<FileRow>)> changed = {};
         std::function<void(std::vector<FileRow>)> gone = {};

@@ -106,7 +106,7 @@ void PackDone(Packer& packer, const Message& message)
     PackBytes(packer, message.archive);
     packer.pack_array(static_cast<uint32_t>(message.looks.size()));
     for (const FileLook& look : message.looks) {
-        packer.pack_array(7);
+        packer.pack_array(8);
         packer.pack(look.uncheckedChanges);
         packer.pack(look.hardLinked);
         packer.pack(look.writable);
@@ -114,6 +114,7 @@ void PackDone(Packer& packer, const Message& message)
         packer.pack(look.lockFileSince);
         PackText(packer, look.created.revision);
         packer.pack(look.created.newBranch);
+        PackText(packer, look.taggedRevision);
     }
 }
 
@@ -140,6 +141,9 @@ void PackWork(Packer& packer, const Message& message)
     packer.pack(order.lock);
     packer.pack(order.now);
     PackText(packer, order.revision);
+    packer.pack_array(static_cast<uint32_t>(order.revisions.size()));
+    for (const wxString& revision : order.revisions)
+        PackText(packer, revision);
     packer.pack(message.useRcsSubdir);
 }
 
@@ -314,6 +318,7 @@ public:
             look.Integer(read.lockFileSince);
             look.Text(read.created.revision);
             look.Flag(read.created.newBranch);
+            look.Text(read.taggedRevision);
             items.m_ok = items.m_ok && look.Ok();
         });
     }
@@ -336,7 +341,7 @@ public:
         uint32_t operation = 0;
         Integer(operation);
         m_ok = m_ok && operation >= static_cast<uint32_t>(Operation::CheckIn) &&
-               operation <= static_cast<uint32_t>(Operation::CheckOutForWork);
+               operation <= static_cast<uint32_t>(Operation::AddTag);
         order.operation = static_cast<Operation>(operation);
         Targets(order.files);
         Text(order.choices.text);
@@ -351,6 +356,9 @@ public:
         Flag(order.lock);
         Integer(order.now);
         Text(order.revision);
+        wxArrayString revisions;
+        Texts(revisions);
+        order.revisions.assign(revisions.begin(), revisions.end());
         Flag(message.useRcsSubdir);
     }
 
@@ -410,12 +418,15 @@ std::string Encode(const Message& message)
             PackRow(packer, row);
         break;
     case MessageKind::End:
-        packer.pack_array(3);
+        packer.pack_array(4);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         packer.pack_array(static_cast<uint32_t>(message.unreadable.size()));
         for (const std::string& folder : message.unreadable)
             PackBytes(packer, folder);
+        packer.pack_array(static_cast<uint32_t>(message.tags.size()));
+        for (const std::string& tag : message.tags)
+            PackBytes(packer, tag);
         break;
     case MessageKind::Cancel:
         packer.pack_array(2);
@@ -429,17 +440,18 @@ std::string Encode(const Message& message)
         PackBytes(packer, message.text);
         break;
     case MessageKind::Work:
-        packer.pack_array(13);
+        packer.pack_array(14);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         PackWork(packer, message);
         break;
     case MessageKind::Look:
-        packer.pack_array(4);
+        packer.pack_array(5);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         PackTargets(packer, message.order.files);
         packer.pack(message.lookFor);
+        PackText(packer, message.tag);
         break;
     case MessageKind::Done:
         packer.pack_array(16);
@@ -501,6 +513,10 @@ bool Decode(const std::string& bytes, Message& message)
             message.unreadable.emplace_back();
             items.Bytes(message.unreadable.back());
         });
+        fields.Each([&message](Fields& items) {
+            message.tags.emplace_back();
+            items.Bytes(message.tags.back());
+        });
         break;
     case MessageKind::Cancel:
         break;
@@ -513,6 +529,7 @@ bool Decode(const std::string& bytes, Message& message)
     case MessageKind::Look:
         fields.Targets(message.order.files);
         fields.Integer(message.lookFor);
+        fields.Text(message.tag);
         break;
     case MessageKind::Done:
         fields.Done(message);

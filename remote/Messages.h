@@ -51,10 +51,12 @@ struct Message
     bool watch = false;
     std::vector<FileRow> rows;           // Rows, Changed, Gone; ids not given
     std::vector<std::string> unreadable; // End: folders, relative to the listed one
+    std::vector<std::string> tags;       // End: the symbolic names met in the archives
     std::string text;                    // Failure
     WorkOrder order;                     // Work; its files also Look's
     bool useRcsSubdir = true;            // Work: where new archives go
     uint32_t lookFor = 0;                // Look: LookFor flags
+    wxString tag;                        // Look, with LookAtTag
     ToolProblems problems;               // Done
     std::vector<FileLook> looks;         // Done, for a Look
     // Read, History, Merge (older and newer), Archive: the file, and what

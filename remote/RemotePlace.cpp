@@ -8,7 +8,10 @@
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include <condition_variable>
 #include <deque>
@@ -28,6 +31,7 @@ struct Heard
     std::condition_variable came;
     std::deque<std::vector<FileRow>> batches;
     std::vector<std::string> unreadable;
+    std::vector<std::string> tags;
     bool over = false;
     std::string failure;
 
@@ -39,9 +43,10 @@ struct Heard
             self->batches.push_back(std::move(rows));
             self->came.notify_one();
         };
-        listing.ended = [self](std::vector<std::string> folders) {
+        listing.ended = [self](std::vector<std::string> folders, std::vector<std::string> tags) {
             const std::lock_guard<std::mutex> lock(self->mutex);
             self->unreadable = std::move(folders);
+            self->tags = std::move(tags);
             self->over = true;
             self->came.notify_one();
         };
@@ -82,29 +87,19 @@ public:
 
     ToolProblems Run(const WorkOrder& order) override
     {
-        Message work;
-        work.kind = MessageKind::Work;
-        work.order = order;
-        work.useRcsSubdir = m_tools.useRcsSubdir;
-        Message done;
-        std::string why;
-        if (m_place->Ask(work, done, why))
-            return done.problems;
-        ToolProblems unfinished;
-        unfinished.Refuse(wxString::Format(_("%s The command may not have finished for:"),
-                                           wxString::FromUTF8(why)));
-        for (const FileTarget& file : order.files)
-            unfinished.Refuse(file.Path());
-        return unfinished;
+        ToolProblems problems;
+        RunTaking(order, problems);
+        return problems;
     }
 
     std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
-                               ToolProblems& problems) override
+                               ToolProblems& problems, const wxString& tag) override
     {
         Message look;
         look.kind = MessageKind::Look;
         look.order.files = files;
         look.lookFor = lookFor;
+        look.tag = tag;
         Message done;
         std::string why;
         if (!m_place->Ask(look, done, why)) {
@@ -239,6 +234,51 @@ public:
         return copy;
     }
 
+    // Each tagged revision's text comes over the connection and is saved
+    // here.
+    void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
+                   ToolProblems& problems) override
+    {
+        std::vector<FileTarget> targets;
+        for (const TagFile& file : files)
+            targets.push_back(file.file);
+        const std::vector<FileLook> looks = Look(targets, LookAtTag, problems, tag);
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (looks[i].taggedRevision.empty())
+                continue;
+            ComparedPair pair;
+            if (!ReadPair({files[i].file, std::string(ToBytes(files[i].file.name)), wxString(),
+                           looks[i].taggedRevision},
+                          pair, problems))
+                continue;
+            wxLogNull quiet;
+            wxFileName::Mkdir(wxPathOnly(files[i].exportPath), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+            const SavedRevision saved = SaveTextAs(pair.newer.bytes, files[i].exportPath);
+            if (!saved.failure.empty())
+                problems.Refuse(files[i].exportPath + ": " + saved.failure);
+        }
+    }
+
+protected:
+    bool RunTaking(const WorkOrder& order, ToolProblems& problems) override
+    {
+        Message work;
+        work.kind = MessageKind::Work;
+        work.order = order;
+        work.useRcsSubdir = m_tools.useRcsSubdir;
+        Message done;
+        std::string why;
+        if (m_place->Ask(work, done, why)) {
+            problems.Include(done.problems);
+            return done.read;
+        }
+        problems.Refuse(wxString::Format(_("%s The command may not have finished for:"),
+                                         wxString::FromUTF8(why)));
+        for (const FileTarget& file : order.files)
+            problems.Refuse(file.Path());
+        return false;
+    }
+
 private:
     // Sends a request about one file; false, with why noted, when no
     // answer came.
@@ -317,8 +357,14 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
             break;
     }
     const std::vector<std::string> unreadable = std::move(heard->unreadable);
+    std::vector<std::string> tags = std::move(heard->tags);
     const std::string failure = heard->failure;
     lock.unlock();
+    if (!tags.empty()) {
+        FolderRows named;
+        named.tagNames = std::move(tags);
+        steps.hand(std::move(named));
+    }
     for (const std::string& folder : unreadable) {
         FolderRows none;
         none.folder = folder;

@@ -94,9 +94,7 @@ TEST_F(PartsTest, FileCommandsCheckInAMixedSetAndNameTheFilesToReadAgain)
     const std::vector<FileId> ids = {IdOf("changed.txt"), IdOf("gone.txt"), IdOf("new.txt")};
     std::remove(File("gone.txt").c_str());
     m_files.Relist({[](size_t) {}, [](size_t) {}, [](size_t) {}});
-    FileCommands commands(m_owner, App().m_settings, Messages(), [](const ToolSettings& tools) {
-        return std::make_shared<LocalWork>(tools);
-    });
+    FileCommands commands(m_owner, App().m_settings, Messages(), LocalWorkMaker());
 
     WhenShown<KestrowCheckIn>(
         [](KestrowCheckIn& dialog) { Press(CheckInAccess(&dialog).Cancel()); });
@@ -130,7 +128,7 @@ TEST_F(PartsTest, TagCommandsAskForAListingOnlyAfterAnExportIntoIt)
     RunRcs({"rcs", "-q", "-nREL:1.1", File("a.txt")}, TestUser);
     ASSERT_TRUE(m_files.Scan(Wx(m_dir)));
     MakeDirectory(Path("elsewhere"));
-    TagCommands commands(m_owner, App().m_settings);
+    TagCommands commands(m_owner, App().m_settings, LocalWorkMaker());
     ExpectMessage overwrite("One or more files already exists in the output directory.\nContinue "
                             "(and overwrite these files)?.",
                             wxID_YES);

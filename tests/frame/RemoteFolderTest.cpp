@@ -7,6 +7,7 @@
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
+#include "KestrowTags.h"
 #include "KestrowAnnotations.h"
 #include "Modal.h"
 #include "Process.h"
@@ -110,13 +111,12 @@ TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
         EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
         EXPECT_EQ(W().ComboPath()->GetString(0), wxString::FromUTF8(address));
         EXPECT_FALSE(W().PlaceLine()->IsShown());
-        // The place carries out the commands on files; the log and tags of
-        // the whole folder read its archives here.
+        // The place carries out the commands; the log reads the archives
+        // here.
         Select(RowOf("hosts"));
-        EXPECT_TRUE(W().CheckOut()->IsEnabled());
-        EXPECT_TRUE(W().History()->IsEnabled());
-        for (wxButton* reading : {W().Log(), W().Tags()})
-            EXPECT_FALSE(reading->IsEnabled()) << reading->GetLabel();
+        for (wxButton* command : {W().CheckOut(), W().History(), W().Tags()})
+            EXPECT_TRUE(command->IsEnabled()) << command->GetLabel();
+        EXPECT_FALSE(W().Log()->IsEnabled());
         W().f->Destroy();
         Flush();
     }
@@ -445,6 +445,63 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
         30000));
     EXPECT_EQ(Cell(RowOf("caf\xe9"), FileListModel::ColumnStatus), "Not versioned");
     EXPECT_NE(RowOf("late.txt"), -1) << "the rows are read again";
+}
+
+// A tag added through the window elsewhere binds every versioned file's
+// head there; a listing brings the archives' tags along, and the tagged
+// state exported comes here as the tag left it.
+TEST_F(RemoteFolderTest, TagsAreAddedThereAndExportedHere)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string hosts = m_dir + "/hosts";
+    RunRcs({"co", "-q", "-l", hosts}, TestUser);
+    AppendToFile(hosts, "192.0.2.1 later\n");
+    RunRcs({"ci", "-q", "-u", "-mLater", hosts}, TestUser);
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.subfolders = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    ASSERT_TRUE(W().Tags()->IsEnabled());
+
+    TestModalHook noMessages;
+    WhenShown<KestrowTags>([](KestrowTags& dialog) {
+        TagsAccess controls(&dialog);
+        controls.Text()->SetValue("REL_1");
+        Press(controls.Add());
+    });
+    Click(W().Tags());
+    noMessages.CheckUnmetExpectations();
+    for (const char* file : {"hosts", "ssh/sshd_config"}) {
+        const std::string symbols = RunProgram({"/usr/bin/rlog", "-h", m_dir + "/" + file}).output;
+        EXPECT_NE(symbols.find("symbolic names:\n\tREL_1: "), std::string::npos) << symbols;
+    }
+    EXPECT_NE(RunProgram({"/usr/bin/rlog", "-h", hosts}).output.find("REL_1: 1.2"),
+              std::string::npos);
+
+    // The tag as a listing elsewhere finds it.
+    W().f->Destroy();
+    Flush();
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    const std::string out = Path("exported");
+    TestModalHook hook;
+    ExpectDirectoryChoice choose(wxString::FromUTF8(out), wxString::FromUTF8(m_dir));
+    hook.AddExpectation(choose);
+    WhenShown<KestrowTags>([](KestrowTags& dialog) {
+        TagsAccess controls(&dialog);
+        const int index = controls.Choice()->FindString("REL_1");
+        ASSERT_NE(index, wxNOT_FOUND);
+        controls.Choice()->SetSelection(index);
+        wxCommandEvent choice(wxEVT_CHOICE, controls.Choice()->GetId());
+        choice.SetEventObject(controls.Choice());
+        controls.Choice()->ProcessWindowEvent(choice);
+        Press(controls.Export());
+    });
+    MakeDirectory(out);
+    Click(W().Tags());
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(out + "/hosts"), ReadFile(hosts));
+    EXPECT_EQ(ReadFile(out + "/ssh/sshd_config"), ReadFile(m_dir + "/ssh/sshd_config"));
+    EXPECT_FALSE(PathExists(out + "/caf\xe9")) << "not versioned";
 }
 
 // The agent killed on the other machine: the rows stay, the line below the

@@ -133,7 +133,7 @@ protected:
                             names.push_back(row.folder + "|" + row.name + "|" +
                                             std::to_string(row.status));
                     },
-                    [this](std::vector<std::string> folders) {
+                    [this](std::vector<std::string> folders, std::vector<std::string>) {
                         const std::lock_guard<std::mutex> lock(mutex);
                         unreadable = std::move(folders);
                         ended = true;

@@ -73,6 +73,7 @@ std::vector<Message> Samples()
     end.kind = MessageKind::End;
     end.request = 7;
     end.unreadable = {"", std::string("a\0b", 3)};
+    end.tags = {"REL_1", "caf\xe9"};
     Message cancel;
     cancel.kind = MessageKind::Cancel;
     cancel.request = 7;
@@ -104,6 +105,7 @@ void ExpectSame(const Message& read, const Message& written)
     for (size_t i = 0; i < read.rows.size(); ++i)
         EXPECT_EQ(Described(read.rows[i]), Described(written.rows[i]));
     EXPECT_EQ(read.unreadable, written.unreadable);
+    EXPECT_EQ(read.tags, written.tags);
     EXPECT_EQ(read.text, written.text);
 }
 

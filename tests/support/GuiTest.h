@@ -33,6 +33,11 @@ protected:
     ToolSettings Tools() { return App().m_settings.Tools(); }
     // The commands carried out here, with those tools.
     std::shared_ptr<FileWork> Work() { return std::make_shared<LocalWork>(Tools()); }
+    // What makes the commands carried out here.
+    static WorkMaker LocalWorkMaker()
+    {
+        return [](const ToolSettings& tools) { return std::make_shared<LocalWork>(tools); };
+    }
     MessageHistory Messages() { return MessageHistory(App().MessagesPath()); }
 
     // Queues an action on the dialog of type Dialog that is about to be
