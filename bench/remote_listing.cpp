@@ -11,6 +11,7 @@
 
 #include "AgentConnection.h"
 #include "Corpus.h"
+#include "Messages.h"
 #include "RemoteAddress.h"
 #include "RemotePlace.h"
 #include "SshServer.h"
@@ -74,7 +75,7 @@ Listed ListThere(AgentConnection& connection, const fs::path& dir, bool subfolde
                              listed.firstRows = SecondsSince(start);
                          listed.rows += rows.size();
                      },
-                     [&](std::vector<std::string>, std::vector<std::string>) {
+                     [&](const Message&) {
                          const std::lock_guard<std::mutex> lock(mutex);
                          ended = true;
                          over.notify_all();

@@ -155,6 +155,8 @@ private:
     {
         if (message.kind == MessageKind::List)
             StartListing(message);
+        else if (message.kind == MessageKind::Log)
+            StartLog(message);
         else if (message.kind == MessageKind::Work || message.kind == MessageKind::Look ||
                  message.kind == MessageKind::Read || message.kind == MessageKind::History ||
                  message.kind == MessageKind::Merge || message.kind == MessageKind::Archive)
@@ -181,6 +183,15 @@ private:
             return Fail(request.request, Filled(_("%s is not an absolute folder"), {request.dir}));
         Start(request.request, [this, request](const std::atomic<bool>& stop) {
             ServeListing(request, stop, [this](const Message& message) { Send(message); });
+        });
+    }
+
+    void StartLog(const Message& request)
+    {
+        if (request.dir.empty() || request.dir.front() != '/' || request.dir.back() != '/')
+            return Fail(request.request, Filled(_("%s is not an absolute folder"), {request.dir}));
+        Start(request.request, [this, request](const std::atomic<bool>& stop) {
+            ServeLog(request, stop, [this](const Message& message) { Send(message); });
         });
     }
 

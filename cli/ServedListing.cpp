@@ -2,6 +2,7 @@
 
 #include "ServedListing.h"
 
+#include "ChangeLog.h"
 #include "FolderNotices.h"
 #include "Refresher.h"
 #include "TextBytes.h"
@@ -236,4 +237,38 @@ void ServeListing(const Message& request, const std::atomic<bool>& stop,
     ListWatched(request, stop, files, notices, end, send);
     send(end);
     Watch(request, stop, files, notices, send);
+}
+
+void ServeLog(const Message& request, const std::atomic<bool>& stop,
+              const std::function<void(const Message&)>& send)
+{
+    Message end;
+    end.kind = MessageKind::End;
+    end.request = request.request;
+    Message revisions;
+    revisions.kind = MessageKind::Revisions;
+    revisions.request = request.request;
+    ChangeLogSteps steps;
+    steps.stopped = [&stop] { return stop.load(); };
+    steps.subfolders = request.subfolders;
+    steps.hand = [&](std::vector<LoggedRevision> batch) {
+        for (LoggedRevision& revision : batch) {
+            revisions.revisions.push_back(std::move(revision));
+            if (revisions.revisions.size() >= RowsPerMessage) {
+                send(revisions);
+                revisions.revisions.clear();
+            }
+        }
+    };
+    steps.unreadableFolder = [&end](const std::string& folder) {
+        end.unreadable.push_back(folder);
+    };
+    steps.unreadableArchive = [&end](const std::string& path, const std::string& archive) {
+        end.unreadableArchives.push_back(path);
+        end.unreadableArchives.push_back(archive);
+    };
+    ReadChangeLog(request.dir, steps, LogReaders());
+    if (!revisions.revisions.empty() && !stop.load())
+        send(revisions);
+    send(end);
 }

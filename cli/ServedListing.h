@@ -1,5 +1,5 @@
-// The agent's answer to a listing: the rows as they are read, and, when
-// asked, the files watched afterwards.
+// The agent's answer to a listing (the rows as they are read, and, when
+// asked, the files watched afterwards) and to a log.
 
 #ifndef KESTROW_CLI_SERVEDLISTING_H
 #define KESTROW_CLI_SERVEDLISTING_H
@@ -19,5 +19,11 @@
 // thread.
 void ServeListing(const Message& request, const std::atomic<bool>& stop,
                   const std::function<void(const Message&)>& send);
+
+// Answers the Log request: every revision below its folder, as
+// ReadChangeLog reads them, in Revisions as they are read, then its End
+// with the folders and archives that could not be read.
+void ServeLog(const Message& request, const std::atomic<bool>& stop,
+              const std::function<void(const Message&)>& send);
 
 #endif

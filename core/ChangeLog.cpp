@@ -688,9 +688,14 @@ void ReadChangeLog(const std::string& dir, const ChangeLogSteps& steps, unsigned
     LogReading(dir, steps).Run(readers);
 }
 
-void ReadChangeSets(const std::string& dir, bool subfolders, const std::function<bool()>& stopped,
-                    const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand,
-                    unsigned readers)
+unsigned LogReaders()
+{
+    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void ReadChangeSets(const std::function<void(const ChangeLogSteps&)>& read, bool subfolders,
+                    const std::function<bool()>& stopped,
+                    const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand)
 {
     using Clock = std::chrono::steady_clock;
     ChangeSetGrouping grouping;
@@ -725,7 +730,7 @@ void ReadChangeSets(const std::string& dir, bool subfolders, const std::function
     steps.unreadableArchive = [&unreadable](const std::string& path, const std::string&) {
         unreadable.push_back(path);
     };
-    ReadChangeLog(dir, steps, readers);
+    read(steps);
     if (!stopped())
         handSets(true);
 }

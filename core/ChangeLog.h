@@ -144,15 +144,6 @@ struct ChangeLogSnapshot
     bool complete = false;               // every archive is read
 };
 
-// Reads the log as ReadChangeLog does and hands over its change sets as
-// they grow: the first revisions at once, then grouped anew when the
-// revisions have doubled (at most ten times a second) or a second has
-// passed, and once more when every archive is read, so that a large tree
-// costs no more than a few groupings.
-void ReadChangeSets(const std::string& dir, bool subfolders, const std::function<bool()>& stopped,
-                    const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand,
-                    unsigned readers);
-
 // What reading a change log is told and asked as it goes: on the thread
 // that reads the log, but for stopped, which its walking and reading
 // threads ask too.
@@ -174,6 +165,19 @@ struct ChangeLogSteps
 // revisions are handed over as they are read, in batches, at least every
 // tenth of a second while any come.
 void ReadChangeLog(const std::string& dir, const ChangeLogSteps& steps, unsigned readers);
+
+// How many threads read a log's archives on this machine.
+unsigned LogReaders();
+
+// Reads the log with read (as ReadChangeLog does, here or elsewhere) and
+// hands over its change sets as
+// they grow: the first revisions at once, then grouped anew when the
+// revisions have doubled (at most ten times a second) or a second has
+// passed, and once more when every archive is read, so that a large tree
+// costs no more than a few groupings.
+void ReadChangeSets(const std::function<void(const ChangeLogSteps&)>& read, bool subfolders,
+                    const std::function<bool()>& stopped,
+                    const std::function<void(std::shared_ptr<const ChangeLogSnapshot>)>& hand);
 
 // Reads every revision of the one file name in dir (bytes, with its
 // trailing slash) into revisions; false when its archive cannot be read

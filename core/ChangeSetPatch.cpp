@@ -1,5 +1,5 @@
-// Making a set's patch: both revisions of each file taken out with co,
-// then compared.
+// Making a set's patch: both revisions of each file taken out, then
+// compared.
 
 #include "ChangeSetPatch.h"
 
@@ -7,8 +7,7 @@
 #include "TextBytes.h"
 #include "TextComparison.h"
 
-ChangeSetPatch MakeChangeSetPatch(const ToolSettings& settings, const std::string& dir,
-                                  const ChangeSet& set)
+ChangeSetPatch MakeChangeSetPatch(FileWork& work, const std::string& dir, const ChangeSet& set)
 {
     ChangeSetPatch patch;
     patch.complete = true;
@@ -22,7 +21,7 @@ ChangeSetPatch MakeChangeSetPatch(const ToolSettings& settings, const std::strin
             FromBytes(revision.from.c_str()),
             FromBytes(revision.revision.c_str())};
         ComparedPair pair;
-        if (!ReadComparedPair(settings, request, pair, patch.problems)) {
+        if (!work.ReadPair(request, pair, patch.problems)) {
             patch.complete = false;
             continue;
         }

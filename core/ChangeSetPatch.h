@@ -4,6 +4,7 @@
 #define KESTROW_CORE_CHANGESETPATCH_H
 
 #include "ChangeLog.h"
+#include "FileWork.h"
 #include "RcsTools.h"
 
 #include <string>
@@ -22,8 +23,7 @@ struct ChangeSetPatch
 // (bytes, with its trailing slash) and the revisions' dates, so that
 // `patch -p0` in a folder that holds the older texts (as co writes them,
 // keywords expanded) makes the newer ones. A file's first revision is made
-// from nothing: its diff adds every line.
-ChangeSetPatch MakeChangeSetPatch(const ToolSettings& settings, const std::string& dir,
-                                  const ChangeSet& set);
+// from nothing: its diff adds every line. The texts are read by work.
+ChangeSetPatch MakeChangeSetPatch(FileWork& work, const std::string& dir, const ChangeSet& set);
 
 #endif

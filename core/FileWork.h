@@ -3,6 +3,7 @@
 #ifndef KESTROW_CORE_FILEWORK_H
 #define KESTROW_CORE_FILEWORK_H
 
+#include "ChangeLog.h"
 #include "Comparisons.h"
 #include "FileHistory.h"
 #include "FileOperations.h"
@@ -123,6 +124,10 @@ public:
     virtual void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                            ToolProblems& problems) = 0;
 
+    // Every revision below dir (bytes, with its trailing slash), as
+    // ReadChangeLog reads them, on the calling thread.
+    virtual void ReadLog(const std::string& dir, const ChangeLogSteps& steps) = 0;
+
 protected:
     // Carries an order out and tells whether it took (an AddTag: whether
     // an archive took the tag).
@@ -192,6 +197,10 @@ public:
                    ToolProblems& problems) override
     {
         ExportTagged(m_tools, files, tag, problems);
+    }
+    void ReadLog(const std::string& dir, const ChangeLogSteps& steps) override
+    {
+        ReadChangeLog(dir, steps, LogReaders());
     }
 
 protected:

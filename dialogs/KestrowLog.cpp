@@ -17,22 +17,12 @@
 #include <algorithm>
 #include <thread>
 
-namespace {
-
-// The folders a log reads ahead, one a processor.
-unsigned Readers()
-{
-    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-}
-
-} // namespace
-
 KestrowLog::KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
-                       const ToolSettings& tools)
-    : LogWindow(parent), m_dir(dir), m_subfolders(subfolders), m_tools(tools),
+                       std::shared_ptr<FileWork> work)
+    : LogWindow(parent), m_dir(dir), m_subfolders(subfolders), m_work(std::move(work)),
       m_sets(new ChangeSetListModel), m_files(new SetFilesModel),
-      m_work({[this](std::vector<Snapshot>& snapshots) { TakeSnapshots(snapshots); },
-              [this] { ReadingEnded(); }})
+      m_reading({[this](std::vector<Snapshot>& snapshots) { TakeSnapshots(snapshots); },
+                 [this] { ReadingEnded(); }})
 {
     m_listSets->AssociateModel(m_sets.get());
     m_listFiles->AssociateModel(m_files.get());
@@ -40,7 +30,7 @@ KestrowLog::KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
 
 KestrowLog::~KestrowLog()
 {
-    m_work.Stop();
+    m_reading.Stop();
     // The models read the log, which goes before the lists do.
     m_listFiles->AssociateModel(nullptr);
     m_listSets->AssociateModel(nullptr);
@@ -51,11 +41,11 @@ void KestrowLog::OnInitDialog(wxInitDialogEvent&)
     SetTitle(wxString::Format(_("Log of %s"), m_dir));
     const std::string dir = std::string(ToBytes(m_dir)) + "/";
     const bool subfolders = m_subfolders;
-    const unsigned readers = Readers();
-    m_work.Start([dir, subfolders, readers](BackgroundWork<Snapshot>::Channel& channel) {
-        ReadChangeSets(
-            dir, subfolders, [&channel] { return channel.Stopped(); },
-            [&channel](Snapshot snapshot) { channel.Hand(std::move(snapshot)); }, readers);
+    const std::shared_ptr<FileWork> work = m_work;
+    m_reading.Start([dir, subfolders, work](BackgroundWork<Snapshot>::Channel& channel) {
+        ReadChangeSets([&work, &dir](const ChangeLogSteps& steps) { work->ReadLog(dir, steps); },
+                       subfolders, [&channel] { return channel.Stopped(); },
+                       [&channel](Snapshot snapshot) { channel.Hand(std::move(snapshot)); });
     });
     ShowProgress();
     EnableButtons();
@@ -80,7 +70,7 @@ void KestrowLog::ReadingEnded()
 
 void KestrowLog::OnStop(wxCommandEvent&)
 {
-    m_work.Stop();
+    m_reading.Stop();
     m_stopped = true;
     ShowProgress();
 }
@@ -152,7 +142,7 @@ void KestrowLog::ShowProgress()
         wxString::Format(wxPLURAL("%zu change", "%zu changes", sets), sets) + ", " +
         wxString::Format(wxPLURAL("%zu revision", "%zu revisions", revisions), revisions);
     wxString line;
-    if (m_work.Running())
+    if (m_reading.Running())
         line = wxString::Format(_("Reading the archives: %s so far"), counts);
     else if (m_stopped)
         line = wxString::Format(_("Stopped: %s"), counts);
@@ -165,7 +155,7 @@ void KestrowLog::ShowProgress()
                                              "%zu archives or folders cannot be read", unreadable),
                                     unreadable);
     m_staticProgress->SetLabel(line);
-    m_btnStop->Show(m_work.Running());
+    m_btnStop->Show(m_reading.Running());
     m_staticProgress->GetContainingSizer()->Layout();
 }
 
@@ -213,8 +203,8 @@ void KestrowLog::EnableButtons()
     const LoggedRevision* file = SelectedFile();
     m_btnSavePatch->Enable(SelectedSet() != nullptr);
     m_btnHistory->Enable(file != nullptr);
-    m_btnChanges->Enable(UsesBuiltInComparison(m_tools) ? SelectedSet() != nullptr
-                                                        : file && !file->from.empty());
+    m_btnChanges->Enable(UsesBuiltInComparison(m_work->Tools()) ? SelectedSet() != nullptr
+                                                                : file && !file->from.empty());
 }
 
 FileTarget KestrowLog::TargetOf(const LoggedRevision& file) const
@@ -229,7 +219,7 @@ void KestrowLog::OnChanges(wxCommandEvent&)
 {
     const ChangeSet* set = SelectedSet();
     const LoggedRevision* file = SelectedFile();
-    if (set && UsesBuiltInComparison(m_tools)) {
+    if (set && UsesBuiltInComparison(m_work->Tools())) {
         std::vector<ComparisonRequest> requests;
         size_t first = 0;
         for (const LoggedRevision& each : set->files) {
@@ -238,17 +228,16 @@ void KestrowLog::OnChanges(wxCommandEvent&)
             requests.push_back({TargetOf(each), each.Path(), FromBytes(each.from.c_str()),
                                 FromBytes(each.revision.c_str())});
         }
-        OpenComparisons(this, std::make_shared<LocalWork>(m_tools), m_dir, std::move(requests),
-                        first, m_tools.diffOrder);
+        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder);
         return;
     }
     if (!file || file->from.empty())
         return;
     const FileTarget target = TargetOf(*file);
     const Comparison comparison =
-        CompareRevisions(m_tools, target, file->from, wxString(file->revision));
+        m_work->CompareRevisions(target, file->from, wxString(file->revision));
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, target, comparison, file->from, file->revision, m_tools.diffOrder);
+    OpenComparison(this, target, comparison, file->from, file->revision, m_work->Tools().diffOrder);
 }
 
 void KestrowLog::OnSavePatch(wxCommandEvent&)
@@ -262,7 +251,7 @@ void KestrowLog::OnSavePatch(wxCommandEvent&)
     if (chooser.ShowModal() != wxID_OK)
         return;
     const ChangeSetPatch patch =
-        MakeChangeSetPatch(m_tools, std::string(ToBytes(m_dir)) + "/", *set);
+        MakeChangeSetPatch(*m_work, std::string(ToBytes(m_dir)) + "/", *set);
     ReportProblems(this, patch.problems);
     wxFFile out(chooser.GetPath(), "wb");
     if (!out.IsOpened() || !out.Write(patch.text.data(), patch.text.size()) || !out.Close())
@@ -275,12 +264,12 @@ void KestrowLog::OnHistory(wxCommandEvent&)
     const LoggedRevision* file = SelectedFile();
     if (!file)
         return;
-    KestrowHistory history(this, TargetOf(*file), std::make_shared<LocalWork>(m_tools));
+    KestrowHistory history(this, TargetOf(*file), m_work);
     history.ShowModal();
 }
 
 void KestrowLog::OnClose(wxCommandEvent&)
 {
-    m_work.Stop();
+    m_reading.Stop();
     EndModal(wxID_CANCEL);
 }

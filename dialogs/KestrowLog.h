@@ -7,7 +7,7 @@
 #include "ChangeLog.h"
 #include "ChangeSetModels.h"
 #include "LogWindow.h"
-#include "RcsTools.h"
+#include "FileWork.h"
 #include "WorkingDirectory.h"
 
 #include <functional>
@@ -23,11 +23,12 @@ class KestrowLog : public LogWindow
 {
 public:
     // dir: the listed folder, absolute, without a trailing slash.
-    KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders, const ToolSettings& tools);
+    KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
+               std::shared_ptr<FileWork> work);
     ~KestrowLog() override;
 
     // Whether the archives are still being read.
-    bool Reading() const { return m_work.Running(); }
+    bool Reading() const { return m_reading.Running(); }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -58,14 +59,15 @@ private:
 
     const wxString m_dir;
     const bool m_subfolders;
-    const ToolSettings m_tools;
+    const std::shared_ptr<FileWork>
+        m_work; // reads the log and its texts, runs the history's commands
     Snapshot m_log;
     bool m_stopped = false;
     bool m_selectedOnce = false;                 // a set was selected, by the window or the user
     const ChangeLogSnapshot* m_fitted = nullptr; // the log the columns were last fitted to
     wxObjectDataPtr<ChangeSetListModel> m_sets;
     wxObjectDataPtr<SetFilesModel> m_files;
-    BackgroundWork<Snapshot> m_work;
+    BackgroundWork<Snapshot> m_reading;
 };
 
 #endif

@@ -184,7 +184,7 @@ std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId 
 
 void FileCommands::Log(const WorkingDirectory& files, bool subfolders)
 {
-    KestrowLog log(m_owner, files.Directory(), subfolders, m_settings.Tools());
+    KestrowLog log(m_owner, files.Directory(), subfolders, Work());
     log.ShowModal();
 }
 

@@ -438,10 +438,9 @@ AllowedCommands KestrowFrame::Allowed() const
 
 void KestrowFrame::UpdateButtons()
 {
-    // The log reads the archives here.
     const bool versioned = m_lostAddress.empty() && m_files.AnyVersioned();
     m_buttonTags->Enable(versioned);
-    m_buttonLog->Enable(versioned && FilesAtHand());
+    m_buttonLog->Enable(versioned);
     const std::vector<uint32_t> statuses = m_view.SelectedStatuses();
     const AllowedCommands allowed = Allowed();
     m_buttonCheckIn->Enable(allowed.checkIn);

@@ -188,6 +188,15 @@ std::string AgentConnection::Unanswered(int exitStatus) const
     return Utf8(wxString::Format(_("%s did not answer."), wxString::FromUTF8(m_where)));
 }
 
+uint64_t AgentConnection::ReadLog(const std::string& dir, bool subfolders, Listing listing)
+{
+    Message log;
+    log.kind = MessageKind::Log;
+    log.dir = dir;
+    log.subfolders = subfolders;
+    return Stream(std::move(log), std::move(listing));
+}
+
 uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing listing, bool watch)
 {
     Message list;
@@ -195,6 +204,11 @@ uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing 
     list.dir = dir;
     list.subfolders = subfolders;
     list.watch = watch;
+    return Stream(std::move(list), std::move(listing));
+}
+
+uint64_t AgentConnection::Stream(Message list, Listing listing)
+{
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         list.request = m_nextRequest++;
@@ -366,13 +380,15 @@ bool AgentConnection::Take(const Message& message)
     if (message.kind == MessageKind::Rows && listing.rows)
         listing.rows(message.rows);
     else if (message.kind == MessageKind::End && listing.ended)
-        listing.ended(message.unreadable, message.tags);
+        listing.ended(message);
     else if (message.kind == MessageKind::Failure && listing.failed)
         listing.failed(message.text);
     else if (message.kind == MessageKind::Changed && listing.changed)
         listing.changed(message.rows);
     else if (message.kind == MessageKind::Gone && listing.gone)
         listing.gone(message.rows);
+    else if (message.kind == MessageKind::Revisions && listing.revisions)
+        listing.revisions(message.revisions);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #ifndef KESTROW_REMOTE_AGENTCONNECTION_H
 #define KESTROW_REMOTE_AGENTCONNECTION_H
 
+#include "ChangeLog.h"
 #include "FolderReading.h"
 #include "Framing.h"
 
@@ -39,11 +40,11 @@ public:
     struct Listing
     {
         std::function<void(std::vector<FileRow>)> rows;
-        std::function<void(std::vector<std::string> unreadable, std::vector<std::string> tags)>
-            ended;
+        std::function<void(const Message& end)> ended;
         std::function<void(const std::string& why)> failed;
         std::function<void(std::vector<FileRow>)> changed = {};
         std::function<void(std::vector<FileRow>)> gone = {};
+        std::function<void(std::vector<LoggedRevision>)> revisions = {}; // of a Log
     };
 
     // where: how the place is named to the user (a host), in messages.
@@ -74,6 +75,10 @@ public:
     // request's number, for Cancel. Once the connection is lost, the
     // listing fails at once.
     uint64_t List(const std::string& dir, bool subfolders, Listing listing, bool watch = false);
+    // Reads every revision below dir as ReadChangeLog does there; its
+    // revisions come to listing.revisions, its End with the folders and
+    // archives that could not be read.
+    uint64_t ReadLog(const std::string& dir, bool subfolders, Listing listing);
     // What a request answered once hears, on the connection's thread:
     // its answer (a Done), or why it failed. Exactly one of them.
     struct Asking
@@ -105,6 +110,8 @@ private:
         Silent,  // the stream ended, or was not the protocol, before a greeting
     };
 
+    // Sends a request answered by a stream (a List, a Log).
+    uint64_t Stream(Message request, Listing listing);
     void Read();
     bool TakeBytes(const char* bytes, size_t count);
     bool Take(const Message& message);

@@ -160,6 +160,8 @@ public:
     uint32_t Count() const { return m_ok ? m_array.via.array.size : 0; }
 
     uint32_t Read() const { return m_next; }
+    // Fails the reading when bad is true.
+    void Refuse(bool bad) { m_ok = m_ok && !bad; }
 
     const msgpack::object* Take()
     {
@@ -400,6 +402,7 @@ std::string Encode(const Message& message)
         PackBytes(packer, message.program);
         break;
     case MessageKind::List:
+    case MessageKind::Log:
         packer.pack_array(5);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
@@ -418,7 +421,7 @@ std::string Encode(const Message& message)
             PackRow(packer, row);
         break;
     case MessageKind::End:
-        packer.pack_array(4);
+        packer.pack_array(5);
         packer.pack(static_cast<uint32_t>(message.kind));
         packer.pack(message.request);
         packer.pack_array(static_cast<uint32_t>(message.unreadable.size()));
@@ -427,6 +430,25 @@ std::string Encode(const Message& message)
         packer.pack_array(static_cast<uint32_t>(message.tags.size()));
         for (const std::string& tag : message.tags)
             PackBytes(packer, tag);
+        packer.pack_array(static_cast<uint32_t>(message.unreadableArchives.size()));
+        for (const std::string& path : message.unreadableArchives)
+            PackBytes(packer, path);
+        break;
+    case MessageKind::Revisions:
+        packer.pack_array(3);
+        packer.pack(static_cast<uint32_t>(message.kind));
+        packer.pack(message.request);
+        packer.pack_array(static_cast<uint32_t>(message.revisions.size()));
+        for (const LoggedRevision& revision : message.revisions) {
+            packer.pack_array(7);
+            PackBytes(packer, revision.folder);
+            PackBytes(packer, revision.name);
+            PackBytes(packer, revision.revision);
+            PackBytes(packer, revision.from);
+            packer.pack(revision.date);
+            PackBytes(packer, revision.author);
+            PackBytes(packer, revision.message);
+        }
         break;
     case MessageKind::Cancel:
         packer.pack_array(2);
@@ -496,6 +518,7 @@ bool Decode(const std::string& bytes, Message& message)
         fields.Bytes(message.program);
         break;
     case MessageKind::List:
+    case MessageKind::Log:
         fields.Bytes(message.dir);
         fields.Flag(message.subfolders);
         fields.Flag(message.watch);
@@ -516,6 +539,28 @@ bool Decode(const std::string& bytes, Message& message)
         fields.Each([&message](Fields& items) {
             message.tags.emplace_back();
             items.Bytes(message.tags.back());
+        });
+        fields.Each([&message](Fields& items) {
+            message.unreadableArchives.emplace_back();
+            items.Bytes(message.unreadableArchives.back());
+        });
+        break;
+    case MessageKind::Revisions:
+        fields.Each([&message](Fields& items) {
+            const msgpack::object* field = items.Take();
+            if (!field)
+                return;
+            Fields read(*field);
+            message.revisions.emplace_back();
+            LoggedRevision& revision = message.revisions.back();
+            read.Bytes(revision.folder);
+            read.Bytes(revision.name);
+            read.Bytes(revision.revision);
+            read.Bytes(revision.from);
+            read.Integer(revision.date);
+            read.Bytes(revision.author);
+            read.Bytes(revision.message);
+            items.Refuse(!read.Ok());
         });
         break;
     case MessageKind::Cancel:

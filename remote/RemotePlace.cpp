@@ -22,31 +22,37 @@ namespace {
 // How often a listing that waits for rows looks whether it is to stop.
 const std::chrono::milliseconds StopLook(50);
 
-// What one listing has heard and not yet handed over, shared with the
-// connection's thread, which may still hear of it after the listing gave
-// up waiting.
+// What one stream (a listing, a log) has heard and not yet handed over,
+// shared with the connection's thread, which may still hear of it after
+// the stream's reader gave up waiting.
 struct Heard
 {
     std::mutex mutex;
     std::condition_variable came;
-    std::deque<std::vector<FileRow>> batches;
-    std::vector<std::string> unreadable;
-    std::vector<std::string> tags;
+    std::deque<std::vector<FileRow>> rows;
+    std::deque<std::vector<LoggedRevision>> revisions;
+    Message end;
     bool over = false;
     std::string failure;
+
+    bool Waiting() const { return !over && rows.empty() && revisions.empty(); }
 
     AgentConnection::Listing Listing(std::shared_ptr<Heard> self)
     {
         AgentConnection::Listing listing;
-        listing.rows = [self](std::vector<FileRow> rows) {
+        listing.rows = [self](std::vector<FileRow> batch) {
             const std::lock_guard<std::mutex> lock(self->mutex);
-            self->batches.push_back(std::move(rows));
+            self->rows.push_back(std::move(batch));
             self->came.notify_one();
         };
-        listing.ended = [self](std::vector<std::string> folders, std::vector<std::string> tags) {
+        listing.revisions = [self](std::vector<LoggedRevision> batch) {
             const std::lock_guard<std::mutex> lock(self->mutex);
-            self->unreadable = std::move(folders);
-            self->tags = std::move(tags);
+            self->revisions.push_back(std::move(batch));
+            self->came.notify_one();
+        };
+        listing.ended = [self](const Message& end) {
+            const std::lock_guard<std::mutex> lock(self->mutex);
+            self->end = end;
             self->over = true;
             self->came.notify_one();
         };
@@ -57,6 +63,35 @@ struct Heard
             self->came.notify_one();
         };
         return listing;
+    }
+
+    // Hands what comes over on this thread, batch by batch, until the
+    // stream is over or stopped says so; false when it stopped.
+    bool Follow(const std::function<bool()>& stopped,
+                const std::function<void(std::vector<FileRow>&)>& takeRows,
+                const std::function<void(std::vector<LoggedRevision>&)>& takeRevisions)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            came.wait_for(lock, StopLook, [this] { return !Waiting(); });
+            if (stopped())
+                return false;
+            if (!rows.empty()) {
+                std::vector<FileRow> batch = std::move(rows.front());
+                rows.pop_front();
+                lock.unlock();
+                takeRows(batch);
+                lock.lock();
+            } else if (!revisions.empty()) {
+                std::vector<LoggedRevision> batch = std::move(revisions.front());
+                revisions.pop_front();
+                lock.unlock();
+                takeRevisions(batch);
+                lock.lock();
+            } else if (over) {
+                return true;
+            }
+        }
     }
 };
 
@@ -259,6 +294,11 @@ public:
         }
     }
 
+    void ReadLog(const std::string& dir, const ChangeLogSteps& steps) override
+    {
+        m_place->ReadLog(dir, steps);
+    }
+
 protected:
     bool RunTaking(const WorkOrder& order, ToolProblems& problems) override
     {
@@ -336,42 +376,49 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
     const uint64_t request = m_connection.List(dir, steps.subfolders, listing, watch);
     if (watch)
         m_watched = request;
-    std::unique_lock<std::mutex> lock(heard->mutex);
-    for (;;) {
-        heard->came.wait_for(lock, StopLook,
-                             [&heard] { return heard->over || !heard->batches.empty(); });
-        if (steps.stopped()) {
-            lock.unlock();
-            m_connection.Cancel(request);
-            return std::string();
-        }
-        if (!heard->batches.empty()) {
-            std::vector<FileRow> rows = std::move(heard->batches.front());
-            heard->batches.pop_front();
-            lock.unlock();
-            HandByFolder(rows, steps);
-            lock.lock();
-            continue;
-        }
-        if (heard->over)
-            break;
+    if (!heard->Follow(
+            steps.stopped, [&steps](std::vector<FileRow>& rows) { HandByFolder(rows, steps); },
+            [](std::vector<LoggedRevision>&) {})) {
+        m_connection.Cancel(request);
+        return std::string();
     }
-    const std::vector<std::string> unreadable = std::move(heard->unreadable);
-    std::vector<std::string> tags = std::move(heard->tags);
-    const std::string failure = heard->failure;
-    lock.unlock();
-    if (!tags.empty()) {
+    const std::lock_guard<std::mutex> lock(heard->mutex);
+    if (!heard->end.tags.empty()) {
         FolderRows named;
-        named.tagNames = std::move(tags);
+        named.tagNames = std::move(heard->end.tags);
         steps.hand(std::move(named));
     }
-    for (const std::string& folder : unreadable) {
+    for (const std::string& folder : heard->end.unreadable) {
         FolderRows none;
         none.folder = folder;
         none.unreadable = true;
         steps.hand(std::move(none));
     }
-    return failure;
+    return heard->failure;
+}
+
+// A log whose connection is lost is told as an unreadable folder: what
+// came stays, and the log says it is not whole.
+void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
+{
+    auto heard = std::make_shared<Heard>();
+    const uint64_t request = m_connection.ReadLog(dir, steps.subfolders, heard->Listing(heard));
+    if (!heard->Follow(
+            steps.stopped, [](std::vector<FileRow>&) {},
+            [&steps](std::vector<LoggedRevision>& revisions) {
+                steps.hand(std::move(revisions));
+            })) {
+        m_connection.Cancel(request);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(heard->mutex);
+    for (const std::string& folder : heard->end.unreadable)
+        steps.unreadableFolder(folder);
+    const std::vector<std::string>& archives = heard->end.unreadableArchives;
+    for (size_t i = 0; i + 1 < archives.size(); i += 2)
+        steps.unreadableArchive(archives[i], archives[i + 1]);
+    if (!heard->failure.empty())
+        steps.unreadableFolder("");
 }
 
 std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)

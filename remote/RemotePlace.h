@@ -47,6 +47,9 @@ public:
     // and says so.
     std::shared_ptr<FileWork> Work(const ToolSettings& tools) override;
 
+    // Reads every revision below dir there, as ReadChangeLog does.
+    void ReadLog(const std::string& dir, const ChangeLogSteps& steps);
+
     // Sends a Work or a Look and waits for its answer; false, with why,
     // when none comes.
     bool Ask(const Message& request, Message& answer, std::string& why);

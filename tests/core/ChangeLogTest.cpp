@@ -306,7 +306,8 @@ TEST_F(ChangeLogTest, PatchOfASetMakesItsNewerTextsWithPatch)
 
     ToolSettings tools;
     tools.rcsDir = "/usr/bin";
-    const ChangeSetPatch patch = MakeChangeSetPatch(tools, m_dir, sets[0]);
+    LocalWork work(tools);
+    const ChangeSetPatch patch = MakeChangeSetPatch(work, m_dir, sets[0]);
     EXPECT_TRUE(patch.complete);
     EXPECT_EQ(patch.text.rfind("--- a.c\t2026-02-01 ", 0), 0u) << patch.text;
     EXPECT_NE(patch.text.find("+++ sub/b.c\t"), std::string::npos) << patch.text;

@@ -51,7 +51,7 @@ protected:
     // The window on the work folder's tree, shown and read to the end.
     std::unique_ptr<KestrowLog> OpenRead(bool subfolders = true)
     {
-        auto dialog = std::make_unique<KestrowLog>(MainWindow(), Wx(m_dir), subfolders, Tools());
+        auto dialog = std::make_unique<KestrowLog>(MainWindow(), Wx(m_dir), subfolders, Work());
         dialog->Show();
         KestrowLog* shown = dialog.get();
         EXPECT_TRUE(Eventually([shown] { return !shown->Reading(); }));
@@ -207,14 +207,12 @@ TEST_F(LogTest, ChangesOfASetInOneWindow)
     const std::string fromLog = Path("log.patch");
     const std::string fromWindow = Path("window.patch");
     TestModalHook hook;
-    ExpectFileChoice logChoice({"Save as patch",
-                                "Patches (*.patch;*.diff)|*.patch;*.diff|All files (*)|*",
-                                "changes.patch", Wx(m_dir), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                                Wx(fromLog)});
-    ExpectFileChoice windowChoice({"Save as patch",
-                                   "Patches (*.patch;*.diff)|*.patch;*.diff|All files|*",
-                                   "changes.patch", Wx(m_dir), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                                   Wx(fromWindow)});
+    ExpectFileChoice logChoice(
+        {"Save as patch", "Patches (*.patch;*.diff)|*.patch;*.diff|All files (*)|*",
+         "changes.patch", Wx(m_dir), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, Wx(fromLog)});
+    ExpectFileChoice windowChoice(
+        {"Save as patch", "Patches (*.patch;*.diff)|*.patch;*.diff|All files|*", "changes.patch",
+         Wx(m_dir), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, Wx(fromWindow)});
     hook.AddExpectation(logChoice);
     hook.AddExpectation(windowChoice);
 

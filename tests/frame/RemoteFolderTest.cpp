@@ -7,6 +7,7 @@
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
+#include "KestrowLog.h"
 #include "KestrowTags.h"
 #include "KestrowAnnotations.h"
 #include "Modal.h"
@@ -111,12 +112,9 @@ TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
         EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
         EXPECT_EQ(W().ComboPath()->GetString(0), wxString::FromUTF8(address));
         EXPECT_FALSE(W().PlaceLine()->IsShown());
-        // The place carries out the commands; the log reads the archives
-        // here.
         Select(RowOf("hosts"));
-        for (wxButton* command : {W().CheckOut(), W().History(), W().Tags()})
+        for (wxButton* command : {W().CheckOut(), W().History(), W().Tags(), W().Log()})
             EXPECT_TRUE(command->IsEnabled()) << command->GetLabel();
-        EXPECT_FALSE(W().Log()->IsEnabled());
         W().f->Destroy();
         Flush();
     }
@@ -502,6 +500,49 @@ TEST_F(RemoteFolderTest, TagsAreAddedThereAndExportedHere)
     EXPECT_EQ(ReadFile(out + "/hosts"), ReadFile(hosts));
     EXPECT_EQ(ReadFile(out + "/ssh/sshd_config"), ReadFile(m_dir + "/ssh/sshd_config"));
     EXPECT_FALSE(PathExists(out + "/caf\xe9")) << "not versioned";
+}
+
+// The log of a tree elsewhere: the agent reads the revisions there, the
+// window groups them into change sets, and a set's changes come as the
+// texts of both revisions.
+TEST_F(RemoteFolderTest, TheLogOfATreeElsewhereIsReadThere)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string hosts = m_dir + "/hosts";
+    RunRcs({"co", "-q", "-l", hosts}, TestUser);
+    AppendToFile(hosts, "192.0.2.1 later\n");
+    RunRcs({"ci", "-q", "-u", "-mA later host", hosts}, TestUser);
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.subfolders = true;
+    App().m_settings.diffTool.clear();
+    App().m_settings.diffToolChosen = true;
+    App().m_settings.diffOrder = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    ASSERT_TRUE(W().Log()->IsEnabled());
+
+    std::vector<std::vector<std::string>> sets;
+    TestModalHook noMessages;
+    WhenShown<KestrowLog>([&sets](KestrowLog& dialog) {
+        LogWindowAccess window(&dialog);
+        EXPECT_TRUE(Eventually([&dialog] { return !dialog.Reading(); }, 30000));
+        sets = LogWindowAccess::Rows(window.Sets());
+        Press(window.Changes());
+        Press(window.Close());
+    });
+    Click(W().Log());
+    noMessages.CheckUnmetExpectations();
+
+    ASSERT_EQ(sets.size(), 2u) << ::testing::PrintToString(sets);
+    EXPECT_EQ(sets[0][1], TestUser);
+    EXPECT_EQ(sets[0][2], "A later host");
+    EXPECT_EQ(sets[0][3], "1");
+    EXPECT_EQ(sets[1][2], "First revision");
+    EXPECT_EQ(sets[1][3], "4");
+    ASSERT_TRUE(Eventually([] { return ComparisonWindows().size() == 1; }));
+    ComparisonWindowAccess comparison(ComparisonWindows().front());
+    EXPECT_TRUE(Eventually(
+        [&comparison] { return comparison.Right()->GetValue().Contains("192.0.2.1 later"); }));
 }
 
 // The agent killed on the other machine: the rows stay, the line below the

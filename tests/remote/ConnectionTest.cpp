@@ -133,9 +133,9 @@ protected:
                             names.push_back(row.folder + "|" + row.name + "|" +
                                             std::to_string(row.status));
                     },
-                    [this](std::vector<std::string> folders, std::vector<std::string>) {
+                    [this](const Message& end) {
                         const std::lock_guard<std::mutex> lock(mutex);
-                        unreadable = std::move(folders);
+                        unreadable = end.unreadable;
                         ended = true;
                         over.notify_all();
                     },
