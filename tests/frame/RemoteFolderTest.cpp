@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +89,26 @@ protected:
         return true;
     }
 
+    // A real sshd, stopped once the windows (and so their connections)
+    // are gone: a server stopped before its sessions end would leave
+    // them without a parent to reap them.
+    const SshServer& Server(const std::string& folder, const std::string& agentDir)
+    {
+        m_servers.push_back(std::make_unique<SshServer>(folder, agentDir));
+        return *m_servers.back();
+    }
+
+    void TearDown() override
+    {
+        Flush();
+        DestroyTopLevelWindows();
+        Flush();
+        m_servers.clear();
+        FrameTest::TearDown();
+    }
+
     std::string m_dir;
+    std::vector<std::unique_ptr<SshServer>> m_servers;
 };
 
 // The rows of a folder, and of its tree, are those listed here by the user
@@ -96,7 +116,7 @@ protected:
 // host.
 TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     for (bool subfolders : {false, true}) {
         SCOPED_TRACE(subfolders ? "tree" : "folder");
@@ -124,10 +144,10 @@ TEST_F(RemoteFolderTest, ListsAFolderAndATreeOnAnotherMachineAsHere)
 // in ssh's words where ssh has some, and the window lists what it listed.
 TEST_F(RemoteFolderTest, AFolderThatCannotBeReachedLeavesTheWindowAsItWas)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     MakeDirectory(Path("no-agent"));
-    const SshServer noAgent(Path("sshd-without-agent"), Path("no-agent"));
+    const SshServer& noAgent = Server(Path("sshd-without-agent"), Path("no-agent"));
     ASSERT_TRUE(noAgent.Started()) << noAgent.Problem();
     const struct
     {
@@ -170,7 +190,7 @@ TEST_F(RemoteFolderTest, AFolderThatCannotBeReachedLeavesTheWindowAsItWas)
 // that cannot be read.
 TEST_F(RemoteFolderTest, AFolderNotThereIsSaidBelowTheList)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     OpenThroughThePathBox("kestrow-test:" + m_dir + "/absent");
@@ -184,7 +204,7 @@ TEST_F(RemoteFolderTest, AFolderNotThereIsSaidBelowTheList)
 // a folder that comes with its files.
 TEST_F(RemoteFolderTest, TheRowsFollowWhatChangesOnTheOtherMachine)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     for (bool subfolders : {false, true}) {
@@ -238,7 +258,7 @@ TEST_F(RemoteFolderTest, TheRowsFollowWhatChangesOnTheOtherMachine)
 // logs in as: the archives and the files as the tools leave them there.
 TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string loginUser = getpwuid(geteuid())->pw_name;
     const std::string mine = m_dir + "/mine.conf";
@@ -304,7 +324,7 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
 // program gets read-only copies of them here, which go when it ends.
 TEST_F(RemoteFolderTest, AComparisonShowsBothTextsOfTheOtherMachine)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string loginUser = getpwuid(geteuid())->pw_name;
     const std::string mine = m_dir + "/mine.conf";
@@ -357,7 +377,7 @@ TEST_F(RemoteFolderTest, AComparisonShowsBothTextsOfTheOtherMachine)
 // a check-out for work is carried out there.
 TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string loginUser = getpwuid(geteuid())->pw_name;
     const std::string mine = m_dir + "/mine.conf";
@@ -417,7 +437,7 @@ TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
 // files; once the connection is back, their rows are read again.
 TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     OpenThroughThePathBox("kestrow-test:" + m_dir);
@@ -450,7 +470,7 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
 // state exported comes here as the tag left it.
 TEST_F(RemoteFolderTest, TagsAreAddedThereAndExportedHere)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string hosts = m_dir + "/hosts";
     RunRcs({"co", "-q", "-l", hosts}, TestUser);
@@ -507,7 +527,7 @@ TEST_F(RemoteFolderTest, TagsAreAddedThereAndExportedHere)
 // texts of both revisions.
 TEST_F(RemoteFolderTest, TheLogOfATreeElsewhereIsReadThere)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string hosts = m_dir + "/hosts";
     RunRcs({"co", "-q", "-l", hosts}, TestUser);
@@ -545,12 +565,52 @@ TEST_F(RemoteFolderTest, TheLogOfATreeElsewhereIsReadThere)
         [&comparison] { return comparison.Right()->GetValue().Contains("192.0.2.1 later"); }));
 }
 
+// The agent killed while a tree is still being listed: the listing
+// breaks off with the rows that came, and once the connection is back the
+// whole tree is listed.
+TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
+{
+    for (int folder = 0; folder < 200; ++folder) {
+        const std::string many = m_dir + "/many/" + std::to_string(folder);
+        MakeDirectory(many);
+        for (int file = 0; file < 100; ++file)
+            WriteFile(many + "/" + std::to_string(file), "x\n");
+    }
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.subfolders = true;
+    OpenOn(Path("here"));
+    EnterPath(wxString::FromUTF8("kestrow-test:" + m_dir));
+    ASSERT_TRUE(Eventually(
+        [this] {
+            return !W().Opening() && W().Scanning() && W().RowCount() > 0 &&
+                   W().CurrentDir() == wxString::FromUTF8(m_dir);
+        },
+        30000));
+    const std::string first = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    ASSERT_FALSE(first.empty());
+    RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+    ASSERT_TRUE(Eventually(
+        [this] {
+            return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning() &&
+                   W().RowCount() == 20005;
+        },
+        30000))
+        << W().RowCount() << " rows";
+    EXPECT_NE(RowOf("many/199/99"), -1);
+    EXPECT_FALSE(W().ScanLine()->IsShown());
+    const std::string second = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(second, first) << "listed through a new connection";
+}
+
 // The agent killed on the other machine: the rows stay, the line below the
 // list says the connection is being made again, and once it is, every row
 // is read again through a new agent.
 TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
 {
-    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     App().m_settings.subfolders = true;
