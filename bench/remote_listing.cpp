@@ -43,19 +43,25 @@ struct Listed
     size_t rows = 0;
 };
 
-Listed ListHere(const fs::path& dir, bool subfolders)
+// Steps that count the rows into listed, and when the first came.
+WalkSteps CountingSteps(Listed& listed, Clock::time_point start, bool subfolders)
 {
-    Listed listed;
-    const Clock::time_point start = Clock::now();
     WalkSteps steps;
     steps.stopped = [] { return false; };
     steps.subfolders = subfolders;
-    steps.hand = [&](FolderRows folder) {
+    steps.hand = [&listed, start](FolderRows folder) {
         if (listed.rows == 0 && !folder.rows.empty())
             listed.firstRows = SecondsSince(start);
         listed.rows += folder.rows.size();
     };
-    WalkTree(dir.string() + "/", std::string(), steps);
+    return steps;
+}
+
+Listed ListHere(const fs::path& dir, bool subfolders)
+{
+    Listed listed;
+    const Clock::time_point start = Clock::now();
+    WalkTree(dir.string() + "/", std::string(), CountingSteps(listed, start, subfolders));
     listed.whole = SecondsSince(start);
     return listed;
 }
@@ -109,14 +115,7 @@ public:
     {
         Listed listed;
         const Clock::time_point start = Clock::now();
-        WalkSteps steps;
-        steps.stopped = [] { return false; };
-        steps.subfolders = subfolders;
-        steps.hand = [&](FolderRows folder) {
-            if (listed.rows == 0 && !folder.rows.empty())
-                listed.firstRows = SecondsSince(start);
-            listed.rows += folder.rows.size();
-        };
+        const WalkSteps steps = CountingSteps(listed, start, subfolders);
         RowUpdates updates;
         updates.changed = [this](std::vector<FileRow> rows) {
             const std::lock_guard<std::mutex> lock(m_mutex);

@@ -57,7 +57,7 @@ protected:
     // in as (whose locks are theirs; the test user's are someone else's).
     std::vector<std::string> RowsAsTheLoginUser(bool subfolders)
     {
-        const std::string loginUser = getpwuid(geteuid())->pw_name;
+        const std::string loginUser = LoginUser();
         setenv("LOGNAME", loginUser.c_str(), 1);
         setenv("USER", loginUser.c_str(), 1);
         App().m_settings.subfolders = subfolders;
@@ -87,6 +87,20 @@ protected:
             if (button->IsEnabled())
                 return false;
         return true;
+    }
+
+    // The user ssh logs in as, whose locks are the agent's own.
+    static std::string LoginUser() { return getpwuid(geteuid())->pw_name; }
+
+    // mine.conf: checked in by the user ssh logs in as, locked, and
+    // edited since ("first\n" in the archive, "first\nsecond\n" here).
+    std::string MakeLockedEdit()
+    {
+        const std::string mine = m_dir + "/mine.conf";
+        WriteFile(mine, "first\n");
+        RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, LoginUser());
+        AppendToFile(mine, "second\n");
+        return mine;
     }
 
     // A real sshd, stopped once the windows (and so their connections)
@@ -260,11 +274,8 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
 {
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
-    const std::string loginUser = getpwuid(geteuid())->pw_name;
-    const std::string mine = m_dir + "/mine.conf";
-    WriteFile(mine, "first\n");
-    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, loginUser);
-    AppendToFile(mine, "second\n");
+    const std::string loginUser = LoginUser();
+    const std::string mine = MakeLockedEdit();
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     OpenThroughThePathBox("kestrow-test:" + m_dir);
 
@@ -326,11 +337,7 @@ TEST_F(RemoteFolderTest, AComparisonShowsBothTextsOfTheOtherMachine)
 {
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
-    const std::string loginUser = getpwuid(geteuid())->pw_name;
-    const std::string mine = m_dir + "/mine.conf";
-    WriteFile(mine, "first\n");
-    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, loginUser);
-    AppendToFile(mine, "second\n");
+    MakeLockedEdit();
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     App().m_settings.diffTool.clear();
     App().m_settings.diffToolChosen = true;
@@ -379,11 +386,8 @@ TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
 {
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
-    const std::string loginUser = getpwuid(geteuid())->pw_name;
-    const std::string mine = m_dir + "/mine.conf";
-    WriteFile(mine, "first\n");
-    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", mine}, loginUser);
-    AppendToFile(mine, "second\n");
+    const std::string loginUser = LoginUser();
+    const std::string mine = MakeLockedEdit();
     RunRcs({"ci", "-q", "-u", "-mSecond", mine}, loginUser);
     const RecordingComparer comparer(Path("comparer/compare"));
     comparer.Hold();
