@@ -238,7 +238,7 @@ int main(int argc, char** argv)
               "tree", root / "tree", true, &treeFiles}}) {
         const Listed local = ListHere(dir, subfolders);
         RemotePlace place(address);
-        if (!place.Connect(server.SshCommand(), "", problem))
+        if (!place.Connect(server.SshCommand(), std::string(), std::string(), problem))
             Fail("no connection: " + problem);
         WatchedListing watched;
         const Listed remote = watched.List(place, dir, subfolders);

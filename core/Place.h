@@ -55,6 +55,10 @@ public:
     // cannot, the rows are what the listing and its updates gave.
     virtual bool ReadsHere() const = 0;
 
+    // Whether the place's files are worked on as root (through sudo),
+    // which the window says plainly.
+    virtual bool AsRoot() const = 0;
+
     // lost is called once, on a thread of the place's own, when the place
     // can no longer be reached; a listing running then has broken off.
     virtual void WhenLost(std::function<void()> lost) = 0;
@@ -74,6 +78,7 @@ public:
     std::string List(const std::string& dir, const WalkSteps& steps,
                      const RowUpdates& updates) override;
     bool ReadsHere() const override { return true; }
+    bool AsRoot() const override { return false; }
     // This machine's files are never out of reach.
     void WhenLost(std::function<void()>) override {}
     std::shared_ptr<FileWork> Work(const ToolSettings& tools) override

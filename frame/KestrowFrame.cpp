@@ -292,10 +292,16 @@ void KestrowFrame::OnPlaceLost(unsigned opening)
     m_opener.Open(m_lostAddress, true);
 }
 
+// With nothing to say of the connection, the line says that the files
+// are worked on as root, in a warning's colour that reads on the window.
 void KestrowFrame::ShowPlaceLine(const wxString& text)
 {
-    m_staticPlace->SetLabel(text);
-    m_staticPlace->Show(!text.empty());
+    const bool asRoot = text.empty() && m_place->AsRoot();
+    m_staticPlace->SetLabel(asRoot ? _("as root") : text);
+    m_staticPlace->SetForegroundColour(
+        asRoot ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
+               : wxNullColour);
+    m_staticPlace->Show(asRoot || !text.empty());
     Layout();
 }
 

@@ -34,8 +34,8 @@ std::string Refusal(const RemoteAddress& address)
                                        "blank."),
                                      wxString::FromUTF8(address.user)));
     if (!address.port.empty() && address.port.find_first_not_of("0123456789") != std::string::npos)
-        return Utf8(wxString::Format(_("%s is not a port number."),
-                                     wxString::FromUTF8(address.port)));
+        return Utf8(
+            wxString::Format(_("%s is not a port number."), wxString::FromUTF8(address.port)));
     if (address.path.empty() || address.path.front() != '/')
         return Utf8(wxString::Format(_("Give the folder on %s as an absolute path, such as "
                                        "%s:/etc."),
@@ -61,6 +61,16 @@ void TakeUserAndHost(const std::string& text, RemoteAddress& address)
 AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::string& problem)
 {
     address = RemoteAddress();
+    const char* const asRoot = "sudo:";
+    if (text.compare(0, std::strlen(asRoot), asRoot) == 0) {
+        address.asRoot = true;
+        address.host = "sudo";
+        address.path = text.substr(std::strlen(asRoot));
+        if (!address.path.empty() && address.path.front() == '/')
+            return AddressKind::Remote;
+        problem = Utf8(_("Give the folder as an absolute path, such as sudo:/etc."));
+        return AddressKind::Refused;
+    }
     const char* const scheme = "ssh://";
     if (text.compare(0, std::strlen(scheme), scheme) == 0) {
         const std::string rest = text.substr(std::strlen(scheme));
@@ -87,10 +97,17 @@ AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::s
 
 std::string AddressText(const RemoteAddress& address)
 {
+    if (address.asRoot)
+        return "sudo:" + address.path;
     const std::string user = address.user.empty() ? std::string() : address.user + "@";
     if (!address.port.empty())
         return "ssh://" + user + address.host + ":" + address.port + address.path;
     return user + address.host + ":" + address.path;
+}
+
+std::vector<std::string> SudoCommand(const std::string& agent)
+{
+    return {"sudo", "-A", "--", agent, "serve"};
 }
 
 std::vector<std::string> AgentCommand(const RemoteAddress& address, const std::string& sshCommand)

@@ -8,14 +8,15 @@
 #include <vector>
 
 // A folder on another machine: HOST:/path, USER@HOST:/path or
-// ssh://[USER@]HOST[:PORT]/path. HOST may be an alias of the user's ssh
-// configuration.
+// ssh://[USER@]HOST[:PORT]/path (HOST may be an alias of the user's ssh
+// configuration); or sudo:/path, a folder of this machine as root.
 struct RemoteAddress
 {
     std::string user; // "" for the one ssh chooses
     std::string host;
-    std::string port; // "" for the one ssh chooses
-    std::string path; // absolute
+    std::string port;    // "" for the one ssh chooses
+    std::string path;    // absolute
+    bool asRoot = false; // sudo:/path: reached through sudo, not ssh
 };
 
 enum class AddressKind
@@ -33,6 +34,11 @@ AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::s
 
 // The address written back, as the path box and the recent list keep it.
 std::string AddressText(const RemoteAddress& address);
+
+// The command that starts the agent as root on this machine through the
+// user's sudo, its password asked through the askpass program (-A):
+// agent is the kestrow-cli to run, its path when it is known.
+std::vector<std::string> SudoCommand(const std::string& agent);
 
 // The command that starts the agent on the address's machine: the ssh
 // command (sshCommand, as KESTROW_SSH gives it, split like a shell's words

@@ -343,11 +343,13 @@ RemotePlace::RemotePlace(const RemoteAddress& address)
     : m_address(address), m_connection(address.host)
 {}
 
-bool RemotePlace::Connect(const std::string& sshCommand, const std::string& askPass,
-                          std::string& problem)
+bool RemotePlace::Connect(const std::string& sshCommand, const std::string& localAgent,
+                          const std::string& askPass, std::string& problem)
 {
     m_connection.AskThrough(askPass);
-    return m_connection.Open(AgentCommand(m_address, sshCommand), GreetingWait, problem);
+    return m_connection.Open(m_address.asRoot ? SudoCommand(localAgent)
+                                              : AgentCommand(m_address, sshCommand),
+                             GreetingWait, problem);
 }
 
 wxString RemotePlace::Address(const wxString& dir) const

@@ -25,11 +25,13 @@ public:
     explicit RemotePlace(const RemoteAddress& address);
 
     // Starts the agent on the address's machine through the user's ssh
-    // (sshCommand as KESTROW_SSH gives it, "" for ssh itself), ssh's
-    // questions asked through the program askPass, and waits for its
-    // greeting. False, with why in a sentence (ssh's own words where it has
-    // some), when no connection comes.
-    bool Connect(const std::string& sshCommand, const std::string& askPass, std::string& problem);
+    // (sshCommand as KESTROW_SSH gives it, "" for ssh itself), or for
+    // sudo:/path the agent here (localAgent) as root through the user's
+    // sudo; their questions asked through the program askPass. Waits for
+    // the agent's greeting. False, with why in a sentence (ssh's or sudo's
+    // own words where they have some), when no connection comes.
+    bool Connect(const std::string& sshCommand, const std::string& localAgent,
+                 const std::string& askPass, std::string& problem);
     // Gives up a Connect that waits, from any thread.
     void Abandon() { m_connection.Abandon(); }
 
@@ -38,6 +40,7 @@ public:
     std::string List(const std::string& dir, const WalkSteps& steps,
                      const RowUpdates& updates) override;
     bool ReadsHere() const override { return false; }
+    bool AsRoot() const override { return m_address.asRoot; }
 
     // On the connection's thread, once every listing still running has
     // broken off.

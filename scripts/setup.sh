@@ -15,7 +15,8 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 # the toolkit's own texts translated (wx3.2-i18n), the agent's messages
 # encoded with MessagePack (libmsgpack-cxx-dev) and carried by the real ssh
 # to a real sshd that the tests start on the loopback address
-# (openssh-client, openssh-server), and the German locale
+# (openssh-client, openssh-server), the real sudo that starts it as root
+# (sudo), and the German locale
 # made from Debian's locale sources (locales) for the tests that read what
 # GTK shows in German.
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
@@ -23,7 +24,7 @@ KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev l
                   desktop-file-utils appstream groff-base dpkg-dev file
                   at-spi2-core python3-pyatspi dbus-daemon rcs-blame
                   libdtl-dev patch gettext wx3.2-i18n locales libmsgpack-cxx-dev
-                  openssh-client openssh-server)
+                  openssh-client openssh-server sudo)
 
 # The locales the tests run under, made when missing: as root directly,
 # through sudo when that is available, otherwise says what to run and stops.

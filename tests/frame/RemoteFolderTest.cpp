@@ -3,6 +3,7 @@
 // agent there, the connection's failures said in ssh's words, and a lost
 // connection reached again.
 
+#include "DialogParts.h"
 #include "FrameTest.h"
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
@@ -643,6 +644,51 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     const std::string second = RunProgram({"pgrep", "-f", "-x", agent}).output;
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
+}
+
+// sudo:/path through the real sudo, run here by root (whom it asks
+// nothing): the agent beside the program lists a folder only root may
+// read, the window says plainly that it works as root, and a check-in of
+// a root-owned file of another group keeps its owner, group and mode.
+TEST_F(RemoteFolderTest, AFolderAsRootThroughSudo)
+{
+    const std::string secret = m_dir + "/secret";
+    MakeRcsFiles(secret, {{"shadow.conf", FileState::Unmodified}});
+    const std::string file = secret + "/shadow.conf";
+    RunRcs({"co", "-q", "-l", file}, "root");
+    AppendToFile(file, "a later line\n");
+    ASSERT_EQ(chown(file.c_str(), 0, 42), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(secret.c_str(), 0700), 0);
+    App().m_settings.programDir = wxString::FromUTF8(KESTROW_CLI_DIR);
+    const std::string address = "sudo:" + secret;
+    OpenThroughThePathBox(address);
+
+    EXPECT_EQ(Names(), std::vector<std::string>{"shadow.conf"});
+    EXPECT_EQ(W().f->GetTitle(), wxString::FromUTF8(address) + " - Kestrow");
+    EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
+    ASSERT_TRUE(W().PlaceLine()->IsShown());
+    EXPECT_EQ(W().PlaceLine()->GetLabel(), "as root");
+    EXPECT_GE(ContrastRatio(W().PlaceLine()->GetForegroundColour(), W().f->GetBackgroundColour()),
+              ReadableContrast);
+
+    SelectOnly({"shadow.conf"});
+    ASSERT_TRUE(W().CheckIn()->IsEnabled());
+    TestModalHook noMessages;
+    WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
+        CheckInAccess(&dialog).TextModifications()->SetValue("As root");
+        Press(CheckInAccess(&dialog).OK());
+    });
+    Click(W().CheckIn());
+    noMessages.CheckUnmetExpectations();
+    const std::string log = RunProgram({"/usr/bin/rlog", file}).output;
+    EXPECT_NE(log.find("author: root;"), std::string::npos) << log;
+    EXPECT_NE(log.find("As root"), std::string::npos) << log;
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 42u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 } // namespace

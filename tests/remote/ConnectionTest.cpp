@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +52,10 @@ TEST(RemoteAddressTest, AddressesAsSshUsersWriteThem)
          "Give the folder on server as an absolute path, such as server:/etc."},
         {"ssh://gw:22x/etc", AddressKind::Refused, "", "gw", "22x", "/etc",
          "22x is not a port number."},
+        {"sudo:/etc", AddressKind::Remote, "", "sudo", "", "/etc", ""},
+        {"sudo:etc", AddressKind::Refused, "", "sudo", "", "etc",
+         "Give the folder as an absolute path, such as sudo:/etc."},
+        {"ssh://sudo/etc", AddressKind::Remote, "", "sudo", "", "/etc", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -100,6 +105,10 @@ TEST(RemoteAddressTest, TheAgentCommandCarriesNoPath)
     expected.insert(expected.end(), common.begin(), common.end());
     EXPECT_EQ(AgentCommand(address, "/usr/bin/ssh -F '/tmp/my config' -o User=\\$USER\\;x"),
               expected);
+    // Root's agent is this machine's, asked for by its path; the folder
+    // still goes inside the connection.
+    EXPECT_EQ(SudoCommand("/usr/bin/kestrow-cli"),
+              (std::vector<std::string>{"sudo", "-A", "--", "/usr/bin/kestrow-cli", "serve"}));
 }
 
 class ConnectionTest : public TempDirTest
@@ -297,4 +306,29 @@ TEST_F(ConnectionTest, ListsOverSsh)
     setenv("LOGNAME", TestUser, 1);
     EXPECT_EQ(folder.names, asLoginUser);
     EXPECT_NE(asLoginUser, Local(m_dir + "/", false));
+}
+
+// Through the real sudo, run by root (whom it asks nothing): the agent
+// beside this program runs as root and lists a folder only root may read.
+TEST_F(ConnectionTest, ListsAsRootThroughSudo)
+{
+    const std::string secret = m_dir + "/secret";
+    MakeRcsFiles(secret,
+                 {{"shadow.conf", FileState::Unmodified}, {"keys", FileState::LockedChanged}});
+    chmod(secret.c_str(), 0700);
+    AgentConnection connection("sudo");
+    std::string problem;
+    ASSERT_TRUE(connection.Open(SudoCommand(KESTROW_CLI), std::chrono::seconds(20), problem))
+        << problem;
+    Heard folder;
+    connection.List(secret + "/", false, folder.Listing());
+    ASSERT_TRUE(folder.Over());
+    EXPECT_TRUE(folder.ended);
+    // sudo gives the agent root's name: the test user's lock is someone
+    // else's there.
+    setenv("LOGNAME", "root", 1);
+    const std::vector<std::string> asRoot = Local(secret + "/", false);
+    setenv("LOGNAME", TestUser, 1);
+    EXPECT_EQ(folder.names, asRoot);
+    EXPECT_EQ(asRoot.size(), 2u);
 }
