@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +61,7 @@ bool KestrowApp::OnInit()
         m_settings.subfolders = true;
     const char* ssh = std::getenv("KESTROW_SSH");
     m_settings.sshCommand = wxString::FromUTF8(ssh ? ssh : "");
+    m_settings.runningAsRoot = geteuid() == 0;
 
     RegisterHandlers();
     for (int signal : {SIGTERM, SIGHUP, SIGINT})

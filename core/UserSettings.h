@@ -40,6 +40,8 @@ struct UserSettings
     // options (KESTROW_SSH), split as a shell splits words; empty for ssh
     // itself. Not stored.
     wxString sshCommand;
+    // The window itself runs as root (sudo kestrow); not stored.
+    bool runningAsRoot = false;
 
     // The RCS folder shown and used: rcsDir, or the program's own when
     // rcsDir is empty.

@@ -78,6 +78,10 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
     }
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
+    // Said once, until the line has something else to say.
+    if (settings.runningAsRoot)
+        ShowPlaceLine(_("The window runs as root: kestrow sudo:/path opens root's files without "
+                        "running the window as root."));
     UpdateButtons();
 }
 

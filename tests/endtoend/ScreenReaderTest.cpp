@@ -274,7 +274,8 @@ TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
                                 " -o UserKnownHostsFile=" +
                                 knownHosts;
         const std::string address = "kestrow-test:" + dir;
-        const ToolResult run = RunReader("open_remote.py", {answer, ssh, address}, {}, "180");
+        const ToolResult run = RunReader(
+            "open_remote.py", {answer, yes ? "rows" : "message", ssh, address}, {}, "180");
         ASSERT_EQ(run.status, 0) << run.output;
         const Facts facts = ReadFacts(run.output);
         EXPECT_TRUE(Has(facts, "title", "Kestrow: a question before connecting")) << run.output;

@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-# Opens a folder on another machine in Kestrow's window as a screen-reader
-# user does, through the accessibility bus: starts the program on
-# HOST:/PATH with KESTROW_SSH set to SSH_COMMAND, finds ssh's question in
-# the window Kestrow asks it in, types the answer into its field and
-# presses OK (or, for the answer --cancel, presses Cancel), then prints
-# what the main window shows, one fact per line:
+# Opens a folder elsewhere (on another machine, or as root through sudo)
+# in Kestrow's window as a screen-reader user does, through the
+# accessibility bus: starts the program on ADDRESS with KESTROW_SSH set to
+# SSH_COMMAND, and for each of the answers (separated by commas) finds the
+# question ssh or sudo asks in the window Kestrow asks it in, types the
+# answer into its field and presses OK (or, for the answer --cancel,
+# presses Cancel); then prints what the main window shows, one fact per
+# line:
 #   title <the question window's title>, question <its text>,
-#   field <role> <name>, cell <row> <the name of the file listed there>,
+#   field <role> <name> (for each question),
+#   cell <row> <the name of the file listed there>, label <a label's text>,
 #   message <the text of a message box> (which is answered OK),
 #   window <the main window's title>, exit <status after SIGTERM>
-# Usage: open_remote.py PROGRAM ANSWER SSH_COMMAND HOST:/PATH
+# EXPECT says what comes of the answers: rows, or a message.
+# Usage: open_remote.py PROGRAM ANSWERS EXPECT SSH_COMMAND ADDRESS
 import os
 import signal
 import subprocess
@@ -81,7 +85,7 @@ def listed_names(application):
 
 
 def main():
-    program, text, ssh_command, address = sys.argv[1:5]
+    program, answers, expect, ssh_command, address = sys.argv[1:6]
     environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0",
                        KESTROW_SSH=ssh_command)
     child = subprocess.Popen([program, address], env=environment)
@@ -89,14 +93,20 @@ def main():
         application = wait_for(lambda: application_of(child.pid), 60)
         if application is None:
             sys.exit("the program never appeared on the accessibility bus")
-        window = wait_for(question_window, 60)
-        if window is None:
-            sys.exit("no window asked the question")
-        answer(window, text)
-        if text == "yes":
+        for text in answers.split(","):
+            window = wait_for(question_window, 60)
+            if window is None:
+                sys.exit("no window asked the question")
+            answer(window, text)
+            # Each question is a program of its own, which ends with its answer.
+            wait_for(lambda: question_window() is None, 30)
+        if expect == "rows":
             names = wait_for(lambda: listed_names(application), 60) or []
             for row, name in enumerate(names):
                 print("cell", row, name)
+            shown = wait_for(lambda: main_window(application), 10)
+            for label in labels(shown, []) if shown is not None else []:
+                print("label", " ".join(label.split()))
         else:
             message = wait_for(lambda: titled(application, None), 60)
             if message is None:

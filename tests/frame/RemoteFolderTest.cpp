@@ -691,4 +691,17 @@ TEST_F(RemoteFolderTest, AFolderAsRootThroughSudo)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A window that runs as root says once, below the list, how root's files
+// are opened without it; the line then goes with the next folder listed.
+TEST_F(RemoteFolderTest, AWindowRunningAsRootPointsToSudoOnce)
+{
+    App().m_settings.runningAsRoot = true;
+    OpenOn(Path("here"));
+    ASSERT_TRUE(W().PlaceLine()->IsShown());
+    EXPECT_EQ(W().PlaceLine()->GetLabel(), "The window runs as root: kestrow sudo:/path opens "
+                                           "root's files without running the window as root.");
+    EnterPath(wxString::FromUTF8(m_dir));
+    EXPECT_FALSE(W().PlaceLine()->IsShown());
+}
+
 } // namespace

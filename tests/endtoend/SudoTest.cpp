@@ -1,0 +1,188 @@
+// Root's files through sudo while the window runs as an ordinary user: the
+// real program run as a user made for the test, the real sudo with a rule
+// for that user, sudo's password asked in Kestrow's window and answered
+// through the accessibility bus as a screen-reader user answers it. The
+// users and the rule go again after the test, also when it fails.
+
+#include "RcsFiles.h"
+#include "TestEnvironment.h"
+
+#include <map>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace {
+
+const char* const SudoUser = "kestrowsudoer";   // has a rule for the agent
+const char* const PlainUser = "kestrowplain";   // has none
+const char* const Password = "Correct-Horse-7"; // both users'
+const char* const Rule = "/etc/sudoers.d/kestrowtest";
+
+class SudoTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        // The users reach their homes and the program through the test's
+        // folder; the secret folder stays root's alone.
+        chmod(m_root.c_str(), 0755);
+        for (const char* user : {SudoUser, PlainUser}) {
+            const std::string home = Path(std::string("home-") + user);
+            const ToolResult made =
+                RunProgram({"useradd", "-M", "-d", home, "-s", "/bin/sh", user});
+            ASSERT_EQ(made.status, 0) << made.output;
+            m_users.push_back(user);
+            MakeDirectory(home);
+            ASSERT_EQ(RunProgram({"chown", std::string(user) + ":", home}).status, 0);
+            const ToolResult password =
+                RunProgram({"/bin/sh", "-c", "echo \"$0:$1\" | chpasswd", user, Password});
+            ASSERT_EQ(password.status, 0) << password.output;
+        }
+        // Another user reaches the build only where every folder above it
+        // lets them through; the test changes no folder it did not make.
+        const ToolResult reached = RunProgram({"setpriv", "--reuid", SudoUser, "--regid", SudoUser,
+                                               "--init-groups", "test", "-x", KESTROW_EXECUTABLE});
+        if (reached.status != 0)
+            GTEST_SKIP() << KESTROW_EXECUTABLE << " cannot be run by another user here";
+        const std::string rule = Path("rule");
+        WriteFile(rule, std::string(SudoUser) + " ALL=(root) " + KESTROW_BUILD_DIR +
+                            "/kestrow-cli serve\n");
+        const ToolResult checked = RunProgram({"visudo", "-c", "-f", rule});
+        ASSERT_EQ(checked.status, 0) << checked.output;
+        ASSERT_EQ(RunProgram({"install", "-m", "0440", rule, Rule}).status, 0);
+        m_ruleMade = true;
+        const ToolResult cookie =
+            RunProgram({"xauth", "extract", Path("xauthority"),
+                        std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""});
+        ASSERT_EQ(cookie.status, 0) << cookie.output;
+        chmod(Path("xauthority").c_str(), 0644);
+        m_secret = Path("secret");
+        MakeRcsFiles(m_secret,
+                     {{"shadow.conf", FileState::Unmodified}, {"keys", FileState::Unmodified}});
+        chmod(m_secret.c_str(), 0700);
+    }
+
+    void TearDown() override
+    {
+        if (m_ruleMade)
+            std::remove(Rule);
+        for (const std::string& user : m_users)
+            RunProgram({"userdel", user});
+        TempDirTest::TearDown();
+    }
+
+    // Runs the reader script as user, in a session bus and under the
+    // display of the user's own, on sudo:SECRET with the answers given.
+    ToolResult OpenAsRoot(const std::string& user, const std::string& answers,
+                          const std::string& expect)
+    {
+        const std::string home = Path("home-" + user);
+        return RunProgram({"/usr/bin/timeout",
+                           "180",
+                           "setpriv",
+                           "--reuid",
+                           user,
+                           "--regid",
+                           user,
+                           "--init-groups",
+                           "env",
+                           "HOME=" + home,
+                           "TEMP=" + home,
+                           "TMPDIR=" + home,
+                           "USER=" + user,
+                           "LOGNAME=" + user,
+                           "XAUTHORITY=" + Path("xauthority"),
+                           "/usr/bin/dbus-run-session",
+                           "--",
+                           "/usr/bin/python3",
+                           KESTROW_SOURCE_DIR "/tests/endtoend/open_remote.py",
+                           KESTROW_EXECUTABLE,
+                           answers,
+                           expect,
+                           "",
+                           "sudo:" + m_secret});
+    }
+
+    std::vector<std::string> m_users;
+    bool m_ruleMade = false;
+    std::string m_secret;
+};
+
+std::multimap<std::string, std::string> ReadFacts(const std::string& output)
+{
+    std::multimap<std::string, std::string> facts;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            facts.emplace(line.substr(0, blank), line.substr(blank + 1));
+    }
+    return facts;
+}
+
+bool Has(const std::multimap<std::string, std::string>& facts, const std::string& key,
+         const std::string& value)
+{
+    const auto range = facts.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == value)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A wrong password, then the right one: sudo asks twice in Kestrow's window,
+// in its own words, in a hidden field; the folder only root may read is
+// listed, and the window says plainly that it works as root.
+TEST_F(SudoTest, TheFolderOnlyRootReadsIsListedAfterSudosPassword)
+{
+    const ToolResult run = OpenAsRoot(SudoUser, std::string("wrong,") + Password, "rows");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto facts = ReadFacts(run.output);
+    const std::string question = std::string("[sudo] password for ") + SudoUser + ":";
+    EXPECT_EQ(facts.count("question"), 2u) << run.output;
+    EXPECT_TRUE(Has(facts, "question", question)) << run.output;
+    EXPECT_TRUE(Has(facts, "field", "password text " + question)) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "0 keys")) << run.output;
+    EXPECT_TRUE(Has(facts, "cell", "1 shadow.conf")) << run.output;
+    EXPECT_TRUE(Has(facts, "label", "as root")) << run.output;
+    EXPECT_EQ(run.output.find("The window runs as root"), std::string::npos) << run.output;
+    EXPECT_TRUE(Has(facts, "window", "sudo:" + m_secret + " - Kestrow")) << run.output;
+    EXPECT_TRUE(Has(facts, "exit", "0")) << run.output;
+    // The settings stay the user's.
+    struct stat st;
+    const std::string settings = Path(std::string("home-") + SudoUser) + "/.kestrow/Kestrow.ini";
+    ASSERT_EQ(stat(settings.c_str(), &st), 0) << settings;
+    EXPECT_NE(st.st_uid, 0u);
+}
+
+// What sudo refuses is said in sudo's words, and the window lists nothing
+// as root: Cancel, three wrong passwords, a user without a rule.
+TEST_F(SudoTest, WhatSudoRefusesIsSaidInItsWords)
+{
+    const struct
+    {
+        const char* user;
+        std::string answers;
+        const char* said;
+    } cases[] = {
+        {SudoUser, "--cancel", "sudo: a password is required"},
+        {SudoUser, "one,two,three", "sudo: 3 incorrect password attempts"},
+        {PlainUser, Password, "kestrowplain is not in the sudoers file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        const ToolResult run = OpenAsRoot(c.user, c.answers, "message");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto facts = ReadFacts(run.output);
+        const auto message = facts.find("message");
+        ASSERT_NE(message, facts.end()) << run.output;
+        EXPECT_EQ(message->second.rfind("sudo:" + m_secret + " could not be opened:", 0), 0u)
+            << run.output;
+        EXPECT_NE(message->second.find(c.said), std::string::npos) << run.output;
+        EXPECT_TRUE(Has(facts, "window", "Kestrow")) << run.output;
+    }
+}
