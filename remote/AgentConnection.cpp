@@ -207,38 +207,39 @@ uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing 
     return Stream(std::move(list), std::move(listing));
 }
 
+bool AgentConnection::Number(Message& request, const std::function<void()>& file, std::string& why)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    request.request = m_nextRequest++;
+    if (m_closing) {
+        why = m_lostWhy;
+        return false;
+    }
+    file();
+    return true;
+}
+
 uint64_t AgentConnection::Stream(Message list, Listing listing)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        list.request = m_nextRequest++;
-        if (m_closing) {
-            const std::string why = m_lostWhy;
-            lock.unlock();
-            if (listing.failed)
-                listing.failed(why);
-            return list.request;
-        }
-        m_listings[list.request] = std::move(listing);
-    }
-    Send(list);
+    std::string why;
+    const auto failed = listing.failed;
+    if (Number(
+            list, [&] { m_listings[list.request] = std::move(listing); }, why))
+        Send(list);
+    else if (failed)
+        failed(why);
     return list.request;
 }
 
 void AgentConnection::Ask(Message request, Asking asking)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        request.request = m_nextRequest++;
-        if (m_closing) {
-            const std::string why = m_lostWhy;
-            lock.unlock();
-            asking.failed(why);
-            return;
-        }
-        m_asked[request.request] = std::move(asking);
-    }
-    Send(request);
+    std::string why;
+    const auto failed = asking.failed;
+    if (Number(
+            request, [&] { m_asked[request.request] = std::move(asking); }, why))
+        Send(request);
+    else
+        failed(why);
 }
 
 void AgentConnection::Cancel(uint64_t request)

@@ -110,6 +110,10 @@ private:
         Silent,  // the stream ended, or was not the protocol, before a greeting
     };
 
+    // Gives the request its number and, unless the connection is closed
+    // (why, then), files what waits for its answer (file runs under the
+    // lock, so that a loss fails it).
+    bool Number(Message& request, const std::function<void()>& file, std::string& why);
     // Sends a request answered by a stream (a List, a Log).
     uint64_t Stream(Message request, Listing listing);
     void Read();

@@ -3,6 +3,7 @@
 // its own, read through AT-SPI.
 
 #include "RcsFiles.h"
+#include "ReaderFacts.h"
 #include "SshServer.h"
 #include "TestEnvironment.h"
 
@@ -11,31 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What the reader printed: each line's first word, and the rest of each
-// line that began with it.
-using Facts = std::multimap<std::string, std::string>;
-
-Facts ReadFacts(const std::string& output)
-{
-    Facts facts;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t blank = line.find(' ');
-        if (blank != std::string::npos)
-            facts.emplace(line.substr(0, blank), line.substr(blank + 1));
-    }
-    return facts;
-}
-
-bool Has(const Facts& facts, const std::string& key, const std::string& value)
-{
-    const auto range = facts.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == value)
-            return true;
-    return false;
-}
 
 using ScreenReaderTest = TempDirTest;
 

@@ -5,10 +5,8 @@
 // users and the rule go again after the test, also when it fails.
 
 #include "RcsFiles.h"
+#include "ReaderFacts.h"
 #include "TestEnvironment.h"
-
-#include <map>
-#include <sstream>
 
 #include <sys/stat.h>
 
@@ -109,28 +107,6 @@ protected:
     bool m_ruleMade = false;
     std::string m_secret;
 };
-
-std::multimap<std::string, std::string> ReadFacts(const std::string& output)
-{
-    std::multimap<std::string, std::string> facts;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t blank = line.find(' ');
-        if (blank != std::string::npos)
-            facts.emplace(line.substr(0, blank), line.substr(blank + 1));
-    }
-    return facts;
-}
-
-bool Has(const std::multimap<std::string, std::string>& facts, const std::string& key,
-         const std::string& value)
-{
-    const auto range = facts.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == value)
-            return true;
-    return false;
-}
 
 } // namespace
 
