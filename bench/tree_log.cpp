@@ -161,7 +161,7 @@ LogRun ReadLog(const fs::path& tree)
             run.firstBatch = SecondsSince(start);
         grouping.Add(std::move(batch));
     };
-    ReadChangeLog(tree.string() + "/", steps, 4);
+    ReadChangeLog(tree.string() + "/", steps, LogReaders());
     run.read = SecondsSince(start);
     run.revisions = grouping.Count();
     run.sets = grouping.Sets().size();

@@ -173,6 +173,15 @@ struct ChangeSetGrouping::Revisions
     std::vector<std::string> keyText;  // by key: message, author
     std::vector<std::string> nameText; // by file
     size_t searchedUpTo = 0;           // the revisions whose texts are worked out
+    // The revisions ordered by date so far.
+    struct Dated
+    {
+        int64_t date;
+        uint32_t index;
+    };
+    std::vector<Dated> byDate;
+    // The fewest revisions ordered at once while they come.
+    static const size_t OrderedRun = 4096;
 
     void Add(const LoggedRevision& added)
     {
@@ -209,33 +218,51 @@ struct ChangeSetGrouping::Revisions
         return rank;
     }
 
-    // By date, then by path and revision, so that ties come in one order.
-    std::vector<uint32_t> ByDate(const std::vector<uint32_t>& rank) const
+    // Orders the revisions added since the last time by date (ties by
+    // number) into the ones ordered before: while revisions come, only
+    // once they are a quarter as many as those (or all is asked), so that
+    // each is moved a few times, and what is left when the last come is a
+    // short run to sort and one merge.
+    void OrderAdded(bool all)
     {
-        struct Dated
-        {
-            int64_t date;
-            uint32_t rank;
-            uint32_t index;
+        const size_t ordered = byDate.size();
+        const size_t added = revision.size() - ordered;
+        if (added == 0 || (!all && added < std::max(OrderedRun, ordered / 4)))
+            return;
+        for (size_t i = ordered; i < revision.size(); ++i)
+            byDate.push_back({date[i], static_cast<uint32_t>(i)});
+        const auto earlier = [](const Dated& a, const Dated& b) {
+            return a.date != b.date ? a.date < b.date : a.index < b.index;
         };
-        std::vector<Dated> dated(revision.size());
-        for (uint32_t i = 0; i < dated.size(); ++i)
-            dated[i] = {date[i], rank[fileOf[i]], i};
-        std::sort(dated.begin(), dated.end(), [this](const Dated& a, const Dated& b) {
-            if (a.date != b.date)
-                return a.date < b.date;
-            if (a.rank != b.rank)
-                return a.rank < b.rank;
-            return revision[a.index]->revision < revision[b.index]->revision;
-        });
-        std::vector<uint32_t> order(dated.size());
+        std::sort(byDate.begin() + static_cast<std::ptrdiff_t>(ordered), byDate.end(), earlier);
+        std::inplace_merge(byDate.begin(), byDate.begin() + static_cast<std::ptrdiff_t>(ordered),
+                           byDate.end(), earlier);
+    }
+
+    // By date, then by path and revision, so that ties come in one order.
+    std::vector<uint32_t> ByDate(const std::vector<uint32_t>& rank)
+    {
+        OrderAdded(true);
+        std::vector<uint32_t> order(byDate.size());
         for (size_t i = 0; i < order.size(); ++i)
-            order[i] = dated[i].index;
+            order[i] = byDate[i].index;
+        const auto before = [&](uint32_t a, uint32_t b) {
+            if (rank[fileOf[a]] != rank[fileOf[b]])
+                return rank[fileOf[a]] < rank[fileOf[b]];
+            return revision[a]->revision < revision[b]->revision;
+        };
+        for (size_t begin = 0, end; begin < byDate.size(); begin = end) {
+            for (end = begin + 1; end < byDate.size() && byDate[end].date == byDate[begin].date;)
+                ++end;
+            if (end - begin > 1)
+                std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                          order.begin() + static_cast<std::ptrdiff_t>(end), before);
+        }
         return order;
     }
 
     // The sets, oldest begun first, each with its revisions by number.
-    std::vector<OpenSet> Group(const std::vector<uint32_t>& rank) const
+    std::vector<OpenSet> Group(const std::vector<uint32_t>& rank)
     {
         std::vector<OpenSet> sets;
         std::vector<uint32_t> openSet(keys.size(), NoSet); // by key
@@ -257,7 +284,7 @@ struct ChangeSetGrouping::Revisions
 
     // The change sets, newest first, and with searched the text a search
     // looks through in each (AddSearchedTexts first).
-    std::vector<ChangeSet> Sets(std::vector<std::string>* searched) const
+    std::vector<ChangeSet> Sets(std::vector<std::string>* searched)
     {
         const std::vector<uint32_t> rank = Ranks();
         std::vector<OpenSet> sets = Group(rank);
@@ -336,6 +363,7 @@ void ChangeSetGrouping::Add(std::vector<LoggedRevision> batch)
     m_revisions->batches->push_back(std::move(batch));
     for (const LoggedRevision& revision : m_revisions->batches->back())
         m_revisions->Add(revision);
+    m_revisions->OrderAdded(false);
 }
 
 size_t ChangeSetGrouping::Count() const

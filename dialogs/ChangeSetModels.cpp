@@ -9,7 +9,7 @@ namespace {
 // A set's date as the history shows a revision's, in UTC as rlog writes it.
 wxString DateText(int64_t seconds)
 {
-    return UtcText(seconds, "%Y/%m/%d %H:%M");
+    return wxString::FromAscii(UtcText(seconds, "%Y/%m/%d %H:%M").c_str());
 }
 
 wxString FirstLine(const std::string& message)
@@ -19,12 +19,25 @@ wxString FirstLine(const std::string& message)
 
 } // namespace
 
-std::string ChangeSetKey(const ChangeSet& set)
+ChangeSetName::ChangeSetName(const ChangeSet& set)
+    : latest(set.latest), author(set.author), message(set.message)
 {
-    std::string key = std::to_string(set.latest) + '\0' + set.author + '\0' + set.message;
-    if (!set.files.empty())
-        key += '\0' + set.files.front().Path() + '\0' + set.files.front().revision;
-    return key;
+    if (set.files.empty())
+        return;
+    folder = set.files.front().folder;
+    name = set.files.front().name;
+    revision = set.files.front().revision;
+}
+
+// The date first: it tells most sets apart at once.
+bool ChangeSetName::Names(const ChangeSet& set) const
+{
+    if (set.latest != latest || set.author != author || set.message != message)
+        return false;
+    if (set.files.empty())
+        return name.empty();
+    const LoggedRevision& first = set.files.front();
+    return first.name == name && first.folder == folder && first.revision == revision;
 }
 
 void ChangeSetListModel::Show(std::shared_ptr<const ChangeLogSnapshot> log,
@@ -42,10 +55,10 @@ void ChangeSetListModel::Show(std::shared_ptr<const ChangeLogSnapshot> log,
     Reset(Count());
 }
 
-int ChangeSetListModel::RowOf(const std::string& key) const
+int ChangeSetListModel::RowOf(const ChangeSetName& name) const
 {
     for (unsigned row = 0; row < Count(); ++row)
-        if (ChangeSetKey(Set(row)) == key)
+        if (name.Names(Set(row)))
             return static_cast<int>(row);
     return -1;
 }
@@ -63,7 +76,7 @@ wxString ChangeSetListModel::CellText(unsigned row, unsigned column) const
     case ColumnMessage:
         return FirstLine(set.message);
     case ColumnFiles:
-        return wxString::Format("%zu", set.files.size());
+        return wxString::FromAscii(std::to_string(set.files.size()).c_str());
     default:
         return wxString();
     }

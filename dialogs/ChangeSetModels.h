@@ -11,6 +11,21 @@
 #include <memory>
 #include <vector>
 
+// What names a set while the log grows and is grouped anew: its latest
+// date, author and message, and its first file and revision.
+struct ChangeSetName
+{
+    explicit ChangeSetName(const ChangeSet& set);
+    bool Names(const ChangeSet& set) const;
+
+    int64_t latest;
+    std::string author;
+    std::string message;
+    std::string folder; // of its first file
+    std::string name;
+    std::string revision;
+};
+
 // The sets of a log read so far, newest first; the search and the date
 // choose which are shown.
 class ChangeSetListModel : public wxDataViewVirtualListModel
@@ -32,8 +47,8 @@ public:
 
     unsigned Count() const { return static_cast<unsigned>(m_shown.size()); }
     const ChangeSet& Set(unsigned row) const { return m_log->sets[m_shown[row]]; }
-    // The row of the set that the key names, or -1.
-    int RowOf(const std::string& key) const;
+    // The row of the set that name names, or -1.
+    int RowOf(const ChangeSetName& name) const;
     wxString CellText(unsigned row, unsigned column) const;
 
     unsigned GetColumnCount() const override { return ColumnCount; }
@@ -45,9 +60,6 @@ private:
     std::shared_ptr<const ChangeLogSnapshot> m_log;
     std::vector<size_t> m_shown;
 };
-
-// What names a set while the log grows and is grouped anew.
-std::string ChangeSetKey(const ChangeSet& set);
 
 // The files of one set.
 class SetFilesModel : public wxDataViewVirtualListModel

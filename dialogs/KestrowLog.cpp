@@ -15,6 +15,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 KestrowLog::KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
@@ -79,13 +80,14 @@ void KestrowLog::OnStop(wxCommandEvent&)
 void KestrowLog::ShowSets()
 {
     const ChangeSet* selected = SelectedSet();
-    const std::string key = selected ? ChangeSetKey(*selected) : std::string();
+    const std::optional<ChangeSetName> name =
+        selected ? std::optional<ChangeSetName>(*selected) : std::nullopt;
     int64_t since = 0;
     const bool limited = ParseUtcTime(std::string(m_textSince->GetValue().utf8_str()), since);
     m_sets->Show(m_log, m_searchSets->GetValue().Lower(), limited, since);
     // The newest set is selected when the first come, so that its files
     // show at once.
-    const int row = key.empty() ? (m_selectedOnce ? -1 : 0) : m_sets->RowOf(key);
+    const int row = !name ? (m_selectedOnce ? -1 : 0) : m_sets->RowOf(*name);
     if (row >= 0 && static_cast<unsigned>(row) < m_sets->Count()) {
         m_listSets->Select(m_sets->GetItem(static_cast<unsigned>(row)));
         m_selectedOnce = true;

@@ -51,26 +51,39 @@ int ColumnFitter::Heading(const wxString& title)
     return m_dc.GetTextExtent(title).GetWidth() + HeadingMargin;
 }
 
-wxString ColumnFitter::ShapeOf(const wxString& text)
+wxUniChar ColumnFitter::RepresentativeOf(wxUniChar c)
 {
-    Use(Face::Cell);
-    wxString shape;
-    shape.reserve(text.length());
-    for (wxUniChar c : text) {
-        auto known = m_representatives.find(c.GetValue());
-        if (known == m_representatives.end()) {
-            const int advance = m_dc.GetTextExtent(wxString(c, AdvanceRun)).GetWidth();
-            const wxUniChar representative = m_byAdvance.emplace(advance, c).first->second;
-            known = m_representatives.emplace(c.GetValue(), representative).first;
+    auto known = m_representatives.find(c.GetValue());
+    if (known == m_representatives.end()) {
+        Use(Face::Cell);
+        const int advance = m_dc.GetTextExtent(wxString(c, AdvanceRun)).GetWidth();
+        const wxUniChar representative = m_byAdvance.emplace(advance, c).first->second;
+        known = m_representatives.emplace(c.GetValue(), representative).first;
+    }
+    return known->second;
+}
+
+std::wstring ColumnFitter::ShapeOf(const wxString& text)
+{
+    const std::wstring& wide = text.ToStdWstring();
+    std::wstring shape(wide.size(), L'\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const wchar_t c = wide[i];
+        if (c > 0 && c < 128) {
+            wchar_t& ascii = m_asciiRepresentatives[c];
+            if (ascii == 0)
+                ascii = static_cast<wchar_t>(RepresentativeOf(c).GetValue());
+            shape[i] = ascii;
+        } else {
+            shape[i] = static_cast<wchar_t>(RepresentativeOf(c).GetValue());
         }
-        shape += known->second;
     }
     return shape;
 }
 
 int ColumnFitter::WidestCell(size_t count, const std::function<wxString(size_t)>& text)
 {
-    std::unordered_set<wxString> measured;
+    std::unordered_set<std::wstring> measured;
     int widest = 0;
     for (size_t i = 0; i < count; ++i) {
         const wxString cell = text(i);

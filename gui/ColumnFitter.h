@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 // How wide a list's columns must be. A column fits the widest text it
@@ -46,14 +47,17 @@ private:
     // Sets the font only when it changes: setting one costs more than
     // measuring a short text.
     void Use(Face face);
-    wxString ShapeOf(const wxString& text);
+    std::wstring ShapeOf(const wxString& text);
+    wxUniChar RepresentativeOf(wxUniChar c);
 
     wxClientDC m_dc;
     wxFont m_font;
     wxFont m_headingFont;
     Face m_face = Face::None;
-    // Each character, by the first one seen that advances as far.
+    // Each character, by the first one seen that advances as far; ASCII
+    // ones, as most are, also in a table (0 where not yet seen).
     std::unordered_map<wxUniChar::value_type, wxUniChar> m_representatives;
+    wchar_t m_asciiRepresentatives[128] = {};
     std::unordered_map<int, wxUniChar> m_byAdvance;
 };
 

@@ -115,8 +115,8 @@ std::vector<Span> Predecessors(const ArchiveTree& tree)
                 position.emplace_back(View(tree.revisions[i].number), i);
             std::sort(position.begin(), position.end());
         }
-        const auto found = std::lower_bound(position.begin(), position.end(),
-                                            std::make_pair(number, size_t{0}));
+        const auto found =
+            std::lower_bound(position.begin(), position.end(), std::make_pair(number, size_t{0}));
         if (found != position.end() && found->first == number)
             made[found->second] = from;
     };
@@ -164,10 +164,14 @@ std::string LogText(std::string_view stored)
 {
     std::string log;
     log.reserve(stored.size());
-    for (size_t i = 0; i < stored.size(); ++i) {
-        log += stored[i];
-        if (stored[i] == '@' && i + 1 < stored.size() && stored[i + 1] == '@')
-            ++i;
+    for (size_t at = 0; at < stored.size();) {
+        const size_t quote = stored.find('@', at);
+        if (quote == std::string_view::npos) {
+            log.append(stored.substr(at));
+            break;
+        }
+        log.append(stored.substr(at, quote + 1 - at));
+        at = quote + (quote + 1 < stored.size() && stored[quote + 1] == '@' ? 2 : 1);
     }
     return log;
 }

@@ -19,13 +19,22 @@ bool IsUtf8(const char* data, size_t size)
     return size == 0 || !wxString::FromUTF8(data, size).empty();
 }
 
+namespace {
+
+bool IsAscii(const char* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::wstring DecodeText(const char* data, size_t size, bool utf8)
 {
     std::wstring text;
-    bool ascii = true;
-    for (size_t i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(data[i]) < 0x80;
-    if (utf8 && !ascii)
+    if (utf8 && !IsAscii(data, size))
         return wxString::FromUTF8(data, size).ToStdWstring();
     text.reserve(size);
     for (size_t i = 0; i < size; ++i)
@@ -33,7 +42,10 @@ std::wstring DecodeText(const char* data, size_t size, bool utf8)
     return text;
 }
 
+// ASCII, as most text is, reads the same either way.
 wxString ShownText(const std::string& bytes)
 {
+    if (IsAscii(bytes.data(), bytes.size()))
+        return wxString::FromAscii(bytes.data(), bytes.size());
     return wxString(DecodeText(bytes.data(), bytes.size(), IsUtf8(bytes.data(), bytes.size())));
 }

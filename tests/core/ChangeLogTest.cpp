@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <clocale>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <tuple>
@@ -106,6 +107,39 @@ TEST(ChangeSetsTest, GroupingFollowsTheRule)
         GroupChangeSets({At("a.c", 0), At("b.c", 1000), At("c.c", 2000)});
     EXPECT_EQ(Described(ChangeSetsSince(sets, 1000)),
               (std::vector<std::string>{"2000 alice Fix: c.c@1.2", "1000 alice Fix: b.c@1.2"}));
+}
+
+// A large log taken in batches of any size, in no order of date, with
+// many revisions of one second: the same sets as all at once, whether
+// grouped between the batches or only at the end.
+TEST(ChangeSetsTest, BatchesOfALargeLogGroupAsAllAtOnce)
+{
+    std::vector<LoggedRevision> revisions;
+    for (int file = 0; file < 2000; ++file)
+        for (int revision = 1; revision <= 6; ++revision)
+            revisions.push_back(
+                At("folder" + std::to_string(file % 37) + "/file" + std::to_string(file) + ".c",
+                   // Sets of about 25 files, ten files checked in each second.
+                   revision * 100000 + (file / 25) * 400 + (file % 25) / 10,
+                   file % 50 < 25 ? "alice" : "bob", "Change " + std::to_string(revision % 3),
+                   "1." + std::to_string(revision)));
+    std::shuffle(revisions.begin(), revisions.end(), std::mt19937(7));
+    const std::vector<std::string> whole = Described(GroupChangeSets(revisions));
+    ASSERT_GT(whole.size(), 400u);
+    for (const size_t batch : {size_t{1}, size_t{333}, size_t{5000}}) {
+        for (const bool between : {false, true}) {
+            SCOPED_TRACE(std::to_string(batch) + (between ? " grouped between" : ""));
+            ChangeSetGrouping grouping;
+            for (size_t at = 0; at < revisions.size(); at += batch) {
+                const auto from = revisions.begin() + static_cast<std::ptrdiff_t>(at);
+                grouping.Add({from, from + static_cast<std::ptrdiff_t>(
+                                               std::min(batch, revisions.size() - at))});
+                if (between && at % (batch * 7) == 0)
+                    grouping.Sets();
+            }
+            EXPECT_EQ(Described(grouping.Sets()), whole);
+        }
+    }
 }
 
 // What a search looks through in each set, lowered (as the program's
