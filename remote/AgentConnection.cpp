@@ -68,7 +68,8 @@ std::string Trimmed(std::string text)
 
 } // namespace
 
-AgentConnection::AgentConnection(std::string where) : m_where(std::move(where))
+AgentConnection::AgentConnection(std::string where, bool thisMachine)
+    : m_where(std::move(where)), m_thisMachine(thisMachine)
 {}
 
 AgentConnection::~AgentConnection()
@@ -178,8 +179,13 @@ void AgentConnection::Abandon()
 std::string AgentConnection::Unanswered(int exitStatus) const
 {
     const std::string said = Trimmed(m_errorText);
-    if (exitStatus == 127 || said.find("kestrow-cli: not found") != std::string::npos ||
-        said.find("kestrow-cli: command not found") != std::string::npos)
+    const bool noAgent = exitStatus == 127 ||
+                         said.find("kestrow-cli: not found") != std::string::npos ||
+                         said.find("kestrow-cli: command not found") != std::string::npos;
+    if (noAgent && m_thisMachine)
+        return Utf8(_("kestrow-cli is not installed on this machine: install the package "
+                      "kestrow-cli."));
+    if (noAgent)
         return Utf8(wxString::Format(_("%s has no kestrow-cli: install the package kestrow-cli "
                                        "there."),
                                      wxString::FromUTF8(m_where)));

@@ -47,8 +47,9 @@ public:
         std::function<void(std::vector<LoggedRevision>)> revisions = {}; // of a Log
     };
 
-    // where: how the place is named to the user (a host), in messages.
-    explicit AgentConnection(std::string where);
+    // where: how the place is named to the user (a host), in messages;
+    // thisMachine: the agent runs on this machine (through sudo).
+    explicit AgentConnection(std::string where, bool thisMachine = false);
     // Closes the connection: the agent's input ends, the transport is
     // waited for (and ended if it lingers); no request hears more.
     ~AgentConnection();
@@ -126,6 +127,7 @@ private:
     int EndTransport();
 
     const std::string m_where;
+    const bool m_thisMachine;
     std::atomic<pid_t> m_pid{-1};
     bool m_abandoned = false; // guarded by m_mutex
     int m_socket = -1;        // the agent's standard input and output

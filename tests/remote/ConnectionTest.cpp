@@ -332,3 +332,15 @@ TEST_F(ConnectionTest, ListsAsRootThroughSudo)
     EXPECT_EQ(folder.names, asRoot);
     EXPECT_EQ(asRoot.size(), 2u);
 }
+
+// sudo finds no agent where this program's should be: said as a fault of
+// this machine's installation, not of a host named sudo.
+TEST_F(ConnectionTest, NoAgentForSudo)
+{
+    AgentConnection connection("sudo", true);
+    std::string problem;
+    EXPECT_FALSE(connection.Open(SudoCommand(Path("no-kestrow-cli/kestrow-cli")),
+                                 std::chrono::seconds(20), problem));
+    EXPECT_EQ(problem,
+              "kestrow-cli is not installed on this machine: install the package kestrow-cli.");
+}
