@@ -181,7 +181,7 @@ struct ChangeSetGrouping::Revisions
     };
     std::vector<Dated> byDate;
     // The fewest revisions ordered at once while they come.
-    static const size_t OrderedRun = 4096;
+    static constexpr size_t OrderedRun = 4096;
 
     void Add(const LoggedRevision& added)
     {
