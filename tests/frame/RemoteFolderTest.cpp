@@ -104,6 +104,17 @@ protected:
         return mine;
     }
 
+    // hosts at 1.2: a line added and checked in by the test user with
+    // message. Returns its path.
+    std::string CheckInALaterHosts(const std::string& message)
+    {
+        const std::string hosts = m_dir + "/hosts";
+        RunRcs({"co", "-q", "-l", hosts}, TestUser);
+        AppendToFile(hosts, "192.0.2.1 later\n");
+        RunRcs({"ci", "-q", "-u", "-m" + message, hosts}, TestUser);
+        return hosts;
+    }
+
     // A real sshd, stopped once the windows (and so their connections)
     // are gone: a server stopped before its sessions end would leave
     // them without a parent to reap them.
@@ -477,10 +488,7 @@ TEST_F(RemoteFolderTest, TagsAreAddedThereAndExportedHere)
 {
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
-    const std::string hosts = m_dir + "/hosts";
-    RunRcs({"co", "-q", "-l", hosts}, TestUser);
-    AppendToFile(hosts, "192.0.2.1 later\n");
-    RunRcs({"ci", "-q", "-u", "-mLater", hosts}, TestUser);
+    const std::string hosts = CheckInALaterHosts("Later");
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     App().m_settings.subfolders = true;
     OpenThroughThePathBox("kestrow-test:" + m_dir);
@@ -534,10 +542,7 @@ TEST_F(RemoteFolderTest, TheLogOfATreeElsewhereIsReadThere)
 {
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
-    const std::string hosts = m_dir + "/hosts";
-    RunRcs({"co", "-q", "-l", hosts}, TestUser);
-    AppendToFile(hosts, "192.0.2.1 later\n");
-    RunRcs({"ci", "-q", "-u", "-mA later host", hosts}, TestUser);
+    const std::string hosts = CheckInALaterHosts("A later host");
     App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
     App().m_settings.subfolders = true;
     App().m_settings.diffTool.clear();
