@@ -295,10 +295,10 @@ void KestrowHistory::OnEditMessage(wxCommandEvent&)
 // hard links that would keep the old text.
 bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
 {
-    std::vector<wxString> othersLock;
+    std::vector<OthersLock> othersLock;
     for (const RevisionLock& lock : m_history.log.locks)
         if (lock.revision == revision && !IsCurrentUser(lock.holder))
-            othersLock.push_back(m_file.name);
+            othersLock.push_back({m_file.name, lock.holder, lock.revision});
     const wxString own = OwnLockedRevision(m_history.log);
     const bool working = !own.empty() && own != m_history.log.head;
     ToolProblems lookProblems;

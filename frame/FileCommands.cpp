@@ -223,7 +223,7 @@ std::vector<FileId> FileCommands::Revert(const WorkingDirectory& files,
     for (size_t i = 0; i < targets.size(); ++i)
         if (looks[i].uncheckedChanges)
             lost.push_back(targets[i].name);
-    if (!AskYesNo(m_owner, RevertQuestion(targets, lost)) ||
+    if (!AskBeforeLosing(m_owner, RevertQuestion(targets, lost)) ||
         !AskToBreakHardLinks(m_owner, HardLinkedNames(targets, looks)))
         return {};
     RunAndReport(Operation::Revert, targets, *work);
@@ -238,16 +238,15 @@ std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
     if (targets.empty())
         return {};
     std::vector<wxString> holders;
-    for (FileId id : ids)
-        if (const size_t row = files.PositionOf(id); row != WorkingDirectory::npos)
-            holders.push_back(wxString::Format(_("%s, locked by %s"), files.Row(row).Name(),
-                                               FromBytes(files.Row(row).lockHolder.c_str())));
-    if (!AskYesNo(m_owner, wxPLURAL("Break this lock? Its holder may lose changes that are not "
-                                    "checked in. Nothing is checked out, and no mail is sent.",
-                                    "Break these locks? Their holders may lose changes that are "
-                                    "not checked in. Nothing is checked out, and no mail is sent.",
-                                    holders.size()) +
-                               "\n\n" + NameList(holders)))
+    for (const FileTarget& target : targets)
+        holders.push_back(LockLine({target.name, target.lockHolder, target.lockRevision}));
+    if (!AskBeforeLosing(m_owner,
+                         wxPLURAL("Break this lock? Its holder may lose changes that are not "
+                                  "checked in. Nothing is checked out, and no mail is sent.",
+                                  "Break these locks? Their holders may lose changes that are "
+                                  "not checked in. Nothing is checked out, and no mail is sent.",
+                                  holders.size()) +
+                             "\n\n" + NameList(holders)))
         return {};
     RunAndReport(Operation::BreakLocks, targets, *Work());
     return ids;
@@ -268,15 +267,16 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
     for (const FileLook& look : work->Look(targets, LookAtLockFiles, lookProblems))
         lockFiles.push_back(wxString::Format(_("%s, left %s ago"), look.lockFile,
                                              AgeText(now - look.lockFileSince)));
-    if (!AskYesNo(m_owner, wxPLURAL("An RCS tool left this lock file and no longer works on the "
-                                    "archive; until the file goes, every tool refuses the archive "
-                                    "as in use.",
-                                    "RCS tools left these lock files and no longer work on the "
-                                    "archives; until the files go, every tool refuses the archives "
-                                    "as in use.",
-                                    lockFiles.size()) +
-                               "\n\n" + NameList(lockFiles) + "\n" +
-                               wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
+    if (!AskBeforeLosing(m_owner,
+                         wxPLURAL("An RCS tool left this lock file and no longer works on the "
+                                  "archive; until the file goes, every tool refuses the archive "
+                                  "as in use.",
+                                  "RCS tools left these lock files and no longer work on the "
+                                  "archives; until the files go, every tool refuses the archives "
+                                  "as in use.",
+                                  lockFiles.size()) +
+                             "\n\n" + NameList(lockFiles) + "\n" +
+                             wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
         return {};
     RunAndReport(Operation::RemoveLockFiles, targets, *work, now);
     return ids;

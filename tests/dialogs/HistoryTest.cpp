@@ -823,8 +823,9 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
     EXPECT_FALSE(dialog.WorkingFileChanged());
 
     TestModalHook hook;
-    ExpectMessage breakLock("This file is locked by someone else!\nLocking it will break the other "
-                            "lock, possibly loosing the other person's changes.\n\nAre you sure?",
+    ExpectMessage breakLock("This file is locked by someone else!\notheruser holds the lock on "
+                            "1.2.\nLocking it will break the other lock, possibly losing the "
+                            "other person's changes.\n\nAre you sure?",
                             wxID_YES);
     hook.AddExpectation(breakLock);
     Press(controls.CheckOutForWork());

@@ -135,8 +135,9 @@ TEST_F(LocksTest, CheckInOfAFileEditedWithoutTheLock)
         });
         TestModalHook hook;
         ExpectMessage question(
-            "This file is locked by someone else!\nLocking it will break the other lock, possibly "
-            "loosing the other person's changes.\n\nAre you sure?",
+            "This file is locked by someone else!\notheruser holds the lock on 1.1.\nLocking it "
+            "will break the other lock, possibly losing the other person's changes.\n\nAre you "
+            "sure?",
             wxID_YES);
         if (std::string(name) == "theirs.c")
             hook.AddExpectation(question);
@@ -195,6 +196,67 @@ TEST_F(LocksTest, RevertAsksOnceNamingWhatWouldBeLost)
     EXPECT_EQ(Locks("mine.c"), "locks: strict\n");
 }
 
+// Return on a question whose Yes would lose someone's lock or changes
+// answers No: the archives and the working files stay as they were, and
+// nothing but the tools' own looks runs.
+TEST_F(LocksTest, ReturnOnAQuestionThatWouldLoseSomethingChangesNothing)
+{
+    AppendToFile(File("theirs.c"), "their edit\n");
+    Open();
+    // The dialogs' OK asks the question; its No leaves the dialog open.
+    const auto confirmCheckOut = [] {
+        WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
+            CheckOutAccess controls(&dialog);
+            controls.Lock()->SetValue(true);
+            Press(controls.OK());
+            Press(controls.Cancel());
+        });
+    };
+    const auto confirmCheckIn = [] {
+        WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
+            CheckInAccess controls(&dialog);
+            controls.TextModifications()->SetValue("Edited in place");
+            Press(controls.OK());
+            Press(controls.Cancel());
+        });
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> command;
+        wxString question; // its beginning
+    } cases[] = {
+        {"theirs.c", confirmCheckOut, [this] { Click(W().CheckOut()); },
+         "This file is locked by someone else!\notheruser holds the lock on 1.1."},
+        {"theirs.c", confirmCheckIn, [this] { Click(W().CheckIn()); },
+         "This file is locked by someone else!\notheruser holds the lock on 1.1."},
+        {"edited.c", confirmCheckOut, [this] { Click(W().CheckOut()); },
+         "The working file has changes that are not checked in."},
+        {"theirs.c", [] {}, [this] { Choose(ID_BREAK_LOCK); }, "Break this lock?"},
+        {"mine.c", [] {}, [this] { Choose(ID_REVERT); }, "Revert mine.c"},
+    };
+    const auto state = [this] {
+        std::string all;
+        for (const char* name : {"edited.c", "mine.c", "theirs.c"})
+            all += Rlog(File(name)) + ReadFile(File(name)) + std::to_string(Mode(File(name)));
+        return all;
+    };
+    const std::string before = state();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question.utf8_string());
+        Select(RowOf(c.name));
+        m_tools->Clear();
+        c.prepare();
+        const wxString asked = ReturnOnQuestionOf(c.command);
+        Flush();
+        EXPECT_TRUE(asked.StartsWith(c.question)) << asked;
+        for (const RecordedRun& run : m_tools->Runs())
+            EXPECT_EQ(run[0], "rlog") << "ran " << run[0];
+        EXPECT_EQ(state(), before);
+    }
+}
+
 // Break lock names each holder, checks nothing out and sends no mail.
 TEST_F(LocksTest, BreakLockNamesTheHolder)
 {
@@ -203,7 +265,7 @@ TEST_F(LocksTest, BreakLockNamesTheHolder)
     TestModalHook hook;
     ExpectMessage asked("Break this lock? Its holder may lose changes that are not checked in. "
                         "Nothing is checked out, and no mail is sent.\n\n"
-                        "theirs.c, locked by otheruser\n",
+                        "theirs.c: otheruser holds the lock on 1.1\n",
                         wxID_YES);
     hook.AddExpectation(asked);
     const struct stat before = [this] {

@@ -112,9 +112,9 @@ TEST_F(ManyFilesTest, CheckInOfAMixedSetThroughOneDialog)
 // No to either runs nothing, Yes to both checks the set out.
 TEST_F(ManyFilesTest, CheckOutOfASetAsksOnceForEachRisk)
 {
-    const wxString locks = "These files are locked by someone else:\n\nother.txt\n\nLocking them "
-                           "will break the other locks, possibly loosing the other persons' "
-                           "changes.\n\nAre you sure?";
+    const wxString locks = "These files are locked by someone else:\n\nother.txt: otheruser "
+                           "holds the lock on 1.1\n\nLocking them will break the other locks, "
+                           "possibly losing the other persons' changes.\n\nAre you sure?";
     const wxString edits = "These working files have changes that are not checked in:\n\n"
                            "edited.txt\n\nChecking them out will overwrite these changes.\n\n"
                            "Continue?";

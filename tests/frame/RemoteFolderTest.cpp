@@ -321,8 +321,9 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
         [this] { return Cell(RowOf("hosts"), FileListModel::ColumnLock) == OtherUser; }));
     SelectOnly({"hosts"});
     TestModalHook hook;
-    ExpectMessage question("This file is locked by someone else!\nLocking it will break the other "
-                           "lock, possibly loosing the other person's changes.\n\nAre you sure?",
+    ExpectMessage question("This file is locked by someone else!\notheruser holds the lock on "
+                           "1.1.\nLocking it will break the other lock, possibly losing the "
+                           "other person's changes.\n\nAre you sure?",
                            wxID_YES);
     hook.AddExpectation(question);
     WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
