@@ -7,7 +7,9 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 
 # The build, the tests and their real tools; the icon sizes are drawn with
 # rsvg-convert, the installed files checked with the desktop's validators,
-# the Debian package made with dpkg's tools, and the window read as a screen
+# the Debian packages built as Debian builds them (dpkg-buildpackage with
+# debhelper and build-essential, from the files git keeps) and checked with
+# lintian, and the window read as a screen
 # reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus),
 # annotations compared with the peer users know (rcs-blame), line and word
 # differences taken from dtl (libdtl-dev), the patches Kestrow writes
@@ -22,6 +24,7 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
                   googletest libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
                   desktop-file-utils appstream groff-base dpkg-dev file
+                  build-essential debhelper lintian git
                   at-spi2-core python3-pyatspi dbus-daemon rcs-blame
                   libdtl-dev patch gettext wx3.2-i18n locales libmsgpack-cxx-dev
                   openssh-client openssh-server sudo)
