@@ -75,6 +75,8 @@ public:
 
 private:
     void TellChanged(size_t row);
+    void NoteSelectionAround(FileId id);
+    void PutSelectionBack();
     void Reselect(const std::vector<FileId>& selection);
     void ShowSortArrow();
     bool IsSelected(FileId id) const;
@@ -87,6 +89,10 @@ private:
     const WorkingDirectory& m_files;
     wxObjectDataPtr<FileListModel> m_model;
     FileListColumns m_columns;
+    // The selection and focus noted before a change that may move them.
+    std::vector<FileId> m_noted;
+    FileId m_notedCurrent = 0;
+    bool m_selectionNoted = false;
 };
 
 #endif

@@ -587,13 +587,13 @@ void KestrowFrame::OnSettings(wxCommandEvent&)
         m_settings = dialog.Chosen();
 }
 
-// A command that changed files shows their new state, and the selection is
-// cleared.
+// A command that changed files shows their new state; the selection stays
+// on the same files, where they are still shown, so that the next command
+// works on what the user chose and nothing else.
 void KestrowFrame::AfterFilesChanged(const std::vector<FileId>& ids)
 {
     if (ids.empty())
         return;
-    m_view.ClearSelection();
     for (FileId id : ids)
         RefreshFile(id);
     UpdateButtons();

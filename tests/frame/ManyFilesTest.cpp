@@ -101,7 +101,9 @@ TEST_F(ManyFilesTest, CheckInOfAMixedSetThroughOneDialog)
     EXPECT_NE(Rlog(File("new.txt")).find("Deployment files"), std::string::npos);
     EXPECT_NE(Rlog(File("changed.txt")).find("Tune the settings\nfor [prod]; a = b\n"),
               std::string::npos);
-    EXPECT_EQ(W().SelectedFiles().size(), 0u);
+    // The same four files stay selected, and nothing else.
+    EXPECT_EQ(W().SelectedFiles().size(), 4u);
+    EXPECT_EQ(W().StaticSelection()->GetLabel(), "4 files selected");
     EXPECT_EQ(
         Messages().Load(),
         wxArrayString(1, std::array<wxString, 1>{"Tune the settings\nfor [prod]; a = b"}.data()));

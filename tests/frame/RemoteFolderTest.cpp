@@ -343,6 +343,56 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
     })) << ::testing::PrintToString(Rows());
 }
 
+// The rows of a command's files come back from the other machine after
+// the command: the selection stays on those files where they are still
+// shown, and none takes the place of a file that left the list.
+TEST_F(RemoteFolderTest, TheSelectionStaysOnTheFilesOfACommandElsewhere)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    MakeLockedEdit();
+    const std::string first = m_dir + "/a.conf";
+    WriteFile(first, "first\n");
+    RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", first}, LoginUser());
+    AppendToFile(first, "second\n");
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+
+    const struct
+    {
+        int show; // the Show choice
+        const char* name;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {2, "a.conf", {}}, // "Changed": the file leaves, "line\nbreak" after it stays unselected
+        {0, "mine.conf", {"mine.conf"}}, // "All files"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        W().Filter()->SetSelection(c.show);
+        wxCommandEvent chosen(wxEVT_CHOICE, W().Filter()->GetId());
+        W().Filter()->ProcessWindowEvent(chosen);
+        SelectOnly({c.name});
+        ASSERT_EQ(W().SelectedFiles().size(), 1u);
+        // As a click leaves it: the row has the focus too.
+        W().List()->SetCurrentItem(W().List()->GetSelection());
+        TestModalHook noMessages;
+        WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
+            CheckInAccess(&dialog).TextModifications()->SetValue("Settled");
+            Press(CheckInAccess(&dialog).OK());
+        });
+        Click(W().CheckIn());
+        noMessages.CheckUnmetExpectations();
+        const size_t file = static_cast<size_t>(RowOf(c.name));
+        ASSERT_TRUE(Eventually([&] { return W().Files().Row(file).head == "1.2"; }, 10000));
+        Flush();
+        std::vector<std::string> selected;
+        for (FileId id : W().SelectedFiles())
+            selected.push_back(W().Files().Row(W().Files().PositionOf(id)).name);
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
 // A file changed on the other machine compared with its head: the agent
 // sends both texts; the built-in window shows them, and a comparison
 // program gets read-only copies of them here, which go when it ends.
