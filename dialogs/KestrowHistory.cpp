@@ -20,6 +20,8 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 
 KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
                                std::shared_ptr<FileWork> work, int graphWidth)
@@ -59,16 +61,21 @@ bool KestrowHistory::ReadHistory()
     for (size_t row : SelectedLogRows())
         selected.push_back(m_history.log.rows[row].revision);
     m_history = m_work->ReadHistory(m_file);
-    m_graph = LayOutRevisionGraph(m_history.log);
+    // The graph is laid out beside the measuring of the columns; both only
+    // read the log.
+    std::future<RevisionGraph> layout =
+        std::async(std::launch::async, LayOutRevisionGraph, std::cref(m_history.log));
+    const bool first = !m_listHistory->GetModel();
+    if (first)
+        SizeColumns();
+    m_graph = layout.get();
     m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_listHistory);
     m_model->TakeOrder();
     ShowSearch();
     // Filled before the list reads it: the list takes thousands of rows
     // at once faster than it takes them anew.
-    if (!m_listHistory->GetModel()) {
-        m_listHistory->AssociateModel(m_model.get());
-        SizeColumns();
-    }
+    if (first)
+        ShowRows(m_model.get());
     ShowGraph();
     std::vector<size_t> reselected;
     for (const wxString& revision : selected) {
@@ -133,10 +140,11 @@ void KestrowHistory::SizeColumns()
     for (unsigned column : {RevisionListModel::ColumnVersion, RevisionListModel::ColumnDate,
                             RevisionListModel::ColumnAuthor, RevisionListModel::ColumnTags}) {
         wxDataViewColumn* shown = ListColumn(column);
-        const int width = std::max(fitter.Heading(shown->GetTitle()),
-                                   fitter.WidestCell(log.rows.size(), [&](size_t row) {
-                                       return m_model->CellText(static_cast<unsigned>(row), column);
-                                   }));
+        const int width =
+            std::max(fitter.Heading(shown->GetTitle()),
+                     fitter.WidestCell(log.rows.size(), [&](size_t row) -> const wxString& {
+                         return RevisionListModel::Text(log.rows[row], column);
+                     }));
         shown->SetWidth(width);
         m_textColumnsWidth += width;
     }

@@ -71,6 +71,11 @@ void History::CreateList()
                                         wxDATAVIEW_COL_RESIZABLE);
     EnableTypeAheadSearch(m_listHistory, 0);
     ClearSelectionOnEmptyClick(m_listHistory);
+}
+
+void History::ShowRows(wxDataViewModel* model)
+{
+    m_listHistory->AssociateModel(model);
     NameForScreenReaders(m_listHistory, _("Revisions"));
 }
 

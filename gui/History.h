@@ -41,6 +41,12 @@ protected:
     wxButton* m_btnMerge;
     wxButton* m_btnClose;
 
+    // Hands the list its rows, once. The list is named for screen readers
+    // only then: the accessible object that a name makes is told of every
+    // cell of every row the list takes, thousands of them in a long
+    // history, and passes each on to a screen reader.
+    void ShowRows(wxDataViewModel* model);
+
     virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
     // Rows were selected, or the selection was cleared.
     virtual void OnSelection(wxDataViewEvent& event) { event.Skip(); }

@@ -66,6 +66,7 @@ private:
     class TagIndex;
 
     State ReadHeaderLine(const wxString& line);
+    void ReserveRows(const wxString& line);
     void ReadEntryLine(const wxString& line);
 
     RevisionLog m_log;

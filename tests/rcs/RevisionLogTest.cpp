@@ -85,6 +85,11 @@ TEST_F(RevisionLogTest, HandMadeLogsGiveTheirRowsAndSymbols)
          "revision \ndate: d\nmessage\n",
          {{"", "", "d", "", ""}},
          {}},
+        {"a count of revisions beyond reason",
+         "total revisions: 5000000000;\tselected revisions: 5000000000\n"
+         "revision 1.1\ndate: d;  author: a;\nmessage\n-----\n",
+         {{"1.1", "message", "d;  author: a;", "a", ""}},
+         {}},
         {"an empty symbols line ends the section",
          "symbolic names:\n\nrel: 1.1\n\ta: 1.1\n",
          {},
