@@ -138,7 +138,7 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
     std::vector<ComparisonRequest> requests;
     for (FileId id : ids) {
         const size_t row = files.PositionOf(id);
-        if (row == WorkingDirectory::npos || !(files.Row(row).status & STATUS_LOCALLY_CHANGED))
+        if (row == WorkingDirectory::npos || !CommandsFor(files.Row(row).status).compare)
             continue;
         const FileRow& facts = files.Row(row);
         const std::string path =
@@ -159,7 +159,7 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     if (row == WorkingDirectory::npos)
         return;
     const FileTarget file = files.Target(row);
-    if (!(file.status & STATUS_LOCALLY_CHANGED)) {
+    if (!CommandsFor(file.status).compare) {
         ShowMessage(m_owner,
                     _("No modifications.\nThis file is identical to the head of the repository."));
         return;

@@ -63,7 +63,7 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
         const FileRow& file = m_files.Row(m_model->FileOf(row));
         if (column == FileListModel::ColumnLock)
             return LockTip(file);
-        return column == FileListModel::ColumnStatus ? FailureReason(file) : wxString();
+        return column == FileListModel::ColumnStatus ? StatusReason(file) : wxString();
     });
 }
 

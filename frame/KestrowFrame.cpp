@@ -463,15 +463,18 @@ void KestrowFrame::UpdateButtons()
 }
 
 // How many files are selected; for one whose archive cannot be read, why
-// not, where a user looks for it.
+// not, and for one whose status word alone may mislead, what it means,
+// where a user looks for it.
 wxString KestrowFrame::SelectionText(size_t count) const
 {
     const std::vector<FileId> selected = m_view.Selection();
     const size_t at =
         selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
-    if (at != WorkingDirectory::npos && m_files.Row(at).unreadable)
-        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(),
-                                FailureReason(m_files.Row(at)));
+    const wxString reason = at != WorkingDirectory::npos ? StatusReason(m_files.Row(at)) : "";
+    if (!reason.empty() && m_files.Row(at).unreadable)
+        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(), reason);
+    if (!reason.empty())
+        return wxString::Format(_("%s: %s"), m_files.Row(at).Name(), reason);
     return CountText(count, _("No file selected"),
                      wxPLURAL("%zu file selected", "%zu files selected", count));
 }

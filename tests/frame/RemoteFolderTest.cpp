@@ -516,9 +516,9 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
                               "finished for:\n" +
                               wxString::FromUTF8(m_dir) + "/caf\xe9"});
     hook.AddExpectation(unfinished);
-    WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
+    WhenShown<KestrowCheckIn>([this, &server](KestrowCheckIn& dialog) {
         CheckInAccess(&dialog).TextModifications()->SetValue("Never answered");
-        RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+        server.KillAgents();
         WriteFile(m_dir + "/late.txt", "made while nobody watched\n");
         Press(CheckInAccess(&dialog).OK());
     });
@@ -649,9 +649,9 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
                    W().CurrentDir() == wxString::FromUTF8(m_dir);
         },
         30000));
-    const std::string first = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> first = server.Agents();
     ASSERT_FALSE(first.empty());
-    RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+    server.KillAgents();
     ASSERT_TRUE(Eventually(
         [this] {
             return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning() &&
@@ -661,7 +661,7 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
         << W().RowCount() << " rows";
     EXPECT_NE(RowOf("many/199/99"), -1);
     EXPECT_FALSE(W().ScanLine()->IsShown());
-    const std::string second = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> second = server.Agents();
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first) << "listed through a new connection";
 }
@@ -678,13 +678,12 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     OpenThroughThePathBox("kestrow-test:" + m_dir);
     const std::vector<std::string> listed = Rows();
     ASSERT_EQ(listed.size(), 5u);
-    const std::string agent = "kestrow-cli serve";
-    const std::string first = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    const std::vector<pid_t> first = server.Agents();
     ASSERT_FALSE(first.empty());
 
     // A file that comes meanwhile is listed once the rows are read again.
     WriteFile(m_dir + "/ssh/new.conf", "x\n");
-    RunProgram({"pkill", "-KILL", "-f", "-x", agent});
+    server.KillAgents();
     ASSERT_TRUE(Eventually([this] {
         return W().PlaceLine()->IsShown() &&
                W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
@@ -697,7 +696,7 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
         30000));
     EXPECT_EQ(W().RowCount(), 6u);
     EXPECT_NE(RowOf("ssh/new.conf"), -1);
-    const std::string second = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    const std::vector<pid_t> second = server.Agents();
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
 }
