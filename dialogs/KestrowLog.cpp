@@ -19,9 +19,10 @@
 #include <thread>
 
 KestrowLog::KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
-                       std::shared_ptr<FileWork> work)
+                       std::shared_ptr<FileWork> work, int& comparisonFilesWidth)
     : LogWindow(parent), m_dir(dir), m_subfolders(subfolders), m_work(std::move(work)),
-      m_sets(new ChangeSetListModel), m_files(new SetFilesModel),
+      m_comparisonFilesWidth(comparisonFilesWidth), m_sets(new ChangeSetListModel),
+      m_files(new SetFilesModel),
       m_reading({[this](std::vector<Snapshot>& snapshots) { TakeSnapshots(snapshots); },
                  [this] { ReadingEnded(); }})
 {
@@ -230,7 +231,8 @@ void KestrowLog::OnChanges(wxCommandEvent&)
             requests.push_back({TargetOf(each), each.Path(), FromBytes(each.from.c_str()),
                                 FromBytes(each.revision.c_str())});
         }
-        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder);
+        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder,
+                        m_comparisonFilesWidth);
         return;
     }
     if (!file || file->from.empty())

@@ -618,7 +618,7 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    m_fileCommands.Compare(m_files, CommandFiles());
+    m_fileCommands.Compare(m_files, CommandFiles(), m_settings.comparisonFilesWidth);
 }
 
 // The row is read again when a command there rewrote the working file.
@@ -639,7 +639,7 @@ void KestrowFrame::OnAnnotate(wxCommandEvent&)
 void KestrowFrame::OnLog(wxCommandEvent&)
 {
     if (m_buttonLog->IsEnabled())
-        m_fileCommands.Log(m_files, m_settings.subfolders);
+        m_fileCommands.Log(m_files, m_settings.subfolders, m_settings.comparisonFilesWidth);
 }
 
 void KestrowFrame::OnLock(wxCommandEvent&)

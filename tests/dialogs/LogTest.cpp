@@ -51,7 +51,8 @@ protected:
     // The window on the work folder's tree, shown and read to the end.
     std::unique_ptr<KestrowLog> OpenRead(bool subfolders = true)
     {
-        auto dialog = std::make_unique<KestrowLog>(MainWindow(), Wx(m_dir), subfolders, Work());
+        auto dialog = std::make_unique<KestrowLog>(MainWindow(), Wx(m_dir), subfolders, Work(),
+                                                   App().m_settings.comparisonFilesWidth);
         dialog->Show();
         KestrowLog* shown = dialog.get();
         EXPECT_TRUE(Eventually([shown] { return !shown->Reading(); }));

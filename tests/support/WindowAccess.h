@@ -263,6 +263,7 @@ struct ComparisonWindowAccess
     wxButton* SavePatch() const { return d->m_btnSavePatch; }
     wxButton* Close() const { return d->m_btnClose; }
     wxDataViewListCtrl* Files() const { return d->m_listFiles; }
+    wxSplitterWindow* Splitter() const { return d->m_splitter; }
 
     // The file list's rows: each file's name and count.
     std::vector<std::vector<std::string>> FileRows() const
