@@ -22,7 +22,7 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
                   googletest libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
                   desktop-file-utils appstream groff-base dpkg-dev file
-                  at-spi2-core python3-pyatspi dbus-daemon rcs-blame
+                  at-spi2-core python3-pyatspi gir1.2-gtk-3.0 dbus-daemon rcs-blame
                   libdtl-dev patch gettext wx3.2-i18n locales libmsgpack-cxx-dev
                   openssh-client openssh-server sudo)
 
