@@ -8,7 +8,8 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 # The build, the tests and their real tools; the icon sizes are drawn with
 # rsvg-convert, the installed files checked with the desktop's validators,
 # the Debian package made with dpkg's tools, and the window read as a screen
-# reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus),
+# reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus)
+# against what GTK itself lays out (gir1.2-gtk-3.0),
 # annotations compared with the peer users know (rcs-blame), line and word
 # differences taken from dtl (libdtl-dev), the patches Kestrow writes
 # applied with patch, the texts' catalogues made with gettext's tools and
