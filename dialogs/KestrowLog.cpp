@@ -131,7 +131,9 @@ void KestrowLog::FitColumns(wxDataViewCtrl* list, unsigned rows, unsigned stretc
 
 void KestrowLog::ShowFiles()
 {
-    m_files->Show(SelectedSet());
+    const ChangeSet* set = SelectedSet();
+    m_textMessage->ChangeValue(set ? ShownText(set->message) : wxString());
+    m_files->Show(set);
     FitColumns(m_listFiles, m_files->Count(), SetFilesModel::ColumnFrom,
                [this](unsigned row, unsigned column) { return m_files->CellText(row, column); });
     EnableButtons();

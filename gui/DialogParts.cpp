@@ -124,6 +124,18 @@ void ConfirmWith(wxDialog* dialog, wxButton* button, ConfirmKeys keys)
     });
 }
 
+wxTextCtrl* AddMessageView(wxWindow* parent, wxSizer* sizer, const wxString& caption, int lines)
+{
+    wxStaticText* label = new wxStaticText(parent, wxID_ANY, caption);
+    sizer->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    wxTextCtrl* text = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                      wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
+    text->SetMinSize(wxSize(-1, text->GetCharHeight() * lines + 10));
+    sizer->Add(text, 0, wxALL | wxEXPAND, 5);
+    TieLabel(label, text);
+    return text;
+}
+
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel)
 {
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();

@@ -88,6 +88,11 @@ enum class ConfirmKeys
 // presses that one, and Return in a list does what the list does.
 void ConfirmWith(wxDialog* dialog, wxButton* button, ConfirmKeys keys = ConfirmKeys::FromFields);
 
+// Adds to sizer a caption and below it a read-only text lines high, which
+// a screen reader names by the caption, and hands the text back: it shows
+// a whole message where a list's cell shows its first line.
+wxTextCtrl* AddMessageView(wxWindow* parent, wxSizer* sizer, const wxString& caption, int lines);
+
 // The standard OK and Cancel row; the two buttons are handed back. OK is
 // the default of the dialog that parent is (see ConfirmWith).
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);

@@ -105,6 +105,19 @@ void ReadDateLine(const wxString& line, RevisionLogRow& row)
         row.author = ShortField(line, author + 7, true);
 }
 
+// The revision a symbol's number shows on: a branch's number ("1.1.1", or
+// "1.2.0.4" as CVS writes one) has no revision of its own, and shows on
+// the branch's first revision.
+wxString RevisionShowingSymbol(const wxString& number)
+{
+    const wxArrayString fields = wxSplit(number, '.', '\0');
+    if (fields.size() % 2 == 1)
+        return number + ".1";
+    if (fields.size() >= 4 && fields[fields.size() - 2] == "0")
+        return number.BeforeLast('.').BeforeLast('.') + "." + fields.Last() + ".1";
+    return number;
+}
+
 } // namespace
 
 // The tags text of each revision, "name, name" in the order of the symbols;
@@ -129,7 +142,7 @@ private:
             const int colon = symbol.Find(':');
             if (colon == wxNOT_FOUND)
                 continue;
-            wxString& tags = m_tags[symbol.Mid(colon + 1)];
+            wxString& tags = m_tags[RevisionShowingSymbol(symbol.Mid(colon + 1))];
             if (!tags.empty())
                 tags += ", ";
             tags += symbol.Left(colon);

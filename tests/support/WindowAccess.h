@@ -125,6 +125,7 @@ struct HistoryAccess
     wxButton* CheckOutForWork() const { return d->m_btnCheckOutForWork; }
     wxButton* Merge() const { return d->m_btnMerge; }
     wxButton* Close() const { return d->m_btnClose; }
+    wxTextCtrl* Message() const { return d->m_textMessage; }
 
     wxDataViewVirtualListModel* Model() const
     {
@@ -158,6 +159,7 @@ struct LogWindowAccess
     wxSearchCtrl* Search() const { return d->m_searchSets; }
     wxTextCtrl* Since() const { return d->m_textSince; }
     wxDataViewCtrl* Sets() const { return d->m_listSets; }
+    wxTextCtrl* Message() const { return d->m_textMessage; }
     wxDataViewCtrl* Files() const { return d->m_listFiles; }
     wxStaticText* Progress() const { return d->m_staticProgress; }
     wxButton* Stop() const { return d->m_btnStop; }
