@@ -226,6 +226,7 @@ struct SettingsAccess
     wxButton* RcsPathButton() const { return d->m_btnRcsPath; }
     wxTextCtrl* DiffPath() const { return d->m_textDiffPath; }
     wxButton* DiffPathButton() const { return d->m_btnDiffPath; }
+    wxStaticText* DiffNote() const { return d->m_staticDiffNote; }
     wxCheckBox* DiffOrder() const { return d->m_checkDiffOrder; }
     wxTextCtrl* Binary() const { return d->m_textBinary; }
     wxRadioButton* RcsDirYes() const { return d->m_radioRcsDirYes; }
