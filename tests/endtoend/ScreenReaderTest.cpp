@@ -9,7 +9,6 @@
 
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -79,10 +78,11 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
 // each named by what it shows, and the count of changes.
 TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
 {
-    if (access("/usr/bin/meld", F_OK) == 0)
-        GTEST_SKIP() << "meld is installed: an empty comparison setting starts it";
     const std::string dir = Path("work");
     MakeRcsFiles(dir, {{"plain.txt", FileState::LockedChanged}});
+    // Kestrow's own comparison window, whatever is installed.
+    MakeDirectory(m_home + "/.kestrow");
+    WriteFile(m_home + "/.kestrow/Kestrow.ini", "[Settings]\nDiff=\n");
 
     const ToolResult run = RunReader("read_comparison.py", {dir});
     ASSERT_EQ(run.status, 0) << run.output;
