@@ -211,6 +211,9 @@ void KestrowHistory::OnSelection(wxDataViewEvent&)
 void KestrowHistory::SelectionChanged()
 {
     EnableRevisionButtons();
+    const std::vector<size_t> selected = SelectedLogRows();
+    m_textMessage->ChangeValue(selected.size() == 1 ? m_history.log.rows[selected[0]].message
+                                                    : wxString());
 }
 
 // The log row of the revision a revision grew from, or -1 for none.

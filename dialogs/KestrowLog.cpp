@@ -19,9 +19,10 @@
 #include <thread>
 
 KestrowLog::KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
-                       std::shared_ptr<FileWork> work)
+                       std::shared_ptr<FileWork> work, int& comparisonFilesWidth)
     : LogWindow(parent), m_dir(dir), m_subfolders(subfolders), m_work(std::move(work)),
-      m_sets(new ChangeSetListModel), m_files(new SetFilesModel),
+      m_comparisonFilesWidth(comparisonFilesWidth), m_sets(new ChangeSetListModel),
+      m_files(new SetFilesModel),
       m_reading({[this](std::vector<Snapshot>& snapshots) { TakeSnapshots(snapshots); },
                  [this] { ReadingEnded(); }})
 {
@@ -130,7 +131,9 @@ void KestrowLog::FitColumns(wxDataViewCtrl* list, unsigned rows, unsigned stretc
 
 void KestrowLog::ShowFiles()
 {
-    m_files->Show(SelectedSet());
+    const ChangeSet* set = SelectedSet();
+    m_textMessage->ChangeValue(set ? ShownText(set->message) : wxString());
+    m_files->Show(set);
     FitColumns(m_listFiles, m_files->Count(), SetFilesModel::ColumnFrom,
                [this](unsigned row, unsigned column) { return m_files->CellText(row, column); });
     EnableButtons();
@@ -230,7 +233,8 @@ void KestrowLog::OnChanges(wxCommandEvent&)
             requests.push_back({TargetOf(each), each.Path(), FromBytes(each.from.c_str()),
                                 FromBytes(each.revision.c_str())});
         }
-        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder);
+        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder,
+                        m_comparisonFilesWidth);
         return;
     }
     if (!file || file->from.empty())

@@ -115,11 +115,12 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
     return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
 
-void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids)
+void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids,
+                           int& filesWidth)
 {
     const ToolSettings tools = m_settings.Tools();
     if (ids.size() > 1 && UsesBuiltInComparison(tools)) {
-        CompareInOneWindow(files, ids, tools);
+        CompareInOneWindow(files, ids, tools, filesWidth);
         return;
     }
     if (ids.size() > MaxComparisonsUnasked &&
@@ -133,7 +134,7 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
 // The modified ones of the files, each with its head revision, in one
 // built-in window; the others have nothing to show.
 void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                                      const ToolSettings& tools)
+                                      const ToolSettings& tools, int& filesWidth)
 {
     std::vector<ComparisonRequest> requests;
     for (FileId id : ids) {
@@ -150,7 +151,8 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
                                "head of the repository."));
         return;
     }
-    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder);
+    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder,
+                    filesWidth);
 }
 
 void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
@@ -182,9 +184,9 @@ std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId 
     return dialog.WorkingFileChanged() ? std::vector<FileId>{id} : std::vector<FileId>();
 }
 
-void FileCommands::Log(const WorkingDirectory& files, bool subfolders)
+void FileCommands::Log(const WorkingDirectory& files, bool subfolders, int& filesWidth)
 {
-    KestrowLog log(m_owner, files.Directory(), subfolders, Work());
+    KestrowLog log(m_owner, files.Directory(), subfolders, Work(), filesWidth);
     log.ShowModal();
 }
 

@@ -71,14 +71,14 @@ wxString SizeText(const FileFacts& facts)
         wxSIZE_CONV_TRADITIONAL);
 }
 
-// The archive changes when the lock is taken: its last change is when the
-// lock was taken, if nothing happened to it since.
+// RCS keeps no time for a lock: what is known is when the archive last
+// changed, which the lock's taking did, and whatever came after it.
 wxString LockTip(const FileRow& row)
 {
     if (row.lockHolder.empty())
         return wxString();
-    return wxString::Format(_("Locked by %s since %s"), FromBytes(LockText(row).c_str()),
-                            DateText(row.archiveFacts));
+    return wxString::Format(_("Locked by %s; the archive last changed at %s"),
+                            FromBytes(LockText(row).c_str()), DateText(row.archiveFacts));
 }
 
 FileListModel::FileListModel(const WorkingDirectory& files)

@@ -57,6 +57,7 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     for (FileFilter filter : ShownFilters)
         m_filter->Append(wxGetTranslation(FilterName(filter)));
     m_filter->SetSelection(ChoiceOf(shown));
+    WhenColumnSizedByUser(m_list, [this] { m_columns.UserSized(); });
     RouteCellTooltips(m_list, [this](unsigned row, unsigned column) {
         if (row >= m_model->ShownCount())
             return wxString();
@@ -220,6 +221,16 @@ void FileListView::FitColumnsToNewRows()
 void FileListView::FitNameColumn()
 {
     m_columns.FitName();
+}
+
+void FileListView::FitColumnsToRoom()
+{
+    m_columns.FitToRoom();
+}
+
+int FileListView::LeastWidth() const
+{
+    return m_columns.LeastListWidth();
 }
 
 wxSize FileListView::SizeShowing(int rows) const

@@ -42,6 +42,11 @@ public:
     void FitColumnsToNewRows();
     // The name column takes the room the others leave.
     void FitNameColumn();
+    // The list changed size: the columns fit its room again, until the
+    // user sizes one.
+    void FitColumnsToRoom();
+    // The least width of the list that shows every heading whole.
+    int LeastWidth() const;
     // The list's size that shows every column whole and rows rows.
     wxSize SizeShowing(int rows) const;
 

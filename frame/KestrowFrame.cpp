@@ -20,8 +20,11 @@
 
 namespace {
 
-// The rows a first start shows.
+// The rows a first start shows at least.
 const int FirstStartRows = 15;
+// A first start takes at least this share of the screen's work area.
+const int FirstStartShare = 3;
+const int FirstStartShareTaken = 2;
 
 FileFilter StoredFilter(int choice)
 {
@@ -101,14 +104,18 @@ void KestrowFrame::ApplyStoredGeometry(const wxPoint& position, const wxSize& si
 }
 
 // Without a stored size the window opens showing every column whole and
-// FirstStartRows rows, as far as the screen's work area allows.
+// FirstStartRows rows, and no smaller than two-thirds of the screen's work
+// area, as far as that area allows.
 void KestrowFrame::FitFirstStart(bool keepPosition)
 {
     m_listFiles->SetMinSize(m_view.SizeShowing(FirstStartRows));
     Fit();
     m_listFiles->SetMinSize(wxDefaultSize);
     const wxRect area = wxDisplay(this).GetClientArea();
-    SetSize(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
+    const wxSize share(area.width * FirstStartShareTaken / FirstStartShare,
+                       area.height * FirstStartShareTaken / FirstStartShare);
+    SetSize(std::min(std::max(GetSize().x, share.x), area.width),
+            std::min(std::max(GetSize().y, share.y), area.height));
     if (!keepPosition)
         Centre();
     m_view.FitNameColumn();
@@ -435,7 +442,7 @@ void KestrowFrame::OnRescan(wxCommandEvent&)
 
 void KestrowFrame::OnListResized(wxSizeEvent& event)
 {
-    m_view.FitNameColumn();
+    m_view.FitColumnsToRoom();
     event.Skip();
 }
 
@@ -460,6 +467,9 @@ void KestrowFrame::UpdateButtons()
     m_staticSelection->SetLabel(SelectionText(statuses.size()));
     m_view.ShowFilterCounts();
     ShowUnwatched();
+    // The filter's counts may have widened it, and new rows the columns.
+    m_listFiles->SetMinSize(wxSize(m_view.LeastWidth(), -1));
+    FitMinimumToControls();
 }
 
 // How many files are selected; for one whose archive cannot be read, why
@@ -621,7 +631,7 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    m_fileCommands.Compare(m_files, CommandFiles());
+    m_fileCommands.Compare(m_files, CommandFiles(), m_settings.comparisonFilesWidth);
 }
 
 // The row is read again when a command there rewrote the working file.
@@ -642,7 +652,7 @@ void KestrowFrame::OnAnnotate(wxCommandEvent&)
 void KestrowFrame::OnLog(wxCommandEvent&)
 {
     if (m_buttonLog->IsEnabled())
-        m_fileCommands.Log(m_files, m_settings.subfolders);
+        m_fileCommands.Log(m_files, m_settings.subfolders, m_settings.comparisonFilesWidth);
 }
 
 void KestrowFrame::OnLock(wxCommandEvent&)

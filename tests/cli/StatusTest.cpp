@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -557,6 +558,37 @@ TEST_F(CliStatusTest, PlainListingSpeaksTheUsersLanguage)
     EXPECT_EQ(NulRecords(nul.out)[1].status, "Not versioned");
     const CapturedRun refused = Cli({"status", "--bogus"}, german);
     EXPECT_EQ(refused.err, "kestrow-cli: unbekannte Option --bogus\n");
+}
+
+// The help's option lines, in English and German, begin their words in one
+// column, the longest option's (--unversioned) included, and so do the
+// lines that go on from them.
+TEST_F(CliStatusTest, HelpAlignsEveryOptionsWords)
+{
+    RunPlace german;
+    german.env = {{"LANGUAGE", "de"}};
+    for (const RunPlace& place : {RunPlace(), german}) {
+        SCOPED_TRACE(place.env.empty() ? "English" : "German");
+        const CapturedRun help = Cli({"status", "--help"}, place);
+        ASSERT_EQ(help.status, 0) << help.err;
+        std::istringstream lines(help.out.substr(help.out.find("\n\n") + 2));
+        size_t column = std::string::npos;
+        size_t options = 0;
+        for (std::string line; std::getline(lines, line);) {
+            SCOPED_TRACE(line);
+            const size_t option = line.find_first_not_of(' ');
+            ASSERT_NE(option, std::string::npos);
+            // An option's words follow it after two blanks at least.
+            const size_t words =
+                line[option] == '-' ? line.find_first_not_of(' ', line.find("  ", option)) : option;
+            if (line[option] == '-')
+                ++options;
+            if (column == std::string::npos)
+                column = words;
+            EXPECT_EQ(words, column);
+        }
+        EXPECT_EQ(options, 11u) << help.out;
+    }
 }
 
 // Bash completes the commands, then the options of the command, then paths.

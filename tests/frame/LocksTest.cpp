@@ -466,7 +466,8 @@ wxString ShownTooltip()
 } // namespace
 
 // Resting the pointer on a cell shows what its column does not say: on a
-// Lock cell who holds the lock and since when (the archive's last change),
+// Lock cell who holds the lock and when the archive last changed (RCS keeps
+// no time for the lock itself),
 // on the Status cell of a "failure" why the archive cannot be read, which
 // the line below the list says too when that file is selected.
 TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
@@ -483,7 +484,7 @@ TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
         wxString tip;
     } cases[] = {
         {"theirs.c", FileListModel::ColumnLock,
-         wxString::Format("Locked by otheruser since %s",
+         wxString::Format("Locked by otheruser; the archive last changed at %s",
                           wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"))},
         {"broken.c", FileListModel::ColumnStatus, "not an RCS archive"},
         {"edited.c", FileListModel::ColumnStatus, "changed without a lock"},
