@@ -350,8 +350,7 @@ void KestrowComparisonWindow::ShowFile(size_t index)
 {
     m_shown = index;
     const ShownFile& file = Shown();
-    SetTitle(wxString::Format(_("%s: %s and %s"), file.names.name, file.names.olderLabel,
-                              file.names.newerLabel));
+    ShowTitle();
     const wxString& left = m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel;
     const wxString& right = m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel;
     m_staticLeft->SetLabel(left);
@@ -587,8 +586,23 @@ void KestrowComparisonWindow::OnClose(wxCommandEvent&)
     Close();
 }
 
+void KestrowComparisonWindow::NamePlace(const wxString& place)
+{
+    m_place = place;
+    ShowTitle();
+}
+
+void KestrowComparisonWindow::ShowTitle()
+{
+    const ComparedFileNames& names = Shown().names;
+    SetTitle(TitleAt(
+        wxString::Format(_("%s: %s and %s"), names.name, names.olderLabel, names.newerLabel),
+        m_place));
+}
+
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
-                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft)
+                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft,
+                    const wxString& place)
 {
     if (comparison.programMissing)
         ReportComparisonFailure(parent);
@@ -602,11 +616,13 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
             ShowMessage(parent, _("The files to compare could not be read."));
         return;
     }
-    (new KestrowComparisonWindow(TopWindowOf(parent), file.directory, file.name,
-                                 {olderLabel, std::move(older.bytes), older.patchHeader},
-                                 {newerLabel, std::move(newer.bytes), newer.patchHeader},
-                                 comparison.binaryArchive, olderOnLeft))
-        ->Show();
+    auto* window = new KestrowComparisonWindow(
+        TopWindowOf(parent), file.directory, file.name,
+        {olderLabel, std::move(older.bytes), older.patchHeader},
+        {newerLabel, std::move(newer.bytes), newer.patchHeader}, comparison.binaryArchive,
+        olderOnLeft);
+    window->NamePlace(place);
+    window->Show();
 }
 
 void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxString& directory,
@@ -622,7 +638,8 @@ void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxS
                                                        ToolProblems& problems) {
         return work->ReadPair(requests[file], pair, problems);
     };
-    (new KestrowComparisonWindow(TopWindowOf(parent), directory, std::move(names), first, read,
-                                 olderOnLeft, filesWidth))
-        ->Show();
+    auto* window = new KestrowComparisonWindow(TopWindowOf(parent), directory, std::move(names),
+                                               first, read, olderOnLeft, filesWidth);
+    window->NamePlace(work->PlaceName());
+    window->Show();
 }

@@ -67,6 +67,9 @@ public:
     // Whether files are still being read.
     bool Reading() const { return m_reading.Running(); }
 
+    // The place of the files, which the title names ("" for this machine).
+    void NamePlace(const wxString& place);
+
 protected:
     void OnPrevious(wxCommandEvent& event) override;
     void OnNext(wxCommandEvent& event) override;
@@ -116,6 +119,7 @@ private:
     void ReadingEnded();
     void TakeTexts(ShownFile& file, ComparedPair pair);
     void ShowFile(size_t file);
+    void ShowTitle();
     int FittedFileListWidth();
     void PlaceFileList();
     void ShowBinaryVerdict();
@@ -141,6 +145,7 @@ private:
         return m_olderOnLeft ? Shown().newerText : Shown().olderText;
     }
 
+    wxString m_place;
     wxString m_directory;
     std::vector<ShownFile> m_files;
     size_t m_shown = 0;
@@ -155,10 +160,12 @@ private:
 
 // Shows what a comparison did: opens the built-in window on its two files
 // (named by the two labels, the older on the left when olderOnLeft), or
-// tells that the comparison program could not be started. What the RCS
-// tools refused is for the caller to tell.
+// tells that the comparison program could not be started. The title names
+// the place of the file (FileWork::PlaceName). What the RCS tools refused
+// is for the caller to tell.
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
-                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft);
+                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft,
+                    const wxString& place);
 
 // Opens one built-in window on several files, each compared as its
 // request asks (the patches naming each file by its request's patch name,

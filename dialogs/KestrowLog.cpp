@@ -5,6 +5,7 @@
 #include "ChangeSetPatch.h"
 #include "ColumnFitter.h"
 #include "Comparisons.h"
+#include "DialogParts.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
 #include "Messages.h"
@@ -40,7 +41,7 @@ KestrowLog::~KestrowLog()
 
 void KestrowLog::OnInitDialog(wxInitDialogEvent&)
 {
-    SetTitle(wxString::Format(_("Log of %s"), m_dir));
+    SetTitle(TitleAt(wxString::Format(_("Log of %s"), m_dir), m_work->PlaceName()));
     const std::string dir = std::string(ToBytes(m_dir)) + "/";
     const bool subfolders = m_subfolders;
     const std::shared_ptr<FileWork> work = m_work;
@@ -243,7 +244,8 @@ void KestrowLog::OnChanges(wxCommandEvent&)
     const Comparison comparison =
         m_work->CompareRevisions(target, file->from, wxString(file->revision));
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, target, comparison, file->from, file->revision, m_work->Tools().diffOrder);
+    OpenComparison(this, target, comparison, file->from, file->revision, m_work->Tools().diffOrder,
+                   m_work->PlaceName());
 }
 
 void KestrowLog::OnSavePatch(wxCommandEvent&)

@@ -167,9 +167,10 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
         return;
     }
     const ToolSettings tools = m_settings.Tools();
-    const Comparison comparison = Work()->CompareWithHead(file);
+    const std::shared_ptr<FileWork> work = Work();
+    const Comparison comparison = work->CompareWithHead(file);
     OpenComparison(m_owner, file, comparison, wxString::FromUTF8(files.Row(row).head),
-                   _("working file"), tools.diffOrder);
+                   _("working file"), tools.diffOrder, work->PlaceName());
     ReportProblems(m_owner, comparison.problems);
 }
 

@@ -315,13 +315,17 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
     }
 }
 
-// In the theme's list background, light or dark.
+// In the theme's list background, light or dark. Rows not known to be
+// current are taken most of the way to the background, and then only as
+// far back as they need to read.
 wxColour FileListModel::RowColour(unsigned row) const
 {
-    const wxColour colour =
-        row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
-    return colour.IsOk() ? ReadableOn(colour, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))
-                         : colour;
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    wxColour colour = row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
+    if (!m_current)
+        colour = Blend(colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT),
+                       background, 0.8);
+    return colour.IsOk() ? ReadableOn(colour, background) : colour;
 }
 
 void FileListModel::GetValueByRow(wxVariant& value, unsigned row, unsigned column) const
@@ -335,5 +339,6 @@ bool FileListModel::GetAttrByRow(unsigned row, unsigned, wxDataViewItemAttr& att
     if (!colour.IsOk())
         return false;
     attr.SetColour(colour);
+    attr.SetItalic(!m_current);
     return true;
 }

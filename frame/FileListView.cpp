@@ -3,6 +3,7 @@
 #include "FileListView.h"
 
 #include "NativeList.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -140,6 +141,16 @@ void FileListView::Reselect(const std::vector<FileId>& selection)
             items.push_back(item);
     }
     m_list->SetSelections(items);
+}
+
+void FileListView::ShowCurrent(bool current)
+{
+    if (m_model->Current() == current)
+        return;
+    m_model->SetCurrent(current);
+    ForEachRowInSight(m_list, [this](unsigned row) { m_model->RowChanged(row); });
+    m_list->Refresh();
+    NameForScreenReaders(m_list, current ? _("Files") : _("Files, not current"));
 }
 
 void FileListView::HoldNewRows()

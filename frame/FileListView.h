@@ -50,6 +50,11 @@ public:
     // The list's size that shows every column whole and rows rows.
     wxSize SizeShowing(int rows) const;
 
+    // Whether the rows are known to be as their files are: while their
+    // place is out of reach they are drawn dimmed, and the list is named
+    // for screen readers as not current.
+    void ShowCurrent(bool current);
+
     // The filter the user chose in the Show box; the counts follow the rows.
     FileFilter ChooseFilter();
 

@@ -184,6 +184,7 @@ void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& d
     ++m_openings;
     HearLoss();
     m_lostAddress.clear();
+    m_view.ShowCurrent(true);
     m_ticksToReconnect = -1;
     ShowPlaceLine(wxString());
     m_pathBar.Show(m_place->Address(dir));
@@ -298,20 +299,23 @@ void KestrowFrame::OnPlaceLost(unsigned opening)
     if (opening != m_openings)
         return;
     m_lostAddress = ListedAddress();
-    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()));
+    m_view.ShowCurrent(false);
+    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()),
+                  true);
     UpdateButtons();
     m_opener.Open(m_lostAddress, true);
 }
 
 // With nothing to say of the connection, the line says that the files
-// are worked on as root, in a warning's colour that reads on the window.
-void KestrowFrame::ShowPlaceLine(const wxString& text)
+// are worked on as root. That, and a warning such as a lost connection,
+// is in a warning's colour that reads on the window.
+void KestrowFrame::ShowPlaceLine(const wxString& text, bool warning)
 {
     const bool asRoot = text.empty() && m_place->AsRoot();
     m_staticPlace->SetLabel(asRoot ? _("as root") : text);
     m_staticPlace->SetForegroundColour(
-        asRoot ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
-               : wxNullColour);
+        asRoot || warning ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
+                          : wxNullColour);
     m_staticPlace->Show(asRoot || !text.empty());
     Layout();
 }

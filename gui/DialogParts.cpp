@@ -173,6 +173,11 @@ wxString CountText(size_t count, const wxString& none, const wxString& forms)
     return count == 0 ? none : wxString::Format(forms, count);
 }
 
+wxString TitleAt(const wxString& title, const wxString& place)
+{
+    return place.empty() ? title : wxString::Format(_("%s - %s"), title, place);
+}
+
 wxString FilesNamed(const wxString& onlyName, size_t count)
 {
     return count == 1 ? onlyName

@@ -49,6 +49,10 @@ wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text
 // choice, holding %zu) that fits.
 wxString CountText(size_t count, const wxString& none, const wxString& forms);
 
+// A window's title with the place of its files, where they are not this
+// machine's ("History - web1"); the title alone for place "".
+wxString TitleAt(const wxString& title, const wxString& place);
+
 // The files a dialog works on: the one file's name, or their count.
 wxString FilesNamed(const wxString& onlyName, size_t count);
 
