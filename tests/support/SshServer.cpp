@@ -7,19 +7,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -77,8 +71,8 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
 {
     std::filesystem::create_directories(folder);
     for (const char* key : {"host_key", "user_key"}) {
-        const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N",
-                                            "", "-C", "kestrow-test", "-f", folder + "/" + key});
+        const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "",
+                                            "-C", "kestrow-test", "-f", folder + "/" + key});
         if (made.status != 0) {
             m_problem = "ssh-keygen: " + made.output;
             return;
@@ -107,39 +101,31 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     const std::string config = folder + "/sshd_config";
     // What sshd says goes to a log of its own, not the test's output.
     const std::string log = folder + "/sshd.log";
-    std::vector<std::string> words =
+    const std::vector<std::string> words =
         geteuid() == 0
-            ? std::vector<std::string>{"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+            ? std::vector<std::string>{"/usr/bin/unshare",
+                                       "--mount",
+                                       "/bin/sh",
+                                       "-c",
                                        "mount -t tmpfs -o mode=755 kestrow-run /run && "
                                        "mkdir /run/sshd && exec /usr/sbin/sshd -D -E \"$1\" -f "
                                        "\"$0\"",
-                                       config, log}
+                                       config,
+                                       log}
             : std::vector<std::string>{"/usr/sbin/sshd", "-D", "-E", log, "-f", config};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        m_pid = -1;
+    m_server = std::make_unique<ProcessGroup>(words);
+    if (!m_server->Started()) {
         m_problem = "sshd could not be started";
         return;
     }
-    for (int round = 0; round < 250 && !Listens(port); ++round) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
+    // A busy machine with two processors may take a while to start it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Listens(port) && std::chrono::steady_clock::now() < deadline) {
+        if (m_server->WaitForExit(std::chrono::milliseconds(20))) {
             m_problem = "sshd ended at once: " + ReadFile(log);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!Listens(port))
         m_problem = "sshd does not listen on port " + std::to_string(port);
-}
-
-SshServer::~SshServer()
-{
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
 }

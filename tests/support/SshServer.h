@@ -4,9 +4,10 @@
 #ifndef KESTROW_TESTS_SSHSERVER_H
 #define KESTROW_TESTS_SSHSERVER_H
 
-#include <string>
+#include "Process.h"
 
-#include <sys/types.h>
+#include <memory>
+#include <string>
 
 // Debian's sshd, started in a folder of the test's own: its configuration,
 // host key, the user's key and known_hosts are made there, and an ssh
@@ -14,17 +15,17 @@
 // alone (no question, no password). Its sessions find the programs of
 // agentDir first on their PATH. Nothing outside the folder is changed: run
 // as root, sshd gets the folder it needs in /run in a mount namespace of
-// its own. It is stopped when the object goes.
+// its own. It is stopped when the object goes, with every process of its
+// group.
 class SshServer
 {
 public:
     SshServer(const std::string& folder, const std::string& agentDir);
-    ~SshServer();
     SshServer(const SshServer&) = delete;
     SshServer& operator=(const SshServer&) = delete;
 
     // Whether it listens; why not, when it does not.
-    bool Started() const { return m_pid > 0 && m_problem.empty(); }
+    bool Started() const { return m_server && m_server->Started() && m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
 
     // The ssh command (for KESTROW_SSH) that uses the folder's configuration.
@@ -32,7 +33,7 @@ public:
 
 private:
     std::string m_folder;
-    pid_t m_pid = -1;
+    std::unique_ptr<ProcessGroup> m_server;
     std::string m_problem;
 };
 
