@@ -90,6 +90,19 @@ protected:
         return true;
     }
 
+    // Kills the agents that the server's sessions run, as a crash on the
+    // other machine would; agents of other servers on this machine (other
+    // tests', the user's own) are left alone. Their process ids.
+    static std::vector<pid_t> KillAgents(const SshServer& server)
+    {
+        const std::vector<pid_t> agents = server.SessionProcesses(Agent);
+        for (pid_t agent : agents)
+            kill(agent, SIGKILL);
+        return agents;
+    }
+
+    static constexpr const char* Agent = "kestrow-cli serve";
+
     // The user ssh logs in as, whose locks are the agent's own.
     static std::string LoginUser() { return getpwuid(geteuid())->pw_name; }
 
@@ -465,9 +478,9 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
                               "finished for:\n" +
                               wxString::FromUTF8(m_dir) + "/caf\xe9"});
     hook.AddExpectation(unfinished);
-    WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
+    WhenShown<KestrowCheckIn>([this, &server](KestrowCheckIn& dialog) {
         CheckInAccess(&dialog).TextModifications()->SetValue("Never answered");
-        RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+        KillAgents(server);
         WriteFile(m_dir + "/late.txt", "made while nobody watched\n");
         Press(CheckInAccess(&dialog).OK());
     });
@@ -598,9 +611,8 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
                    W().CurrentDir() == wxString::FromUTF8(m_dir);
         },
         30000));
-    const std::string first = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> first = KillAgents(server);
     ASSERT_FALSE(first.empty());
-    RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
     ASSERT_TRUE(Eventually(
         [this] {
             return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning() &&
@@ -610,7 +622,7 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
         << W().RowCount() << " rows";
     EXPECT_NE(RowOf("many/199/99"), -1);
     EXPECT_FALSE(W().ScanLine()->IsShown());
-    const std::string second = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> second = server.SessionProcesses(Agent);
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first) << "listed through a new connection";
 }
@@ -627,13 +639,11 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     OpenThroughThePathBox("kestrow-test:" + m_dir);
     const std::vector<std::string> listed = Rows();
     ASSERT_EQ(listed.size(), 5u);
-    const std::string agent = "kestrow-cli serve";
-    const std::string first = RunProgram({"pgrep", "-f", "-x", agent}).output;
-    ASSERT_FALSE(first.empty());
 
     // A file that comes meanwhile is listed once the rows are read again.
     WriteFile(m_dir + "/ssh/new.conf", "x\n");
-    RunProgram({"pkill", "-KILL", "-f", "-x", agent});
+    const std::vector<pid_t> first = KillAgents(server);
+    ASSERT_FALSE(first.empty());
     ASSERT_TRUE(Eventually([this] {
         return W().PlaceLine()->IsShown() &&
                W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
@@ -646,7 +656,7 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
         30000));
     EXPECT_EQ(W().RowCount(), 6u);
     EXPECT_NE(RowOf("ssh/new.conf"), -1);
-    const std::string second = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    const std::vector<pid_t> second = server.SessionProcesses(Agent);
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
 }

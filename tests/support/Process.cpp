@@ -3,11 +3,14 @@
 
 #include "Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -60,19 +63,23 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings)
     return pointers;
 }
 
-// Whether any process of group pgid still runs: a zombie left to init does
-// not, whoever reaps it.
-bool GroupRuns(pid_t pgid)
+// What /proc/PID/stat tells of a process.
+struct ProcessEntry
 {
-    if (killpg(pgid, 0) != 0)
-        return false;
-    DIR* processes = opendir("/proc");
-    if (!processes)
-        return true;
-    bool runs = false;
-    while (const dirent* entry = readdir(processes)) {
-        if (runs)
-            break;
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    char state = 0;
+};
+
+// The processes of the system at this moment.
+std::vector<ProcessEntry> Processes()
+{
+    std::vector<ProcessEntry> processes;
+    DIR* folder = opendir("/proc");
+    if (!folder)
+        return processes;
+    while (const dirent* entry = readdir(folder)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
             continue;
         std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
@@ -80,14 +87,39 @@ bool GroupRuns(pid_t pgid)
         std::getline(stat, line);
         // "pid (name) state ppid pgrp ...": the name may hold anything.
         const size_t close = line.rfind(')');
-        char state = 0;
+        ProcessEntry process;
         long parent = 0, group = 0;
-        if (close != std::string::npos &&
-            std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &parent, &group) == 3)
-            runs = group == pgid && state != 'Z' && state != 'X';
+        if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %ld %ld",
+                                                      &process.state, &parent, &group) != 3)
+            continue;
+        process.pid = static_cast<pid_t>(std::atol(entry->d_name));
+        process.parent = static_cast<pid_t>(parent);
+        process.group = static_cast<pid_t>(group);
+        processes.push_back(process);
     }
-    closedir(processes);
-    return runs;
+    closedir(folder);
+    return processes;
+}
+
+// Whether a process of group pgid other than a zombie is left: a zombie
+// left to init ends nothing more, whoever reaps it.
+bool LiveMemberOf(pid_t pgid)
+{
+    for (const ProcessEntry& process : Processes())
+        if (process.group == pgid && process.state != 'Z' && process.state != 'X')
+            return true;
+    return false;
+}
+
+// The argument vector of a process, joined by blanks.
+std::string CommandLineOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!words.empty() && words.back() == '\0')
+        words.pop_back();
+    std::replace(words.begin(), words.end(), '\0', ' ');
+    return words;
 }
 
 using Sources = std::vector<std::pair<int, std::string*>>;
@@ -230,22 +262,26 @@ void ProcessGroup::Signal(int signal) const
         kill(m_pid, signal);
 }
 
-bool ProcessGroup::Reap()
+bool ProcessGroup::Ended()
 {
-    if (m_reaped)
+    if (m_status)
         return true;
-    int status = 0;
-    if (m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) != m_pid)
+    siginfo_t info{};
+    if (m_pid <= 0 ||
+        waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != m_pid)
         return false;
-    m_status = status;
-    m_reaped = true;
+    // As waitpid would report it.
+    m_status = info.si_code == CLD_EXITED
+                   ? (info.si_status & 0xff) << 8
+                   : (info.si_status & 0x7f) | (info.si_code == CLD_DUMPED ? 0x80 : 0);
     return true;
 }
 
 std::optional<int> ProcessGroup::WaitForExit(std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
-    while (!Reap()) {
+    while (!Ended()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
@@ -257,28 +293,38 @@ std::optional<int> ProcessGroup::WaitForExit(std::chrono::milliseconds limit)
     return m_status;
 }
 
+bool ProcessGroup::GroupRuns()
+{
+    if (!Ended())
+        return true;
+    if (!m_reaped)
+        m_reaped = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+    // Without the program's zombie the group's number is held only by what
+    // is left of the group: once none is, it is never signalled again.
+    return killpg(m_pid, 0) == 0 && LiveMemberOf(m_pid);
+}
+
+bool ProcessGroup::EndsWithin(int signal, std::chrono::milliseconds grace)
+{
+    if (!GroupRuns())
+        return true;
+    killpg(m_pid, signal);
+    const auto deadline = Clock::now() + grace;
+    while (Clock::now() < deadline) {
+        if (!GroupRuns())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void ProcessGroup::Stop()
 {
     if (m_pid <= 0 || m_stopped)
         return;
     m_stopped = true;
-    const auto endsWithin = [this](int signal, std::chrono::milliseconds grace) {
-        Reap();
-        if (!GroupRuns(m_pid))
-            return true;
-        killpg(m_pid, signal);
-        const auto deadline = Clock::now() + grace;
-        while (Clock::now() < deadline) {
-            Reap();
-            if (!GroupRuns(m_pid))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    };
-    if (!endsWithin(SIGTERM, TermGrace))
-        endsWithin(SIGKILL, KillGrace);
-    Reap();
+    if (!EndsWithin(SIGTERM, TermGrace))
+        EndsWithin(SIGKILL, KillGrace);
 }
 
 ToolResult RunProgram(const std::vector<std::string>& argv, const Environment& env,
@@ -295,6 +341,24 @@ ToolResult RunProgram(const std::vector<std::string>& argv, const Environment& e
     result.status = Collect(argv, place, {-1, out[1], out[1]}, {{out[0], &result.output}}, note);
     result.output += note;
     return result;
+}
+
+std::vector<pid_t> ProcessesBelow(pid_t ancestor, const std::string& commandLine)
+{
+    const std::vector<ProcessEntry> processes = Processes();
+    std::map<pid_t, pid_t> parents;
+    for (const ProcessEntry& process : processes)
+        parents[process.pid] = process.parent;
+    std::vector<pid_t> found;
+    for (const ProcessEntry& process : processes) {
+        pid_t above = process.parent;
+        // A chain of parents is as long as the processes at most.
+        for (size_t step = 0; above > 1 && above != ancestor && step < processes.size(); ++step)
+            above = parents.count(above) ? parents[above] : 0;
+        if (above == ancestor && CommandLineOf(process.pid) == commandLine)
+            found.push_back(process.pid);
+    }
+    return found;
 }
 
 CapturedRun RunCaptured(const std::vector<std::string>& argv, const RunPlace& place)

@@ -56,6 +56,10 @@ struct CapturedRun
 // error kept apart.
 CapturedRun RunCaptured(const std::vector<std::string>& argv, const RunPlace& place = {});
 
+// The processes below process ancestor (its children, theirs and so on)
+// whose argument vector, joined by blanks, is commandLine, by process id.
+std::vector<pid_t> ProcessesBelow(pid_t ancestor, const std::string& commandLine);
+
 // The test's descriptors that become a started program's standard input,
 // output and error; -1 for /dev/null. The test keeps its own and closes them.
 struct Streams
@@ -93,14 +97,20 @@ public:
     // (-1 where the system has none; then poll with a short timeout).
     int EndDescriptor() const { return m_ended; }
 
-    // Stops everything in the group that still runs, the program first
-    // reaped when it has ended; returns once none of it runs, or once KILL
-    // has had a moment to work.
+    // Stops everything in the group that still runs; returns once none of
+    // it runs, or once KILL has had a moment to work.
     void Stop();
 
 private:
-    // Takes the program's status once it has ended; whether it has.
-    bool Reap();
+    // Whether the program has ended; its status is taken, but it stays a
+    // zombie until the group is stopped, so that the group's number cannot
+    // go to another process meanwhile.
+    bool Ended();
+    // Whether anything of the group still runs; the program is reaped here
+    // once it has ended.
+    bool GroupRuns();
+    // Signals the group, and waits at most grace for all of it to end.
+    bool EndsWithin(int signal, std::chrono::milliseconds grace);
 
     pid_t m_pid = -1;
     int m_ended = -1;

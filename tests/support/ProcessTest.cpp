@@ -44,8 +44,12 @@ std::vector<pid_t> PrintedIds(const std::string& output)
 // group (it is then the test's to stop) keeps the test waiting a moment only.
 TEST(ProcessTest, WhatAProgramStartedEndsWithIt)
 {
+    // The second child has a session of its own (the sixth field of its
+    // stat) before the program ends.
     const ToolResult run = RunProgram(
-        {"/bin/sh", "-c", "sleep 600 & echo $!; setsid sleep 600 & echo $!; echo started"});
+        {"/bin/sh", "-c",
+         "sleep 600 & echo $!; setsid sleep 600 & left=$!; echo $left; "
+         "until [ \"$(cut -d' ' -f6 /proc/$left/stat)\" = $left ]; do :; done; echo started"});
     const std::vector<pid_t> children = PrintedIds(run.output);
     ASSERT_EQ(children.size(), 2u) << run.output;
     kill(children[1], SIGKILL);
@@ -107,4 +111,24 @@ TEST(ProcessTest, ADrivenProgramsGroupStopsWithIt)
         EXPECT_FALSE(Runs(child));
         EXPECT_FALSE(Runs(program));
     }
+}
+
+// The processes below a program are told from those of the same command
+// line elsewhere on the machine (another test's, the user's).
+TEST(ProcessTest, ProcessesBelowAProgramAreItsOwn)
+{
+    ProcessGroup mine({"/bin/sh", "-c", "/bin/sh -c 'sleep 600; :'; :"});
+    ProcessGroup other({"/bin/sh", "-c", "sleep 600; :"});
+    ASSERT_TRUE(mine.Started());
+    ASSERT_TRUE(other.Started());
+    std::vector<pid_t> below;
+    for (int round = 0; round < 3000 && below.empty(); ++round) {
+        below = ProcessesBelow(mine.Pid(), "sleep 600");
+        usleep(10000);
+    }
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(getpgid(below[0]), mine.Pid());
+    EXPECT_EQ(ProcessesBelow(mine.Pid(), "/bin/sh -c sleep 600; :").size(), 1u);
+    EXPECT_EQ(ProcessesBelow(other.Pid(), "sleep 600").size(), 1u);
+    EXPECT_NE(ProcessesBelow(other.Pid(), "sleep 600"), below);
 }

@@ -129,3 +129,8 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     if (!Listens(port))
         m_problem = "sshd does not listen on port " + std::to_string(port);
 }
+
+std::vector<pid_t> SshServer::SessionProcesses(const std::string& commandLine) const
+{
+    return m_server ? ProcessesBelow(m_server->Pid(), commandLine) : std::vector<pid_t>();
+}

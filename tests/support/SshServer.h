@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Debian's sshd, started in a folder of the test's own: its configuration,
 // host key, the user's key and known_hosts are made there, and an ssh
@@ -27,6 +28,11 @@ public:
     // Whether it listens; why not, when it does not.
     bool Started() const { return m_server && m_server->Started() && m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
+
+    // The processes of its sessions with this command line (the agents
+    // they started, say), by process id: those of other servers on the
+    // machine are not its.
+    std::vector<pid_t> SessionProcesses(const std::string& commandLine) const;
 
     // The ssh command (for KESTROW_SSH) that uses the folder's configuration.
     std::string SshCommand() const { return "ssh -F '" + m_folder + "/ssh_config'"; }
