@@ -715,7 +715,8 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     WriteFile(m_dir + "/ssh/new.conf", "x\n");
     const std::vector<pid_t> first = KillAgents(server);
     ASSERT_FALSE(first.empty());
-    const wxColour live = W().Model()->RowColour(0);
+    const unsigned hosts = static_cast<unsigned>(RowOf("hosts"));
+    const wxColour live = W().Model()->RowColour(hosts);
     ASSERT_TRUE(Eventually([this] {
         return W().PlaceLine()->IsShown() &&
                W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
@@ -725,7 +726,7 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     // What may be stale is drawn so, and said so, in colours that still read.
     const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
     wxDataViewItemAttr attr;
-    ASSERT_TRUE(W().Model()->GetAttrByRow(0, 0, attr));
+    ASSERT_TRUE(W().Model()->GetAttrByRow(hosts, 0, attr));
     EXPECT_TRUE(attr.GetItalic());
     EXPECT_NE(attr.GetColour(), live);
     EXPECT_GE(ContrastRatio(attr.GetColour(), background), ReadableContrast);
@@ -742,7 +743,7 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     EXPECT_EQ(W().RowCount(), 6u);
     EXPECT_NE(RowOf("ssh/new.conf"), -1);
     wxDataViewItemAttr again;
-    W().Model()->GetAttrByRow(0, 0, again);
+    W().Model()->GetAttrByRow(static_cast<unsigned>(RowOf("hosts")), 0, again);
     EXPECT_FALSE(again.GetItalic());
     EXPECT_EQ(ScreenReaderName(W().List()), "Files");
     const std::vector<pid_t> second = server.SessionProcesses(Agent);
