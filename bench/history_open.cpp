@@ -222,7 +222,7 @@ int main(int argc, char** argv)
         fs::remove_all(dir);
     }
     std::printf("\nTarget: opening the dialog (rlog, reading its log, filling the list and the\n"
-                "graph) within 2 times rlog alone. The repaint of the visible rows follows in\n"
+                "graph) within 1.5 times rlog alone. The repaint of the visible rows follows in\n"
                 "the event loop.\n");
     std::printf("\n%9s %8s %11s %8s %11s %8s\n", "revisions", "branches", "graph view", "of 100ms",
                 "scroll step", "of 16ms");

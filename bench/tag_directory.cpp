@@ -1,9 +1,11 @@
 // How long tagging a directory and exporting a tag take when the files
-// share runs of rcs and co, next to one run per file. Needs an X display
-// (the tools run through the program's own settings): run it under
-// xvfb-run. Uses directories of 200, 2,000 and 20,000 files (or the count
-// given) whose archives have one to three revisions; at 20,000 files the
-// run per file is timed on the first 1,000 and scaled.
+// share runs of rcs and co, next to one run per file; and the batched tag
+// next to its floor, a single rcs run started directly and given every
+// archive. Needs an X display (the tools run through the program's own
+// settings): run it under xvfb-run. Uses directories of 200, 2,000 and
+// 20,000 files (or the count given) whose archives have one to three
+// revisions; at 20,000 files the run per file is timed on the first 1,000
+// and scaled.
 
 #include "BenchApp.h"
 #include "Corpus.h"
@@ -105,6 +107,23 @@ double OneRunPerFile(const wxString& tool, const wxArrayString& options,
     });
 }
 
+// The least tagging the directory can take: one rcs run, started
+// directly, given every archive. A name with an empty revision tags each
+// archive at its head, as the batched add tags each file.
+double DirectRun(const Directory& d, const std::string& name)
+{
+    std::vector<std::string> argv = {"/usr/bin/rcs", "-q", "-n" + name + ":"};
+    for (const std::string& file : d.names)
+        argv.push_back("RCS/" + file + ",v");
+    RunPlace place;
+    place.folder = d.dir.string();
+    CapturedRun run;
+    const double seconds = Seconds([&] { run = RunCaptured(argv, place); });
+    if (run.status != 0)
+        Fail("rcs refused to tag the archives: " + run.err.substr(0, 200));
+    return seconds;
+}
+
 double Batched(const wxString& tool, const wxArrayString& options,
                const std::function<wxString(const wxString&)>& revisionOption,
                const std::vector<RevisionFile>& files)
@@ -126,8 +145,9 @@ int main(int argc, char** argv)
     std::printf("Making template archives with the RCS tools...\n");
     const std::vector<fs::path> templates = MakeTemplateArchives(app.Root() / "templates");
 
-    std::printf("\n%7s %13s %11s %8s %13s %11s %8s\n", "files", "add per file", "add batched",
-                "ratio", "export p. f.", "exp. batched", "ratio");
+    std::printf("\n%7s %13s %11s %8s %11s %9s %13s %11s %8s\n", "files", "add per file",
+                "add batched", "ratio", "add floor", "of floor", "export p. f.", "exp. batched",
+                "ratio");
     for (long count : sizes) {
         const Directory d =
             MakeDirectory(app.Root() / ("n" + std::to_string(count)), templates, count);
@@ -148,19 +168,22 @@ int main(int argc, char** argv)
         const double addSingle =
             scale * OneRunPerFile("rcs", wxArrayString(), tagA, AddFiles(d, sampled));
         const double addBatched = Batched("rcs", wxArrayString(1, "-q"), tagB, AddFiles(d, all));
+        const double addFloor = DirectRun(d, "bench_c");
         const double exportSingle =
             scale * OneRunPerFile("co", wxArrayString(2, coOptions), revision,
                                   ExportFiles(d, perFileOut, sampled));
         const double exportBatched = Batched("co", wxArrayString(3, batchedCoOptions), revision,
                                              ExportFiles(d, batchedOut, all));
-        std::printf("%7zu %11.2fs %10.2fs %7.0fx %11.2fs %10.2fs %7.0fx\n", all, addSingle,
-                    addBatched, addSingle / addBatched, exportSingle, exportBatched,
-                    exportSingle / exportBatched);
+        std::printf("%7zu %11.2fs %10.2fs %7.0fx %10.2fs %8.2fx %11.2fs %10.2fs %7.0fx\n", all,
+                    addSingle, addBatched, addSingle / addBatched, addFloor, addBatched / addFloor,
+                    exportSingle, exportBatched, exportSingle / exportBatched);
         fs::remove_all(d.dir);
         fs::remove_all(perFileOut);
         fs::remove_all(batchedOut);
     }
     std::printf("\nTarget: batched at least 20 times faster than one run per file at 2,000 "
-                "files.\n");
+                "files.\nThe floor: one rcs run, started directly, tagging every archive; "
+                "\"of floor\" is the\nbatched add's time over it, below 1x where the batches' "
+                "shorter runs beat one long\nrun.\n");
     return 0;
 }

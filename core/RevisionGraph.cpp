@@ -16,6 +16,9 @@ public:
     explicit Layout(const RevisionLog& log) : m_log(log)
     {
         m_graph.rowOfLogRow.assign(log.rows.size(), -1);
+        // Nodes are copied whenever they move, texts and all.
+        m_graph.nodes.reserve(log.rows.size());
+        m_lineOfNode.reserve(log.rows.size());
         GroupLines();
     }
 
@@ -40,39 +43,50 @@ public:
     }
 
 private:
-    // Each line's log rows, newest first.
+    using Line = std::pair<const Number, std::vector<size_t>>;
+    using Branches = std::vector<const Line*>;
+
+    // Each line's log rows, newest first; and the branches at each
+    // revision they grow from.
     void GroupLines()
     {
         std::map<Number, std::vector<std::pair<long, size_t>>> lines;
         m_fields.resize(m_log.rows.size());
+        // The log lists a line's revisions one after the other: the line
+        // of the row before is looked up once.
+        Number lineOfRow;
+        std::vector<std::pair<long, size_t>>* line = nullptr;
         for (size_t row = 0; row < m_log.rows.size(); ++row) {
             m_fields[row] = RevisionFields(m_log.rows[row].revision);
             const Number& fields = m_fields[row];
             if (fields.size() < 2 || fields.size() % 2 != 0)
                 continue;
-            lines[Number(fields.begin(), fields.end() - 1)].push_back({fields.back(), row});
+            if (!line ||
+                !std::equal(fields.begin(), fields.end() - 1, lineOfRow.begin(), lineOfRow.end())) {
+                lineOfRow.assign(fields.begin(), fields.end() - 1);
+                line = &lines[lineOfRow];
+            }
+            line->push_back({fields.back(), row});
         }
-        for (auto& line : lines) {
-            std::sort(line.second.rbegin(), line.second.rend());
-            std::vector<size_t>& rows = m_lines[line.first];
-            for (const auto& revision : line.second)
+        for (auto& revisions : lines) {
+            std::sort(revisions.second.rbegin(), revisions.second.rend());
+            std::vector<size_t>& rows = m_lines[revisions.first];
+            for (const auto& revision : revisions.second)
                 rows.push_back(revision.second);
         }
+        for (const Line& branch : m_lines)
+            if (branch.first.size() > 1) {
+                Branches& at = m_branchesAt[Number(branch.first.begin(), branch.first.end() - 1)];
+                at.insert(at.begin(), &branch);
+            }
     }
 
     // The lines that grow from a revision, the newest (highest number) first.
-    std::vector<std::pair<const Number*, const std::vector<size_t>*>>
-    BranchesAt(const Number& revision) const
+    const Branches& BranchesAt(const Number& revision) const
     {
-        std::vector<std::pair<const Number*, const std::vector<size_t>*>> branches;
-        Number from = revision;
-        from.push_back(0);
-        for (auto it = m_lines.lower_bound(from);
-             it != m_lines.end() && it->first.size() == from.size() &&
-             std::equal(revision.begin(), revision.end(), it->first.begin());
-             ++it)
-            branches.insert(branches.begin(), {&it->first, &it->second});
-        return branches;
+        static const Branches none;
+        const auto found = m_branchesAt.find(revision);
+        return found == m_branchesAt.end() ? none : found->second;
     }
 
     // Places a line's revisions, newest first, each preceded by the lines
@@ -84,10 +98,10 @@ private:
         int newer = -1;
         for (size_t row : rows) {
             std::vector<std::pair<int, int>> branches; // oldest node, line
-            for (const auto& branch : BranchesAt(m_fields[row])) {
-                m_placed.insert(*branch.first);
+            for (const Line* branch : BranchesAt(m_fields[row])) {
+                m_placed.insert(branch->first);
                 const int branchLine = static_cast<int>(m_spans.size());
-                branches.push_back({PlaceLine(*branch.second, line), branchLine});
+                branches.push_back({PlaceLine(branch->second, line), branchLine});
             }
             const int node = AddNode(row, line);
             if (newer >= 0)
@@ -106,11 +120,11 @@ private:
     int AddNode(size_t row, int line)
     {
         const int node = static_cast<int>(m_graph.nodes.size());
-        GraphNode added;
+        m_graph.nodes.emplace_back();
+        GraphNode& added = m_graph.nodes.back();
         added.revision = m_log.rows[row].revision;
         added.logRow = row;
         added.tags = m_log.rows[row].tags;
-        m_graph.nodes.push_back(std::move(added));
         m_graph.rowOfLogRow[row] = node;
         m_lineOfNode.push_back(line);
         if (m_spans[line].top < 0)
@@ -189,6 +203,7 @@ private:
     const RevisionLog& m_log;
     std::vector<Number> m_fields;                  // of each log row
     std::map<Number, std::vector<size_t>> m_lines; // log rows by line, newest first
+    std::map<Number, Branches> m_branchesAt;       // by the revision they grow from
     RevisionGraph m_graph;
     std::vector<Span> m_spans; // by line, in the order placed
     std::vector<int> m_lineOfNode;
@@ -225,6 +240,8 @@ RevisionGraph LayOutRevisionGraph(const RevisionLog& log)
 std::vector<long> RevisionFields(const wxString& revision)
 {
     std::vector<long> fields;
+    // Room for a revision on a branch, as most are, or on the trunk.
+    fields.reserve(4);
     long value = 0;
     bool digits = false;
     for (wxUniChar c : revision) {

@@ -335,7 +335,9 @@ wxString WorkingDirectory::FolderOf(size_t row) const
 
 FileTarget WorkingDirectory::Target(size_t row) const
 {
-    return {FolderOf(row), m_rows[row].Name(), m_rows[row].status};
+    const FileRow& file = m_rows[row];
+    return {FolderOf(row), file.Name(), file.status, FromBytes(file.lockHolder.c_str()),
+            FromBytes(file.lockRevision.c_str())};
 }
 
 wxString WorkingDirectory::PathOf(size_t row) const

@@ -21,12 +21,14 @@
 #include <vector>
 
 // The file that an operation works on: the listed directory, the name and
-// the status the user saw.
+// the status and lock the user saw.
 struct FileTarget
 {
     wxString directory; // absolute, without a trailing slash
     wxString name;
     uint32_t status = 0;
+    wxString lockHolder = {};   // the lock's holder, "" for none
+    wxString lockRevision = {}; // the revision the lock is on
 
     wxString Path() const { return directory + "/" + name; }
 };

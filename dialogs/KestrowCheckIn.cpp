@@ -188,10 +188,10 @@ void KestrowCheckIn::OnCancel(wxCommandEvent&)
 void KestrowCheckIn::OnOK(wxCommandEvent&)
 {
     const std::vector<FileTarget>& files = m_files;
-    std::vector<wxString> othersLocks;
+    std::vector<OthersLock> othersLocks;
     for (size_t i = 0; i < files.size(); ++i)
         if (LockedFirst(i) && HeadLockedBySomeoneElse(files[i].status))
-            othersLocks.push_back(files[i].name);
+            othersLocks.push_back({files[i].name, files[i].lockHolder, files[i].lockRevision});
     ToolProblems lookProblems;
     if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
         !AskToBreakHardLinks(

@@ -41,11 +41,11 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
     ToolProblems lookProblems;
     const std::vector<FileLook> looks =
         m_work->Look(files, LookAtChanges | LookAtLinks, lookProblems);
-    std::vector<wxString> othersLocks;
+    std::vector<OthersLock> othersLocks;
     std::vector<wxString> unchecked;
     for (size_t i = 0; i < files.size(); ++i) {
         if (lock && HeadLockedBySomeoneElse(files[i].status))
-            othersLocks.push_back(files[i].name);
+            othersLocks.push_back({files[i].name, files[i].lockHolder, files[i].lockRevision});
         if (looks[i].uncheckedChanges)
             unchecked.push_back(files[i].name);
     }

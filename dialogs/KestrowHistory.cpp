@@ -4,6 +4,7 @@
 
 #include "ColumnFitter.h"
 #include "Comparisons.h"
+#include "DialogParts.h"
 #include "FileOperations.h"
 #include "KeptOwnership.h"
 #include "KestrowAnnotations.h"
@@ -20,6 +21,8 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 
 KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
                                std::shared_ptr<FileWork> work, int graphWidth)
@@ -30,6 +33,7 @@ KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
         if (m_picture)
             m_picture->DrawRow(dc, rect, static_cast<int>(row), selected);
     });
+    SetTitle(TitleAt(GetTitle(), m_work->PlaceName()));
 }
 
 KestrowHistory::~KestrowHistory()
@@ -59,16 +63,21 @@ bool KestrowHistory::ReadHistory()
     for (size_t row : SelectedLogRows())
         selected.push_back(m_history.log.rows[row].revision);
     m_history = m_work->ReadHistory(m_file);
-    m_graph = LayOutRevisionGraph(m_history.log);
+    // The graph is laid out beside the measuring of the columns; both only
+    // read the log.
+    std::future<RevisionGraph> layout =
+        std::async(std::launch::async, LayOutRevisionGraph, std::cref(m_history.log));
+    const bool first = !m_listHistory->GetModel();
+    if (first)
+        SizeColumns();
+    m_graph = layout.get();
     m_picture = std::make_unique<RevisionGraphPicture>(m_graph, m_listHistory);
     m_model->TakeOrder();
     ShowSearch();
     // Filled before the list reads it: the list takes thousands of rows
     // at once faster than it takes them anew.
-    if (!m_listHistory->GetModel()) {
-        m_listHistory->AssociateModel(m_model.get());
-        SizeColumns();
-    }
+    if (first)
+        ShowRows(m_model.get());
     ShowGraph();
     std::vector<size_t> reselected;
     for (const wxString& revision : selected) {
@@ -133,10 +142,11 @@ void KestrowHistory::SizeColumns()
     for (unsigned column : {RevisionListModel::ColumnVersion, RevisionListModel::ColumnDate,
                             RevisionListModel::ColumnAuthor, RevisionListModel::ColumnTags}) {
         wxDataViewColumn* shown = ListColumn(column);
-        const int width = std::max(fitter.Heading(shown->GetTitle()),
-                                   fitter.WidestCell(log.rows.size(), [&](size_t row) {
-                                       return m_model->CellText(static_cast<unsigned>(row), column);
-                                   }));
+        const int width =
+            std::max(fitter.Heading(shown->GetTitle()),
+                     fitter.WidestCell(log.rows.size(), [&](size_t row) -> const wxString& {
+                         return RevisionListModel::Text(log.rows[row], column);
+                     }));
         shown->SetWidth(width);
         m_textColumnsWidth += width;
     }
@@ -203,6 +213,9 @@ void KestrowHistory::OnSelection(wxDataViewEvent&)
 void KestrowHistory::SelectionChanged()
 {
     EnableRevisionButtons();
+    const std::vector<size_t> selected = SelectedLogRows();
+    m_textMessage->ChangeValue(selected.size() == 1 ? m_history.log.rows[selected[0]].message
+                                                    : wxString());
 }
 
 // The log row of the revision a revision grew from, or -1 for none.
@@ -241,7 +254,8 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
     const wxString newer = m_history.log.rows[selected[0]].revision;
     const Comparison comparison = m_work->CompareRevisions(m_file, older, newer);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, m_file, comparison, older, newer, m_work->Tools().diffOrder);
+    OpenComparison(this, m_file, comparison, older, newer, m_work->Tools().diffOrder,
+                   m_work->PlaceName());
 }
 
 void KestrowHistory::OnAnnotate(wxCommandEvent&)
@@ -295,10 +309,10 @@ void KestrowHistory::OnEditMessage(wxCommandEvent&)
 // hard links that would keep the old text.
 bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
 {
-    std::vector<wxString> othersLock;
+    std::vector<OthersLock> othersLock;
     for (const RevisionLock& lock : m_history.log.locks)
         if (lock.revision == revision && !IsCurrentUser(lock.holder))
-            othersLock.push_back(m_file.name);
+            othersLock.push_back({m_file.name, lock.holder, lock.revision});
     const wxString own = OwnLockedRevision(m_history.log);
     const bool working = !own.empty() && own != m_history.log.head;
     ToolProblems lookProblems;
@@ -396,7 +410,7 @@ void KestrowHistory::OnMerge(wxCommandEvent&)
                                  pair.older, pair.newer, m_file.name, merged.conflicts));
     const Comparison comparison = m_work->CompareWithHead(m_file);
     OpenComparison(this, m_file, comparison, m_history.log.head, _("working file"),
-                   m_work->Tools().diffOrder);
+                   m_work->Tools().diffOrder, m_work->PlaceName());
     ReportProblems(this, comparison.problems);
 }
 

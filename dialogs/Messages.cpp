@@ -17,6 +17,11 @@ bool AskYesNo(wxWindow* parent, const wxString& question)
     return wxMessageBox(question, "Kestrow", wxYES_NO | wxCENTRE, parent) == wxYES;
 }
 
+bool AskBeforeLosing(wxWindow* parent, const wxString& question)
+{
+    return wxMessageBox(question, "Kestrow", wxYES_NO | wxNO_DEFAULT | wxCENTRE, parent) == wxYES;
+}
+
 namespace {
 
 wxString FirstLines(const wxArrayString& lines)
@@ -27,6 +32,11 @@ wxString FirstLines(const wxArrayString& lines)
     if (lines.size() > MaxProblemLines)
         text += "\n...";
     return text;
+}
+
+wxString HolderOf(const OthersLock& lock)
+{
+    return wxString::Format(_("%s holds the lock on %s"), lock.holder, lock.revision);
 }
 
 } // namespace
@@ -55,43 +65,58 @@ wxString NameList(const std::vector<wxString>& names)
     return list;
 }
 
-bool AskToBreakLocks(wxWindow* parent, const std::vector<wxString>& names, bool one)
+wxString LockLine(const OthersLock& lock)
 {
-    return names.empty() ||
-           AskYesNo(parent, one ? _("This file is locked by someone else!\nLocking it will break "
-                                    "the other lock, possibly loosing the other person's "
-                                    "changes.\n\nAre you sure?")
-                                : _("These files are locked by someone else:\n\n") +
-                                      NameList(names) +
-                                      _("\nLocking them will break the other locks, possibly "
-                                        "loosing the other persons' changes.\n\nAre you sure?"));
+    return wxString::Format(_("%s: %s"), lock.name, HolderOf(lock));
+}
+
+bool AskToBreakLocks(wxWindow* parent, const std::vector<OthersLock>& locks, bool one)
+{
+    if (locks.empty())
+        return true;
+    if (one)
+        return AskBeforeLosing(parent,
+                               wxString::Format(_("This file is locked by someone else!\n%s.\n"
+                                                  "Locking it will break the other lock, possibly "
+                                                  "losing the other person's changes.\n\n"
+                                                  "Are you sure?"),
+                                                HolderOf(locks[0])));
+    std::vector<wxString> names;
+    for (const OthersLock& lock : locks)
+        names.push_back(LockLine(lock));
+    return AskBeforeLosing(parent, _("These files are locked by someone else:\n\n") +
+                                       NameList(names) +
+                                       _("\nLocking them will break the other locks, possibly "
+                                         "losing the other persons' changes.\n\nAre you sure?"));
 }
 
 bool AskToOverwriteChanges(wxWindow* parent, const std::vector<wxString>& names, bool one)
 {
     return names.empty() ||
-           AskYesNo(parent, one ? _("The working file has changes that are not checked in.\n"
-                                    "Checking it out will overwrite these changes.\n\nContinue?")
-                                : _("These working files have changes that are not checked "
-                                    "in:\n\n") +
-                                      NameList(names) +
-                                      _("\nChecking them out will overwrite these changes.\n\n"
-                                        "Continue?"));
+           AskBeforeLosing(parent,
+                           one ? _("The working file has changes that are not checked in.\n"
+                                   "Checking it out will overwrite these changes.\n\nContinue?")
+                               : _("These working files have changes that are not checked "
+                                   "in:\n\n") +
+                                     NameList(names) +
+                                     _("\nChecking them out will overwrite these changes.\n\n"
+                                       "Continue?"));
 }
 
 bool AskToBreakHardLinks(wxWindow* parent, const std::vector<wxString>& names)
 {
     return names.empty() ||
-           AskYesNo(parent, wxPLURAL("This file has other hard links:\n\n",
-                                     "These files have other hard links:\n\n", names.size()) +
-                                NameList(names) +
-                                wxPLURAL("\nThe RCS tools write a new file in its place, which "
-                                         "breaks its links: the other names keep the old "
-                                         "text.\n\nContinue?",
-                                         "\nThe RCS tools write new files in their place, which "
-                                         "breaks their links: the other names keep the old "
-                                         "text.\n\nContinue?",
-                                         names.size()));
+           AskBeforeLosing(parent,
+                           wxPLURAL("This file has other hard links:\n\n",
+                                    "These files have other hard links:\n\n", names.size()) +
+                               NameList(names) +
+                               wxPLURAL("\nThe RCS tools write a new file in its place, which "
+                                        "breaks its links: the other names keep the old "
+                                        "text.\n\nContinue?",
+                                        "\nThe RCS tools write new files in their place, which "
+                                        "breaks their links: the other names keep the old "
+                                        "text.\n\nContinue?",
+                                        names.size()));
 }
 
 void ReportComparisonFailure(wxWindow* parent)

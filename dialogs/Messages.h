@@ -20,6 +20,11 @@ void ShowMessage(wxWindow* parent, const wxString& text);
 // Asks a question; true when the user answers Yes.
 bool AskYesNo(wxWindow* parent, const wxString& question);
 
+// Asks a question whose Yes loses something (someone's lock, changes not
+// checked in, a file's links or contents): No is the default button, so
+// that Return or a double press leaves everything as it was.
+bool AskBeforeLosing(wxWindow* parent, const wxString& question);
+
 // Tells the user what the RCS tools of one operation said: that a tool
 // could not be started at all, and then what the tools refused, at most
 // MaxProblemLines lines of it, and which working files' owner, group or
@@ -31,10 +36,21 @@ const size_t MaxProblemLines = 20;
 wxString NameList(const std::vector<wxString>& names);
 const size_t MaxNamesListed = 20;
 
+// A lock that someone else holds, as the questions name it.
+struct OthersLock
+{
+    wxString name;
+    wxString holder;
+    wxString revision;
+};
+
 // The questions asked before a command that would lose something; true
 // when the user goes on. Each names the files (one file is not named: the
-// dialog already says which it is when one is true).
-bool AskToBreakLocks(wxWindow* parent, const std::vector<wxString>& names, bool one);
+// dialog already says which it is when one is true), and the lock question
+// each lock's holder and revision.
+// One line naming a lock: "name: bob holds the lock on 1.3".
+wxString LockLine(const OthersLock& lock);
+bool AskToBreakLocks(wxWindow* parent, const std::vector<OthersLock>& locks, bool one);
 bool AskToOverwriteChanges(wxWindow* parent, const std::vector<wxString>& names, bool one);
 // The RCS tools write a new working file, which breaks its hard links.
 bool AskToBreakHardLinks(wxWindow* parent, const std::vector<wxString>& names);

@@ -13,24 +13,34 @@ void RevisionListModel::TakeOrder()
     const size_t rows = m_log.rows.size();
     const size_t unplaced = rows;
     m_place.assign(rows, unplaced);
-    size_t place = 0;
+    m_order.clear();
+    m_order.reserve(rows);
     for (const GraphNode& node : m_graph.nodes)
-        if (node.logRow < rows)
-            m_place[node.logRow] = place++;
-    for (size_t& logRowPlace : m_place)
-        if (logRowPlace == unplaced)
-            logRowPlace = place++;
+        if (node.logRow < rows && m_place[node.logRow] == unplaced) {
+            m_place[node.logRow] = m_order.size();
+            m_order.push_back(node.logRow);
+        }
+    for (size_t logRow = 0; logRow < rows; ++logRow)
+        if (m_place[logRow] == unplaced) {
+            m_place[logRow] = m_order.size();
+            m_order.push_back(logRow);
+        }
     m_shown.clear();
     Reset(0);
 }
 
+// The rows are taken in order rather than sorted: thousands of them are
+// shown at once whenever the search changes.
 void RevisionListModel::Show(const std::vector<size_t>& logRows)
 {
-    m_shown.clear();
+    std::vector<bool> shown(m_order.size(), false);
     for (size_t logRow : logRows)
-        if (logRow < m_place.size())
+        if (logRow < shown.size())
+            shown[logRow] = true;
+    m_shown.clear();
+    for (size_t logRow : m_order)
+        if (shown[logRow])
             m_shown.push_back(logRow);
-    std::sort(m_shown.begin(), m_shown.end(), [this](size_t a, size_t b) { return Before(a, b); });
     Reset(Count());
 }
 
@@ -49,11 +59,15 @@ wxString RevisionListModel::GetColumnType(unsigned column) const
     return column == ColumnGraph ? "long" : "string";
 }
 
-wxString RevisionListModel::CellText(unsigned row, unsigned column) const
+const wxString& RevisionListModel::CellText(unsigned row, unsigned column) const
 {
-    if (row >= m_shown.size())
-        return wxString();
-    const RevisionLogRow& revision = m_log.rows[m_shown[row]];
+    static const wxString none;
+    return row < m_shown.size() ? Text(m_log.rows[m_shown[row]], column) : none;
+}
+
+const wxString& RevisionListModel::Text(const RevisionLogRow& revision, unsigned column)
+{
+    static const wxString none;
     switch (column) {
     case ColumnVersion:
         return revision.revision;
@@ -66,7 +80,7 @@ wxString RevisionListModel::CellText(unsigned row, unsigned column) const
     case ColumnTags:
         return revision.tags;
     default:
-        return wxString();
+        return none;
     }
 }
 

@@ -42,7 +42,10 @@ public:
     size_t LogRow(unsigned row) const { return m_shown[row]; }
     // The list's row of a log row, or -1 when the search hides it.
     int RowOfLogRow(size_t logRow) const;
-    wxString CellText(unsigned row, unsigned column) const;
+    // The text of a row's cell, read where the log holds it.
+    const wxString& CellText(unsigned row, unsigned column) const;
+    // The text a column shows of a revision.
+    static const wxString& Text(const RevisionLogRow& revision, unsigned column);
 
     unsigned GetColumnCount() const override { return ColumnCount; }
     wxString GetColumnType(unsigned column) const override;
@@ -55,7 +58,8 @@ private:
     const RevisionLog& m_log;
     const RevisionGraph& m_graph;
     std::vector<size_t> m_place; // each log row's place in the order
-    std::vector<size_t> m_shown; // log rows, in order
+    std::vector<size_t> m_order; // every log row, in order
+    std::vector<size_t> m_shown; // the log rows shown, in order
 };
 
 #endif

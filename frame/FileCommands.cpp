@@ -115,11 +115,12 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
     return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
 
-void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids)
+void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids,
+                           int& filesWidth)
 {
     const ToolSettings tools = m_settings.Tools();
     if (ids.size() > 1 && UsesBuiltInComparison(tools)) {
-        CompareInOneWindow(files, ids, tools);
+        CompareInOneWindow(files, ids, tools, filesWidth);
         return;
     }
     if (ids.size() > MaxComparisonsUnasked &&
@@ -133,12 +134,12 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
 // The modified ones of the files, each with its head revision, in one
 // built-in window; the others have nothing to show.
 void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                                      const ToolSettings& tools)
+                                      const ToolSettings& tools, int& filesWidth)
 {
     std::vector<ComparisonRequest> requests;
     for (FileId id : ids) {
         const size_t row = files.PositionOf(id);
-        if (row == WorkingDirectory::npos || !(files.Row(row).status & STATUS_LOCALLY_CHANGED))
+        if (row == WorkingDirectory::npos || !CommandsFor(files.Row(row).status).compare)
             continue;
         const FileRow& facts = files.Row(row);
         const std::string path =
@@ -150,7 +151,8 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
                                "head of the repository."));
         return;
     }
-    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder);
+    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder,
+                    filesWidth);
 }
 
 void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
@@ -159,15 +161,16 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     if (row == WorkingDirectory::npos)
         return;
     const FileTarget file = files.Target(row);
-    if (!(file.status & STATUS_LOCALLY_CHANGED)) {
+    if (!CommandsFor(file.status).compare) {
         ShowMessage(m_owner,
                     _("No modifications.\nThis file is identical to the head of the repository."));
         return;
     }
     const ToolSettings tools = m_settings.Tools();
-    const Comparison comparison = Work()->CompareWithHead(file);
+    const std::shared_ptr<FileWork> work = Work();
+    const Comparison comparison = work->CompareWithHead(file);
     OpenComparison(m_owner, file, comparison, wxString::FromUTF8(files.Row(row).head),
-                   _("working file"), tools.diffOrder);
+                   _("working file"), tools.diffOrder, work->PlaceName());
     ReportProblems(m_owner, comparison.problems);
 }
 
@@ -182,9 +185,9 @@ std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId 
     return dialog.WorkingFileChanged() ? std::vector<FileId>{id} : std::vector<FileId>();
 }
 
-void FileCommands::Log(const WorkingDirectory& files, bool subfolders)
+void FileCommands::Log(const WorkingDirectory& files, bool subfolders, int& filesWidth)
 {
-    KestrowLog log(m_owner, files.Directory(), subfolders, Work());
+    KestrowLog log(m_owner, files.Directory(), subfolders, Work(), filesWidth);
     log.ShowModal();
 }
 
@@ -223,7 +226,7 @@ std::vector<FileId> FileCommands::Revert(const WorkingDirectory& files,
     for (size_t i = 0; i < targets.size(); ++i)
         if (looks[i].uncheckedChanges)
             lost.push_back(targets[i].name);
-    if (!AskYesNo(m_owner, RevertQuestion(targets, lost)) ||
+    if (!AskBeforeLosing(m_owner, RevertQuestion(targets, lost)) ||
         !AskToBreakHardLinks(m_owner, HardLinkedNames(targets, looks)))
         return {};
     RunAndReport(Operation::Revert, targets, *work);
@@ -238,16 +241,15 @@ std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
     if (targets.empty())
         return {};
     std::vector<wxString> holders;
-    for (FileId id : ids)
-        if (const size_t row = files.PositionOf(id); row != WorkingDirectory::npos)
-            holders.push_back(wxString::Format(_("%s, locked by %s"), files.Row(row).Name(),
-                                               FromBytes(files.Row(row).lockHolder.c_str())));
-    if (!AskYesNo(m_owner, wxPLURAL("Break this lock? Its holder may lose changes that are not "
-                                    "checked in. Nothing is checked out, and no mail is sent.",
-                                    "Break these locks? Their holders may lose changes that are "
-                                    "not checked in. Nothing is checked out, and no mail is sent.",
-                                    holders.size()) +
-                               "\n\n" + NameList(holders)))
+    for (const FileTarget& target : targets)
+        holders.push_back(LockLine({target.name, target.lockHolder, target.lockRevision}));
+    if (!AskBeforeLosing(m_owner,
+                         wxPLURAL("Break this lock? Its holder may lose changes that are not "
+                                  "checked in. Nothing is checked out, and no mail is sent.",
+                                  "Break these locks? Their holders may lose changes that are "
+                                  "not checked in. Nothing is checked out, and no mail is sent.",
+                                  holders.size()) +
+                             "\n\n" + NameList(holders)))
         return {};
     RunAndReport(Operation::BreakLocks, targets, *Work());
     return ids;
@@ -268,15 +270,16 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
     for (const FileLook& look : work->Look(targets, LookAtLockFiles, lookProblems))
         lockFiles.push_back(wxString::Format(_("%s, left %s ago"), look.lockFile,
                                              AgeText(now - look.lockFileSince)));
-    if (!AskYesNo(m_owner, wxPLURAL("An RCS tool left this lock file and no longer works on the "
-                                    "archive; until the file goes, every tool refuses the archive "
-                                    "as in use.",
-                                    "RCS tools left these lock files and no longer work on the "
-                                    "archives; until the files go, every tool refuses the archives "
-                                    "as in use.",
-                                    lockFiles.size()) +
-                               "\n\n" + NameList(lockFiles) + "\n" +
-                               wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
+    if (!AskBeforeLosing(m_owner,
+                         wxPLURAL("An RCS tool left this lock file and no longer works on the "
+                                  "archive; until the file goes, every tool refuses the archive "
+                                  "as in use.",
+                                  "RCS tools left these lock files and no longer work on the "
+                                  "archives; until the files go, every tool refuses the archives "
+                                  "as in use.",
+                                  lockFiles.size()) +
+                             "\n\n" + NameList(lockFiles) + "\n" +
+                             wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
         return {};
     RunAndReport(Operation::RemoveLockFiles, targets, *work, now);
     return ids;

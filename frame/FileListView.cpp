@@ -3,6 +3,7 @@
 #include "FileListView.h"
 
 #include "NativeList.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -57,13 +58,14 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     for (FileFilter filter : ShownFilters)
         m_filter->Append(wxGetTranslation(FilterName(filter)));
     m_filter->SetSelection(ChoiceOf(shown));
+    WhenColumnSizedByUser(m_list, [this] { m_columns.UserSized(); });
     RouteCellTooltips(m_list, [this](unsigned row, unsigned column) {
         if (row >= m_model->ShownCount())
             return wxString();
         const FileRow& file = m_files.Row(m_model->FileOf(row));
         if (column == FileListModel::ColumnLock)
             return LockTip(file);
-        return column == FileListModel::ColumnStatus ? FailureReason(file) : wxString();
+        return column == FileListModel::ColumnStatus ? StatusReason(file) : wxString();
     });
 }
 
@@ -84,29 +86,50 @@ void FileListView::RowsListed()
 // selection and scroll position.
 RowChanges FileListView::Changes()
 {
-    return {[this](size_t row) { m_model->FileRemoved(row); },
+    return {[this](size_t row) {
+                m_model->FileRemoved(row);
+                PutSelectionBack();
+            },
             [this](size_t row) { m_model->FileAdded(row); },
-            [this](size_t row) { TellChanged(row); }};
+            [this](size_t row) { TellChanged(row); },
+            [this](const FileRow& row) { NoteSelectionAround(row.id); }};
 }
 
-// A row read again that moves to its new place in the order stays
-// selected and focused. The list takes the focus off a row that goes and
-// selects the row it moves to instead: the selection is then made again.
+// The native list moves the focus off a row that goes, or leaves the
+// shown ones, and selects the row it moves to: the user's selection is
+// noted before, when the row had the focus or was selected, to be made
+// again after, without that row.
+void FileListView::NoteSelectionAround(FileId id)
+{
+    const FileId current = Current();
+    m_noted.clear();
+    m_notedCurrent = current == id ? id : 0;
+    if (current == id || IsSelected(id))
+        m_noted = Selection();
+    m_selectionNoted = !m_noted.empty() || m_notedCurrent;
+}
+
+void FileListView::PutSelectionBack()
+{
+    if (!m_selectionNoted)
+        return;
+    m_selectionNoted = false;
+    Reselect(m_noted);
+    if (m_notedCurrent && ItemOf(m_notedCurrent).IsOk())
+        MakeCurrent(m_notedCurrent);
+}
+
+// A row read again that moves to its new place in the order, or leaves
+// the shown ones, leaves the selection as the user made it: the same
+// files, where they are still shown.
 void FileListView::TellChanged(size_t row)
 {
     const FileId id = m_files.Row(row).id;
-    const bool sorted = m_model->Sort().column >= 0;
-    const bool current = sorted && Current() == id;
-    const std::vector<FileId> selection = current ? Selection() : std::vector<FileId>();
-    const bool selected = sorted && IsSelected(id);
-    if (!m_model->FileChanged(row))
-        return;
-    if (current) {
-        Reselect(selection);
-        MakeCurrent(id);
-    } else if (selected) {
-        Select(id, false);
-    }
+    NoteSelectionAround(id);
+    const bool moved = m_model->FileChanged(row);
+    if (moved || (m_selectionNoted && !ItemOf(id).IsOk()))
+        PutSelectionBack();
+    m_selectionNoted = false;
 }
 
 void FileListView::Reselect(const std::vector<FileId>& selection)
@@ -118,6 +141,16 @@ void FileListView::Reselect(const std::vector<FileId>& selection)
             items.push_back(item);
     }
     m_list->SetSelections(items);
+}
+
+void FileListView::ShowCurrent(bool current)
+{
+    if (m_model->Current() == current)
+        return;
+    m_model->SetCurrent(current);
+    ForEachRowInSight(m_list, [this](unsigned row) { m_model->RowChanged(row); });
+    m_list->Refresh();
+    NameForScreenReaders(m_list, current ? _("Files") : _("Files, not current"));
 }
 
 void FileListView::HoldNewRows()
@@ -199,6 +232,16 @@ void FileListView::FitColumnsToNewRows()
 void FileListView::FitNameColumn()
 {
     m_columns.FitName();
+}
+
+void FileListView::FitColumnsToRoom()
+{
+    m_columns.FitToRoom();
+}
+
+int FileListView::LeastWidth() const
+{
+    return m_columns.LeastListWidth();
 }
 
 wxSize FileListView::SizeShowing(int rows) const

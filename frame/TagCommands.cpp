@@ -57,8 +57,9 @@ void TagCommands::AddTag(WorkingDirectory& files, const wxString& tag)
 bool TagCommands::ExportTag(const WorkingDirectory& files, const wxString& tag, const wxString& dir)
 {
     if (ExportWouldOverwrite(files, dir) &&
-        !AskYesNo(m_owner, _("One or more files already exists in the output directory.\nContinue "
-                             "(and overwrite these files)?.")))
+        !AskBeforeLosing(m_owner,
+                         _("One or more files already exists in the output directory.\nContinue "
+                           "(and overwrite these files)?.")))
         return false;
     wxBusyCursor busy;
     ToolProblems problems;

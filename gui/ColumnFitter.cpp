@@ -5,12 +5,10 @@
 #include <wx/window.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
-// Room a list leaves around a cell's text, and around a heading.
-const int TextMargin = 12;
+// Room a list leaves around a heading.
 const int HeadingMargin = 24;
 
 // A run of one character shows its advance to a fraction of a pixel.
@@ -63,11 +61,12 @@ wxUniChar ColumnFitter::RepresentativeOf(wxUniChar c)
     return known->second;
 }
 
-std::wstring ColumnFitter::ShapeOf(const wxString& text)
+const std::wstring& ColumnFitter::ShapeOf(const wxString& text)
 {
-    const std::wstring& wide = text.ToStdWstring();
-    std::wstring shape(wide.size(), L'\0');
-    for (size_t i = 0; i < wide.size(); ++i) {
+    const wchar_t* wide = text.wc_str();
+    std::wstring& shape = m_shape;
+    shape.resize(text.length());
+    for (size_t i = 0; i < shape.size(); ++i) {
         const wchar_t c = wide[i];
         if (c > 0 && c < 128) {
             wchar_t& ascii = m_asciiRepresentatives[c];
@@ -81,16 +80,15 @@ std::wstring ColumnFitter::ShapeOf(const wxString& text)
     return shape;
 }
 
-int ColumnFitter::WidestCell(size_t count, const std::function<wxString(size_t)>& text)
+int ColumnFitter::WidthIfNew(const wxString& text, std::unordered_set<std::wstring>& measured)
 {
-    std::unordered_set<std::wstring> measured;
-    int widest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const wxString cell = text(i);
-        if (!cell.empty() && measured.insert(ShapeOf(cell)).second)
-            widest = std::max(widest, Text(cell));
-    }
-    return widest + TextMargin;
+    if (text.empty())
+        return 0;
+    const std::wstring& shape = ShapeOf(text);
+    if (measured.count(shape))
+        return 0;
+    measured.insert(shape);
+    return Text(text);
 }
 
 int ColumnFitter::Stretching(int clientWidth, int others, int needed)

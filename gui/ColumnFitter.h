@@ -7,9 +7,10 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 // How wide a list's columns must be. A column fits the widest text it
 // holds and its heading; the stretching column takes the room the others
@@ -27,16 +28,27 @@ public:
     int Cell(const wxString& text, bool bold = false);
     int Heading(const wxString& title);
 
-    // The widest cell that holds one of count texts (text(i) for each).
-    // Texts whose characters advance alike are as wide as each other, so
-    // a long list's dates and numbers cost a handful of measurements.
-    int WidestCell(size_t count, const std::function<wxString(size_t)>& text);
+    // The widest cell that holds one of count texts (text(i) for each,
+    // a wxString or a reference to one). Texts whose characters advance
+    // alike are as wide as each other, so a long list's dates and numbers
+    // cost a handful of measurements.
+    template <class Texts> int WidestCell(size_t count, const Texts& text)
+    {
+        std::unordered_set<std::wstring> measured;
+        int widest = 0;
+        for (size_t i = 0; i < count; ++i)
+            widest = std::max(widest, WidthIfNew(text(i), measured));
+        return widest + TextMargin;
+    }
 
     // The stretching column's width in a list whose client area is
     // clientWidth wide, beside others wide columns.
     static int Stretching(int clientWidth, int others, int needed);
 
 private:
+    // Room a list leaves around a cell's text.
+    static constexpr int TextMargin = 12;
+
     enum class Face
     {
         None,
@@ -47,7 +59,10 @@ private:
     // Sets the font only when it changes: setting one costs more than
     // measuring a short text.
     void Use(Face face);
-    std::wstring ShapeOf(const wxString& text);
+    // The text's width when no text of its shape is measured yet, else 0.
+    int WidthIfNew(const wxString& text, std::unordered_set<std::wstring>& measured);
+    // Made in m_shape, which keeps its room from text to text.
+    const std::wstring& ShapeOf(const wxString& text);
     wxUniChar RepresentativeOf(wxUniChar c);
 
     wxClientDC m_dc;
@@ -59,6 +74,7 @@ private:
     std::unordered_map<wxUniChar::value_type, wxUniChar> m_representatives;
     wchar_t m_asciiRepresentatives[128] = {};
     std::unordered_map<int, wxUniChar> m_byAdvance;
+    std::wstring m_shape;
 };
 
 #endif

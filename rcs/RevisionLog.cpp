@@ -100,9 +100,26 @@ bool ParseLock(const wxString& line, RevisionLock& lock)
 void ReadDateLine(const wxString& line, RevisionLogRow& row)
 {
     row.date = ShortField(line, 5, false);
-    const size_t author = line.find("author:");
+    const size_t author = line.find(wxS("author:"));
     if (author != wxString::npos && author > 0)
         row.author = ShortField(line, author + 7, true);
+}
+
+// The most rows made room for before they come, so that a count that no
+// log holds takes no memory up front.
+const unsigned long MostRowsReserved = 1000000;
+
+// The revision a symbol's number shows on: a branch's number ("1.1.1", or
+// "1.2.0.4" as CVS writes one) has no revision of its own, and shows on
+// the branch's first revision.
+wxString RevisionShowingSymbol(const wxString& number)
+{
+    const wxArrayString fields = wxSplit(number, '.', '\0');
+    if (fields.size() % 2 == 1)
+        return number + ".1";
+    if (fields.size() >= 4 && fields[fields.size() - 2] == "0")
+        return number.BeforeLast('.').BeforeLast('.') + "." + fields.Last() + ".1";
+    return number;
 }
 
 } // namespace
@@ -129,9 +146,9 @@ private:
             const int colon = symbol.Find(':');
             if (colon == wxNOT_FOUND)
                 continue;
-            wxString& tags = m_tags[symbol.Mid(colon + 1)];
+            wxString& tags = m_tags[RevisionShowingSymbol(symbol.Mid(colon + 1))];
             if (!tags.empty())
-                tags += ", ";
+                tags += wxS(", ");
             tags += symbol.Left(colon);
         }
         m_symbolCount = symbols.size();
@@ -151,10 +168,11 @@ void RevisionLogReader::Read(const wxString& line)
     switch (m_state) {
     case State::Header:
         if (BeginsWith(line, "revision ", true)) {
-            RevisionLogRow row;
+            // Made in place: a row's texts are copied whenever it moves.
+            m_log.rows.emplace_back();
+            RevisionLogRow& row = m_log.rows.back();
             row.revision = RevisionNumber(line);
             row.tags = m_tags->TagsOf(row.revision, m_log.symbols);
-            m_log.rows.push_back(std::move(row));
             m_state = State::Entry;
         } else {
             m_state = ReadHeaderLine(line);
@@ -192,11 +210,28 @@ RevisionLogReader::State RevisionLogReader::ReadHeaderLine(const wxString& line)
         return State::Symbols;
     if (BeginsWith(line, "locks:", true))
         return State::Locks;
-    if (BeginsWith(line, "head:", true))
+    if (BeginsWith(line, "total revisions:", true))
+        ReserveRows(line);
+    else if (BeginsWith(line, "head:", true))
         m_log.head = WithoutBlankEnds(line.Mid(5));
     else if (BeginsWith(line, "branch:", true))
         m_log.defaultBranch = WithoutBlankEnds(line.Mid(7));
     return State::Header;
+}
+
+// "total revisions: 12;\tselected revisions: 12" gives room for the rows
+// that follow, so that the rows, whose texts are copied whenever they move,
+// are never moved as thousands of them come; a count beyond reason is left
+// to grow as the rows come.
+void RevisionLogReader::ReserveRows(const wxString& line)
+{
+    const wxString field = wxS("selected revisions:");
+    const size_t selected = line.find(field);
+    unsigned long count = 0;
+    if (selected != wxString::npos &&
+        WithoutBlankEnds(line.Mid(selected + field.length()).BeforeFirst(';')).ToULong(&count) &&
+        count <= MostRowsReserved)
+        m_log.rows.reserve(count);
 }
 
 void RevisionLogReader::ReadEntryLine(const wxString& line)
@@ -207,20 +242,21 @@ void RevisionLogReader::ReadEntryLine(const wxString& line)
         ReadDateLine(line, m_log.rows.back());
         m_afterDate = true;
     } else if (BeginsWith(line, "-----", false) || BeginsWith(line, "=====", false)) {
-        m_log.rows.back().description = std::move(m_description);
-        m_log.rows.back().message = std::move(m_message);
+        // Copied, so that the next entry's texts grow in room already made.
+        m_log.rows.back().description = m_description;
+        m_log.rows.back().message = m_message;
         m_description.clear();
         m_message.clear();
         m_messageStarted = false;
         m_state = State::Header;
     } else {
         if (!m_description.empty())
-            m_description += " ";
+            m_description += wxS(' ');
         m_description += line;
         if (afterDate && BeginsWith(line, "branches:", false))
             return;
         if (m_messageStarted)
-            m_message += "\n";
+            m_message += wxS('\n');
         m_message += line;
         m_messageStarted = true;
     }

@@ -19,8 +19,6 @@ bool IsUtf8(const char* data, size_t size)
     return size == 0 || !wxString::FromUTF8(data, size).empty();
 }
 
-namespace {
-
 bool IsAscii(const char* data, size_t size)
 {
     for (size_t i = 0; i < size; ++i)
@@ -29,7 +27,13 @@ bool IsAscii(const char* data, size_t size)
     return true;
 }
 
-} // namespace
+// Widened into a wide string, which the toolkit's string copies: faster
+// than the toolkit's own reading of ASCII, which a long log's thousands of
+// lines feel.
+wxString AsciiText(const char* data, size_t size)
+{
+    return wxString(std::wstring(data, data + size));
+}
 
 std::wstring DecodeText(const char* data, size_t size, bool utf8)
 {
@@ -46,6 +50,6 @@ std::wstring DecodeText(const char* data, size_t size, bool utf8)
 wxString ShownText(const std::string& bytes)
 {
     if (IsAscii(bytes.data(), bytes.size()))
-        return wxString::FromAscii(bytes.data(), bytes.size());
+        return AsciiText(bytes.data(), bytes.size());
     return wxString(DecodeText(bytes.data(), bytes.size(), IsUtf8(bytes.data(), bytes.size())));
 }

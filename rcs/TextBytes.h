@@ -19,6 +19,11 @@ wxString FromBytes(const char* bytes);
 
 // Whether the bytes are valid UTF-8 (an empty text is).
 bool IsUtf8(const char* data, size_t size);
+// Whether every byte is ASCII (as in an empty text): such bytes read the
+// same in any encoding the tools and files use.
+bool IsAscii(const char* data, size_t size);
+// ASCII bytes as text, a character per byte.
+wxString AsciiText(const char* data, size_t size);
 
 // The bytes as text: decoded as UTF-8 when utf8 is set, else a character
 // per byte (Latin-1), so that no byte is lost either way.

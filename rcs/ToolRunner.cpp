@@ -2,6 +2,8 @@
 
 #include "ToolRunner.h"
 
+#include "TextBytes.h"
+
 #include <wx/cmdline.h>
 #include <wx/convauto.h>
 #include <wx/process.h>
@@ -112,9 +114,12 @@ private:
 };
 
 // Tools write UTF-8 as a rule; a line that is not is read the way the
-// toolkit guesses text, so that it still arrives.
+// toolkit guesses text, so that it still arrives. ASCII, as most lines
+// are, reads the same either way and is widened without a decoding.
 wxString DecodeLine(const char* bytes, size_t length)
 {
+    if (IsAscii(bytes, length))
+        return AsciiText(bytes, length);
     const wxString utf8 = wxString::FromUTF8(bytes, length);
     if (!utf8.empty() || length == 0)
         return utf8;

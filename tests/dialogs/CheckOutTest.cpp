@@ -9,8 +9,8 @@
 namespace {
 
 const wxString LockQuestion =
-    "This file is locked by someone else!\nLocking it will break the other lock, possibly "
-    "loosing the other person's changes.\n\nAre you sure?";
+    "This file is locked by someone else!\notheruser holds the lock on 1.1.\nLocking it will "
+    "break the other lock, possibly losing the other person's changes.\n\nAre you sure?";
 const wxString OverwriteQuestion = "The working file has changes that are not checked in.\n"
                                    "Checking it out will overwrite these changes.\n\nContinue?";
 const long Unlocked = STATUS_UNMODIFIED;
@@ -19,11 +19,15 @@ const long LockedByOther = STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE;
 class CheckOutTest : public ToolsTest
 {
 protected:
-    // Shows the dialog for a.txt of m_dir; act sets the controls and presses
-    // the buttons it wants (it must end the dialog).
+    // Shows the dialog for a.txt of m_dir, seen as locked by OtherUser when
+    // the flags say so; act sets the controls and presses the buttons it
+    // wants (it must end the dialog).
     int RunCheckOut(long flags, std::function<void(CheckOutAccess&)> act)
     {
-        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "a.txt", static_cast<uint32_t>(flags)}},
+        const bool others = flags & STATUS_LOCKED_BY_SOMEONE_ELSE;
+        KestrowCheckOut dialog(nullptr,
+                               {{Wx(m_dir), "a.txt", static_cast<uint32_t>(flags),
+                                 others ? OtherUser : "", others ? "1.1" : ""}},
                                Work());
         WhenShown<KestrowCheckOut>([act](KestrowCheckOut& shown) {
             CheckOutAccess controls(&shown);

@@ -7,11 +7,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sched.h>
 #include <sstream>
 #include <signal.h>
 #include <sys/wait.h>
@@ -217,6 +221,10 @@ TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
             EXPECT_NE(out.output.find("  -r, --recursive  list every file in the folders below"),
                       std::string::npos)
                 << out.output;
+            // Every form of address the window opens.
+            for (const char* form :
+                 {"HOST:/path", "USER@HOST:/path", "ssh://[USER@]HOST[:PORT]/path", "sudo:/path"})
+                EXPECT_NE(out.output.find(form), std::string::npos) << form << "\n" << out.output;
         }
         if (c.stdoutStart.empty()) {
             EXPECT_EQ(out.output, "");
@@ -320,6 +328,21 @@ TEST_F(ProgramRunTest, InstallPutsEveryFileInPlaceAndTheValidatorsAgree)
         EXPECT_EQ(manual.status, 0);
         EXPECT_EQ(manual.output, "") << "groff has remarks on " << page;
     }
+    // kestrow(1) as a reader reads it, its lines and justified blanks run
+    // together: every key, the built-in comparison window and the language
+    // that kestrow-cli(1) refers to.
+    const ToolResult read =
+        RunProgram({"groff", "-man", "-Tutf8", "-P-cbou", "-rHY=0", prefix + "/" + WindowFiles[3]});
+    std::string text;
+    for (const char c : read.output)
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
+            text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* words :
+         {"Ctrl+A", "Ctrl+B", "Ctrl+Shift+L", "Ctrl+R", "Ctrl+Return", "Alt+Down, F7",
+          "Alt+Up, Shift+F7", "Ctrl+Page Down, Ctrl+Page Up", "Escape, Ctrl+W", "Annotate shows",
+          "Log shows", "Kestrow's own comparison window", "LANGUAGE, LC_ALL, LC_MESSAGES, LANG",
+          "ComparisonFiles", "sudo:/path"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
 
     EXPECT_EQ(RunAndClose(prefix + "/bin/kestrow"), 0);
     const ToolResult cli = RunProgram({prefix + "/bin/kestrow-cli", "--version"});
@@ -340,31 +363,118 @@ size_t RegularFilesIn(const std::string& contents)
     return files;
 }
 
+// The files git keeps in the source tree, as they are in it now, copied to
+// destination: the packages are built from a tree that nothing has been
+// built in, and the build never writes into the checkout.
+void CopyTrackedFiles(const std::string& destination)
+{
+    const ToolResult listed = RunProgram({"git", "-C", KESTROW_SOURCE_DIR, "ls-files", "-z"});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    std::istringstream names(listed.output);
+    for (std::string name; std::getline(names, name, '\0');) {
+        const std::filesystem::path from = std::filesystem::path(KESTROW_SOURCE_DIR) / name;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(from)))
+            continue; // removed, and not yet committed
+        const std::filesystem::path to = std::filesystem::path(destination) / name;
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy(from, to, std::filesystem::copy_options::copy_symlinks);
+    }
+}
+
+// The lines of lintian's report that are errors or warnings.
+std::string ErrorsAndWarnings(const std::string& report)
+{
+    std::string found;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0)
+            found += line + "\n";
+    return found;
+}
+
+// What is installed under share/man arrives compressed, as Debian keeps
+// manual pages.
+std::string PackagedPath(const std::string& installed)
+{
+    return installed.rfind("share/man/", 0) == 0 ? installed + ".gz" : installed;
+}
+
+// The build id that file reports for a program, or "" when it names none.
+std::string BuildId(const std::string& description)
+{
+    const std::string label = "BuildID[sha1]=";
+    const size_t at = description.find(label);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + label.size();
+    return description.substr(start,
+                              description.find_first_not_of("0123456789abcdef", start) - start);
+}
+
+// The processors this test may use, as nproc counts them: under taskset, the
+// package build runs on those alone.
+unsigned ProcessorsToUse()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+}
+
+// A package build compiles the whole program: bounded, but generously, so
+// that a machine with two processors finishes in time.
+constexpr const char* PackageBuildDeadline = "1200";
+
 } // namespace
 
-// Two packages: the window, which depends on kestrow-cli, and kestrow-cli,
-// which installs on a server without a desktop (no GTK, no X among its
-// dependencies). Each holds exactly its part of the install, the German
-// catalogue in kestrow-cli's.
+// Two packages, built as Debian builds them: the window, which depends on
+// kestrow-cli, and kestrow-cli, which installs on a server without a desktop
+// (no GTK, no X among its dependencies). Each holds exactly its part of the
+// install (the German catalogue in kestrow-cli's) with its copyright and
+// changelog, the manual pages compressed; the programs are stripped, their
+// debugging information in a debug-symbol package of each; lintian finds
+// nothing to complain of.
 TEST_F(ProgramRunTest, DebianPackagesHoldTheInstallAndTheirDependencies)
 {
     const std::string out = Path("package");
-    const ToolResult build = RunProgram({"cpack", "-G", "DEB", "-B", out, "--config",
-                                         std::string(KESTROW_BUILD_DIR) + "/CPackConfig.cmake"});
-    ASSERT_EQ(build.status, 0) << build.output;
-    std::string window, cli;
+    const std::string tree = out + "/kestrow";
+    CopyTrackedFiles(tree);
+    if (HasFatalFailure())
+        return;
+    RunPlace place;
+    place.folder = tree;
+    place.env = {{"DEB_BUILD_OPTIONS", "parallel=" + std::to_string(ProcessorsToUse())}};
+    const CapturedRun build = RunCaptured({"timeout", "--kill-after=30", PackageBuildDeadline,
+                                           "dpkg-buildpackage", "-b", "-us", "-uc"},
+                                          place);
+    const auto ending = [](const std::string& log) {
+        return log.substr(log.size() - std::min<size_t>(log.size(), 6000));
+    };
+    ASSERT_EQ(build.status, 0) << ending(build.out) << "\n" << ending(build.err);
+
+    std::map<std::string, std::string> debs; // package name to its file
+    std::string changes;
     for (const auto& entry : std::filesystem::directory_iterator(out)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("kestrow_", 0) == 0 && entry.path().extension() == ".deb")
-            window = entry.path().string();
-        if (name.rfind("kestrow-cli_", 0) == 0 && entry.path().extension() == ".deb")
-            cli = entry.path().string();
+        if (entry.path().extension() == ".deb")
+            debs[name.substr(0, name.find('_'))] = entry.path().string();
+        if (entry.path().extension() == ".changes")
+            changes = entry.path().string();
     }
-    ASSERT_FALSE(window.empty()) << build.output;
-    ASSERT_FALSE(cli.empty()) << build.output;
-    for (const std::string& deb : {window, cli})
+    for (const char* package : {"kestrow", "kestrow-cli", "kestrow-dbgsym", "kestrow-cli-dbgsym"})
+        ASSERT_EQ(debs.count(package), 1u) << package << " was not built:\n" << ending(build.err);
+    ASSERT_EQ(debs.size(), 4u);
+    for (const auto& [package, deb] : debs)
         EXPECT_NE(deb.find("_amd64.deb"), std::string::npos) << deb;
 
+    const ToolResult lintian =
+        RunProgram({"timeout", "300", "lintian", "--fail-on", "error,warning", changes});
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+    EXPECT_EQ(ErrorsAndWarnings(lintian.output), "") << lintian.output;
+
+    const std::string& window = debs["kestrow"];
+    const std::string& cli = debs["kestrow-cli"];
     const std::string windowDepends = RunProgram({"dpkg-deb", "-f", window, "Depends"}).output;
     for (const char* needed : {"kestrow-cli (= ", "rcs", "libwxgtk3.2", "libwxbase3.2", "libc6"})
         EXPECT_NE(windowDepends.find(needed), std::string::npos)
@@ -380,16 +490,40 @@ TEST_F(ProgramRunTest, DebianPackagesHoldTheInstallAndTheirDependencies)
 
     const struct
     {
-        const std::string& deb;
+        std::string name;
         const std::vector<std::string>& files;
-    } packages[] = {{window, WindowFiles}, {cli, CliFiles}};
+        std::string program;
+    } packages[] = {{"kestrow", WindowFiles, "bin/kestrow"},
+                    {"kestrow-cli", CliFiles, "bin/kestrow-cli"}};
     for (const auto& package : packages) {
-        SCOPED_TRACE(package.deb);
-        const std::string contents = RunProgram({"dpkg-deb", "-c", package.deb}).output;
+        SCOPED_TRACE(package.name);
+        std::vector<std::string> files = {"share/doc/" + package.name + "/copyright",
+                                          "share/doc/" + package.name + "/changelog.gz"};
         for (const std::string& file : package.files)
+            files.push_back(PackagedPath(file));
+        const std::string contents = RunProgram({"dpkg-deb", "-c", debs[package.name]}).output;
+        for (const std::string& file : files)
             EXPECT_NE(contents.find("./usr/" + file + "\n"), std::string::npos) << file;
-        EXPECT_EQ(RegularFilesIn(contents), package.files.size())
+        EXPECT_EQ(RegularFilesIn(contents), files.size())
             << "the package holds exactly its installed files:\n"
             << contents;
+
+        const std::string unpacked = Path("unpacked/" + package.name);
+        std::filesystem::create_directories(unpacked);
+        const ToolResult unpack = RunProgram({"dpkg-deb", "-x", debs[package.name], unpacked});
+        ASSERT_EQ(unpack.status, 0) << unpack.output;
+        const std::string program =
+            RunProgram({"file", "-b", unpacked + "/usr/" + package.program}).output;
+        EXPECT_NE(program.find(", stripped"), std::string::npos) << program;
+        const std::string id = BuildId(program);
+        ASSERT_GT(id.size(), 2u) << program;
+        const std::string symbols =
+            RunProgram({"dpkg-deb", "-c", debs[package.name + "-dbgsym"]}).output;
+        EXPECT_NE(symbols.find("./usr/lib/debug/.build-id/" + id.substr(0, 2) + "/" + id.substr(2) +
+                               ".debug\n"),
+                  std::string::npos)
+            << id << " in\n"
+            << symbols;
+        EXPECT_EQ(RegularFilesIn(symbols), 1u) << symbols;
     }
 }

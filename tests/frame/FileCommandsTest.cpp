@@ -10,19 +10,11 @@ const wxString ComparisonFailure =
     "Failure running the File Comparison tool.\nVerify the path in the settings.";
 const wxString RcsFailure = "Failure running the RCS tool.\nVerify the path in the settings.";
 
-class FileCommandsTest : public CommandsTest
-{
-protected:
-    bool PerFileButtonsEnabled()
-    {
-        return W().CheckIn()->IsEnabled() || W().CheckOut()->IsEnabled() ||
-               W().Compare()->IsEnabled() || W().History()->IsEnabled();
-    }
-};
+using FileCommandsTest = CommandsTest;
 
 } // namespace
 
-TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndClearsTheSelection)
+TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndKeepsTheSelection)
 {
     const long row = RowOf("new.txt");
     Select(row);
@@ -42,8 +34,11 @@ TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndClearsTheSelection)
     EXPECT_EQ(Cell(row, 4), "Unmodified");
     EXPECT_EQ(Cell(row, 5), TestUser);
     EXPECT_FALSE(Cell(row, 1).empty());
-    EXPECT_EQ(W().SelectedCount(), 0);
-    EXPECT_FALSE(PerFileButtonsEnabled());
+    EXPECT_EQ(W().SelectedRow(), row);
+    // The buttons follow the file's new state: locked, it may be checked in.
+    EXPECT_TRUE(W().CheckIn()->IsEnabled());
+    EXPECT_FALSE(W().CheckOut()->IsEnabled());
+    EXPECT_TRUE(W().History()->IsEnabled());
 }
 
 TEST_F(FileCommandsTest, CancelLeavesRowSelectionAndButtons)
@@ -77,8 +72,10 @@ TEST_F(FileCommandsTest, CheckOutShowsTheLockTaken)
     EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"co", "-f", "-l", File("plain.txt")}}));
     EXPECT_EQ(Cell(row, 4), "Unmodified");
     EXPECT_EQ(Cell(row, 5), TestUser);
-    EXPECT_EQ(W().SelectedCount(), 0);
-    EXPECT_FALSE(PerFileButtonsEnabled());
+    EXPECT_EQ(W().SelectedRow(), row);
+    EXPECT_TRUE(W().CheckIn()->IsEnabled());
+    EXPECT_FALSE(W().CheckOut()->IsEnabled());
+    EXPECT_TRUE(W().History()->IsEnabled());
 }
 
 TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)

@@ -101,7 +101,9 @@ TEST_F(ManyFilesTest, CheckInOfAMixedSetThroughOneDialog)
     EXPECT_NE(Rlog(File("new.txt")).find("Deployment files"), std::string::npos);
     EXPECT_NE(Rlog(File("changed.txt")).find("Tune the settings\nfor [prod]; a = b\n"),
               std::string::npos);
-    EXPECT_EQ(W().SelectedFiles().size(), 0u);
+    // The same four files stay selected, and nothing else.
+    EXPECT_EQ(W().SelectedFiles().size(), 4u);
+    EXPECT_EQ(W().StaticSelection()->GetLabel(), "4 files selected");
     EXPECT_EQ(
         Messages().Load(),
         wxArrayString(1, std::array<wxString, 1>{"Tune the settings\nfor [prod]; a = b"}.data()));
@@ -112,9 +114,9 @@ TEST_F(ManyFilesTest, CheckInOfAMixedSetThroughOneDialog)
 // No to either runs nothing, Yes to both checks the set out.
 TEST_F(ManyFilesTest, CheckOutOfASetAsksOnceForEachRisk)
 {
-    const wxString locks = "These files are locked by someone else:\n\nother.txt\n\nLocking them "
-                           "will break the other locks, possibly loosing the other persons' "
-                           "changes.\n\nAre you sure?";
+    const wxString locks = "These files are locked by someone else:\n\nother.txt: otheruser "
+                           "holds the lock on 1.1\n\nLocking them will break the other locks, "
+                           "possibly losing the other persons' changes.\n\nAre you sure?";
     const wxString edits = "These working files have changes that are not checked in:\n\n"
                            "edited.txt\n\nChecking them out will overwrite these changes.\n\n"
                            "Continue?";

@@ -56,7 +56,7 @@ void FrameTest::SelectOnly(const std::vector<std::string>& names)
 {
     ClearSelection();
     for (const std::string& name : names)
-        SelectAlso(RowOf(name));
+        SelectAlso(W().Model()->RowOf(static_cast<size_t>(RowOf(name))));
 }
 
 void FrameTest::SelectAlso(long row)

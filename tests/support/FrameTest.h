@@ -40,7 +40,7 @@ protected:
     // Adds the row to the selection, as Ctrl and a click do.
     void SelectAlso(long row);
     void ClearSelection();
-    // Selects exactly the rows of these names.
+    // Selects exactly the rows of these names, where the list shows them.
     void SelectOnly(const std::vector<std::string>& names);
     // Types text into the path box and presses Enter.
     void EnterPath(const wxString& text);

@@ -63,6 +63,13 @@ protected:
     // 10 ms, for a second, between the toolkit's own events.
     static void WhenAnyShown(std::function<bool()> tryAction);
 
+    // Runs the command and presses Return on the message box it shows, as
+    // a user would who trusts its default button; gives the box's text. A
+    // command that asks nothing, a box that Return does not close within
+    // five seconds, or a second box after it, fails the test (and such a
+    // box is answered No, so that the test goes on).
+    static wxString ReturnOnQuestionOf(const std::function<void()>& command);
+
     // Sends the event a click on the button sends.
     static void Press(wxButton* button);
 
