@@ -10,8 +10,10 @@
 
 void CancelOpenDialogs()
 {
+    // dynamic_cast, not wxDynamicCast: the toolkit's macro casts the window
+    // down to a dialog before it checks that it is one.
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     // A message box runs a loop of GTK's own, which EndModal does not end.
     GList* windows = gtk_window_list_toplevels();
