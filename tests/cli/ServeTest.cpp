@@ -4,13 +4,14 @@
 // what it does with a stream that is not its protocol.
 
 #include "Framing.h"
-#include "Messages.h"
+#include "Protocol.h"
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <fcntl.h>
@@ -91,17 +92,30 @@ public:
         m_in = -1;
     }
 
-    // The agent's address space, in megabytes: a thread that ended but
-    // was never joined keeps its stack there.
-    long VirtualMegabytes() const
+    // The agent's threads, as the system counts them.
+    size_t Threads() const
     {
-        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmSize:", 0) == 0)
-                return std::stol(line.substr(7)) / 1024;
-        return -1;
+        size_t threads = 0;
+        for (const auto& task [[maybe_unused]] :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/task"))
+            ++threads;
+        return threads;
     }
+
+    // The agent's instances of the system's file notices.
+    size_t NoticeInstances() const
+    {
+        size_t instances = 0;
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd")) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink(fd.path(), ignored).string() == "anon_inode:inotify")
+                ++instances;
+        }
+        return instances;
+    }
+
+    pid_t Pid() const { return m_pid; }
 
     // The exit status once the input is closed.
     int Status()
@@ -122,21 +136,12 @@ private:
 
 Message Hello(uint32_t protocol = ProtocolVersion)
 {
-    Message hello;
-    hello.kind = MessageKind::Hello;
-    hello.protocol = protocol;
-    hello.program = "test";
-    return hello;
+    return {0, protocol::Hello{protocol, "test"}};
 }
 
-Message List(uint64_t request, const std::string& dir, bool subfolders)
+Message List(uint64_t request, const std::string& dir, bool subfolders, bool watch = false)
 {
-    Message list;
-    list.kind = MessageKind::List;
-    list.request = request;
-    list.dir = dir;
-    list.subfolders = subfolders;
-    return list;
+    return {request, protocol::List{dir, subfolders, watch}};
 }
 
 // What a row says, for comparing listings.
@@ -185,13 +190,14 @@ protected:
         Message message;
         while (agent.Receive(message)) {
             EXPECT_EQ(message.request, request);
-            if (message.kind == MessageKind::End) {
+            if (const auto* end = std::get_if<protocol::Listed>(&message.body)) {
                 if (unreadable)
-                    *unreadable = message.unreadable;
+                    *unreadable = end->unreadable;
                 return rows;
             }
-            EXPECT_EQ(message.kind, MessageKind::Rows);
-            for (const FileRow& row : message.rows)
+            const auto* came = std::get_if<protocol::Rows>(&message.body);
+            EXPECT_TRUE(came) << "a message of kind " << message.body.index() + 1;
+            for (const FileRow& row : came ? came->rows : std::vector<FileRow>())
                 rows.push_back(Described(row));
         }
         ADD_FAILURE() << "no End for request " << request;
@@ -208,11 +214,12 @@ protected:
 TEST_F(ServeTest, ListingsComeAsTheLocalOnes)
 {
     AgentProcess agent;
-    Message hello;
-    ASSERT_TRUE(agent.Receive(hello));
-    EXPECT_EQ(hello.kind, MessageKind::Hello);
-    EXPECT_EQ(hello.protocol, ProtocolVersion);
-    EXPECT_FALSE(hello.program.empty());
+    Message greeting;
+    ASSERT_TRUE(agent.Receive(greeting));
+    const auto* hello = std::get_if<protocol::Hello>(&greeting.body);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->protocol, ProtocolVersion);
+    EXPECT_FALSE(hello->program.empty());
     agent.Send(Hello());
 
     const std::vector<std::string> folder = LocalListing(m_dir + "/", false);
@@ -232,9 +239,10 @@ TEST_F(ServeTest, ListingsComeAsTheLocalOnes)
     agent.Send(List(4, "relative/", false));
     Message failure;
     ASSERT_TRUE(agent.Receive(failure));
-    EXPECT_EQ(failure.kind, MessageKind::Failure);
+    ASSERT_TRUE(std::holds_alternative<protocol::Failure>(failure.body));
     EXPECT_EQ(failure.request, 4u);
-    EXPECT_EQ(failure.text, "relative/ is not an absolute folder");
+    EXPECT_EQ(std::get<protocol::Failure>(failure.body).text,
+              "relative/ is not an absolute folder");
     EXPECT_EQ(agent.Status(), 0);
 }
 
@@ -252,10 +260,7 @@ TEST_F(ServeTest, ACancelledListingEnds)
     ASSERT_TRUE(agent.Receive(hello));
     agent.Send(Hello());
     agent.Send(List(1, m_dir + "/", true));
-    Message cancel;
-    cancel.kind = MessageKind::Cancel;
-    cancel.request = 1;
-    agent.Send(cancel);
+    agent.Send({1, protocol::Cancel{}});
     // Whatever rows came before the Cancel, the End comes.
     Listed(agent, 1);
     agent.Send(List(2, m_dir + "/", false));
@@ -272,13 +277,12 @@ TEST_F(ServeTest, EndedRequestsLeaveNoThreads)
     agent.Send(Hello());
     agent.Send(List(1, m_dir + "/", false));
     Listed(agent, 1);
-    const long first = agent.VirtualMegabytes();
+    const size_t first = agent.Threads();
     for (uint64_t request = 2; request <= 40; ++request) {
         agent.Send(List(request, m_dir + "/", false));
         Listed(agent, request);
     }
-    // Forty stacks of 8 MB would be 320 MB.
-    EXPECT_LT(agent.VirtualMegabytes() - first, 100) << "from " << first << " MB";
+    EXPECT_EQ(agent.Threads(), first);
 }
 
 // Another version of the protocol, or bytes that are not its messages,
@@ -308,9 +312,9 @@ TEST_F(ServeTest, WhatIsNotItsProtocolEndsIt)
         agent.SendBytes(c.sent);
         Message failure;
         ASSERT_TRUE(agent.Receive(failure));
-        EXPECT_EQ(failure.kind, MessageKind::Failure);
+        ASSERT_TRUE(std::holds_alternative<protocol::Failure>(failure.body));
         EXPECT_EQ(failure.request, 0u);
-        EXPECT_EQ(failure.text, c.said);
+        EXPECT_EQ(std::get<protocol::Failure>(failure.body).text, c.said);
         EXPECT_EQ(agent.Status(), 2);
     }
 }

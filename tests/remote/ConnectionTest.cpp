@@ -5,7 +5,7 @@
 
 #include "AgentConnection.h"
 #include "Framing.h"
-#include "Messages.h"
+#include "Protocol.h"
 #include "RcsFiles.h"
 #include "RemoteAddress.h"
 #include "SshServer.h"
@@ -144,7 +144,7 @@ protected:
                     },
                     [this](const Message& end) {
                         const std::lock_guard<std::mutex> lock(mutex);
-                        unreadable = end.unreadable;
+                        unreadable = std::get<protocol::Listed>(end.body).unreadable;
                         ended = true;
                         over.notify_all();
                     },
@@ -243,11 +243,7 @@ TEST_F(ConnectionTest, ALostAgentFailsItsRequests)
 TEST_F(ConnectionTest, WhyNoConnectionCameIsOneSentence)
 {
     const std::string otherVersion = Path("other-version");
-    Message hello;
-    hello.kind = MessageKind::Hello;
-    hello.protocol = ProtocolVersion + 1;
-    hello.program = "9.9";
-    WriteFile(otherVersion, Framed(Encode(hello)));
+    WriteFile(otherVersion, Framed(Encode({0, protocol::Hello{ProtocolVersion + 1, "9.9"}})));
     // Nothing listens on port 1 of the loopback address.
     RemoteAddress refused;
     std::string refusal;
