@@ -103,6 +103,7 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     m_settings.sortColumn = ReadChoice(*m_config, "SortColumn", -1, SortableColumns);
     m_settings.sortAscending = m_config->ReadBool(Settings, "SortAscending", true);
     m_settings.historyGraphWidth = ReadChoice(*m_config, "HistoryGraph", 0, MaxGraphWidth + 1);
+    m_settings.sudoWithin = m_config->ReadString(Settings, "SudoWithin", "");
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_settings.rcsDir = "/usr/bin";
@@ -154,6 +155,7 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
     config.SetLong(Settings, "SortColumn", m_settings.sortColumn);
     config.SetLong(Settings, "SortAscending", m_settings.sortAscending ? 1 : 0);
     config.SetLong(Settings, "HistoryGraph", m_settings.historyGraphWidth);
+    config.Set(Settings, "SudoWithin", m_settings.sudoWithin);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one

@@ -29,7 +29,8 @@ namespace {
 class AgentProcess
 {
 public:
-    AgentProcess()
+    // words: what follows "serve" on its command line.
+    explicit AgentProcess(const std::vector<std::string>& words = {})
     {
         int toAgent[2];
         int fromAgent[2];
@@ -39,10 +40,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toAgent[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromAgent[1], STDOUT_FILENO);
-        const char* argv[] = {KESTROW_CLI, "serve", nullptr};
-        EXPECT_EQ(
-            posix_spawn(&m_pid, KESTROW_CLI, &actions, nullptr, const_cast<char**>(argv), environ),
-            0);
+        std::vector<const char*> argv = {KESTROW_CLI, "serve"};
+        for (const std::string& word : words)
+            argv.push_back(word.c_str());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&m_pid, KESTROW_CLI, &actions, nullptr,
+                              const_cast<char**>(argv.data()), environ),
+                  0);
         posix_spawn_file_actions_destroy(&actions);
         close(toAgent[0]);
         close(fromAgent[1]);
@@ -169,9 +173,38 @@ std::vector<std::string> LocalListing(const std::string& dir, bool subfolders)
     return rows;
 }
 
+// A request about one file: the texts of its comparison with its head.
+Message ReadTexts(uint64_t request, const std::string& dir, const std::string& name)
+{
+    protocol::Read read;
+    read.comparison.file.directory = wxString::FromUTF8(dir);
+    read.comparison.file.name = wxString::FromUTF8(name);
+    read.comparison.patchName = name;
+    return {request, read};
+}
+
 class ServeTest : public TempDirTest
 {
 protected:
+    // The agent's answer to a request (its failure, or the answer), after
+    // the greeting; the rows of a listing are skipped to its end.
+    static Message Answer(AgentProcess& agent, const Message& request)
+    {
+        agent.Send(request);
+        Message answer;
+        while (agent.Receive(answer) && std::holds_alternative<protocol::Rows>(answer.body))
+            continue;
+        EXPECT_EQ(answer.request, request.request);
+        return answer;
+    }
+
+    // Why the request failed; "" for an answer.
+    static std::string Refusal(const Message& answer)
+    {
+        const auto* failure = std::get_if<protocol::Failure>(&answer.body);
+        return failure ? failure->text : std::string();
+    }
+
     void SetUp() override
     {
         TempDirTest::SetUp();
@@ -317,4 +350,77 @@ TEST_F(ServeTest, WhatIsNotItsProtocolEndsIt)
         EXPECT_EQ(std::get<protocol::Failure>(failure.body).text, c.said);
         EXPECT_EQ(agent.Status(), 2);
     }
+}
+
+// Files are served only at or below a folder listed on the connection, as
+// the system resolves it: not before the listing, not in a folder beside
+// it, not through a path with "..", not through a link that leads out.
+TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
+{
+    const std::string outside = Path("outside");
+    MakeRcsFiles(outside, {{"secret", FileState::Unmodified, "root's secret\n"}});
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (m_dir + "/leak").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (m_dir + "/away").c_str()), 0);
+    MakeDirectory(m_dir + "/linked");
+    ASSERT_EQ(symlink((outside + "/RCS").c_str(), (m_dir + "/linked/RCS").c_str()), 0);
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    EXPECT_EQ(Refusal(Answer(agent, ReadTexts(1, m_dir, "motd"))),
+              m_dir + "/ is outside the folders listed on this connection");
+    EXPECT_EQ(Refusal(Answer(agent, List(2, m_dir + "/", false))), "");
+    const struct
+    {
+        const char* what;
+        Message request;
+        std::string refusal;
+    } cases[] = {
+        {"a file of the listed folder", ReadTexts(3, m_dir, "motd"), ""},
+        {"a file of a folder below it", ReadTexts(4, m_dir + "/ssh", "sshd_config"), ""},
+        {"a folder beside it", ReadTexts(5, outside, "secret"),
+         outside + "/ is outside the folders listed on this connection"},
+        {"a path with ..", ReadTexts(6, m_dir + "/../outside", "secret"),
+         m_dir + "/../outside/ is not an absolute folder"},
+        {"a name with a slash", ReadTexts(7, m_dir, "ssh/sshd_config"),
+         m_dir + "/ssh/sshd_config is not a file in an absolute folder"},
+        {"a link to a file outside", ReadTexts(8, m_dir, "leak"),
+         m_dir + "/leak leads outside the folders listed on this connection"},
+        {"a link to a folder outside", ReadTexts(9, m_dir + "/away", "secret"),
+         m_dir + "/away/ is outside the folders listed on this connection"},
+        {"an archive folder that is a link outside", ReadTexts(11, m_dir + "/linked", "secret"),
+         m_dir + "/linked/RCS leads outside the folders listed on this connection"},
+        {"a log of a folder outside",
+         {10, protocol::Log{outside + "/", false}},
+         outside + "/ is outside the folders listed on this connection"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Message answer = Answer(agent, c.request);
+        EXPECT_EQ(Refusal(answer), c.refusal);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(std::holds_alternative<protocol::TextsRead>(answer.body));
+            EXPECT_TRUE(std::get<protocol::TextsRead>(answer.body).read);
+        }
+    }
+}
+
+// Kept within a folder, the agent lists nothing outside it, links resolved.
+TEST_F(ServeTest, AnAgentKeptWithinAFolderListsNothingOutsideIt)
+{
+    const std::string outside = Path("outside");
+    MakeRcsFiles(outside, {{"secret", FileState::Unmodified}});
+    ASSERT_EQ(symlink(outside.c_str(), (m_dir + "/away").c_str()), 0);
+    AgentProcess agent({"--within", m_dir});
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    EXPECT_EQ(Refusal(Answer(agent, List(1, m_dir + "/ssh/", false))), "");
+    EXPECT_EQ(Refusal(Answer(agent, List(2, outside + "/", false))),
+              outside + "/ is outside the folders this agent serves");
+    EXPECT_EQ(Refusal(Answer(agent, List(3, m_dir + "/away/", false))),
+              m_dir + "/away/ is outside the folders this agent serves");
+    EXPECT_EQ(Refusal(Answer(agent, List(4, "/", false))),
+              "/ is outside the folders this agent serves");
+    EXPECT_EQ(agent.Status(), 0);
 }

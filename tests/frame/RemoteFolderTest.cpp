@@ -747,6 +747,29 @@ TEST_F(RemoteFolderTest, AFolderAsRootThroughSudo)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// With the folders root's agent is kept within set, sudo:/path starts
+// kestrow-cli serve --within them, as a narrow sudo rule names it: a
+// folder inside is listed; one outside is refused by the agent, said below
+// the list.
+TEST_F(RemoteFolderTest, RootsAgentIsKeptWithinTheFoldersOfTheSetting)
+{
+    const std::string secret = m_dir + "/secret";
+    MakeRcsFiles(secret, {{"shadow.conf", FileState::Unmodified}});
+    App().m_settings.programDir = wxString::FromUTF8(KESTROW_CLI_DIR);
+    App().m_settings.sudoWithin = wxString::FromUTF8(Path("elsewhere") + ":" + secret);
+    MakeDirectory(Path("elsewhere"));
+    OpenThroughThePathBox("sudo:" + secret);
+    EXPECT_EQ(Names(), std::vector<std::string>{"shadow.conf"});
+    W().f->Destroy();
+    Flush();
+
+    OpenThroughThePathBox("sudo:" + m_dir + "/ssh");
+    EXPECT_EQ(W().RowCount(), 0u);
+    EXPECT_EQ(W().ScanLine()->GetLabel(),
+              wxString::FromUTF8("The listing broke off: " + m_dir +
+                                 "/ssh/ is outside the folders this agent serves"));
+}
+
 // A window that runs as root says once, below the list, how root's files
 // are opened without it; the line then goes with the next folder listed.
 TEST_F(RemoteFolderTest, AWindowRunningAsRootPointsToSudoOnce)

@@ -228,6 +228,7 @@ struct SettingsAccess
     wxTextCtrl* Binary() const { return d->m_textBinary; }
     wxRadioButton* RcsDirYes() const { return d->m_radioRcsDirYes; }
     wxRadioButton* RcsDirNo() const { return d->m_radioRcsDirNo; }
+    wxTextCtrl* SudoWithin() const { return d->m_textSudoWithin; }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
 };
