@@ -88,7 +88,11 @@ void PlaceOpener::Take(std::vector<Connected>& results)
     const Connected result = results.front();
     std::shared_ptr<RemotePlace> place = std::move(m_pending);
     if (result.connected) {
+        const wxString banner = place->Banner();
         m_opened(place, m_pendingDir);
+        // What the login printed where the agent's greeting was awaited.
+        if (!m_quietly && !banner.empty())
+            ShowMessage(m_window, banner);
         return;
     }
     if (!m_quietly)

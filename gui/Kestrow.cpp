@@ -99,6 +99,9 @@ wxBoxSizer* Kestrow::CreateScanRow()
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_staticPlace = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticPlace, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_buttonReconnect = new wxButton(this, wxID_ANY, _("Reconnect"));
+    m_buttonReconnect->SetToolTip(_("Try again to reach the folder whose connection was lost."));
+    row->Add(m_buttonReconnect, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_staticScan = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticScan, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonStop = new wxButton(this, wxID_STOP, _("Stop"));
@@ -109,9 +112,9 @@ wxBoxSizer* Kestrow::CreateScanRow()
     m_staticUnwatched = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_staticUnwatched, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     for (wxWindow* shown :
-         {static_cast<wxWindow*>(m_staticPlace), static_cast<wxWindow*>(m_staticScan),
-          static_cast<wxWindow*>(m_buttonStop), static_cast<wxWindow*>(m_staticUnreadable),
-          static_cast<wxWindow*>(m_staticUnwatched)})
+         {static_cast<wxWindow*>(m_staticPlace), static_cast<wxWindow*>(m_buttonReconnect),
+          static_cast<wxWindow*>(m_staticScan), static_cast<wxWindow*>(m_buttonStop),
+          static_cast<wxWindow*>(m_staticUnreadable), static_cast<wxWindow*>(m_staticUnwatched)})
         shown->Hide();
     return row;
 }
@@ -228,6 +231,7 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_choiceFilter, wxEVT_CHOICE, &Kestrow::OnFilter, this);
     Route(connect, m_checkSubfolders, wxEVT_CHECKBOX, &Kestrow::OnSubfolders, this);
     Route(connect, m_buttonStop, wxEVT_BUTTON, &Kestrow::OnStopScan, this);
+    Route(connect, m_buttonReconnect, wxEVT_BUTTON, &Kestrow::OnReconnect, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_ACTIVATED, &Kestrow::OnFileActivated, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &Kestrow::OnFileContextMenu,
           this);

@@ -536,8 +536,10 @@ void AgentConnection::Lose(const std::string& why)
         for (uint64_t ended : m_watching)
             open.erase(ended);
         m_watching.clear();
-        if (!m_closing && m_greeting == Greeting::Greeted)
+        if (!m_closing && m_greeting == Greeting::Greeted) {
             tell = m_lost;
+            m_lostUntold = !tell;
+        }
         m_closing = true;
         if (m_lostWhy.empty())
             m_lostWhy = why;
@@ -551,9 +553,17 @@ void AgentConnection::Lose(const std::string& why)
         tell();
 }
 
+// A connection lost before anyone listened (an agent that drops it right
+// after its greeting) is told at once.
 void AgentConnection::WhenLost(std::function<void()> lost)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_lostUntold) {
+        m_lostUntold = false;
+        lock.unlock();
+        lost();
+        return;
+    }
     m_lost = std::move(lost);
 }
 

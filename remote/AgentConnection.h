@@ -104,7 +104,8 @@ public:
     const std::string& Banner() const { return m_banner; }
 
     // Called once, on the connection's thread, when the connection ends
-    // while open: after every request still open has heard that it failed.
+    // while open: after every request still open has heard that it failed;
+    // at once, on this thread, when it ended before.
     void WhenLost(std::function<void()> lost);
 
 private:
@@ -164,6 +165,7 @@ private:
     std::condition_variable m_greeted;
     std::mutex m_sendMutex;
     std::function<void()> m_lost;
+    bool m_lostUntold = false; // lost while open, before WhenLost was called
     std::string m_askPass;
     std::thread m_reader;
 };

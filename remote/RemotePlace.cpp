@@ -396,12 +396,26 @@ wxString RemotePlace::Name() const
     return wxString::FromUTF8(user + m_address.host);
 }
 
+namespace {
+
+// A count in groups of three digits, as the user's language writes them
+// (with commas where it has no rule of its own, as in English).
+wxString Grouped(size_t count)
+{
+    wxChar separator = ',';
+    wxNumberFormatter::GetThousandsSeparatorIfUsed(&separator);
+    wxString digits = wxString::Format("%zu", count);
+    for (size_t at = digits.length(); at > 3; at -= 3)
+        digits.insert(at - 3, separator);
+    return digits;
+}
+
+} // namespace
+
 std::string RemotePlace::ListingCut() const
 {
     return std::string(
-        wxString::Format(_("%s: the listing was cut at %s files"), Name(),
-                         wxNumberFormatter::ToString(static_cast<long>(m_rowLimit),
-                                                     wxNumberFormatter::Style_WithThousandsSep))
+        wxString::Format(_("%s: the listing was cut at %s files"), Name(), Grouped(m_rowLimit))
             .utf8_str());
 }
 

@@ -115,6 +115,41 @@ protected:
         return hosts;
     }
 
+    // The agents this test's server started (kestrow-cli serve in one of
+    // its sessions), not those of any other program on the machine.
+    static std::vector<pid_t> AgentsOf(const SshServer& server)
+    {
+        std::vector<pid_t> agents;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const pid_t pid = std::stoi(name);
+            if (ReadFile("/proc/" + name + "/cmdline")
+                    .find(std::string("kestrow-cli\0serve", 17)) == std::string::npos)
+                continue;
+            for (pid_t up = pid; up > 1; up = ParentOf(up))
+                if (up == server.Pid()) {
+                    agents.push_back(pid);
+                    break;
+                }
+        }
+        return agents;
+    }
+
+    static pid_t ParentOf(pid_t pid)
+    {
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t end = stat.rfind(')');
+        return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
+    }
+
+    static void KillAgentsOf(const SshServer& server)
+    {
+        for (pid_t agent : AgentsOf(server))
+            kill(agent, SIGKILL);
+    }
+
     // A real sshd, stopped once the windows (and so their connections)
     // are gone: a server stopped before its sessions end would leave
     // them without a parent to reap them.
@@ -516,9 +551,9 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
                               "finished for:\n" +
                               wxString::FromUTF8(m_dir) + "/caf\xe9"});
     hook.AddExpectation(unfinished);
-    WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
+    WhenShown<KestrowCheckIn>([this, &server](KestrowCheckIn& dialog) {
         CheckInAccess(&dialog).TextModifications()->SetValue("Never answered");
-        RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+        KillAgentsOf(server);
         WriteFile(m_dir + "/late.txt", "made while nobody watched\n");
         Press(CheckInAccess(&dialog).OK());
     });
@@ -649,9 +684,9 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
                    W().CurrentDir() == wxString::FromUTF8(m_dir);
         },
         30000));
-    const std::string first = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> first = AgentsOf(server);
     ASSERT_FALSE(first.empty());
-    RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+    KillAgentsOf(server);
     ASSERT_TRUE(Eventually(
         [this] {
             return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning() &&
@@ -661,7 +696,7 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
         << W().RowCount() << " rows";
     EXPECT_NE(RowOf("many/199/99"), -1);
     EXPECT_FALSE(W().ScanLine()->IsShown());
-    const std::string second = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> second = AgentsOf(server);
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first) << "listed through a new connection";
 }
@@ -678,13 +713,12 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     OpenThroughThePathBox("kestrow-test:" + m_dir);
     const std::vector<std::string> listed = Rows();
     ASSERT_EQ(listed.size(), 5u);
-    const std::string agent = "kestrow-cli serve";
-    const std::string first = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    const std::vector<pid_t> first = AgentsOf(server);
     ASSERT_FALSE(first.empty());
 
     // A file that comes meanwhile is listed once the rows are read again.
     WriteFile(m_dir + "/ssh/new.conf", "x\n");
-    RunProgram({"pkill", "-KILL", "-f", "-x", agent});
+    KillAgentsOf(server);
     ASSERT_TRUE(Eventually([this] {
         return W().PlaceLine()->IsShown() &&
                W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
@@ -697,9 +731,67 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
         30000));
     EXPECT_EQ(W().RowCount(), 6u);
     EXPECT_NE(RowOf("ssh/new.conf"), -1);
-    const std::string second = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    const std::vector<pid_t> second = AgentsOf(server);
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
+}
+
+// What the login on the other machine prints before the agent's greeting
+// (a banner of its shell) is skipped and shown once, and the folder is
+// listed.
+TEST_F(RemoteFolderTest, WhatTheLoginPrintsIsShownAndTheFolderListed)
+{
+    const std::string agentDir = Path("banner");
+    MakeDirectory(agentDir);
+    WriteFile(agentDir + "/kestrow-cli", std::string("#!/bin/sh\necho 'Welcome to web1'\nexec ") +
+                                             KESTROW_CLI_DIR + "/kestrow-cli \"$@\"\n");
+    chmod((agentDir + "/kestrow-cli").c_str(), 0755);
+    const SshServer& server = Server(Path("sshd"), agentDir);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    TestModalHook hook;
+    ExpectMessage banner("The login on kestrow-test printed: Welcome to web1");
+    hook.AddExpectation(banner);
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(W().RowCount(), 3u);
+    EXPECT_NE(RowOf("hosts"), -1);
+}
+
+// An agent that drops the connection right after its greeting is tried
+// again less and less often, each login counted, until the window gives
+// it up and offers Reconnect, which tries again.
+TEST_F(RemoteFolderTest, AnAgentThatDropsAtOnceIsTriedLessOftenThenGivenUp)
+{
+    const std::string agentDir = Path("dropping");
+    const std::string logins = Path("logins");
+    MakeDirectory(agentDir);
+    WriteFile(agentDir + "/kestrow-cli",
+              std::string("#!/bin/sh\nexec ") + KESTROW_HOSTILE_AGENT + " drop '" + logins + "'\n");
+    chmod((agentDir + "/kestrow-cli").c_str(), 0755);
+    const SshServer& server = Server(Path("sshd"), agentDir);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    const auto loginsSoFar = [&logins] {
+        const std::string text = PathExists(logins) ? ReadFile(logins) : std::string();
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    OpenOn(Path("here"));
+    W().BackOff({{std::chrono::seconds(0), std::chrono::seconds(2)}, 2, std::chrono::seconds(60)});
+    EnterPath(wxString::FromUTF8("kestrow-test:" + m_dir));
+
+    // The first login, one at once, one two seconds later: then no more.
+    ASSERT_TRUE(Eventually([this] { return W().Reconnect()->IsShown(); }, 30000));
+    EXPECT_EQ(loginsSoFar(), 3);
+    EXPECT_EQ(W().PlaceLine()->GetLabel(), "Connection to kestrow-test lost.");
+    EXPECT_TRUE(AllCommandsDisabled());
+    // No more for as long as the last wait was, and then some.
+    EXPECT_FALSE(Eventually([&loginsSoFar] { return loginsSoFar() > 3; }, 3500));
+
+    Click(W().Reconnect());
+    EXPECT_FALSE(W().Reconnect()->IsShown());
+    ASSERT_TRUE(Eventually([this] { return W().Reconnect()->IsShown(); }, 30000));
+    EXPECT_EQ(loginsSoFar(), 5);
 }
 
 // sudo:/path through the real sudo, run here by root (whom it asks

@@ -27,6 +27,9 @@ public:
     bool Started() const { return m_pid > 0 && m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
 
+    // The server's process, from which its sessions descend.
+    pid_t Pid() const { return m_pid; }
+
     // The ssh command (for KESTROW_SSH) that uses the folder's configuration.
     std::string SshCommand() const { return "ssh -F '" + m_folder + "/ssh_config'"; }
 

@@ -66,6 +66,8 @@ struct KestrowFrameAccess
     wxStaticText* UnreadableLine() const { return f->m_staticUnreadable; }
     wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
     wxStaticText* PlaceLine() const { return f->m_staticPlace; }
+    wxButton* Reconnect() const { return f->m_buttonReconnect; }
+    void BackOff(Reconnects::Policy policy) { f->m_reconnects = Reconnects(std::move(policy)); }
     bool Opening() const { return f->m_opener.Opening(); }
     bool Scanning() const { return f->m_scanner.Running(); }
     const SortOrder& Sort() const { return f->m_view.Sort(); }
