@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -521,10 +522,15 @@ bool TellSignalsThrough(int pipe)
     struct sigaction action = {};
     action.sa_handler = TellSignal;
     sigemptyset(&action.sa_mask);
-    for (int number : {SIGTERM, SIGINT, SIGHUP})
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         if (sigaction(number, &action, nullptr) != 0)
             return false;
-    return true;
+        sigaddset(&handled, number);
+    }
+    // A mask that the process that started it had is not the agent's.
+    return pthread_sigmask(SIG_UNBLOCK, &handled, nullptr) == 0;
 }
 
 } // namespace

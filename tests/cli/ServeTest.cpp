@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include <fcntl.h>
@@ -120,6 +122,30 @@ public:
     }
 
     pid_t Pid() const { return m_pid; }
+
+    // Sends the signal to the agent.
+    void Signal(int number) const { kill(m_pid, number); }
+
+    // How the agent ended, its input closed first unless a signal is to
+    // end it: its exit status, or 128 and the signal that ended it (-1 when
+    // it did not end within five seconds); within how long.
+    int Ended(std::chrono::milliseconds& within, bool closeInput = true)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (closeInput)
+            CloseInput();
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(m_pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+            usleep(1000);
+        within = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        if (ended != m_pid)
+            return -1;
+        m_pid = -1;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
 
     // The exit status once the input is closed.
     int Status()
@@ -423,4 +449,64 @@ TEST_F(ServeTest, AnAgentKeptWithinAFolderListsNothingOutsideIt)
     EXPECT_EQ(Refusal(Answer(agent, List(4, "/", false))),
               "/ is outside the folders this agent serves");
     EXPECT_EQ(agent.Status(), 0);
+}
+
+// However many watched listings one connection asks for, the agent holds
+// one watch (one instance of the system's notices) and a bounded set of
+// threads, and it ends within a second of its input closing.
+TEST_F(ServeTest, ManyWatchedListingsHoldOneWatchAndAFewThreads)
+{
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    const size_t threads = agent.Threads();
+    const uint64_t listings = 300;
+    for (uint64_t request = 1; request <= listings; ++request)
+        agent.Send(List(request, m_dir + "/", true, true));
+    std::set<uint64_t> ended;
+    Message message;
+    while (ended.size() < listings && agent.Receive(message))
+        if (std::holds_alternative<protocol::Listed>(message.body))
+            ended.insert(message.request);
+    EXPECT_EQ(ended.size(), listings);
+    EXPECT_LE(agent.Threads(), threads + 1) << "a watch's thread at most, beside those it had";
+    EXPECT_EQ(agent.NoticeInstances(), 1u);
+    std::chrono::milliseconds within;
+    EXPECT_EQ(agent.Ended(within), 0);
+    EXPECT_LT(within.count(), 1000);
+}
+
+// The agent's temporary files go when it ends, whether its input closed or
+// a signal ended it.
+TEST_F(ServeTest, TheTemporaryFilesGoWhenTheAgentEnds)
+{
+    const auto kept = [this] {
+        std::vector<std::string> folders;
+        for (const auto& entry : std::filesystem::directory_iterator(m_temp))
+            folders.push_back(entry.path().filename().string());
+        return folders;
+    };
+    for (const int signal : {0, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        AgentProcess agent;
+        Message hello;
+        ASSERT_TRUE(agent.Receive(hello));
+        agent.Send(Hello());
+        agent.Send(List(1, m_dir + "/", false));
+        Listed(agent, 1);
+        protocol::Read read;
+        read.comparison.file = {wxString::FromUTF8(m_dir), "hosts"};
+        agent.Send({2, read});
+        Message message;
+        ASSERT_TRUE(agent.Receive(message));
+        ASSERT_TRUE(std::holds_alternative<protocol::TextsRead>(message.body));
+        ASSERT_EQ(kept().size(), 1u) << "the agent's own temporary folder";
+        if (signal)
+            agent.Signal(signal);
+        std::chrono::milliseconds within;
+        EXPECT_EQ(agent.Ended(within, signal == 0), signal ? 128 + signal : 0);
+        EXPECT_LT(within.count(), 1000);
+        EXPECT_EQ(kept(), std::vector<std::string>());
+    }
 }
