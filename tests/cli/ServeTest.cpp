@@ -510,3 +510,25 @@ TEST_F(ServeTest, TheTemporaryFilesGoWhenTheAgentEnds)
         EXPECT_EQ(kept(), std::vector<std::string>());
     }
 }
+
+// A text larger than a message may carry fails its own request with a
+// sentence that says how large it is; the connection goes on.
+TEST_F(ServeTest, ATextTooLargeToBringOverFailsItsRequestAlone)
+{
+    const std::string hosts = m_dir + "/hosts";
+    std::string large(80u << 20, 'x');
+    for (size_t line = 79; line < large.size(); line += 80)
+        large[line] = '\n';
+    WriteFile(hosts, large);
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    agent.Send(List(1, m_dir + "/", false));
+    Listed(agent, 1);
+    EXPECT_EQ(Refusal(Answer(agent, ReadTexts(2, m_dir, "hosts"))),
+              hosts + ": too large to bring over: 80 MB");
+    const Message answer = Answer(agent, ReadTexts(3, m_dir, "motd"));
+    ASSERT_TRUE(std::holds_alternative<protocol::TextsRead>(answer.body));
+    EXPECT_TRUE(std::get<protocol::TextsRead>(answer.body).read);
+}
