@@ -346,7 +346,24 @@ void AgentConnection::Read()
         KeepErrors(chunk, sizeof chunk);
     }
     Greet(Greeting::Silent);
-    Lose(Utf8(wxString::Format(_("The connection to %s was lost."), wxString::FromUTF8(m_where))));
+    Lose(LostWhy());
+}
+
+// That the connection was lost, in the transport's last words where it
+// said why after the greeting (ssh's "Timeout, server not responding" for
+// a connection that answered nothing within its keep-alive).
+std::string AgentConnection::LostWhy() const
+{
+    const wxString lost =
+        wxString::Format(_("The connection to %s was lost."), wxString::FromUTF8(m_where));
+    const std::string said = Trimmed(m_errorText.size() > m_errorsBeforeGreeting
+                                         ? m_errorText.substr(m_errorsBeforeGreeting)
+                                         : std::string());
+    const std::string last =
+        said.substr(said.find_last_of('\n') == std::string::npos ? 0 : said.find_last_of('\n') + 1);
+    if (last.empty())
+        return Utf8(lost);
+    return Utf8(lost) + " " + last;
 }
 
 // Reads what waits on the transport's standard error, keeping the last
@@ -360,8 +377,11 @@ void AgentConnection::KeepErrors(char* chunk, size_t size)
         return;
     }
     m_errorText.append(chunk, static_cast<size_t>(got));
-    if (m_errorText.size() > KeptErrorBytes)
-        m_errorText.erase(0, m_errorText.size() - KeptErrorBytes);
+    if (m_errorText.size() > KeptErrorBytes) {
+        const size_t dropped = m_errorText.size() - KeptErrorBytes;
+        m_errorText.erase(0, dropped);
+        m_errorsBeforeGreeting -= std::min(dropped, m_errorsBeforeGreeting);
+    }
 }
 
 bool AgentConnection::TakeBytes(const char* bytes, size_t count)
@@ -434,6 +454,7 @@ bool AgentConnection::Take(Message& message)
         lock.unlock();
         const protocol::Hello* hello = std::get_if<protocol::Hello>(&message.body);
         if (hello && hello->protocol == ProtocolVersion) {
+            m_errorsBeforeGreeting = m_errorText.size();
             Greet(Greeting::Greeted);
             return true;
         }

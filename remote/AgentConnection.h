@@ -139,6 +139,7 @@ private:
     void Send(const Message& message);
     void SendFrame(const std::string& frame);
     std::string Unanswered(int exitStatus) const;
+    std::string LostWhy() const;
     int EndTransport();
 
     const std::string m_where;
@@ -148,6 +149,8 @@ private:
     int m_socket = -1;        // the agent's standard input and output
     int m_errors = -1;        // the transport's standard error
     std::string m_errorText;  // the last of what the transport said there
+    // How much of it came before the greeting; read on the reading thread.
+    size_t m_errorsBeforeGreeting = 0;
     FrameReader m_frames;
     bool m_greetingFound = false;
     std::string m_beforeGreeting; // the agent's output until its greeting is found in it

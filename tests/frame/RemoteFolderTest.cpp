@@ -120,28 +120,11 @@ protected:
     static std::vector<pid_t> AgentsOf(const SshServer& server)
     {
         std::vector<pid_t> agents;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            const pid_t pid = std::stoi(name);
-            if (ReadFile("/proc/" + name + "/cmdline")
-                    .find(std::string("kestrow-cli\0serve", 17)) == std::string::npos)
-                continue;
-            for (pid_t up = pid; up > 1; up = ParentOf(up))
-                if (up == server.Pid()) {
-                    agents.push_back(pid);
-                    break;
-                }
-        }
+        for (const pid_t pid : server.Sessions())
+            if (ReadFile("/proc/" + std::to_string(pid) + "/cmdline")
+                    .find(std::string("kestrow-cli\0serve", 17)) != std::string::npos)
+                agents.push_back(pid);
         return agents;
-    }
-
-    static pid_t ParentOf(pid_t pid)
-    {
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const size_t end = stat.rfind(')');
-        return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
     }
 
     static void KillAgentsOf(const SshServer& server)

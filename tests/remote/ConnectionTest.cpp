@@ -326,6 +326,44 @@ TEST_F(ConnectionTest, ListsOverSsh)
     EXPECT_NE(asLoginUser, Local(m_dir + "/", false));
 }
 
+// A connection that is open but answers nothing (the server's sessions
+// stopped) is lost once ssh's keep-alive goes unanswered, in ssh's words.
+TEST_F(ConnectionTest, AConnectionThatAnswersNothingIsLostAsSshSays)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    RemoteAddress address;
+    std::string problem;
+    ASSERT_EQ(ParseAddress("kestrow-test:" + m_dir, address, problem), AddressKind::Remote);
+    AgentConnection connection("kestrow-test");
+    ASSERT_TRUE(
+        connection.Open(AgentCommand(address, server.SshCommand() + " -o ServerAliveInterval=1"
+                                                                    " -o ServerAliveCountMax=1"),
+                        std::chrono::seconds(20), problem))
+        << problem;
+    Heard folder;
+    connection.List(address.path + "/", false, folder.Listing());
+    ASSERT_TRUE(folder.Over());
+    std::promise<void> lost;
+    connection.WhenLost([&lost] { lost.set_value(); });
+
+    const std::vector<pid_t> sessions = server.Sessions();
+    ASSERT_FALSE(sessions.empty());
+    for (pid_t session : sessions)
+        kill(session, SIGSTOP);
+    const bool heard =
+        lost.get_future().wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+    for (pid_t session : sessions)
+        kill(session, SIGCONT);
+    ASSERT_TRUE(heard) << "the loss was not heard";
+    Heard after;
+    connection.List(address.path + "/", false, after.Listing());
+    ASSERT_TRUE(after.Over());
+    EXPECT_EQ(after.failure.rfind("The connection to kestrow-test was lost. ", 0), 0u)
+        << after.failure;
+    EXPECT_NE(after.failure.find("not responding"), std::string::npos) << after.failure;
+}
+
 // Through the real sudo, run by root (whom it asks nothing): the agent
 // beside this program runs as root and lists a folder only root may read.
 TEST_F(ConnectionTest, ListsAsRootThroughSudo)

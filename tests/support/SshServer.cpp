@@ -77,8 +77,8 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
 {
     std::filesystem::create_directories(folder);
     for (const char* key : {"host_key", "user_key"}) {
-        const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N",
-                                            "", "-C", "kestrow-test", "-f", folder + "/" + key});
+        const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "",
+                                            "-C", "kestrow-test", "-f", folder + "/" + key});
         if (made.status != 0) {
             m_problem = "ssh-keygen: " + made.output;
             return;
@@ -109,11 +109,15 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     const std::string log = folder + "/sshd.log";
     std::vector<std::string> words =
         geteuid() == 0
-            ? std::vector<std::string>{"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+            ? std::vector<std::string>{"/usr/bin/unshare",
+                                       "--mount",
+                                       "/bin/sh",
+                                       "-c",
                                        "mount -t tmpfs -o mode=755 kestrow-run /run && "
                                        "mkdir /run/sshd && exec /usr/sbin/sshd -D -E \"$1\" -f "
                                        "\"$0\"",
-                                       config, log}
+                                       config,
+                                       log}
             : std::vector<std::string>{"/usr/sbin/sshd", "-D", "-E", log, "-f", config};
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -142,4 +146,34 @@ SshServer::~SshServer()
         return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+}
+
+namespace {
+
+pid_t ParentOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = stat.rfind(')');
+    return end == std::string::npos ? 0 : std::atoi(stat.c_str() + end + 4);
+}
+
+} // namespace
+
+std::vector<pid_t> SshServer::Sessions() const
+{
+    std::vector<pid_t> sessions;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = std::stoi(name);
+        for (pid_t up = ParentOf(pid); up > 1; up = ParentOf(up))
+            if (up == m_pid) {
+                sessions.push_back(pid);
+                break;
+            }
+    }
+    return sessions;
 }

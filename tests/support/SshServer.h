@@ -5,6 +5,7 @@
 #define KESTROW_TESTS_SSHSERVER_H
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -27,8 +28,9 @@ public:
     bool Started() const { return m_pid > 0 && m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
 
-    // The server's process, from which its sessions descend.
-    pid_t Pid() const { return m_pid; }
+    // The processes of its sessions (their sshd and what runs in them),
+    // and of no other server.
+    std::vector<pid_t> Sessions() const;
 
     // The ssh command (for KESTROW_SSH) that uses the folder's configuration.
     std::string SshCommand() const { return "ssh -F '" + m_folder + "/ssh_config'"; }
