@@ -11,6 +11,7 @@
 #include "PathBar.h"
 #include "Place.h"
 #include "PlaceOpener.h"
+#include "Reconnects.h"
 #include "Refresher.h"
 #include "TagCommands.h"
 #include "TreeScanner.h"
@@ -139,6 +140,10 @@ private:
     void ApplyHeldUpdates();
     void RowsCame();
     void OnPlaceLost(unsigned opening);
+    void OnReconnect(wxCommandEvent& event) override;
+    // Tries the lost place again when a try is due; says so when it is
+    // given up.
+    void ReconnectWhenDue();
     void ShowPlaceLine(const wxString& text, bool warning = false);
     // The listed folder as the user names it.
     wxString ListedAddress() const;
@@ -167,9 +172,7 @@ private:
     std::vector<HeldUpdate> m_heldUpdates;
     unsigned m_openings = 0; // places opened so far, to tell a lost one from the listed one
     wxString m_lostAddress;  // being reconnected to, once lost
-    int m_ticksToReconnect = -1;
-    // Ticks between two tries to reach a lost place again.
-    static const int ReconnectTicks = 5;
+    Reconnects m_reconnects; // when it is tried again, and when given up
 
     friend struct KestrowFrameAccess;
 };

@@ -3,8 +3,7 @@
 
 #include "RemotePlace.h"
 
-#include "Messages.h"
-#include "RevisionLog.h"
+#include "Protocol.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 
@@ -12,10 +11,16 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/numformatter.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace protocol;
 
 namespace {
 
@@ -34,14 +39,35 @@ struct Heard
     Message end;
     bool over = false;
     std::string failure;
+    // The rows that may still come, and what the listing is cut with
+    // past them.
+    size_t rowsLeft = 0;
+    std::string cut;
+    std::function<void()> cancel;
 
     bool Waiting() const { return !over && rows.empty() && revisions.empty(); }
 
+    // A batch past the rows allowed ends the listing, cut, and the agent
+    // is asked to stop: what the window holds stays bounded whatever the
+    // agent sends.
     AgentConnection::Listing Listing(std::shared_ptr<Heard> self)
     {
         AgentConnection::Listing listing;
         listing.rows = [self](std::vector<FileRow> batch) {
-            const std::lock_guard<std::mutex> lock(self->mutex);
+            std::unique_lock<std::mutex> lock(self->mutex);
+            if (self->over)
+                return;
+            if (batch.size() > self->rowsLeft) {
+                self->failure = self->cut;
+                self->over = true;
+                self->came.notify_one();
+                const auto cancel = self->cancel;
+                lock.unlock();
+                if (cancel)
+                    cancel();
+                return;
+            }
+            self->rowsLeft -= batch.size();
             self->rows.push_back(std::move(batch));
             self->came.notify_one();
         };
@@ -52,12 +78,16 @@ struct Heard
         };
         listing.ended = [self](const Message& end) {
             const std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->over)
+                return;
             self->end = end;
             self->over = true;
             self->came.notify_one();
         };
         listing.failed = [self](const std::string& why) {
             const std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->over)
+                return;
             self->failure = why;
             self->over = true;
             self->came.notify_one();
@@ -112,7 +142,30 @@ void HandByFolder(std::vector<FileRow>& rows, const WalkSteps& steps)
         steps.hand(std::move(part));
 }
 
-// The commands carried out by the agent.
+// Writes what a tag's export wrote on the agent's machine to path here:
+// its bytes, its execute and read bits with write as the umask allows,
+// and its date, as co -M leaves an exported file here.
+wxString WriteExported(const ExportedFile& file, const wxString& path)
+{
+    wxLogNull quiet;
+    wxFileName::Mkdir(wxPathOnly(path), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const SavedRevision saved = SaveTextAs(file.bytes, path);
+    if (!saved.failure.empty())
+        return saved.failure;
+    const mode_t mask = umask(0);
+    umask(mask);
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(file.modifiedSeconds), static_cast<long>(file.modifiedNanoseconds)}};
+    const wxCharBuffer bytes = ToBytes(path);
+    if (chmod(bytes, (file.mode & 07555) | (0222 & ~mask)) != 0 ||
+        utimensat(AT_FDCWD, bytes, times, 0) != 0)
+        return wxString(strerror(errno));
+    return wxString();
+}
+
+// The commands carried out by the agent, with its own tools; what comes
+// back is what the same command gives here.
 class RemoteWork : public FileWork
 {
 public:
@@ -132,37 +185,23 @@ public:
     std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
                                ToolProblems& problems, const wxString& tag) override
     {
-        Message look;
-        look.kind = MessageKind::Look;
-        look.order.files = files;
-        look.lookFor = lookFor;
-        look.tag = tag;
-        Message done;
-        std::string why;
-        if (!m_place->Ask(look, done, why)) {
-            problems.Refuse(wxString::FromUTF8(why));
+        Looked looked;
+        if (!Ask(protocol::Look{files, lookFor, tag}, looked, problems))
             return std::vector<FileLook>(files.size());
-        }
-        problems.Include(done.problems);
-        done.looks.resize(files.size());
-        return done.looks;
+        problems.Include(looked.problems);
+        looked.looks.resize(files.size());
+        return looked.looks;
     }
 
     bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
                   ToolProblems& problems) override
     {
-        Message read;
-        read.kind = MessageKind::Read;
-        read.comparison = request;
-        Message done;
-        std::string why;
-        if (!m_place->Ask(read, done, why)) {
-            problems.Refuse(wxString::FromUTF8(why));
+        TextsRead read;
+        if (!Ask(protocol::Read{request}, read, problems))
             return false;
-        }
-        problems.Include(done.problems);
-        pair = std::move(done.pair);
-        return done.read;
+        problems.Include(read.problems);
+        pair = std::move(read.pair);
+        return read.read;
     }
 
     // Both texts come over the connection, the working file's too: the
@@ -196,22 +235,17 @@ public:
         return comparison;
     }
 
-    // rlog runs there; its lines are read here as they would be there.
+    // Read there as here, and sent read.
     FileHistory ReadHistory(const FileTarget& file) override
     {
-        FileHistory history;
-        Message done;
-        std::string why;
-        if (!Ask(MessageKind::History, {file, std::string(), wxString(), wxString()}, done, why,
-                 history.problems))
+        HistoryRead read;
+        ToolProblems refused;
+        if (!Ask(protocol::History{file}, read, refused)) {
+            FileHistory history;
+            history.problems = refused;
             return history;
-        history.read = done.read;
-        history.problems.Include(done.problems);
-        RevisionLogReader reader;
-        for (const wxString& line : done.lines)
-            reader.Read(line);
-        history.log = reader.Take();
-        return history;
+        }
+        return std::move(read.history);
     }
 
     // The revision's text comes over the connection and is written here.
@@ -231,39 +265,32 @@ public:
 
     MergeResult Merge(const FileTarget& file, const wxString& older, const wxString& newer) override
     {
-        MergeResult merged;
-        Message done;
-        std::string why;
-        if (!Ask(MessageKind::Merge, {file, std::string(), older, newer}, done, why,
-                 merged.problems)) {
-            merged.problems.Refuse(
+        Merged merged;
+        ToolProblems refused;
+        if (!Ask(protocol::Merge{file, older, newer}, merged, refused)) {
+            merged.result.problems = refused;
+            merged.result.problems.Refuse(
                 wxString::Format(_("The changes may not have been merged into %s."), file.name));
-            return merged;
         }
-        merged.problems.Include(done.problems);
-        merged.merged = done.read;
-        merged.conflicts = done.conflicts;
-        return merged;
+        return merged.result;
     }
 
     // A copy of the archive, for this program's own reading of it.
     wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder, wxString& problem) override
     {
-        Message done;
+        ArchiveRead read;
         std::string why;
-        ToolProblems refused;
-        if (!Ask(MessageKind::Archive, {file, std::string(), wxString(), wxString()}, done, why,
-                 refused)) {
+        if (!m_place->Ask(protocol::Archive{file}, read, why)) {
             problem = wxString::FromUTF8(why);
             return wxString();
         }
-        if (!done.read) {
-            problem = wxString::FromUTF8(done.archive);
+        if (!read.found) {
+            problem = read.problem;
             return wxString();
         }
         copyFolder = NewCopyFolder();
         const wxString copy = copyFolder + "/" + file.name + ",v";
-        if (!WriteReadOnlyCopy(copy, done.archive)) {
+        if (!WriteReadOnlyCopy(copy, read.bytes)) {
             problem = wxString::Format(_("The copies to compare could not be written in %s."),
                                        copyFolder);
             return wxString();
@@ -271,28 +298,25 @@ public:
         return copy;
     }
 
-    // Each tagged revision's text comes over the connection and is saved
-    // here.
+    // Exported there as here, and each file written here as it was
+    // written there: its bytes, its mode, its revision's date.
     void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                    ToolProblems& problems) override
     {
-        std::vector<FileTarget> targets;
+        protocol::Export request;
         for (const TagFile& file : files)
-            targets.push_back(file.file);
-        const std::vector<FileLook> looks = Look(targets, LookAtTag, problems, tag);
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (looks[i].taggedRevision.empty())
+            request.files.push_back(file.file);
+        request.tag = tag;
+        Exported exported;
+        if (!Ask(std::move(request), exported, problems))
+            return;
+        problems.Include(exported.problems);
+        for (size_t i = 0; i < files.size() && i < exported.files.size(); ++i) {
+            if (!exported.files[i].written)
                 continue;
-            ComparedPair pair;
-            if (!ReadPair({files[i].file, std::string(ToBytes(files[i].file.name)), wxString(),
-                           looks[i].taggedRevision},
-                          pair, problems))
-                continue;
-            wxLogNull quiet;
-            wxFileName::Mkdir(wxPathOnly(files[i].exportPath), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-            const SavedRevision saved = SaveTextAs(pair.newer.bytes, files[i].exportPath);
-            if (!saved.failure.empty())
-                problems.Refuse(files[i].exportPath + ": " + saved.failure);
+            const wxString failure = WriteExported(exported.files[i], files[i].exportPath);
+            if (!failure.empty())
+                problems.Refuse(files[i].exportPath + ": " + failure);
         }
     }
 
@@ -301,18 +325,13 @@ public:
         m_place->ReadLog(dir, steps);
     }
 
-protected:
     bool RunTaking(const WorkOrder& order, ToolProblems& problems) override
     {
-        Message work;
-        work.kind = MessageKind::Work;
-        work.order = order;
-        work.useRcsSubdir = m_tools.useRcsSubdir;
-        Message done;
+        Worked worked;
         std::string why;
-        if (m_place->Ask(work, done, why)) {
-            problems.Include(done.problems);
-            return done.read;
+        if (m_place->Ask(protocol::Work{order, m_tools.useRcsSubdir}, worked, why)) {
+            problems.Include(worked.problems);
+            return worked.took;
         }
         problems.Refuse(wxString::Format(_("%s The command may not have finished for:"),
                                          wxString::FromUTF8(why)));
@@ -322,15 +341,12 @@ protected:
     }
 
 private:
-    // Sends a request about one file; false, with why noted, when no
-    // answer came.
-    bool Ask(MessageKind kind, const ComparisonRequest& about, Message& done, std::string& why,
-             ToolProblems& problems)
+    // Sends a request; false, with why noted, when no answer came.
+    template <typename Request>
+    bool Ask(Request request, typename Request::Answer& answer, ToolProblems& problems)
     {
-        Message request;
-        request.kind = kind;
-        request.comparison = about;
-        if (m_place->Ask(request, done, why))
+        std::string why;
+        if (m_place->Ask(std::move(request), answer, why))
             return true;
         problems.Refuse(wxString::FromUTF8(why));
         return false;
@@ -346,12 +362,27 @@ RemotePlace::RemotePlace(const RemoteAddress& address)
 {}
 
 bool RemotePlace::Connect(const std::string& sshCommand, const std::string& localAgent,
-                          const std::string& askPass, std::string& problem)
+                          const std::string& askPass, std::string& problem,
+                          const std::vector<std::string>& within)
 {
     m_connection.AskThrough(askPass);
-    return m_connection.Open(m_address.asRoot ? SudoCommand(localAgent)
-                                              : AgentCommand(m_address, sshCommand),
-                             GreetingWait, problem);
+    return Open(m_address.asRoot ? SudoCommand(localAgent, within)
+                                 : AgentCommand(m_address, sshCommand),
+                problem);
+}
+
+bool RemotePlace::Open(const std::vector<std::string>& command, std::string& problem)
+{
+    return m_connection.Open(command, GreetingWait, problem);
+}
+
+wxString RemotePlace::Banner() const
+{
+    const std::string& banner = m_connection.Banner();
+    if (banner.empty())
+        return wxString();
+    return wxString::Format(_("The login on %s printed: %s"), Name(),
+                            wxString::FromUTF8(banner.c_str()));
 }
 
 wxString RemotePlace::Address(const wxString& dir) const
@@ -367,17 +398,74 @@ wxString RemotePlace::Name() const
     return wxString::FromUTF8(user + m_address.host);
 }
 
+namespace {
+
+// A count in groups of three digits, as the user's language writes them
+// (with commas where it has no rule of its own, as in English).
+wxString Grouped(size_t count)
+{
+    wxChar separator = ',';
+    wxNumberFormatter::GetThousandsSeparatorIfUsed(&separator);
+    wxString digits = wxString::Format("%zu", count);
+    for (size_t at = digits.length(); at > 3; at -= 3)
+        digits.insert(at - 3, separator);
+    return digits;
+}
+
+} // namespace
+
+std::string RemotePlace::ListingCut() const
+{
+    return std::string(
+        wxString::Format(_("%s: the listing was cut at %s files"), Name(), Grouped(m_rowLimit))
+            .utf8_str());
+}
+
+std::string RemotePlace::UnexpectedAnswer() const
+{
+    return std::string(
+        wxString::Format(_("%s answered with a message of another kind."), Name()).utf8_str());
+}
+
 std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
                               const RowUpdates& updates)
 {
     if (const uint64_t watched = m_watched.exchange(0))
         m_connection.Cancel(watched);
     auto heard = std::make_shared<Heard>();
+    heard->rowsLeft = m_rowLimit;
+    heard->cut = ListingCut();
     AgentConnection::Listing listing = heard->Listing(heard);
-    listing.changed = updates.changed;
-    listing.gone = updates.gone;
+    // Updates count against the same bound: past it, the watch is given up.
+    const auto bounded = [heard](const std::function<void(std::vector<FileRow>)>& update,
+                                 bool counted) -> std::function<void(std::vector<FileRow>)> {
+        if (!update)
+            return {};
+        return [heard, update, counted](std::vector<FileRow> rows) {
+            std::unique_lock<std::mutex> lock(heard->mutex);
+            if (counted && rows.size() > heard->rowsLeft) {
+                heard->rowsLeft = 0;
+                const auto cancel = heard->cancel;
+                heard->cancel = nullptr;
+                lock.unlock();
+                if (cancel)
+                    cancel();
+                return;
+            }
+            if (counted)
+                heard->rowsLeft -= rows.size();
+            lock.unlock();
+            update(std::move(rows));
+        };
+    };
+    listing.changed = bounded(updates.changed, true);
+    listing.gone = bounded(updates.gone, false);
     const bool watch = updates.changed || updates.gone;
     const uint64_t request = m_connection.List(dir, steps.subfolders, listing, watch);
+    {
+        const std::lock_guard<std::mutex> lock(heard->mutex);
+        heard->cancel = [this, request] { m_connection.Cancel(request); };
+    }
     if (watch)
         m_watched = request;
     if (!heard->Follow(
@@ -387,16 +475,18 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
         return std::string();
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
-    if (!heard->end.tags.empty()) {
-        FolderRows named;
-        named.tagNames = std::move(heard->end.tags);
-        steps.hand(std::move(named));
-    }
-    for (const std::string& folder : heard->end.unreadable) {
-        FolderRows none;
-        none.folder = folder;
-        none.unreadable = true;
-        steps.hand(std::move(none));
+    if (const Listed* end = std::get_if<Listed>(&heard->end.body)) {
+        if (!end->tags.empty()) {
+            FolderRows named;
+            named.tagNames = end->tags;
+            steps.hand(std::move(named));
+        }
+        for (const std::string& folder : end->unreadable) {
+            FolderRows none;
+            none.folder = folder;
+            none.unreadable = true;
+            steps.hand(std::move(none));
+        }
     }
     return heard->failure;
 }
@@ -416,11 +506,12 @@ void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
         return;
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
-    for (const std::string& folder : heard->end.unreadable)
-        steps.unreadableFolder(folder);
-    const std::vector<std::string>& archives = heard->end.unreadableArchives;
-    for (size_t i = 0; i + 1 < archives.size(); i += 2)
-        steps.unreadableArchive(archives[i], archives[i + 1]);
+    if (const Logged* end = std::get_if<Logged>(&heard->end.body)) {
+        for (const std::string& folder : end->unreadable)
+            steps.unreadableFolder(folder);
+        for (const UnreadArchive& archive : end->archives)
+            steps.unreadableArchive(archive.path, archive.archive);
+    }
     if (!heard->failure.empty())
         steps.unreadableFolder("");
 }
@@ -430,7 +521,7 @@ std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)
     return std::make_shared<RemoteWork>(shared_from_this(), tools);
 }
 
-bool RemotePlace::Ask(const Message& request, Message& answer, std::string& why)
+bool RemotePlace::AskFor(const Message& request, Message& answer, std::string& why)
 {
     struct Answer
     {
