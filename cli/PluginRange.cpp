@@ -8,11 +8,11 @@
 
 namespace {
 
-// A decimal number, with a sign and a fraction, written whole: nothing
-// strtod reads beyond that (no "inf", no hexadecimal, no exponent).
+// A decimal number, with a sign, a fraction and an exponent, written
+// whole: nothing else strtod reads (no "inf", no hexadecimal).
 bool ReadNumber(const std::string& text, double& value)
 {
-    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string::npos)
+    if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string::npos)
         return false;
     // strtod reads the locale's decimal point; the ranges are written with
     // a full stop whatever the language.
@@ -43,7 +43,7 @@ bool ParsePluginRange(const std::string& text, PluginRange& range)
     }
     const size_t colon = rest.find(':');
     if (colon == std::string::npos)
-        return ReadNumber(rest, range.end);
+        return ReadNumber(rest, range.end) && range.end >= 0;
     const std::string start = rest.substr(0, colon);
     const std::string end = rest.substr(colon + 1);
     if (start == "~")

@@ -1170,13 +1170,12 @@ static int build_checked_out(Archive* archive, CheckedOutText* out, ArchiveHeade
                  : failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_LOCKS, 0);
     if (result == ARCHIVE_OK) {
         const int built = archive_tree_build(&tree, tip, &archive->built);
-        result = built == TREE_OK ? write_checked_out(archive, header, expandMode, out)
+        result = built == TREE_OK              ? write_checked_out(archive, header, expandMode, out)
                  : built == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY
                                                : ARCHIVE_INCOMPLETE;
         if (result != ARCHIVE_OK)
             failed(header, result,
                    result == ARCHIVE_OUT_OF_MEMORY ? ARCHIVE_PROBLEM_OUT_OF_MEMORY
-                   : built == TREE_OK              ? ARCHIVE_PROBLEM_REVISION_MISSING
                                                    : ARCHIVE_PROBLEM_DAMAGED,
                    0);
     }
