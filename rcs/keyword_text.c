@@ -230,14 +230,16 @@ static void keyword_value(KeywordText* text, char* out)
              v->state, *v->locker ? " " : "", v->locker);
 }
 
-/* Writes the keyword as co does in the values' form. The line as read
+/* Writes the keyword as co does in the values' form; $Name$ goes without
+   its value into a hash (co writes one only for co -r TAG) and as co
+   writes it without a tag into written bytes. The line as read
    keeps the keyword as the archive stores it: co puts what stands before
    "$Log" on its line in the archive, not expanded, before each line of the
    log entry. */
 static void expand_keyword(KeywordText* text)
 {
     const int form = text->values->form;
-    if (form == KEYWORD_FORM_K || name_is(text, "Name")) {
+    if (form == KEYWORD_FORM_K || (name_is(text, "Name") && !text->bytes)) {
         if (form == KEYWORD_FORM_V)
             return;
         emit_string(text, "$");
