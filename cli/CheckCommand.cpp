@@ -150,8 +150,8 @@ wxString CheckUsage()
              "                           outside RANGE\n"
              "  -h, --help               show this help and exit\n"
              "\n"
-             "RANGE as the Monitoring Plugins write it: 10 (above 10), 10: (below 10),\n"
-             "~:10 (above 10), 10:20 (outside 10 to 20), @10:20 (inside 10 to 20).\n"
+             "RANGE as the Monitoring Plugins write it: 10 (outside 0 to 10), 10: (below\n"
+             "10), ~:10 (above 10), 10:20 (outside 10 to 20), @10:20 (inside 10 to 20).\n"
              "An archive or a folder that cannot be read is critical.\n"
              "Exit status: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.\n");
 }
