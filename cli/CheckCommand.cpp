@@ -186,13 +186,13 @@ std::string ParseCheckRequest(int argc, char** argv, CheckRequest& request)
     return TakePaths(argc, argv, optind, request.paths);
 }
 
-int RefuseCheck(const std::string& refusal, FILE* out)
+int RefuseCheck(const std::string& refusal, FILE* out, FILE*)
 {
     std::fprintf(out, "RCS UNKNOWN - %s\n", refusal.c_str());
     return CheckUnknown;
 }
 
-int RunCheck(const CheckRequest& request, FILE* out, FILE*)
+int RunCheck(const CheckRequest& request, FILE* out, FILE* err)
 {
     const std::string address = FirstAddress(request.paths);
     if (!address.empty())
@@ -200,11 +200,11 @@ int RunCheck(const CheckRequest& request, FILE* out, FILE*)
                                     "files of this machine only (write ./%s for a file of "
                                     "that name here)"),
                                   {address, address}),
-                           out);
+                           out, err);
     std::vector<ListedPath> paths;
     const std::string problem = CheckPaths(request.paths, paths);
     if (!problem.empty())
-        return RefuseCheck(problem, out);
+        return RefuseCheck(problem, out, err);
     Counts counts;
     RowSteps steps;
     steps.row = [&counts](const std::string& shown, const std::string&, const FileRow& row) {

@@ -48,8 +48,8 @@ wxString CheckUsage();
 // CheckOk; CheckUnknown when a path cannot be read.
 int RunCheck(const CheckRequest& request, FILE* out, FILE* err);
 
-// Writes a refusal of the check's words as the check's result, and
-// returns CheckUnknown.
-int RefuseCheck(const std::string& refusal, FILE* out);
+// Writes a refusal of the check's words to out as the check's result (err
+// is not written), and returns CheckUnknown.
+int RefuseCheck(const std::string& refusal, FILE* out, FILE* err);
 
 #endif

@@ -41,9 +41,9 @@ wxString Usage()
 }
 
 // Words a command cannot take: said on standard error, exit status 2.
-int RefuseWords(const std::string& refusal, FILE*)
+int RefuseWords(const std::string& refusal, FILE*, FILE* err)
 {
-    SayError(stderr, refusal);
+    SayError(err, refusal);
     return 2;
 }
 
@@ -53,12 +53,12 @@ int RefuseWords(const std::string& refusal, FILE*)
 template <typename Request>
 int Command(int argc, char** argv, std::string (*parse)(int, char**, Request&), wxString (*usage)(),
             int (*run)(const Request&, FILE*, FILE*),
-            int (*refuse)(const std::string&, FILE*) = RefuseWords)
+            int (*refuse)(const std::string&, FILE*, FILE*) = RefuseWords)
 {
     Request request;
     const std::string refusal = parse(argc, argv, request);
     if (!refusal.empty())
-        return refuse(refusal, stdout);
+        return refuse(refusal, stdout, stderr);
     if (request.help) {
         Say(stdout, usage());
         return 0;
