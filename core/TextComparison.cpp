@@ -180,6 +180,8 @@ struct ChangedLines
 {
     std::vector<char> left;
     std::vector<char> right;
+    size_t prefix = 0; // the lines both share at the start
+    size_t suffix = 0; // and at the end
 };
 
 // The lines dtl's shortest edit script removes and adds; the lines both
@@ -193,7 +195,8 @@ ChangedLines ChangedByEditScript(const std::vector<int>& a, const std::vector<in
     while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
            a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
         ++suffix;
-    ChangedLines changed{std::vector<char>(a.size() + 2, 0), std::vector<char>(b.size() + 2, 0)};
+    ChangedLines changed{std::vector<char>(a.size() + 2, 0), std::vector<char>(b.size() + 2, 0),
+                         prefix, suffix};
     const std::vector<int> middleA(a.begin() + prefix, a.end() - suffix);
     const std::vector<int> middleB(b.begin() + prefix, b.end() - suffix);
     for (const auto& step : EditScript(middleA, middleB)) {
@@ -264,6 +267,34 @@ void SlideChanges(std::vector<char>& flags, const std::vector<char>& otherFlags,
     }
 }
 
+// Slides the changes of both sides as diff does, within the lines diff
+// compares: the lines both share at the start and the end are not among
+// them, but for as many as the context it shows (its horizon).
+void SlideAsDiff(ChangedLines& changed, const std::vector<int>& a, const std::vector<int>& b,
+                 size_t horizon)
+{
+    const size_t leading = changed.prefix - std::min(changed.prefix, horizon);
+    const size_t trailing = changed.suffix - std::min(changed.suffix, horizon);
+    auto within = [leading, trailing](const std::vector<char>& flags) {
+        std::vector<char> part(flags.begin() + static_cast<long>(leading),
+                               flags.end() - static_cast<long>(trailing));
+        part.front() = part.back() = 0;
+        return part;
+    };
+    auto keysWithin = [leading, trailing](const std::vector<int>& keys) {
+        return std::vector<int>(keys.begin() + static_cast<long>(leading),
+                                keys.end() - static_cast<long>(trailing));
+    };
+    std::vector<char> left = within(changed.left);
+    std::vector<char> right = within(changed.right);
+    SlideChanges(left, right, keysWithin(a));
+    SlideChanges(right, left, keysWithin(b));
+    std::copy(left.begin() + 1, left.end() - 1,
+              changed.left.begin() + 1 + static_cast<long>(leading));
+    std::copy(right.begin() + 1, right.end() - 1,
+              changed.right.begin() + 1 + static_cast<long>(leading));
+}
+
 // The rows of the changed lines: the lines neither side changed pair up
 // in their order.
 Alignment AlignChanged(const ChangedLines& changed, size_t leftCount, size_t rightCount)
@@ -287,18 +318,17 @@ Alignment AlignChanged(const ChangedLines& changed, size_t leftCount, size_t rig
     return alignment;
 }
 
-// The alignment, its changes slid as diff slides them when asked.
+// The alignment, its changes slid as diff slides them for a diff with
+// that many lines of context when asked.
 Alignment Align(const ComparedText& left, const ComparedText& right,
-                const ComparisonOptions& options, bool slid)
+                const ComparisonOptions& options, bool slid, size_t context = 0)
 {
     LineKeys keys(options);
     const std::vector<int> a = keys.Of(left);
     const std::vector<int> b = keys.Of(right);
     ChangedLines changed = ChangedByEditScript(a, b);
-    if (slid) {
-        SlideChanges(changed.left, changed.right, a);
-        SlideChanges(changed.right, changed.left, b);
-    }
+    if (slid)
+        SlideAsDiff(changed, a, b, context);
     return AlignChanged(changed, a.size(), b.size());
 }
 
@@ -479,7 +509,7 @@ private:
 
 UnifiedHunks UnifiedDiffHunks(const ComparedText& older, const ComparedText& newer, size_t context)
 {
-    const Alignment alignment = Align(older, newer, {false, false}, true);
+    const Alignment alignment = Align(older, newer, {false, false}, true, context);
     const std::vector<AlignedRow>& rows = alignment.rows;
     UnifiedHunks hunks;
     for (const AlignedRow& row : rows) {
