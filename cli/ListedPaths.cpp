@@ -5,6 +5,8 @@
 #include "CliText.h"
 #include "FolderReading.h"
 #include "Processors.h"
+#include "RemoteAddress.h"
+#include "TreeWalk.h"
 
 #include <wx/intl.h>
 
@@ -83,6 +85,39 @@ std::string CheckPaths(const std::vector<std::string>& given, std::vector<Listed
     return std::string();
 }
 
+std::vector<std::string> CheckEachPath(const std::vector<std::string>& given,
+                                       std::vector<ListedPath>& paths)
+{
+    std::vector<std::string> problems;
+    paths.clear();
+    if (given.empty()) {
+        const std::string problem = CheckPaths(given, paths);
+        if (!problem.empty())
+            problems.push_back(problem);
+        return problems;
+    }
+    for (const std::string& path : given) {
+        std::vector<ListedPath> checked;
+        const std::string problem = CheckPaths({path}, checked);
+        if (problem.empty())
+            paths.push_back(checked.front());
+        else
+            problems.push_back(problem);
+    }
+    return problems;
+}
+
+std::string FirstAddress(const std::vector<std::string>& given)
+{
+    for (const std::string& path : given) {
+        RemoteAddress address;
+        std::string problem;
+        if (ParseAddress(path, address, problem) != AddressKind::Local)
+            return path;
+    }
+    return std::string();
+}
+
 std::string Problem(const std::string& given, int error)
 {
     return given + ": " + std::strerror(error);
@@ -97,4 +132,54 @@ std::string ShownFolder(const ListedPath& path, const std::string& folder)
 {
     const std::string shown = path.prefix + folder;
     return shown.empty() ? std::string(".") : shown;
+}
+
+namespace {
+
+// Why a folder of the tree could not be read: a folder that opens now was
+// refused while it was read.
+int FolderError(const std::string& folder)
+{
+    DIR* opened = opendir(folder.c_str());
+    const int error = opened ? EACCES : errno;
+    if (opened)
+        closedir(opened);
+    return error;
+}
+
+void WalkFolder(const ListedPath& path, bool recursive, const RowSteps& steps)
+{
+    WalkSteps walk;
+    walk.stopped = [] { return false; };
+    walk.subfolders = recursive;
+    walk.hand = [&path, &steps](FolderRows folder) {
+        const std::string dir = path.dir + (folder.folder.empty() ? "" : folder.folder + "/");
+        const std::string under =
+            path.prefix + (folder.folder.empty() ? std::string() : folder.folder + "/");
+        if (folder.unreadable)
+            steps.unreadableFolder(ShownFolder(path, folder.folder),
+                                   FolderError(path.dir + folder.folder));
+        for (const FileRow& row : folder.rows)
+            steps.row(under + row.name, dir, row);
+        if (steps.folderDone)
+            steps.folderDone();
+    };
+    WalkTreeAhead(path.dir, std::string(), walk, Readers());
+}
+
+} // namespace
+
+void WalkListedPaths(const std::vector<ListedPath>& paths, bool recursive, const RowSteps& steps)
+{
+    RowReader reader;
+    for (const ListedPath& path : paths) {
+        if (path.folder) {
+            WalkFolder(path, recursive, steps);
+            continue;
+        }
+        FileRow row;
+        row.name = path.name;
+        reader.Read(path.dir, row, nullptr);
+        steps.row(path.given, path.dir, row);
+    }
 }

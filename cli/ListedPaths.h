@@ -4,6 +4,9 @@
 #ifndef KESTROW_CLI_LISTEDPATHS_H
 #define KESTROW_CLI_LISTEDPATHS_H
 
+#include "FolderReading.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,16 @@ std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>
 // archive; else the first one's problem, in a line.
 std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths);
 
+// Checks each path given apart (none: the current folder): those that can
+// be read go to paths, in their order; returns the problems of the others,
+// a line each.
+std::vector<std::string> CheckEachPath(const std::vector<std::string>& given,
+                                       std::vector<ListedPath>& paths);
+
+// The first of the paths given that names a folder on another machine
+// (HOST:/path, sudo:/path, ...), or "" when each is a path here.
+std::string FirstAddress(const std::vector<std::string>& given);
+
 // The path with the system's reason, in a line: "PATH: reason".
 std::string Problem(const std::string& given, int error);
 
@@ -38,5 +51,24 @@ unsigned Readers();
 // A folder of a listed path as its files' paths show it ("." for the
 // current folder).
 std::string ShownFolder(const ListedPath& path, const std::string& folder);
+
+// What a walk of the listed paths tells as it reads their rows.
+struct RowSteps
+{
+    // A row read, with the path it is shown under and its folder (bytes,
+    // with the trailing slash).
+    std::function<void(const std::string& shown, const std::string& dir, const FileRow& row)> row;
+    // After each folder's rows, or a part of a large folder's (may be empty).
+    std::function<void()> folderDone;
+    // A folder of a tree that could not be read, as its files' paths show
+    // it, with the system's reason.
+    std::function<void(const std::string& shown, int error)> unreadableFolder;
+};
+
+// Reads the rows of the checked paths in their order: a file's own row,
+// a folder's files (with recursive, the folders below too, depth first),
+// each handed over as it is read while threads read the next folders
+// ahead; nothing of the tree is held.
+void WalkListedPaths(const std::vector<ListedPath>& paths, bool recursive, const RowSteps& steps);
 
 #endif

@@ -5,13 +5,9 @@
 
 #include "CliText.h"
 #include "ListedPaths.h"
-#include "TreeWalk.h"
 
 #include <wx/intl.h>
 
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <getopt.h>
 
 namespace {
@@ -75,12 +71,17 @@ public:
         : m_request(request), m_writer(request.format, out), m_err(err)
     {}
 
-    void List(const ListedPath& path)
+    void List(const std::vector<ListedPath>& paths)
     {
-        if (path.folder)
-            ListFolder(path);
-        else
-            ListFile(path);
+        RowSteps steps;
+        steps.row = [this](const std::string& shown, const std::string&, const FileRow& row) {
+            Write(shown, row);
+        };
+        steps.folderDone = [this] { m_writer.FlushIfDue(); };
+        steps.unreadableFolder = [this](const std::string& shown, int error) {
+            Unreadable(shown, error);
+        };
+        WalkListedPaths(paths, m_request.recursive, steps);
     }
 
     int ExitStatus()
@@ -92,34 +93,6 @@ public:
     }
 
 private:
-    void ListFile(const ListedPath& path)
-    {
-        FileRow row;
-        row.name = path.name;
-        m_reader.Read(path.dir, row, nullptr);
-        Write(path.given, row);
-    }
-
-    void ListFolder(const ListedPath& path)
-    {
-        WalkSteps steps;
-        steps.stopped = [] { return false; };
-        steps.subfolders = m_request.recursive;
-        steps.hand = [this, &path](FolderRows folder) { Take(path, folder); };
-        WalkTreeAhead(path.dir, std::string(), steps, Readers());
-    }
-
-    void Take(const ListedPath& path, const FolderRows& folder)
-    {
-        const std::string under =
-            path.prefix + (folder.folder.empty() ? std::string() : folder.folder + "/");
-        if (folder.unreadable)
-            Unreadable(path.dir + folder.folder, ShownFolder(path, folder.folder));
-        for (const FileRow& row : folder.rows)
-            Write(under + row.name, row);
-        m_writer.FlushIfDue();
-    }
-
     void Write(const std::string& shownPath, const FileRow& row)
     {
         if (!Shows(m_request.filter, row))
@@ -130,12 +103,8 @@ private:
 
     // A folder of the tree that could not be read: named as the listing
     // names its files, and the rest listed.
-    void Unreadable(const std::string& folder, const std::string& shown)
+    void Unreadable(const std::string& shown, int error)
     {
-        DIR* opened = opendir(folder.c_str());
-        const int error = opened ? EACCES : errno;
-        if (opened)
-            closedir(opened);
         m_writer.Flush();
         SayError(m_err, Filled(_("cannot read the folder %s"), {Problem(shown, error)}));
         m_failed = true;
@@ -143,7 +112,6 @@ private:
 
     const StatusRequest& m_request;
     RowWriter m_writer;
-    RowReader m_reader;
     FILE* m_err;
     bool m_listed = false;
     bool m_failed = false;
@@ -216,7 +184,6 @@ int RunStatus(const StatusRequest& request, FILE* out, FILE* err)
         return 2;
     }
     Listing listing(request, out, err);
-    for (const ListedPath& path : paths)
-        listing.List(path);
+    listing.List(paths);
     return listing.ExitStatus();
 }

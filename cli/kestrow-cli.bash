@@ -15,7 +15,7 @@ _kestrow_cli()
     local words
     case $command in
         "")
-            words="status log serve --help --version"
+            words="status log diff check serve --help --version"
             ;;
         status)
             words="--recursive --json -z --changed --locked --mine --others --unversioned
@@ -23,6 +23,12 @@ _kestrow_cli()
             ;;
         log)
             words="--recursive --json --since= --help"
+            ;;
+        diff)
+            words="--recursive --stat --name-only --unified= --help"
+            ;;
+        check)
+            words="--recursive --warning= --critical= --locked-warn= --locked-crit= --help"
             ;;
         serve)
             words="--help"

@@ -172,14 +172,22 @@ ComparedText SplitText(const std::string& bytes)
     return text;
 }
 
-Alignment AlignTexts(const ComparedText& left, const ComparedText& right,
-                     const ComparisonOptions& options)
-{
-    LineKeys keys(options);
-    const std::vector<int> a = keys.Of(left);
-    const std::vector<int> b = keys.Of(right);
+namespace {
 
-    // The lines both share at the start and the end never reach dtl.
+// Which lines of each side a change takes (1) or leaves (0), with a 0
+// before the first line and after the last, as diff keeps them.
+struct ChangedLines
+{
+    std::vector<char> left;
+    std::vector<char> right;
+    size_t prefix = 0; // the lines both share at the start
+    size_t suffix = 0; // and at the end
+};
+
+// The lines dtl's shortest edit script removes and adds; the lines both
+// share at the start and the end never reach dtl.
+ChangedLines ChangedByEditScript(const std::vector<int>& a, const std::vector<int>& b)
+{
     size_t prefix = 0;
     while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix])
         ++prefix;
@@ -187,27 +195,149 @@ Alignment AlignTexts(const ComparedText& left, const ComparedText& right,
     while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
            a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
         ++suffix;
-
-    Alignment alignment;
-    alignment.rows.reserve(std::max(a.size(), b.size()));
-    ChangeRows rows(alignment);
-    for (size_t i = 0; i < prefix; ++i)
-        rows.Common(static_cast<long>(i), static_cast<long>(i));
+    ChangedLines changed{std::vector<char>(a.size() + 2, 0), std::vector<char>(b.size() + 2, 0),
+                         prefix, suffix};
     const std::vector<int> middleA(a.begin() + prefix, a.end() - suffix);
     const std::vector<int> middleB(b.begin() + prefix, b.end() - suffix);
-    const long offset = static_cast<long>(prefix);
     for (const auto& step : EditScript(middleA, middleB)) {
         if (step.first == dtl::SES_DELETE)
-            rows.Removed(offset + step.second.first);
+            changed.left[prefix + 1 + static_cast<size_t>(step.second.first)] = 1;
         else if (step.first == dtl::SES_ADD)
-            rows.Added(offset + step.second.second);
-        else
-            rows.Common(offset + step.second.first, offset + step.second.second);
+            changed.right[prefix + 1 + static_cast<size_t>(step.second.second)] = 1;
     }
-    for (size_t i = suffix; i > 0; --i)
-        rows.Common(static_cast<long>(a.size() - i), static_cast<long>(b.size() - i));
+    return changed;
+}
+
+// Slides each run of changed lines of one side as diff does: back while
+// the line before it equals its last (joining the change before), then
+// forward while its first equals the line after it (joining the next),
+// and then back to where it meets a change of the other side, if it can.
+// Of the edits of equal cost, diff shows the ones this leaves; the lines
+// at both ends of a flag array are its sentinels.
+void SlideChanges(std::vector<char>& flags, const std::vector<char>& otherFlags,
+                  const std::vector<int>& keys)
+{
+    char* changed = flags.data() + 1;
+    const char* other = otherFlags.data() + 1;
+    const int* equal = keys.data();
+    const long end = static_cast<long>(keys.size());
+    long i = 0;
+    long j = 0;
+    for (;;) {
+        while (i < end && !changed[i]) {
+            while (other[j++])
+                ;
+            ++i;
+        }
+        if (i == end)
+            break;
+        long start = i;
+        while (changed[++i])
+            ;
+        while (other[j])
+            ++j;
+        long corresponding;
+        long length;
+        do {
+            length = i - start;
+            while (start && equal[start - 1] == equal[i - 1]) {
+                changed[--start] = 1;
+                changed[--i] = 0;
+                while (changed[start - 1])
+                    --start;
+                while (other[--j])
+                    ;
+            }
+            corresponding = other[j - 1] ? i : end;
+            while (i != end && equal[start] == equal[i]) {
+                changed[start++] = 0;
+                changed[i++] = 1;
+                while (changed[i])
+                    ++i;
+                while (other[++j])
+                    corresponding = i;
+            }
+        } while (length != i - start);
+        while (corresponding < i) {
+            changed[--start] = 1;
+            changed[--i] = 0;
+            while (other[--j])
+                ;
+        }
+    }
+}
+
+// Slides the changes of both sides as diff does, within the lines diff
+// compares: the lines both share at the start and the end are not among
+// them, but for as many as the context it shows (its horizon).
+void SlideAsDiff(ChangedLines& changed, const std::vector<int>& a, const std::vector<int>& b,
+                 size_t horizon)
+{
+    const size_t leading = changed.prefix - std::min(changed.prefix, horizon);
+    const size_t trailing = changed.suffix - std::min(changed.suffix, horizon);
+    auto within = [leading, trailing](const std::vector<char>& flags) {
+        std::vector<char> part(flags.begin() + static_cast<long>(leading),
+                               flags.end() - static_cast<long>(trailing));
+        part.front() = part.back() = 0;
+        return part;
+    };
+    auto keysWithin = [leading, trailing](const std::vector<int>& keys) {
+        return std::vector<int>(keys.begin() + static_cast<long>(leading),
+                                keys.end() - static_cast<long>(trailing));
+    };
+    std::vector<char> left = within(changed.left);
+    std::vector<char> right = within(changed.right);
+    SlideChanges(left, right, keysWithin(a));
+    SlideChanges(right, left, keysWithin(b));
+    std::copy(left.begin() + 1, left.end() - 1,
+              changed.left.begin() + 1 + static_cast<long>(leading));
+    std::copy(right.begin() + 1, right.end() - 1,
+              changed.right.begin() + 1 + static_cast<long>(leading));
+}
+
+// The rows of the changed lines: the lines neither side changed pair up
+// in their order.
+Alignment AlignChanged(const ChangedLines& changed, size_t leftCount, size_t rightCount)
+{
+    Alignment alignment;
+    alignment.rows.reserve(std::max(leftCount, rightCount));
+    ChangeRows rows(alignment);
+    long i = 0;
+    long j = 0;
+    const long leftEnd = static_cast<long>(leftCount);
+    const long rightEnd = static_cast<long>(rightCount);
+    while (i < leftEnd || j < rightEnd) {
+        if (i < leftEnd && changed.left[static_cast<size_t>(i) + 1])
+            rows.Removed(i++);
+        else if (j < rightEnd && changed.right[static_cast<size_t>(j) + 1])
+            rows.Added(j++);
+        else
+            rows.Common(i++, j++);
+    }
     rows.Flush();
     return alignment;
+}
+
+// The alignment, its changes slid as diff slides them for a diff with
+// that many lines of context when asked.
+Alignment Align(const ComparedText& left, const ComparedText& right,
+                const ComparisonOptions& options, bool slid, size_t context = 0)
+{
+    LineKeys keys(options);
+    const std::vector<int> a = keys.Of(left);
+    const std::vector<int> b = keys.Of(right);
+    ChangedLines changed = ChangedByEditScript(a, b);
+    if (slid)
+        SlideAsDiff(changed, a, b, context);
+    return AlignChanged(changed, a.size(), b.size());
+}
+
+} // namespace
+
+Alignment AlignTexts(const ComparedText& left, const ComparedText& right,
+                     const ComparisonOptions& options)
+{
+    return Align(left, right, options, false);
 }
 
 namespace {
@@ -377,16 +507,16 @@ private:
 
 } // namespace
 
-std::string UnifiedDiff(const ComparedText& older, const ComparedText& newer,
-                        const std::string& olderHeader, const std::string& newerHeader)
+UnifiedHunks UnifiedDiffHunks(const ComparedText& older, const ComparedText& newer, size_t context)
 {
-    const Alignment alignment = AlignTexts(older, newer, {false, false});
+    const Alignment alignment = Align(older, newer, {false, false}, true, context);
     const std::vector<AlignedRow>& rows = alignment.rows;
-    std::string out;
-    if (alignment.changes.empty())
-        return out;
-    out = "--- " + olderHeader + "\n+++ " + newerHeader + "\n";
-    UnifiedWriter writer(older, newer, out);
+    UnifiedHunks hunks;
+    for (const AlignedRow& row : rows) {
+        hunks.removed += row.kind != RowKind::Same && row.left >= 0;
+        hunks.added += row.kind != RowKind::Same && row.right >= 0;
+    }
+    UnifiedWriter writer(older, newer, hunks.text);
     auto endOf = [&rows](size_t row) {
         while (row < rows.size() && rows[row].kind != RowKind::Same)
             ++row;
@@ -395,16 +525,24 @@ std::string UnifiedDiff(const ComparedText& older, const ComparedText& newer,
     const std::vector<size_t>& changes = alignment.changes;
     size_t change = 0;
     while (change < changes.size()) {
-        const size_t first = changes[change] - std::min(changes[change], ContextLines);
+        const size_t first = changes[change] - std::min(changes[change], context);
         size_t end = endOf(changes[change]);
         // Changes with no more common lines between them than their two
         // contexts share one hunk.
-        for (++change; change < changes.size() && changes[change] - end <= 2 * ContextLines;
-             ++change)
+        for (++change; change < changes.size() && changes[change] - end <= 2 * context; ++change)
             end = endOf(changes[change]);
-        writer.Hunk(rows, first, std::min(rows.size(), end + ContextLines));
+        writer.Hunk(rows, first, std::min(rows.size(), end + context));
     }
-    return out;
+    return hunks;
+}
+
+std::string UnifiedDiff(const ComparedText& older, const ComparedText& newer,
+                        const std::string& olderHeader, const std::string& newerHeader)
+{
+    const UnifiedHunks hunks = UnifiedDiffHunks(older, newer, ContextLines);
+    if (hunks.text.empty())
+        return std::string();
+    return "--- " + olderHeader + "\n+++ " + newerHeader + "\n" + hunks.text;
 }
 
 std::string PatchHeader(const std::string& name, const std::string& path)

@@ -78,6 +78,19 @@ struct ChangedWords
 // characters) in which two paired lines differ, in characters.
 ChangedWords FindChangedWords(const std::wstring& left, const std::wstring& right);
 
+// The hunks of a unified diff that makes newer from older, as `diff -u`
+// writes them below its headers, with context common lines either side of
+// each change (changes closer than twice that share a hunk), and how many
+// lines they add and remove. Empty hunks when the texts are the same.
+struct UnifiedHunks
+{
+    std::string text;
+    size_t added = 0;
+    size_t removed = 0;
+};
+
+UnifiedHunks UnifiedDiffHunks(const ComparedText& older, const ComparedText& newer, size_t context);
+
 // A unified diff with three lines of context, as `diff -u` writes it, that
 // `patch` applies to the older text to give the newer exactly. The headers
 // follow "--- " and "+++ ".

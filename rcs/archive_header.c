@@ -742,6 +742,25 @@ static void add_expansion(Archive* archive, int* count, const char* locker)
     archive->values[(*count)++].locker = locker;
 }
 
+/* The values co writes into the keywords of header->head, whose date and
+   author are in archive->log, for the lock the revision has: the first
+   expansion. */
+static void fill_values(Archive* archive, const ArchiveHeader* header, const char* expandMode)
+{
+    KeywordValues* values = archive->values;
+    values[0].form = strcmp(expandMode, "k") == 0   ? KEYWORD_FORM_K
+                     : strcmp(expandMode, "v") == 0 ? KEYWORD_FORM_V
+                                                    : KEYWORD_FORM_KV;
+    values[0].revision = header->head;
+    values[0].date = archive->log.date;
+    values[0].author = archive->log.author;
+    values[0].state = archive->state;
+    values[0].locker = header->lockHolder;
+    values[0].rcsFile = archive->rcsFile;
+    values[0].source = archive->source;
+    current_user(archive->user, sizeof archive->user);
+}
+
 /*
  * Prepares the expansions of the keywords of a revision whose date and
  * author are in archive->log: as co writes them for each locker it may have
@@ -755,18 +774,7 @@ static void prepare_keywords(Archive* archive, const ArchiveHeader* header, cons
     expected->keywordCount = 1;
     if (!expected->exact)
         return;
-    KeywordValues* values = archive->values;
-    values[0].form = strcmp(expandMode, "k") == 0   ? KEYWORD_FORM_K
-                     : strcmp(expandMode, "v") == 0 ? KEYWORD_FORM_V
-                                                    : KEYWORD_FORM_KV;
-    values[0].revision = header->head;
-    values[0].date = archive->log.date;
-    values[0].author = archive->log.author;
-    values[0].state = archive->state;
-    values[0].locker = header->lockHolder;
-    values[0].rcsFile = archive->rcsFile;
-    values[0].source = archive->source;
-    current_user(archive->user, sizeof archive->user);
+    fill_values(archive, header, expandMode);
     if (!header->lockHolder[0] || strcmp(expandMode, "kvl") != 0) {
         add_expansion(archive, &expected->keywordCount, "");
         add_expansion(archive, &expected->keywordCount, archive->user);
@@ -818,6 +826,20 @@ static int read_names_and_lock(const char* afterHead, const char* end, const Arc
                : failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_LOCKS, 0);
 }
 
+/* Notes the revision's number (a copy that outlives the call), log,
+   date, author and state for its keywords and its "$Log$" entry. */
+static void describe_revision(Archive* archive, const Revision* revision, const char* number)
+{
+    LogEntry* log = &archive->log;
+    log->revision = number;
+    log->log = revision->log.begin;
+    log->logEnd = revision->log.end;
+    keyword_log_date(revision->date.begin, (size_t)(revision->date.end - revision->date.begin),
+                     log->date, sizeof log->date);
+    copy_span(log->author, sizeof log->author, revision->author.begin, revision->author.end);
+    copy_span(archive->state, sizeof archive->state, revision->state.begin, revision->state.end);
+}
+
 /* The text of the revision that co checks out from an archive with a
    default branch: built from the whole archive, which is read to its end
    first. Fills the head (that revision), its lock, the hashes and the
@@ -852,14 +874,7 @@ static int read_default_branch(Archive* archive, const char* afterHead, ArchiveH
     BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
     expandMode[0] = '\0';
     append_bounded(&mode, tree.expand.begin, (size_t)(tree.expand.end - tree.expand.begin));
-    LogEntry* log = &archive->log;
-    log->revision = header->head;
-    log->log = tip->log.begin;
-    log->logEnd = tip->log.end;
-    keyword_log_date(tip->date.begin, (size_t)(tip->date.end - tip->date.begin), log->date,
-                     sizeof log->date);
-    copy_span(log->author, sizeof log->author, tip->author.begin, tip->author.end);
-    copy_span(archive->state, sizeof archive->state, tip->state.begin, tip->state.end);
+    describe_revision(archive, tip, header->head);
     result = read_names_and_lock(afterHead, end, archive, header);
 
     int sawDollar = 0;
@@ -1009,14 +1024,7 @@ static int holds_revision(Archive* archive, const ArchiveTree* tree, const Revis
         murmur3_update(&plain, text->lines[i].text, text->lines[i].length);
         sawDollar = sawDollar || memchr(text->lines[i].text, '$', text->lines[i].length);
     }
-    LogEntry* log = &archive->log;
-    log->revision = header.head;
-    log->log = revision->log.begin;
-    log->logEnd = revision->log.end;
-    keyword_log_date(revision->date.begin, (size_t)(revision->date.end - revision->date.begin),
-                     log->date, sizeof log->date);
-    copy_span(log->author, sizeof log->author, revision->author.begin, revision->author.end);
-    copy_span(archive->state, sizeof archive->state, revision->state.begin, revision->state.end);
+    describe_revision(archive, revision, header.head);
     Expected expected = {&plain, 0, 0, {NULL, NULL, 0, text}};
     if (keywords_matter(sawDollar, expandMode))
         prepare_keywords(archive, &header, expandMode, &expected);
@@ -1097,4 +1105,129 @@ int ReadHeldRevision(const char* workingPath, const char* archivePath, char* rev
     }
     release_archive(&archive);
     return result;
+}
+
+/* ---- The text co checks out ----------------------------------------------- */
+
+/* The revision's bytes as they stand, when co writes no keyword's value. */
+static int write_plain(const BuiltText* built, CheckedOutText* out)
+{
+    size_t size = 0;
+    for (size_t i = 0; i < built->count; ++i)
+        size += built->lines[i].length;
+    if (!(out->data = malloc(size > 0 ? size : 1)))
+        return ARCHIVE_OUT_OF_MEMORY;
+    for (size_t i = 0; i < built->count; ++i) {
+        memcpy(out->data + out->size, built->lines[i].text, built->lines[i].length);
+        out->size += built->lines[i].length;
+    }
+    return ARCHIVE_OK;
+}
+
+/* The lines of the built text (archive->built) written out as co writes
+   them: keywords expanded for the revision's lock, unless the mode keeps
+   the text as it is. RCSINIT's options are co's, not the reader's. */
+static int write_checked_out(Archive* archive, const ArchiveHeader* header, const char* expandMode,
+                             CheckedOutText* out)
+{
+    const BuiltText* built = &archive->built;
+    int sawDollar = 0;
+    for (size_t i = 0; i < built->count && !sawDollar; ++i)
+        sawDollar = memchr(built->lines[i].text, '$', built->lines[i].length) != NULL;
+    if (!sawDollar || strcmp(expandMode, "o") == 0 || strcmp(expandMode, "b") == 0)
+        return write_plain(built, out);
+    KeywordBytes bytes = {NULL, 0, 0, 0};
+    KeywordText* text = &archive->keywords[0];
+    fill_values(archive, header, expandMode);
+    keyword_text_begin_writing(text, &archive->log, &archive->values[0], &bytes);
+    for (size_t i = 0; i < built->count; ++i)
+        keyword_text_update(text, built->lines[i].text, built->lines[i].length);
+    if (bytes.failed || !keyword_text_usable(text)) {
+        free(bytes.data);
+        return bytes.failed ? ARCHIVE_OUT_OF_MEMORY : ARCHIVE_INCOMPLETE;
+    }
+    out->data = bytes.data;
+    out->size = bytes.length;
+    return ARCHIVE_OK;
+}
+
+/* Builds the text of the revision co checks out from the whole archive in
+   memory, with the lock that revision has. */
+static int build_checked_out(Archive* archive, CheckedOutText* out, ArchiveHeader* header)
+{
+    const char* end = archive->data + archive->loaded;
+    const char* afterHead = archive->loaded > 0 ? read_head(archive->data, end, header) : NULL;
+    if (!afterHead)
+        return failed(header, ARCHIVE_NOT_RCS, ARCHIVE_PROBLEM_NOT_RCS, 0);
+    ArchiveTree tree;
+    int result = archive_tree_parse(archive->data, archive->loaded, &tree);
+    if (result == TREE_OUT_OF_MEMORY)
+        return failed(header, ARCHIVE_OUT_OF_MEMORY, ARCHIVE_PROBLEM_OUT_OF_MEMORY, 0);
+    if (result != TREE_OK)
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_DAMAGED, 0);
+    const Revision* tip = archive_tree_checked_out(&tree);
+    if (!tip) {
+        archive_tree_free(&tree);
+        return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_REVISION_MISSING, 0);
+    }
+    copy_span(header->head, sizeof header->head, tip->number.begin, tip->number.end);
+    strlcpy(out->revision, header->head, sizeof out->revision);
+    char expandMode[EXPAND_MODE_SIZE] = "";
+    BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
+    append_bounded(&mode, tree.expand.begin, (size_t)(tree.expand.end - tree.expand.begin));
+    out->binary = strcmp(expandMode, "b") == 0;
+    describe_revision(archive, tip, header->head);
+    result = read_locks(afterHead, end, header)
+                 ? ARCHIVE_OK
+                 : failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_LOCKS, 0);
+    if (result == ARCHIVE_OK) {
+        const int built = archive_tree_build(&tree, tip, &archive->built);
+        result = built == TREE_OK              ? write_checked_out(archive, header, expandMode, out)
+                 : built == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY
+                                               : ARCHIVE_INCOMPLETE;
+        if (result != ARCHIVE_OK)
+            failed(header, result,
+                   result == ARCHIVE_OUT_OF_MEMORY ? ARCHIVE_PROBLEM_OUT_OF_MEMORY
+                                                   : ARCHIVE_PROBLEM_DAMAGED,
+                   0);
+    }
+    archive_tree_free(&tree);
+    return result;
+}
+
+int ReadCheckedOutText(const char* archivePath, CheckedOutText* text)
+{
+    memset(text, 0, sizeof *text);
+    const int fd = open(archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        text->problem = ARCHIVE_PROBLEM_CANNOT_OPEN;
+        text->problemErrno = errno;
+        return ARCHIVE_CANNOT_OPEN;
+    }
+    Archive archive;
+    ArchiveHeader header;
+    memset(&header, 0, sizeof header);
+    int result = start_archive(fd, &archive, &header);
+    name_archive(&archive, archivePath);
+    while (result == ARCHIVE_OK && archive.loaded < archive.size) {
+        result = read_more(&archive);
+        if (result != ARCHIVE_OK)
+            failed(&header, result,
+                   result == ARCHIVE_OUT_OF_MEMORY ? ARCHIVE_PROBLEM_OUT_OF_MEMORY
+                                                   : ARCHIVE_PROBLEM_CANNOT_READ,
+                   result == ARCHIVE_OUT_OF_MEMORY ? 0 : errno);
+    }
+    if (result == ARCHIVE_OK)
+        result = build_checked_out(&archive, text, &header);
+    release_archive(&archive);
+    text->problem = header.problem;
+    text->problemErrno = header.problemErrno;
+    return result;
+}
+
+void checked_out_text_free(CheckedOutText* text)
+{
+    free(text->data);
+    text->data = NULL;
+    text->size = 0;
 }

@@ -158,6 +158,39 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, SymbolEntry*
 int ReadHeldRevision(const char* workingPath, const char* archivePath, char* revision,
                      size_t size);
 
+/* The text co checks out of an archive, as ReadCheckedOutText gives it. */
+typedef struct CheckedOutText
+{
+    char revision[ARCHIVE_HEAD_SIZE]; /* the revision co checks out, "" when unknown */
+    char* data; /* its bytes as co writes them (allocated; checked_out_text_free) */
+    size_t size;
+    int binary; /* the archive's keyword mode is exactly "b" */
+    /* With any result but ARCHIVE_OK: an ARCHIVE_PROBLEM_* code and the
+       errno of a failed open or read where the code says so (else 0). */
+    int problem;
+    int problemErrno;
+} CheckedOutText;
+
+/*
+ * The bytes co writes to a working file from the archive at archivePath (as
+ * find_archive found it) when asked for no revision: the revision the status
+ * compares its working file with (the head, or the latest on the default
+ * branch), its keywords expanded as co expands them for the lock that
+ * revision has ("$Locker: alice $" while alice holds it, nothing without a
+ * lock; $Name$ without a value), and a "$Log$" entry below each "$Log$".
+ * The archive's own mode decides the form; mode o and b keep the text as it
+ * is. The whole archive is read into memory. Returns ARCHIVE_OK with
+ * text->data holding text->size bytes, to be released with
+ * checked_out_text_free; else ARCHIVE_CANNOT_OPEN, ARCHIVE_NOT_RCS,
+ * ARCHIVE_INCOMPLETE (the archive is damaged, its revision cannot be built, or
+ * a "$Log$" line is too long to write its entry) or ARCHIVE_OUT_OF_MEMORY,
+ * with the reason in text->problem and nothing to release.
+ */
+int ReadCheckedOutText(const char* archivePath, CheckedOutText* text);
+
+/* Releases a text's bytes; the text is then empty. */
+void checked_out_text_free(CheckedOutText* text);
+
 /* Whether a lock's holder is the current user, found as the RCS tools find
    the caller (LOGNAME, then USER, then the user database), in any letter
    case. */

@@ -1,9 +1,11 @@
 /* RCS keywords in a text: hashing it with their values as co writes them,
-   or left out, for comparing a working file with its archive. */
+   or left out, for comparing a working file with its archive; and writing
+   a revision's text out as co writes it. */
 
 #include "keyword_text.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 enum
@@ -35,6 +37,62 @@ static int is_blank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
+/* Appends to the written bytes, doubling their room as they grow; once
+   room cannot be had the bytes are marked failed and no more are kept. */
+static void append_bytes(KeywordBytes* bytes, const char* data, size_t length)
+{
+    if (bytes->failed || length == 0)
+        return;
+    if (length > bytes->capacity - bytes->length) {
+        size_t capacity = bytes->capacity > 0 ? bytes->capacity : 4096;
+        while (capacity - bytes->length < length) {
+            if (capacity > ((size_t)-1) / 2) {
+                bytes->failed = 1;
+                return;
+            }
+            capacity *= 2;
+        }
+        char* grown = realloc(bytes->data, capacity);
+        if (!grown) {
+            bytes->failed = 1;
+            return;
+        }
+        bytes->data = grown;
+        bytes->capacity = capacity;
+    }
+    memcpy(bytes->data + bytes->length, data, length);
+    bytes->length += length;
+}
+
+/* The text as normalised goes into its hash, and into its bytes when they
+   are written out. */
+static void emit(KeywordText* text, const char* data, size_t length)
+{
+    murmur3_update(&text->hash, data, length);
+    if (text->bytes)
+        append_bytes(text->bytes, data, length);
+}
+
+static void emit_string(KeywordText* text, const char* string)
+{
+    emit(text, string, strlen(string));
+}
+
+/* Where a '$' may open a keyword: the text is taken back there once the
+   keyword is complete, to be written as it is expanded. */
+static void mark_dollar(KeywordText* text)
+{
+    text->atDollar = text->hash;
+    text->bytesAtDollar = text->bytes ? text->bytes->length : 0;
+}
+
+static void back_to_dollar(KeywordText* text)
+{
+    text->hash = text->atDollar;
+    if (text->bytes && !text->bytes->failed)
+        text->bytes->length = text->bytesAtDollar;
+}
+
 /* Keeps bytes as part of the current line, as the archive stores it. */
 static void keep_in_line(KeywordText* text, const char* data, size_t length)
 {
@@ -53,7 +111,7 @@ static void keep_in_line(KeywordText* text, const char* data, size_t length)
 /* Hashes bytes that stand as they are, and keeps the line's beginning. */
 static void take_plain(KeywordText* text, const char* data, size_t length)
 {
-    murmur3_update(&text->hash, data, length);
+    emit(text, data, length);
     keep_in_line(text, data, length);
 }
 
@@ -84,14 +142,10 @@ static size_t without_trailing_blanks(const char* text, size_t length)
     return length;
 }
 
-static void hash_string(Murmur3* hash, const char* text)
-{
-    murmur3_update(hash, text, strlen(text));
-}
-
-/* Hashes the log message's lines, each behind the leader (only its
+/* Emits the log message's lines, each behind the leader (only its
    non-blank part on an empty line), unescaping "@@". */
-static void hash_log_lines(Murmur3* hash, const LogEntry* log, const char* leader, size_t length)
+static void emit_log_lines(KeywordText* text, const LogEntry* log, const char* leader,
+                           size_t length)
 {
     const size_t trimmed = without_trailing_blanks(leader, length);
     const char* p = log->log;
@@ -100,16 +154,16 @@ static void hash_log_lines(Murmur3* hash, const LogEntry* log, const char* leade
         const char* lineEnd = memchr(p, '\n', (size_t)(end - p));
         if (!lineEnd)
             lineEnd = end;
-        murmur3_update(hash, leader, lineEnd > p ? length : trimmed);
+        emit(text, leader, lineEnd > p ? length : trimmed);
         while (p < lineEnd) {
             const char* at = memchr(p, '@', (size_t)(lineEnd - p));
             const char* stop = at ? at + 1 : lineEnd;
-            murmur3_update(hash, p, (size_t)(stop - p));
+            emit(text, p, (size_t)(stop - p));
             p = stop;
             if (at && p < lineEnd && *p == '@')
                 ++p;
         }
-        murmur3_update(hash, "\n", 1);
+        emit(text, "\n", 1);
         p = lineEnd + 1;
     }
 }
@@ -125,17 +179,17 @@ static void insert_log_entry(KeywordText* text)
     char leader[KEYWORD_LEADER_SIZE];
     const size_t length = entry_leader(text, leader);
     const LogEntry* log = text->log;
-    murmur3_update(&text->hash, "\n", 1);
-    murmur3_update(&text->hash, leader, length);
-    hash_string(&text->hash, "Revision ");
-    hash_string(&text->hash, log->revision);
-    hash_string(&text->hash, "  ");
-    hash_string(&text->hash, log->date);
-    hash_string(&text->hash, "  ");
-    hash_string(&text->hash, log->author);
-    murmur3_update(&text->hash, "\n", 1);
-    hash_log_lines(&text->hash, log, leader, length);
-    murmur3_update(&text->hash, leader, without_trailing_blanks(leader, length));
+    emit(text, "\n", 1);
+    emit(text, leader, length);
+    emit_string(text, "Revision ");
+    emit_string(text, log->revision);
+    emit_string(text, "  ");
+    emit_string(text, log->date);
+    emit_string(text, "  ");
+    emit_string(text, log->author);
+    emit(text, "\n", 1);
+    emit_log_lines(text, log, leader, length);
+    emit(text, leader, without_trailing_blanks(leader, length));
 }
 
 static int name_is(const KeywordText* text, const char* name)
@@ -176,31 +230,33 @@ static void keyword_value(KeywordText* text, char* out)
              v->state, *v->locker ? " " : "", v->locker);
 }
 
-/* Writes the keyword as co does in the values' form. The line as read
+/* Writes the keyword as co does in the values' form; $Name$ goes without
+   its value into a hash (co writes one only for co -r TAG) and as co
+   writes it without a tag into written bytes. The line as read
    keeps the keyword as the archive stores it: co puts what stands before
    "$Log" on its line in the archive, not expanded, before each line of the
    log entry. */
 static void expand_keyword(KeywordText* text)
 {
     const int form = text->values->form;
-    if (form == KEYWORD_FORM_K || name_is(text, "Name")) {
+    if (form == KEYWORD_FORM_K || (name_is(text, "Name") && !text->bytes)) {
         if (form == KEYWORD_FORM_V)
             return;
-        hash_string(&text->hash, "$");
-        murmur3_update(&text->hash, text->name, text->nameLength);
-        hash_string(&text->hash, "$");
+        emit_string(text, "$");
+        emit(text, text->name, text->nameLength);
+        emit_string(text, "$");
         return;
     }
     char value[KEYWORD_VALUE_SIZE];
     keyword_value(text, value);
     if (form == KEYWORD_FORM_KV) {
-        hash_string(&text->hash, "$");
-        murmur3_update(&text->hash, text->name, text->nameLength);
-        hash_string(&text->hash, ": ");
+        emit_string(text, "$");
+        emit(text, text->name, text->nameLength);
+        emit_string(text, ": ");
     }
-    hash_string(&text->hash, value);
+    emit_string(text, value);
     if (form == KEYWORD_FORM_KV)
-        hash_string(&text->hash, " $");
+        emit_string(text, " $");
 }
 
 /* A keyword is complete. Expanding, it is written as co writes it; exact,
@@ -214,13 +270,13 @@ static void complete_keyword(KeywordText* text)
         return;
     }
     keep_in_line(text, "$", 1);
-    text->hash = text->atDollar;
+    back_to_dollar(text);
     if (text->values) {
         expand_keyword(text);
     } else {
-        murmur3_update(&text->hash, "$", 1);
-        murmur3_update(&text->hash, text->name, text->nameLength);
-        murmur3_update(&text->hash, "$", 1);
+        emit(text, "$", 1);
+        emit(text, text->name, text->nameLength);
+        emit(text, "$", 1);
     }
     if (text->log && name_is(text, "Log"))
         insert_log_entry(text);
@@ -239,6 +295,13 @@ void keyword_text_begin_expanding(KeywordText* text, const LogEntry* log,
 {
     keyword_text_begin(text, log);
     text->values = values;
+}
+
+void keyword_text_begin_writing(KeywordText* text, const LogEntry* log, const KeywordValues* values,
+                                KeywordBytes* bytes)
+{
+    keyword_text_begin_expanding(text, log, values);
+    text->bytes = bytes;
 }
 
 void keyword_text_begin_exact(KeywordText* text)
@@ -271,7 +334,7 @@ static const char* feed_plain(KeywordText* text, const char* p, const char* end)
         start_line(text);
         return stop + 1;
     }
-    text->atDollar = text->hash;
+    mark_dollar(text);
     text->leaderAtDollar = text->leaderLength;
     take_plain(text, stop, 1);
     text->nameLength = 0;
@@ -315,8 +378,8 @@ static void end_open_keyword(KeywordText* text)
         return;
     }
     const size_t valueStart = text->leaderAtDollar + 1 + text->nameLength + 1;
-    text->hash = text->atDollar;
-    murmur3_update(&text->hash, text->leader + valueStart, text->leaderLength - valueStart);
+    back_to_dollar(text);
+    emit(text, text->leader + valueStart, text->leaderLength - valueStart);
 }
 
 /* A keyword's value up to its closing '$' on the same line. */

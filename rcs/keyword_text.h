@@ -1,4 +1,4 @@
-/* RCS keywords in a text, hashed as co writes them. */
+/* RCS keywords in a text, hashed or written out as co writes them. */
 
 #ifndef KESTROW_RCS_KEYWORD_TEXT_H
 #define KESTROW_RCS_KEYWORD_TEXT_H
@@ -14,15 +14,18 @@ extern "C" {
 /*
  * A text hashed with its RCS keywords as co writes them, or with their
  * values left out, so that a working file can be compared with the
- * revision co would write from the archive. The text is fed in pieces of
- * any size; nothing is allocated.
+ * revision co would write from the archive; or a revision's text written
+ * out as co writes it, for a diff against its working file. The text is
+ * fed in pieces of any size; nothing is allocated but the bytes written
+ * out.
  *
- * Three ways to begin a text:
+ * Four ways to begin a text:
  * - keyword_text_begin: every keyword's value is left out ("$Id$"), in the
  *   working file and the revision alike;
  * - keyword_text_begin_expanding: a revision's text, every keyword expanded
  *   as co expands it (KeywordValues), but for $Name$, which is always
  *   written without its value (co writes a tag's name only for co -r TAG);
+ * - keyword_text_begin_writing: the same, and the bytes written out too;
  * - keyword_text_begin_exact: a working file as it is, but for $Name$'s
  *   value, left out to match.
  *
@@ -75,11 +78,25 @@ typedef struct KeywordValues
     const char* source;  /* the archive's absolute path */
 } KeywordValues;
 
+/* The bytes of a text written out, grown as it is fed. The caller sets
+   every field to zero before the text begins and releases data with
+   free() once done, also when failed is set: room could not be had, and
+   length then means nothing. */
+typedef struct KeywordBytes
+{
+    char* data;
+    size_t length;
+    size_t capacity;
+    int failed;
+} KeywordBytes;
+
 typedef struct KeywordText
 {
-    Murmur3 hash;     /* the text as normalised so far */
-    Murmur3 atDollar; /* the hash before the '$' that may open a keyword */
-    int state;        /* plain text, a keyword's name or its value */
+    Murmur3 hash;         /* the text as normalised so far */
+    Murmur3 atDollar;     /* the hash before the '$' that may open a keyword */
+    KeywordBytes* bytes;  /* where the text is written out, or NULL */
+    size_t bytesAtDollar; /* their length before that '$' */
+    int state;            /* plain text, a keyword's name or its value */
     char name[KEYWORD_NAME_SIZE];
     size_t nameLength;
     char leader[KEYWORD_LEADER_SIZE]; /* the current line up to the '$' */
@@ -106,6 +123,11 @@ void keyword_text_begin(KeywordText* text, const LogEntry* log);
    text's use) and log as in keyword_text_begin. */
 void keyword_text_begin_expanding(KeywordText* text, const LogEntry* log,
                                   const KeywordValues* values);
+
+/* Starts a revision's text as keyword_text_begin_expanding does, writing
+   it out to bytes as it is fed (bytes must outlive the text's use). */
+void keyword_text_begin_writing(KeywordText* text, const LogEntry* log, const KeywordValues* values,
+                                KeywordBytes* bytes);
 
 /* Starts a working file's text compared with an expanded one. */
 void keyword_text_begin_exact(KeywordText* text);

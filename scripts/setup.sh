@@ -19,7 +19,9 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 # encoded with MessagePack (libmsgpack-cxx-dev) and carried by the real ssh
 # to a real sshd that the tests start on the loopback address
 # (openssh-client, openssh-server), the real sudo that starts it as root
-# (sudo), and the German locale
+# (sudo), kestrow-cli diff --stat held against diffstat (diffstat) and
+# kestrow-cli check's ranges against the Monitoring Plugins' own reading of
+# them (libmonitoring-plugin-perl), and the German locale
 # made from Debian's locale sources (locales) for the tests that read what
 # GTK shows in German.
 KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev libbsd-dev
@@ -28,7 +30,7 @@ KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev l
                   build-essential debhelper lintian git
                   at-spi2-core python3-pyatspi gir1.2-gtk-3.0 dbus-daemon rcs-blame
                   libdtl-dev patch gettext wx3.2-i18n locales libmsgpack-cxx-dev
-                  openssh-client openssh-server sudo)
+                  openssh-client openssh-server sudo diffstat libmonitoring-plugin-perl)
 
 # The locales the tests run under, made when missing: as root directly,
 # through sudo when that is available, otherwise says what to run and stops.

@@ -608,6 +608,12 @@ TEST_F(CliStatusTest, BashCompletesCommandsAndOptions)
         {"kestrow-cli status --ch", "--changed"},
         {"kestrow-cli status -r --e", "--exit-code"},
         {"kestrow-cli status wo", "work"},
+        {"kestrow-cli d", "diff"},
+        {"kestrow-cli ch", "check"},
+        {"kestrow-cli diff --n", "--name-only"},
+        {"kestrow-cli diff -r --u", "--unified="},
+        {"kestrow-cli check --locked-", "--locked-warn= --locked-crit="},
+        {"kestrow-cli check -w 10 wo", "work"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);

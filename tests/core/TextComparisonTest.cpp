@@ -159,6 +159,35 @@ TEST_F(UnifiedDiffTest, IsWhatDiffUWrites)
     EXPECT_EQ(UnifiedDiff(SplitText(older), SplitText(older), "a", "b"), "") << "no changes";
 }
 
+// Among edits that change as many lines, the hunks are the ones diff
+// shows where lines repeat: a function added after another that ends the
+// same way, a blank line added among blank lines, a line removed from a
+// run of equal lines, with one line of context and with three.
+TEST_F(UnifiedDiffTest, EditsAmongRepeatedLinesAreDiffs)
+{
+    const std::pair<std::string, std::string> pairs[] = {
+        {"int a()\n{\n  return 1;\n}\n\nint b()\n{\n  return 2;\n}\n",
+         "int a()\n{\n  return 1;\n}\n\nint c()\n{\n  return 3;\n}\n\nint b()\n{\n  "
+         "return 2;\n}\n"},
+        {"a\n\n\nb\n\nc\n", "a\n\n\n\nb\n\nc\n\n"},
+        {"x\nx\nx\nx\ny\nx\nx\n", "x\nx\nx\ny\nx\nx\nx\n"},
+        {"}\n}\n}\nend\n}\n", "}\nnew\n}\n}\nend\n}\n}\n"},
+        {"a\nb\na\nb\na\nb\n", "a\nb\na\nb\n"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.first + " -> " + pair.second);
+        WriteFile(Path("a"), pair.first);
+        WriteFile(Path("b"), pair.second);
+        for (size_t context : {1u, 3u}) {
+            const std::string diff =
+                RunProgram({"/usr/bin/diff", "-U" + std::to_string(context), Path("a"), Path("b")})
+                    .output;
+            EXPECT_EQ(UnifiedDiffHunks(SplitText(pair.first), SplitText(pair.second), context).text,
+                      diff.substr(diff.find("\n@@ ") + 1));
+        }
+    }
+}
+
 // Whatever the edit, patch makes the newer text from the older exactly.
 TEST_F(UnifiedDiffTest, PatchGivesTheNewerTextExactly)
 {
