@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,14 @@ std::string AddressText(const RemoteAddress& address)
     if (!address.port.empty())
         return "ssh://" + user + address.host + ":" + address.port + address.path;
     return user + address.host + ":" + address.path;
+}
+
+std::string LocalAgent(const std::string& programDir)
+{
+    const std::string beside = programDir + "/kestrow-cli";
+    struct stat st;
+    return stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? beside
+                                                                  : std::string("kestrow-cli");
 }
 
 std::vector<std::string> SudoCommand(const std::string& agent,

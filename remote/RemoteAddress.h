@@ -35,6 +35,12 @@ AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::s
 // The address written back, as the path box and the recent list keep it.
 std::string AddressText(const RemoteAddress& address);
 
+// The agent that sudo starts as root: the kestrow-cli in programDir (the
+// folder of the program that asks for it, bytes), by its path, so that
+// what runs as root is the one installed with it; else "kestrow-cli", as
+// sudo finds it.
+std::string LocalAgent(const std::string& programDir);
+
 // The command that starts the agent as root on this machine through the
 // user's sudo, its password asked through the askpass program (-A):
 // agent is the kestrow-cli to run, its path when it is known; with

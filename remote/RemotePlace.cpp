@@ -493,7 +493,7 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
 
 // A log whose connection is lost is told as an unreadable folder: what
 // came stays, and the log says it is not whole.
-void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
+std::string RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
 {
     auto heard = std::make_shared<Heard>();
     const uint64_t request = m_connection.ReadLog(dir, steps.subfolders, heard->Listing(heard));
@@ -503,7 +503,7 @@ void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
                 steps.hand(std::move(revisions));
             })) {
         m_connection.Cancel(request);
-        return;
+        return std::string();
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
     if (const Logged* end = std::get_if<Logged>(&heard->end.body)) {
@@ -514,6 +514,7 @@ void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
     }
     if (!heard->failure.empty())
         steps.unreadableFolder("");
+    return heard->failure;
 }
 
 std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)

@@ -67,7 +67,9 @@ public:
     std::shared_ptr<FileWork> Work(const ToolSettings& tools) override;
 
     // Reads every revision below dir there, as ReadChangeLog does.
-    void ReadLog(const std::string& dir, const ChangeLogSteps& steps);
+    // Returns why the log broke off (the connection lost), in a sentence;
+    // "" when it did not.
+    std::string ReadLog(const std::string& dir, const ChangeLogSteps& steps);
 
     // Sends a request about files and waits for its answer; false, with
     // why, when none comes.
@@ -83,6 +85,13 @@ public:
         }
         why = UnexpectedAnswer();
         return false;
+    }
+
+    // Sends a request about files without waiting: its answer, or why none
+    // came, is handed to asking on the connection's thread.
+    void AskWithoutWaiting(Message request, AgentConnection::Asking asking)
+    {
+        m_connection.Ask(std::move(request), std::move(asking));
     }
 
 private:

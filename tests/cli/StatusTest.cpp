@@ -587,7 +587,7 @@ TEST_F(CliStatusTest, HelpAlignsEveryOptionsWords)
                 column = words;
             EXPECT_EQ(words, column);
         }
-        EXPECT_EQ(options, 11u) << help.out;
+        EXPECT_EQ(options, 13u) << help.out;
     }
 }
 
