@@ -220,8 +220,7 @@ RowSteps CountingSteps(Counts& counts, const std::string& prefix)
 
 // Counts the rows of a place elsewhere; "" when it could be read whole,
 // else why not.
-std::string CountElsewhere(const CheckRequest& request, const CommandPlace& place,
-                           Counts& counts)
+std::string CountElsewhere(const CheckRequest& request, const CommandPlace& place, Counts& counts)
 {
     PlaceElsewhere elsewhere(place);
     const std::string unreached = elsewhere.Reach();
@@ -243,8 +242,9 @@ int RunCheck(const CheckRequest& request, FILE* out, FILE* err)
     std::string unknown; // why the first place that could not be read whole could not
     ReadPlaces(
         places, DefaultJobs,
-        [&](size_t place) { WalkListedPaths({here[place]}, request.recursive,
-                                            CountingSteps(counts, std::string())); },
+        [&](size_t place) {
+            WalkListedPaths({here[place]}, request.recursive, CountingSteps(counts, std::string()));
+        },
         [&](size_t place, PlaceSteps& steps) {
             Counts read;
             const std::string why = CountElsewhere(request, places[place], read);

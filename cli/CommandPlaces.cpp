@@ -59,8 +59,7 @@ std::vector<CommandPlace> PlacesOf(const std::vector<std::string>& given)
     for (const std::string& text : given) {
         CommandPlace place;
         place.given = text;
-        place.elsewhere =
-            ParseAddress(text, place.address, place.refusal) != AddressKind::Local;
+        place.elsewhere = ParseAddress(text, place.address, place.refusal) != AddressKind::Local;
         places.push_back(place);
     }
     if (places.empty())
@@ -68,8 +67,7 @@ std::vector<CommandPlace> PlacesOf(const std::vector<std::string>& given)
     return places;
 }
 
-std::string CheckPlacesHere(const std::vector<CommandPlace>& places,
-                            std::vector<ListedPath>& paths)
+std::string CheckPlacesHere(const std::vector<CommandPlace>& places, std::vector<ListedPath>& paths)
 {
     paths.assign(places.size(), ListedPath());
     for (size_t i = 0; i < places.size(); ++i)

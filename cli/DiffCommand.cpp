@@ -109,7 +109,8 @@ public:
         }
         const WorkingDiff compared = diff();
         if (compared.kind == WorkingDiff::Kind::Failed)
-            return Trouble(Filled(_("cannot compare %s: %s"), {shown, FailureReason(row, compared)}));
+            return Trouble(
+                Filled(_("cannot compare %s: %s"), {shown, FailureReason(row, compared)}));
         if (compared.kind == WorkingDiff::Kind::Same)
             return;
         m_writer.Write(shown, compared);

@@ -80,10 +80,8 @@ public:
         const std::string unreached = place.Reach();
         if (!unreached.empty())
             return Fail(unreached);
-        const std::string broken =
-            place.ReadLog(m_request.recursive, Steps(place.Path(), [](const std::string&) {
-                              return 0;
-                          }));
+        const std::string broken = place.ReadLog(
+            m_request.recursive, Steps(place.Path(), [](const std::string&) { return 0; }));
         if (!broken.empty())
             Fail(broken);
     }
@@ -109,11 +107,11 @@ private:
 
     void ReadFolder(const ListedPath& path)
     {
-        ReadChangeLog(path.dir,
-                      Steps(path, [&path](const std::string& folder) {
-                          return FolderError(path.dir + folder);
-                      }),
-                      Readers());
+        ReadChangeLog(
+            path.dir,
+            Steps(path,
+                  [&path](const std::string& folder) { return FolderError(path.dir + folder); }),
+            Readers());
     }
 
     // The steps of reading a log of path; folderError tells why a folder

@@ -18,7 +18,7 @@ struct LogRequest
     bool recursive = false;
     bool json = false;
     bool help = false;
-    bool limited = false;           // since is given
+    bool limited = false;        // since is given
     int64_t since = 0;           // seconds since 1970, UTC
     unsigned jobs = DefaultJobs; // places elsewhere read at once
     // Paths and addresses, as given (those of --places first); none: the

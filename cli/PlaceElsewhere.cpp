@@ -62,7 +62,8 @@ ListedPath CheckedPath(const std::string& path, bool folder)
 
 } // namespace
 
-PlaceElsewhere::PlaceElsewhere(const CommandPlace& place) : m_place(place) {}
+PlaceElsewhere::PlaceElsewhere(const CommandPlace& place) : m_place(place)
+{}
 
 PlaceElsewhere::~PlaceElsewhere() = default;
 

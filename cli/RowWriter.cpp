@@ -47,7 +47,8 @@ void AppendJsonOrNull(std::string& out, const std::string& value)
 } // namespace
 
 RowWriter::RowWriter(RowFormat format, RowPlace place, TextSink sink)
-    : m_format(format), m_place(std::move(place)), m_sink(std::move(sink)), m_lastFlush(std::chrono::steady_clock::now() - FlushInterval)
+    : m_format(format), m_place(std::move(place)), m_sink(std::move(sink)),
+      m_lastFlush(std::chrono::steady_clock::now() - FlushInterval)
 {
     m_buffer.reserve(BufferSize + 4096);
     for (size_t i = 0; i < StatusWordCount; ++i) {

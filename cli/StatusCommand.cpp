@@ -190,8 +190,7 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
         } else if (option == OptionJobs) {
             if (std::string refusal = TakeJobs(optarg, request.jobs); !refusal.empty())
                 return refusal;
-        }
-        else if (FilterOf(option, filter)) {
+        } else if (FilterOf(option, filter)) {
             if (filtered && filter != request.filter)
                 return Filled(_("give one of --changed, --locked, --mine, --others, "
                                 "--unversioned and --versioned"),
@@ -199,8 +198,7 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
             filtered = true;
             request.filter = filter;
         } else
-            return OptionRefusal(argv, OptionJson,
-                                 optopt == OptionPlaces || optopt == OptionJobs);
+            return OptionRefusal(argv, OptionJson, optopt == OptionPlaces || optopt == OptionJobs);
     }
     if (nul && request.format == RowFormat::Json)
         return Filled(_("give --json or -z, not both"), {});

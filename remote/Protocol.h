@@ -458,8 +458,8 @@ using MessageBody =
                  protocol::Worked, protocol::Look, protocol::Looked, protocol::Read,
                  protocol::TextsRead, protocol::History, protocol::HistoryRead, protocol::Merge,
                  protocol::Merged, protocol::Archive, protocol::ArchiveRead, protocol::Export,
-                 protocol::Exported, protocol::CheckPath, protocol::PathChecked,
-                 protocol::DiffFile, protocol::FileDiffed>;
+                 protocol::Exported, protocol::CheckPath, protocol::PathChecked, protocol::DiffFile,
+                 protocol::FileDiffed>;
 
 // A message and the request it belongs to (0 for none).
 struct Message

@@ -461,7 +461,8 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
     template <> struct pack<WorkingDiff::Kind>
     {
         template <typename Stream>
-        msgpack::packer<Stream>& operator()(msgpack::packer<Stream>& o, WorkingDiff::Kind kind) const
+        msgpack::packer<Stream>& operator()(msgpack::packer<Stream>& o,
+                                            WorkingDiff::Kind kind) const
         {
             return o.pack(static_cast<uint32_t>(kind));
         }

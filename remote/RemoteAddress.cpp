@@ -132,7 +132,7 @@ std::string LocalAgent(const std::string& programDir)
     const std::string beside = programDir + "/kestrow-cli";
     struct stat st;
     return stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? beside
-                                                                  : std::string("kestrow-cli");
+                                                                 : std::string("kestrow-cli");
 }
 
 std::vector<std::string> SudoCommand(const std::string& agent,
