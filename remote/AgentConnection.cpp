@@ -3,6 +3,7 @@
 
 #include "AgentConnection.h"
 
+#include "ChildProcess.h"
 #include "Protocol.h"
 
 #include <wx/intl.h>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <string_view>
@@ -139,28 +139,14 @@ bool AgentConnection::Open(const std::vector<std::string>& command, std::chrono:
         problem = Utf8(_("No connection could be made: the system has no room for one."));
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& word : command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = TransportEnvironment(m_askPass);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const std::vector<std::string> environment = TransportEnvironment(m_askPass);
+    const pid_t pid =
+        StartChild(command, {sockets[1], sockets[1], errors[1]}, {true, &environment});
     close(sockets[1]);
     close(errors[1]);
     m_socket = sockets[0];
     m_errors = errors[0];
-    if (spawned != 0) {
+    if (pid < 0) {
         problem = Utf8(wxString::Format(_("The program %s could not be started."),
                                         wxString::FromUTF8(command[0])));
         return false;
