@@ -362,7 +362,7 @@ wxString RemotePlace::Address(const wxString& dir) const
 wxString RemotePlace::Name() const
 {
     const std::string user = m_address.user.empty() ? std::string() : m_address.user + "@";
-    return wxString::FromUTF8(user + m_address.host);
+    return wxString::FromUTF8(user + HostText(m_address.host));
 }
 
 std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
