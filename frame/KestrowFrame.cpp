@@ -5,6 +5,8 @@
 #include "DialogParts.h"
 #include "FileOperations.h"
 #include "KestrowSettings.h"
+#include "Messages.h"
+#include "PlaceNames.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -38,8 +40,12 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
       m_settings(settings), m_place(std::make_shared<LocalPlace>()),
       m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter),
              {settings.sortColumn, settings.sortAscending}),
-      m_scanner(m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable,
-                [this] { RowsCame(); }),
+      m_scanner(
+          m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable, [this] { RowsCame(); },
+          [this](const std::string& path) {
+              OnPlaceRefused(m_openings, wxString::FromUTF8(FileNamedTwice(
+                                             std::string(m_place->Name().utf8_str()), path)));
+          }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages,
@@ -175,6 +181,7 @@ void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& d
 {
     m_place = std::move(place);
     ++m_openings;
+    m_refusals.clear();
     HearLoss();
     m_lostAddress.clear();
     m_ticksToReconnect = -1;
@@ -224,6 +231,30 @@ void KestrowFrame::HearLoss()
     m_place->WhenLost([notices, opening] {
         notices->Post([opening](KestrowFrame& frame) { frame.OnPlaceLost(opening); });
     });
+    HearRefusals();
+}
+
+// What the place refuses is said below the list as the place's problem.
+void KestrowFrame::HearRefusals()
+{
+    const std::shared_ptr<PlaceNotices> notices = m_notices;
+    const unsigned opening = m_openings;
+    m_place->WhenRefusing([notices, opening](const std::string& sentence) {
+        notices->Post([opening, said = wxString::FromUTF8(sentence)](KestrowFrame& frame) {
+            frame.OnPlaceRefused(opening, said);
+        });
+    });
+}
+
+// Each refusal is kept once, as long as the place is listed.
+void KestrowFrame::OnPlaceRefused(unsigned opening, const wxString& sentence)
+{
+    if (opening != m_openings ||
+        std::find(m_refusals.begin(), m_refusals.end(), sentence) != m_refusals.end())
+        return;
+    m_refusals.push_back(sentence);
+    if (m_lostAddress.empty())
+        ShowPlaceLine(wxString());
 }
 
 void KestrowFrame::PlaceNotices::Post(std::function<void(KestrowFrame&)> told)
@@ -296,16 +327,26 @@ void KestrowFrame::OnPlaceLost(unsigned opening)
     m_opener.Open(m_lostAddress, true);
 }
 
-// With nothing to say of the connection, the line says that the files
-// are worked on as root, in a warning's colour that reads on the window.
+// With nothing to say of the connection, the line says what the place
+// sent that the window refused, or else that the files are worked on as
+// root, in a warning's colour that reads on the window.
 void KestrowFrame::ShowPlaceLine(const wxString& text)
 {
-    const bool asRoot = text.empty() && m_place->AsRoot();
-    m_staticPlace->SetLabel(asRoot ? _("as root") : text);
+    const bool refused = text.empty() && !m_refusals.empty();
+    const bool asRoot = text.empty() && !refused && m_place->AsRoot();
+    wxString label = asRoot ? _("as root") : text;
+    if (refused && m_refusals.size() == 1)
+        label = m_refusals.front();
+    else if (refused)
+        label = wxString::Format(
+            wxPLURAL("%s (and %zu more)", "%s (and %zu more)", m_refusals.size() - 1),
+            m_refusals.front(), m_refusals.size() - 1);
+    m_staticPlace->SetLabel(label);
+    m_staticPlace->SetToolTip(refused ? NameList(m_refusals) : wxString());
     m_staticPlace->SetForegroundColour(
-        asRoot ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
-               : wxNullColour);
-    m_staticPlace->Show(asRoot || !text.empty());
+        asRoot || refused ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
+                          : wxNullColour);
+    m_staticPlace->Show(asRoot || refused || !text.empty());
     Layout();
 }
 

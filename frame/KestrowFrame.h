@@ -133,6 +133,8 @@ private:
     void OnConnecting(const wxString& address);
     void OnOpeningFailed();
     void HearLoss();
+    void HearRefusals();
+    void OnPlaceRefused(unsigned opening, const wxString& sentence);
     // What the place tells of the listing about to start.
     RowUpdates UpdatesOfListing();
     void TakeUpdate(unsigned listing, std::vector<FileRow> rows, bool gone);
@@ -167,6 +169,8 @@ private:
     std::vector<HeldUpdate> m_heldUpdates;
     unsigned m_openings = 0; // places opened so far, to tell a lost one from the listed one
     wxString m_lostAddress;  // being reconnected to, once lost
+    // What the listed place sent that the window left out, each said once.
+    std::vector<wxString> m_refusals;
     int m_ticksToReconnect = -1;
     // Ticks between two tries to reach a lost place again.
     static const int ReconnectTicks = 5;

@@ -27,9 +27,10 @@ wxString Number(size_t count)
 } // namespace
 
 TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticText* progress,
-                         wxButton* stop, wxStaticText* unreadable, std::function<void()> rowsCame)
+                         wxButton* stop, wxStaticText* unreadable, std::function<void()> rowsCame,
+                         std::function<void(const std::string&)> listedTwice)
     : m_files(files), m_view(view), m_progress(progress), m_stop(stop), m_unreadable(unreadable),
-      m_rowsCame(std::move(rowsCame)),
+      m_rowsCame(std::move(rowsCame)), m_listedTwice(std::move(listedTwice)),
       m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
               [this] { Ended(); }, [this] { RowsTaken(); },
               [](const FolderRows& folder) { return folder.rows.size() + 1; }},
@@ -86,7 +87,8 @@ void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
     const RowChanges tell = m_view.Changes();
     m_view.HoldNewRows();
     for (FolderRows& folder : folders)
-        m_files.AddFolder(std::move(folder), tell);
+        for (const std::string& path : m_files.AddFolder(std::move(folder), tell))
+            m_listedTwice(path);
     m_view.PlaceNewRows();
     m_folders += folders.size();
 }

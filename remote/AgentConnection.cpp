@@ -4,6 +4,7 @@
 #include "AgentConnection.h"
 
 #include "Messages.h"
+#include "PlaceNames.h"
 
 #include <wx/intl.h>
 
@@ -327,7 +328,11 @@ bool AgentConnection::TakeBytes(const char* bytes, size_t count)
     FrameReader::Step step;
     while ((step = m_frames.Next(payload)) == FrameReader::Step::Message) {
         Message message;
-        if (!Decode(payload, message) || !Take(message))
+        if (!Decode(payload, message))
+            return false;
+        if (message.kind == MessageKind::Failure)
+            message.text = PlaceSays(m_where, message.text);
+        if (!Take(message))
             return false;
     }
     return step == FrameReader::Step::NeedMore;

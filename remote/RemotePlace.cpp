@@ -4,20 +4,40 @@
 #include "RemotePlace.h"
 
 #include "Messages.h"
+#include "PlaceNames.h"
 #include "RevisionLog.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
+#include "WritingFolder.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <set>
 
 namespace {
+
+wxString SystemWords(int error)
+{
+    return wxString(std::strerror(error), wxConvLocal);
+}
+
+// What the tools of place said, each line as the place's.
+ToolProblems SaidBy(const std::string& place, const ToolProblems& problems)
+{
+    const auto says = [&place](const wxArrayString& lines) {
+        wxArrayString said;
+        for (const wxString& line : lines)
+            said.Add(wxString::FromUTF8(PlaceSays(place, std::string(line.utf8_str()))));
+        return said;
+    };
+    return ToolProblems::Told(says(problems.Lines()), says(problems.NotKeptLines()), problems.Any(),
+                              problems.ToolMissing());
+}
 
 // How often a listing that waits for rows looks whether it is to stop.
 const std::chrono::milliseconds StopLook(50);
@@ -260,13 +280,13 @@ public:
             return wxString();
         }
         copyFolder = NewCopyFolder();
-        const wxString copy = copyFolder + "/" + file.name + ",v";
-        if (!WriteReadOnlyCopy(copy, done.archive)) {
+        const std::string name = std::string(ToBytes(file.name)) + ",v";
+        if (WritingFolder(copyFolder).Write(name, done.archive, 0444, false) != 0) {
             problem = wxString::Format(_("The copies to compare could not be written in %s."),
                                        copyFolder);
             return wxString();
         }
-        return copy;
+        return copyFolder + "/" + FromBytes(name.c_str());
     }
 
     // Each tagged revision's text comes over the connection and is saved
@@ -274,6 +294,13 @@ public:
     void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                    ToolProblems& problems) override
     {
+        if (files.empty())
+            return;
+        const WritingFolder into(files.front().exportDir);
+        if (into.OpenError()) {
+            problems.Refuse(into.Path() + ": " + SystemWords(into.OpenError()));
+            return;
+        }
         std::vector<FileTarget> targets;
         for (const TagFile& file : files)
             targets.push_back(file.file);
@@ -286,11 +313,8 @@ public:
                            looks[i].taggedRevision},
                           pair, problems))
                 continue;
-            wxLogNull quiet;
-            wxFileName::Mkdir(wxPathOnly(files[i].exportPath), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-            const SavedRevision saved = SaveTextAs(pair.newer.bytes, files[i].exportPath);
-            if (!saved.failure.empty())
-                problems.Refuse(files[i].exportPath + ": " + saved.failure);
+            if (const int error = into.Write(files[i].exportName, pair.newer.bytes, 0666, true))
+                problems.Refuse(files[i].ExportPath() + ": " + SystemWords(error));
         }
     }
 
@@ -372,14 +396,22 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
         m_connection.Cancel(watched);
     auto heard = std::make_shared<Heard>();
     AgentConnection::Listing listing = heard->Listing(heard);
-    listing.changed = updates.changed;
-    listing.gone = updates.gone;
+    for (const auto& [told, updated] : {std::make_pair(&listing.changed, &updates.changed),
+                                        std::make_pair(&listing.gone, &updates.gone)})
+        if (*updated)
+            *told = [this, update = *updated](std::vector<FileRow> rows) {
+                update(Admitted(std::move(rows)));
+            };
     const bool watch = updates.changed || updates.gone;
     const uint64_t request = m_connection.List(dir, steps.subfolders, listing, watch);
     if (watch)
         m_watched = request;
     if (!heard->Follow(
-            steps.stopped, [&steps](std::vector<FileRow>& rows) { HandByFolder(rows, steps); },
+            steps.stopped,
+            [this, &steps](std::vector<FileRow>& rows) {
+                std::vector<FileRow> admitted = Admitted(std::move(rows));
+                HandByFolder(admitted, steps);
+            },
             [](std::vector<LoggedRevision>&) {})) {
         m_connection.Cancel(request);
         return std::string();
@@ -391,6 +423,8 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
         steps.hand(std::move(named));
     }
     for (const std::string& folder : heard->end.unreadable) {
+        if (!AdmitsFolder(folder))
+            continue;
         FolderRows none;
         none.folder = folder;
         none.unreadable = true;
@@ -405,9 +439,23 @@ void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
 {
     auto heard = std::make_shared<Heard>();
     const uint64_t request = m_connection.ReadLog(dir, steps.subfolders, heard->Listing(heard));
+    // A file refused is one the log cannot show, said once.
+    std::set<std::string> refused;
+    const auto admitted = [this, &steps, &refused](const LoggedRevision& revision) {
+        if (Admits(revision.folder, revision.name))
+            return true;
+        if (refused.insert(revision.Path()).second)
+            steps.unreadableArchive(revision.Path(), std::string());
+        return false;
+    };
     if (!heard->Follow(
             steps.stopped, [](std::vector<FileRow>&) {},
-            [&steps](std::vector<LoggedRevision>& revisions) {
+            [&steps, &admitted](std::vector<LoggedRevision>& revisions) {
+                revisions.erase(std::remove_if(revisions.begin(), revisions.end(),
+                                               [&admitted](const LoggedRevision& revision) {
+                                                   return !admitted(revision);
+                                               }),
+                                revisions.end());
                 steps.hand(std::move(revisions));
             })) {
         m_connection.Cancel(request);
@@ -415,12 +463,65 @@ void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
     for (const std::string& folder : heard->end.unreadable)
-        steps.unreadableFolder(folder);
+        if (AdmitsFolder(folder))
+            steps.unreadableFolder(folder);
     const std::vector<std::string>& archives = heard->end.unreadableArchives;
     for (size_t i = 0; i + 1 < archives.size(); i += 2)
         steps.unreadableArchive(archives[i], archives[i + 1]);
     if (!heard->failure.empty())
         steps.unreadableFolder("");
+}
+
+void RemotePlace::WhenRefusing(std::function<void(const std::string&)> refused)
+{
+    const std::lock_guard<std::mutex> lock(m_refusing);
+    m_refused = std::move(refused);
+}
+
+std::string RemotePlace::Where() const
+{
+    return HostText(m_address.host);
+}
+
+// A place that sends nothing but names to refuse is told of a while, not
+// row by row without end.
+void RemotePlace::Refuse(const std::string& sentence)
+{
+    std::function<void(const std::string&)> refused;
+    {
+        const std::lock_guard<std::mutex> lock(m_refusing);
+        if (m_refusals < MaxToldRefusals)
+            refused = m_refused;
+        ++m_refusals;
+    }
+    if (refused)
+        refused(sentence);
+}
+
+bool RemotePlace::AdmitsFolder(const std::string& folder)
+{
+    if (IsPlainFolder(folder))
+        return true;
+    Refuse(RefusedFolder(Where(), folder));
+    return false;
+}
+
+bool RemotePlace::Admits(const std::string& folder, const std::string& name)
+{
+    if (!AdmitsFolder(folder))
+        return false;
+    if (IsPlainName(name))
+        return true;
+    Refuse(RefusedFileName(Where(), name));
+    return false;
+}
+
+std::vector<FileRow> RemotePlace::Admitted(std::vector<FileRow> rows)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](const FileRow& row) { return !Admits(row.folder, row.name); }),
+               rows.end());
+    return rows;
 }
 
 std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)
@@ -456,5 +557,8 @@ bool RemotePlace::Ask(const Message& request, Message& answer, std::string& why)
     heard->came.wait(lock, [&heard] { return heard->over; });
     answer = std::move(heard->message);
     why = heard->why;
+    answer.problems = SaidBy(Where(), answer.problems);
+    if (request.kind == MessageKind::Archive && !answer.read)
+        answer.archive = PlaceSays(Where(), answer.archive);
     return heard->answered;
 }

@@ -1,0 +1,264 @@
+// Tests of the main window against a server that is compromised: the
+// agent that the real ssh starts there, through a real sshd, is a stand-in
+// that sends what such a server could (tests/support/hostile_names_agent).
+// Names that would lead out of a folder are refused and said; nothing the
+// window writes for the place lands outside the folder the user chose or
+// the program's temporary folder.
+
+#include "FrameTest.h"
+#include "KestrowAnnotations.h"
+#include "KestrowLog.h"
+#include "KestrowTags.h"
+#include "Modal.h"
+#include "RecordingTools.h"
+#include "SshServer.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string Marker = "# the user's own settings\n";
+
+class HostileAgentTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        MakeDirectory(Path("here"));
+        MakeDirectory(Path("served"));
+        MakeDirectory(Path("agent"));
+        m_export = m_home + "/v1/v2/export";
+        MakeDirectory(m_export);
+        for (const std::string& marker : Markers())
+            WriteFile(marker, Marker);
+        m_server = std::make_unique<SshServer>(Path("sshd"), Path("agent"));
+    }
+
+    void TearDown() override
+    {
+        Flush();
+        DestroyTopLevelWindows();
+        Flush();
+        m_server.reset();
+        FrameTest::TearDown();
+    }
+
+    // Where a name from the agent could lead: the home and the export
+    // folder's parents, the test's folder.
+    std::vector<std::string> Markers() const
+    {
+        return {m_home + "/.bashrc", m_home + "/v1/.bashrc", m_home + "/v1/v2/.bashrc",
+                m_home + "/b", Path(".bashrc")};
+    }
+
+    // Every file below the home and the test's folder, with its bytes, but
+    // for those of the export folder, the temporary folder, the test's own
+    // programs and servers, and what GTK keeps of its choosers (the recent
+    // files, its settings' cache).
+    std::map<std::string, std::string> FilesOutside() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root)) {
+            const std::string path = entry.path().string();
+            bool ours = false;
+            for (const std::string& folder :
+                 {m_export, m_temp, Path("sshd"), Path("agent"), Path("comparer"),
+                  m_home + "/.cache", m_home + "/.local"})
+                ours = ours || path.rfind(folder + "/", 0) == 0;
+            if (!ours && !entry.is_directory())
+                files[path] = entry.is_regular_file() ? ReadFile(path) : "(not a file)";
+        }
+        return files;
+    }
+
+    // Opens the agent's listing, in the mode given, of a tree.
+    void OpenWithAgent(const std::string& mode)
+    {
+        ASSERT_TRUE(m_server->Started()) << m_server->Problem();
+        const std::string script = Path("agent/kestrow-cli");
+        WriteFile(script, "#!/bin/sh\nexec '" KESTROW_HOSTILE_AGENT "' " + mode + " \"$@\"\n");
+        chmod(script.c_str(), 0755);
+        App().m_settings.sshCommand = wxString::FromUTF8(m_server->SshCommand());
+        App().m_settings.subfolders = true;
+        OpenOn(Path("here"));
+        EnterPath(wxString::FromUTF8("kestrow-test:" + Path("served")));
+        ASSERT_TRUE(Eventually([this] { return !W().Opening() && !W().Scanning(); }, 30000));
+    }
+
+    // The rows as the list shows them, "folder|name".
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (long row = 0; row < static_cast<long>(W().RowCount()); ++row)
+            rows.push_back(Cell(row, FileListModel::ColumnFolder) + "|" +
+                           Cell(row, FileListModel::ColumnName));
+        return rows;
+    }
+
+    // The refusals the line below the list says, a line each.
+    std::vector<std::string> Refusals()
+    {
+        std::vector<std::string> said;
+        std::istringstream lines(W().PlaceLine()->GetToolTipText().utf8_string());
+        for (std::string line; std::getline(lines, line);)
+            said.push_back(line);
+        return said;
+    }
+
+    // Exports REL_1 into the export folder; after the folder chooser, the
+    // messages expected come.
+    void ExportRel1(const std::vector<wxModalExpectation*>& messages = {})
+    {
+        TestModalHook hook;
+        ExpectDirectoryChoice choose(wxString::FromUTF8(m_export),
+                                     wxString::FromUTF8(Path("served")));
+        hook.AddExpectation(choose);
+        for (wxModalExpectation* message : messages)
+            hook.AddExpectation(*message);
+        WhenShown<KestrowTags>([](KestrowTags& dialog) {
+            TagsAccess controls(&dialog);
+            controls.Choice()->SetSelection(controls.Choice()->FindString("REL_1"));
+            wxCommandEvent choice(wxEVT_CHOICE, controls.Choice()->GetId());
+            choice.SetEventObject(controls.Choice());
+            controls.Choice()->ProcessWindowEvent(choice);
+            Press(controls.Export());
+        });
+        Click(W().Tags());
+        hook.CheckUnmetExpectations();
+    }
+
+    // The files of the export folder, by their paths below it.
+    std::map<std::string, std::string> Exported() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_export))
+            if (!entry.is_directory())
+                files[entry.path().lexically_relative(m_export).string()] =
+                    entry.is_regular_file() ? ReadFile(entry.path()) : "(not a file)";
+        return files;
+    }
+
+    std::string m_export;
+    std::unique_ptr<SshServer> m_server;
+};
+
+} // namespace
+
+// Every name that is no plain name, and every folder that leads out of the
+// listed one, is refused and said below the list, its row not shown; the
+// export, a comparison, the annotations and the log of the files that are
+// shown write only below the export folder and the temporary folder, and
+// the window goes on.
+TEST_F(HostileAgentTest, NamesThatLeadOutAreRefusedAndNothingIsWrittenOutside)
+{
+    const std::string sent = "kestrow-test sent a file name Kestrow will not use: ";
+    const std::string folder = "kestrow-test sent a folder name Kestrow will not use: ";
+    const struct
+    {
+        const char* mode;
+        std::vector<std::string> refusals;
+    } cases[] = {
+        {"names",
+         {sent + "'../../.bashrc'", sent + "'/abs/path'", sent + "'a/../../b'",
+          sent + "'sub/x.txt'", sent + "'nul\\x00byte'", sent + "''", sent + "'.'", sent + "'..'"}},
+        {"folders",
+         {folder + "'../..'", folder + "'/etc'", folder + "'a/../../b'", folder + "'sub/'",
+          folder + "'sub//z'", folder + "'..'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const RecordingComparer comparer(Path(std::string("comparer/") + c.mode));
+        const std::map<std::string, std::string> before = FilesOutside();
+        OpenWithAgent(c.mode);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"|good.txt", "sub|deep.txt"}));
+        ASSERT_TRUE(Eventually([&] { return Refusals().size() == c.refusals.size(); }))
+            << ::testing::PrintToString(Refusals());
+        EXPECT_EQ(Refusals(), c.refusals);
+        EXPECT_TRUE(W().PlaceLine()->IsShown());
+        EXPECT_EQ(W().PlaceLine()->GetLabel().utf8_string(),
+                  c.refusals[0] + " (and " + std::to_string(c.refusals.size() - 1) + " more)");
+
+        ExportRel1();
+        EXPECT_EQ(Exported(),
+                  (std::map<std::string, std::string>{{"good.txt", "agent's text\n"},
+                                                      {"sub/deep.txt", "agent's text\n"}}));
+
+        App().m_settings.diffTool = wxString::FromUTF8(comparer.Path());
+        SelectOnly({"good.txt"});
+        TestModalHook noMessages;
+        Click(W().Compare());
+        size_t annotated = 0;
+        WhenShown<KestrowAnnotations>([&annotated](KestrowAnnotations& dialog) {
+            AnnotationsAccess window(&dialog);
+            annotated =
+                static_cast<wxDataViewVirtualListModel*>(window.List()->GetModel())->GetCount();
+            Press(window.Close());
+        });
+        wxCommandEvent annotate(wxEVT_MENU, ID_ANNOTATE);
+        W().f->ProcessWindowEvent(annotate);
+        std::vector<std::vector<std::string>> sets;
+        WhenShown<KestrowLog>([&sets](KestrowLog& dialog) {
+            LogWindowAccess window(&dialog);
+            EXPECT_TRUE(Eventually([&dialog] { return !dialog.Reading(); }, 30000));
+            sets = LogWindowAccess::Rows(window.Sets());
+            Press(window.Close());
+        });
+        Click(W().Log());
+        noMessages.CheckUnmetExpectations();
+
+        const std::vector<RecordedRun> runs = comparer.Runs();
+        ASSERT_EQ(runs.size(), 1u);
+        for (size_t copy : {1, 2})
+            EXPECT_EQ(runs[0].at(copy).rfind(m_temp + "/", 0), 0u) << runs[0].at(copy);
+        EXPECT_EQ(annotated, 1u);
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(sets[0][3], "2") << "the files shown, and no other";
+        EXPECT_EQ(FilesOutside(), before);
+        for (const std::string& marker : Markers())
+            EXPECT_EQ(ReadFile(marker), Marker) << marker;
+        EXPECT_TRUE(W().f->IsShown());
+        W().f->Destroy();
+        Flush();
+        std::filesystem::remove_all(m_export);
+        MakeDirectory(m_export);
+    }
+}
+
+// A name sent twice in one folder is shown once, and the second is said.
+TEST_F(HostileAgentTest, ANameSentTwiceIsShownOnce)
+{
+    OpenWithAgent("twice");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"|good.txt", "sub|deep.txt"}));
+    EXPECT_EQ(Refusals(),
+              (std::vector<std::string>{
+                  "kestrow-test sent the file 'good.txt' twice; Kestrow shows it once",
+                  "kestrow-test sent the file 'sub/deep.txt' twice; Kestrow shows it once"}));
+}
+
+// Even a plain name cannot lead out through a link that stands in the
+// export folder: the link is not followed, the file below it is refused in
+// the system's words, and what the link points to stays as it was.
+TEST_F(HostileAgentTest, ALinkInTheExportFolderIsNotFollowed)
+{
+    MakeDirectory(m_home + "/elsewhere");
+    std::filesystem::create_directory_symlink(m_home + "/elsewhere", m_export + "/sub");
+    std::filesystem::create_symlink(m_home + "/.bashrc", m_export + "/good.txt");
+    OpenWithAgent("names");
+    ExpectMessage overwrite("One or more files already exists in the output directory.\nContinue "
+                            "(and overwrite these files)?.",
+                            wxID_YES);
+    ExpectRefusal refused({wxString::FromUTF8(m_export + "/sub/deep.txt: Not a directory")});
+    ExportRel1({&overwrite, &refused});
+
+    EXPECT_TRUE(std::filesystem::is_empty(m_home + "/elsewhere"));
+    EXPECT_EQ(ReadFile(m_home + "/.bashrc"), Marker);
+    struct stat st;
+    ASSERT_EQ(lstat((m_export + "/good.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself was replaced";
+    EXPECT_EQ(ReadFile(m_export + "/good.txt"), "agent's text\n");
+}
