@@ -2,6 +2,7 @@
 // descriptor: whatever the name and whatever links stand in the folder,
 // nothing is written outside it.
 
+#include "FileWork.h"
 #include "PlaceNames.h"
 #include "TestEnvironment.h"
 #include "WritingFolder.h"
@@ -191,4 +192,33 @@ TEST(WritingFolderPathTest, AChosenFileIsItsFolderAndItsName)
     EXPECT_EQ(FolderOfPath("/changes.patch"), "/");
     EXPECT_EQ(FolderOfPath("changes.patch"), ".");
     EXPECT_EQ(NameOfPath("changes.patch"), "changes.patch");
+}
+
+// The copies of a comparison read elsewhere stay in their folder of the
+// temporary folder: a file or a revision named so that its copy would lead
+// out is refused, and its folder goes.
+TEST_F(WritingFolderTest, ComparisonCopiesStayInTheirFolder)
+{
+    const ComparedPair pair{{"older\n", "a"}, {"newer\n", "a"}};
+    const struct
+    {
+        const char* name;
+        const char* newer;
+    } cases[] = {{"../../../.bashrc", "1.2"}, {"notes", "../../../.bashrc"}, {"notes", "/tmp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.newer);
+        const Comparison comparison =
+            CompareCopies(ToolSettings(), {wxString::FromUTF8(m_dir), c.name}, pair, c.newer);
+        EXPECT_FALSE(comparison.builtIn);
+        EXPECT_EQ(comparison.problems.Lines(),
+                  wxArrayString(1, "The copies to compare could not be written in " +
+                                       comparison.copyFolder + "."));
+        EXPECT_FALSE(PathExists(comparison.copyFolder.utf8_string()));
+        ExpectMarkersKept();
+    }
+    const Comparison kept =
+        CompareCopies(ToolSettings(), {wxString::FromUTF8(m_dir), "notes"}, pair, "1.2");
+    ASSERT_TRUE(kept.builtIn);
+    EXPECT_EQ(ReadFile(kept.newerFile.utf8_string()), "newer\n");
+    EXPECT_EQ(kept.newerFile, kept.copyFolder + "/1.2/notes");
 }
