@@ -18,7 +18,8 @@ const size_t MaxRecentDirsSaved = 40;
 // The number of choices of the list's filter, and of columns to sort by.
 const long FileFilterChoices = 6;
 const long SortableColumns = 7;
-// The widest history graph kept, in pixels: wider is taken for a mistake.
+// The widest history graph and comparison file list kept, in pixels: wider
+// is taken for a mistake.
 const long MaxGraphWidth = 4000;
 
 // A number from first to choices - 1 stored under key of the settings;
@@ -103,6 +104,8 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     m_settings.sortColumn = ReadChoice(*m_config, "SortColumn", -1, SortableColumns);
     m_settings.sortAscending = m_config->ReadBool(Settings, "SortAscending", true);
     m_settings.historyGraphWidth = ReadChoice(*m_config, "HistoryGraph", 0, MaxGraphWidth + 1);
+    m_settings.comparisonFilesWidth =
+        ReadChoice(*m_config, "ComparisonFiles", 0, MaxGraphWidth + 1);
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_settings.rcsDir = "/usr/bin";
@@ -154,6 +157,7 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
     config.SetLong(Settings, "SortColumn", m_settings.sortColumn);
     config.SetLong(Settings, "SortAscending", m_settings.sortAscending ? 1 : 0);
     config.SetLong(Settings, "HistoryGraph", m_settings.historyGraphWidth);
+    config.SetLong(Settings, "ComparisonFiles", m_settings.comparisonFilesWidth);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one

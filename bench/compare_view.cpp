@@ -118,7 +118,7 @@ double ClickToShown(const FileTarget& file)
     const double seconds = Seconds([&] {
         const Comparison comparison = CompareWithHead(theApp->m_settings.Tools(), file);
         OpenComparison(nullptr, file, comparison, "1.1", "working file",
-                       theApp->m_settings.diffOrder);
+                       theApp->m_settings.diffOrder, wxString());
         KestrowComparisonWindow* window = OpenWindow();
         if (!window)
             Fail("the comparison window did not open");

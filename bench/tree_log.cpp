@@ -197,7 +197,8 @@ WindowRun OpenWindow(const fs::path& tree, bool setsToCome = true)
     WindowRun run;
     wxGUIEventLoop& loop = *static_cast<wxGUIEventLoop*>(wxEventLoopBase::GetActive());
     KestrowLog window(nullptr, wxString::FromUTF8(tree.string()), true,
-                      std::make_shared<LocalWork>(theApp->m_settings.Tools()));
+                      std::make_shared<LocalWork>(theApp->m_settings.Tools()),
+                      theApp->m_settings.comparisonFilesWidth);
     Clock::time_point lastTick = Clock::now();
     wxTimer ticker;
     ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {

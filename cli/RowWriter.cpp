@@ -118,8 +118,8 @@ void RowWriter::WritePlain(std::string_view path, const FileRow& row)
     Pad(row.head.empty() ? none : row.head, m_revisionWidth);
     Pad(row.lockHolder.empty() ? none : LockText(row), m_lockWidth);
     m_buffer.append(path);
-    if (row.unreadable)
-        m_buffer.append("  (").append(FailureReason(row).utf8_str()).append(")");
+    if (const wxString reason = StatusReason(row); !reason.empty())
+        m_buffer.append("  (").append(reason.utf8_str()).append(")");
     m_buffer += '\n';
 }
 
@@ -148,6 +148,6 @@ void RowWriter::WriteJson(std::string_view path, const FileRow& row)
     m_buffer += ",\"lock_revision\":";
     AppendJsonOrNull(m_buffer, row.lockHolder.empty() ? std::string() : row.lockRevision);
     m_buffer += ",\"reason\":";
-    AppendJsonOrNull(m_buffer, std::string(FailureReason(row, false).utf8_str()));
+    AppendJsonOrNull(m_buffer, std::string(StatusReason(row, false).utf8_str()));
     m_buffer += "}\n";
 }

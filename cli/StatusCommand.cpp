@@ -157,17 +157,18 @@ wxString StatusUsage()
              "Lists the files of each PATH (a folder, or a file; the current folder when\n"
              "none is given) with their state, revision and lock holder.\n"
              "\n"
-             "  -r, --recursive  every file in the folders below too\n"
-             "      --json       a JSON object per file, in English\n"
-             "  -z               tab-separated fields, each file ended by a NUL byte, in English\n"
-             "      --changed    only locally changed, updated and missing files\n"
-             "      --locked     only files locked by anyone\n"
-             "      --mine       only files locked by you\n"
-             "      --others     only files locked by someone else\n"
+             "  -r, --recursive    every file in the folders below too\n"
+             "      --json         a JSON object per file, in English\n"
+             "  -z                 tab-separated fields, each file ended by a NUL byte,\n"
+             "                     in English\n"
+             "      --changed      only locally changed, updated and missing files\n"
+             "      --locked       only files locked by anyone\n"
+             "      --mine         only files locked by you\n"
+             "      --others       only files locked by someone else\n"
              "      --unversioned  only files without an archive\n"
-             "      --versioned  only files with an archive\n"
-             "      --exit-code  exit with 1 when a file is listed, 0 when none is\n"
-             "  -h, --help       show this help and exit\n");
+             "      --versioned    only files with an archive\n"
+             "      --exit-code    exit with 1 when a file is listed, 0 when none is\n"
+             "  -h, --help         show this help and exit\n");
 }
 
 std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)

@@ -29,14 +29,19 @@ AllowedCommands CommandsFor(uint32_t status)
     const bool versioned = !(status & STATUS_NOT_VERSIONED);
     const bool mine = status & STATUS_LOCKED_BY_CURRENT_USER;
     const bool edited = versioned && (status & STATUS_WRITABLE) && !mine;
-    commands.compare = status & STATUS_LOCALLY_CHANGED;
+    // A file that differs without the user's lock is compared too, so that
+    // an edit made without a lock can be seen before it is locked.
+    commands.compare = status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER);
     commands.history = versioned;
     commands.removeLockFile = status & STATUS_ARCHIVE_BUSY;
     if (commands.removeLockFile)
         return commands;
     commands.checkIn = !versioned || mine || edited;
     commands.checkOut = versioned && !mine;
-    commands.lock = edited && !HeadLockedBySomeoneElse(status);
+    // Also for a read-only file that differs (root writes one without a
+    // lock): the lock keeps the edit, to be checked in.
+    commands.lock = versioned && !mine && !HeadLockedBySomeoneElse(status) &&
+                    (edited || (status & STATUS_UPDATED_ON_SERVER));
     commands.revert =
         versioned &&
         (mine || edited ||

@@ -26,9 +26,9 @@ struct AllowedCommands
 {
     bool checkIn = false;        // new, locked by the user, or edited without the lock
     bool checkOut = false;       // versioned and not locked by the user
-    bool compare = false;        // changed while locked by the user
+    bool compare = false;        // differs from the revision co checks out
     bool history = false;        // versioned
-    bool lock = false;           // edited without a check-out: writable, nobody's lock
+    bool lock = false; // edited without a check-out (writable, or differs), nobody's lock
     bool revert = false;         // locked by the user, writable, changed or missing
     bool breakLock = false;      // locked by someone else only
     bool removeLockFile = false; // the archive busy

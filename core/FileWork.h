@@ -79,6 +79,10 @@ public:
     explicit FileWork(ToolSettings tools) : m_tools(std::move(tools)) {}
     virtual ~FileWork() = default;
 
+    // The place as the titles of the windows on its files name it: "" for
+    // this machine's own files.
+    virtual wxString PlaceName() const { return wxString(); }
+
     const ToolSettings& Tools() const { return m_tools; }
 
     // Carries the order out; what the tools said.

@@ -79,6 +79,17 @@ uint32_t RowFlags(const FileRow& row, int64_t now)
     return flags;
 }
 
+// Only a working file that differs without the user's lock is looked for
+// among the older revisions: that costs the whole archive.
+std::string HeldRevision(const std::string& working, const char* archive, uint32_t status)
+{
+    if (!(status & STATUS_UPDATED_ON_SERVER))
+        return std::string();
+    char revision[ARCHIVE_HEAD_SIZE];
+    ReadHeldRevision(working.c_str(), archive, revision, sizeof revision);
+    return revision;
+}
+
 } // namespace
 
 int64_t LockFileSince(const std::string& archivePath)
@@ -218,6 +229,7 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
     const bool headLocked = header.lockHolder[0] != '\0';
     row.lockHolder = headLocked ? header.lockHolder : header.otherLockHolder;
     row.lockRevision = headLocked ? header.head : header.otherLockRevision;
+    row.heldRevision = HeldRevision(working, archive, row.status);
     for (size_t i = 0; tags && i < header.symbolCount; ++i)
         tags->push_back(header.symbols[i].name);
 }

@@ -58,6 +58,10 @@ struct FileRow
     bool unreadable = false;   // the archive could not be read ("failure")
     int problem = 0;           // why not: an ARCHIVE_PROBLEM_* code
     int problemErrno = 0;      // and the system's reason, where it has one
+    // Of a working file that differs from the revision co checks out
+    // without the user's lock: the older revision whose text it holds, ""
+    // when it holds none (it was changed without a lock).
+    std::string heldRevision;
     // The status of the last reading that succeeded (0 before any), which
     // an unreadable row keeps showing in its colour.
     uint32_t lastReadStatus = 0;

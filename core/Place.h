@@ -55,8 +55,8 @@ public:
     // cannot, the rows are what the listing and its updates gave.
     virtual bool ReadsHere() const = 0;
 
-    // Whether the place's files are worked on as root (through sudo),
-    // which the window says plainly.
+    // Whether the place's files are worked on as root (through sudo, or
+    // logged in as root elsewhere), which the window says plainly.
     virtual bool AsRoot() const = 0;
 
     // lost is called once, on a thread of the place's own, when the place

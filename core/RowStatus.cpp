@@ -49,12 +49,8 @@ wxString SystemReason(int error, bool translated)
                           : wxString::FromUTF8(std::strerror(error));
 }
 
-} // namespace
-
 wxString FailureReason(const FileRow& row, bool translated)
 {
-    if (!row.unreadable)
-        return wxString();
     const wxString revision = wxString::FromUTF8(row.head.c_str());
     switch (row.problem) {
     case ARCHIVE_PROBLEM_CANNOT_OPEN:
@@ -96,6 +92,28 @@ wxString FailureReason(const FileRow& row, bool translated)
                               translated),
                          revision);
     }
+}
+
+// "Updated on server" reads as if someone had checked in a newer revision;
+// more often the file was edited without a lock, as root may.
+wxString UpdateReason(const FileRow& row, bool translated)
+{
+    if (row.heldRevision.empty())
+        return Said(wxTRANSLATE("changed without a lock"), translated);
+    return wxString::Format(
+        Said(wxTRANSLATE("newer revision %s checked in; your file is %s"), translated),
+        wxString::FromUTF8(row.head.c_str()), wxString::FromUTF8(row.heldRevision.c_str()));
+}
+
+} // namespace
+
+wxString StatusReason(const FileRow& row, bool translated)
+{
+    if (row.unreadable)
+        return FailureReason(row, translated);
+    if (row.status & STATUS_UPDATED_ON_SERVER)
+        return UpdateReason(row, translated);
+    return wxString();
 }
 
 std::string LockText(const FileRow& row)

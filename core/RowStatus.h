@@ -13,9 +13,13 @@
 // cannot be read).
 const char* StatusWord(const FileRow& row);
 
-// Why a row's archive could not be read ("not an RCS archive", "permission
-// denied", ...), translated or in English; empty for a row that was read.
-wxString FailureReason(const FileRow& row, bool translated = true);
+// What a row's status word alone does not tell, translated or in English:
+// why its archive could not be read ("not an RCS archive", "permission
+// denied", ...), or, for "Updated on server", whether a newer revision
+// was checked in over the one the file holds ("newer revision 1.5 checked
+// in; your file is 1.4") or the file was changed without a lock; empty
+// for any other row.
+wxString StatusReason(const FileRow& row, bool translated = true);
 
 // Who holds the row's lock, as the Lock column names it: the holder, and
 // when the lock is not on the revision shown, that revision ("alice

@@ -33,6 +33,9 @@ struct UserSettings
     bool sortAscending = true;
     // The width of the history's revision graph; 0: the window's own.
     int historyGraphWidth = 0;
+    // The width the user dragged the comparison window's file list to; 0:
+    // fitted to its names.
+    int comparisonFilesWidth = 0;
     wxArrayString recentDirs; // most recent first
     // Where the program itself is; not stored.
     wxString programDir;

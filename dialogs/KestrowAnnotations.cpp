@@ -4,10 +4,11 @@
 
 #include "ColumnFitter.h"
 #include "Comparisons.h"
+#include "DialogParts.h"
 #include "KestrowComparisonWindow.h"
 #include "Messages.h"
-#include "TemporaryFiles.h"
 #include "RcsNames.h"
+#include "TemporaryFiles.h"
 #include "TextBytes.h"
 
 #include <wx/settings.h>
@@ -17,7 +18,9 @@
 KestrowAnnotations::KestrowAnnotations(wxWindow* parent, const FileTarget& file,
                                        const wxString& revision, std::shared_ptr<FileWork> work)
     : Annotations(parent), m_file(file), m_revision(revision), m_work(std::move(work))
-{}
+{
+    SetTitle(TitleAt(GetTitle(), m_work->PlaceName()));
+}
 
 int KestrowAnnotations::ShowModal()
 {
@@ -141,7 +144,7 @@ void KestrowAnnotations::OnChanges(wxCommandEvent&)
     const Comparison comparison = m_work->CompareRevisions(m_file, note->predecessor, revision);
     ReportProblems(this, comparison.problems);
     OpenComparison(this, m_file, comparison, note->predecessor, revision,
-                   m_work->Tools().diffOrder);
+                   m_work->Tools().diffOrder, m_work->PlaceName());
 }
 
 void KestrowAnnotations::OnClose(wxCommandEvent&)

@@ -3,6 +3,7 @@
 
 #include "KestrowComparisonWindow.h"
 
+#include "ColumnFitter.h"
 #include "Comparisons.h"
 #include "DialogParts.h"
 #include "Messages.h"
@@ -25,6 +26,11 @@ const wchar_t ParagraphSeparator = 0x2029;
 const char* const NoLineEnd = wxTRANSLATE("[no line end]");
 // The count of a file whose texts are still being read.
 const wchar_t* const NotYetRead = L"\u2026";
+// The file list takes at most this share of the window's width unless the
+// user drags it wider.
+const int MostOfWidthForFiles = 3;
+// The widest count the list makes room for before the user widens it.
+const char* const WidestCountFitted = "99999";
 
 // The tints of the panes, drawn from the view's own background so that a
 // dark theme stays dark.
@@ -163,8 +169,9 @@ wxWindow* TopWindowOf(wxWindow* window)
 
 KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
                                                  std::vector<ComparedFileNames> files,
-                                                 bool olderOnLeft)
+                                                 bool olderOnLeft, int* filesWidth)
     : ComparisonWindow(parent), m_directory(directory), m_olderOnLeft(olderOnLeft),
+      m_filesWidth(filesWidth),
       m_reading(
           {[this](std::vector<ReadPair>& pairs) { TakePairs(pairs); }, [this] { ReadingEnded(); }})
 {
@@ -180,7 +187,6 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
             row.push_back(wxString(NotYetRead));
             m_listFiles->AppendItem(row);
         }
-        m_listFiles->Show();
     }
 }
 
@@ -189,7 +195,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
                                                  ComparedSide newer, bool binaryArchive,
                                                  bool olderOnLeft)
     : KestrowComparisonWindow(parent, directory, {{fileName, older.label, newer.label}},
-                              olderOnLeft)
+                              olderOnLeft, nullptr)
 {
     TakeTexts(m_files[0], {{std::move(older.bytes), std::move(older.patchHeader)},
                            {std::move(newer.bytes), std::move(newer.patchHeader)},
@@ -201,8 +207,8 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
 
 KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
                                                  std::vector<ComparedFileNames> files, size_t first,
-                                                 PairReader read, bool olderOnLeft)
-    : KestrowComparisonWindow(parent, directory, std::move(files), olderOnLeft)
+                                                 PairReader read, bool olderOnLeft, int& filesWidth)
+    : KestrowComparisonWindow(parent, directory, std::move(files), olderOnLeft, &filesWidth)
 {
     m_shown = std::min(first, m_files.size() - 1);
     const size_t count = m_files.size();
@@ -217,6 +223,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
     });
     ShowFile(m_shown);
     SetSize(FromDIP(wxSize(1200, 700)));
+    PlaceFileList();
     Layout();
     m_textLeft->SetFocus();
 }
@@ -224,6 +231,50 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
 KestrowComparisonWindow::~KestrowComparisonWindow()
 {
     m_reading.Stop();
+}
+
+// The names are cut only where a third of the window cannot hold them; the
+// counts' column holds each word a count can be.
+int KestrowComparisonWindow::FittedFileListWidth()
+{
+    ColumnFitter fitter(m_listFiles);
+    const int names = std::max(fitter.Heading(m_listFiles->GetColumn(0)->GetTitle()),
+                               fitter.WidestCell(m_files.size(), [this](size_t file) {
+                                   return m_files[file].names.name;
+                               }));
+    int counts = fitter.Heading(m_listFiles->GetColumn(1)->GetTitle());
+    for (const wxString& count :
+         {_("not read"), _("identical"), _("binary"), wxString(WidestCountFitted)})
+        counts = std::max(counts, fitter.Cell(count));
+    m_listFiles->GetColumn(0)->SetWidth(names);
+    m_listFiles->GetColumn(1)->SetWidth(counts);
+    const int frame = m_listFiles->GetSize().x - m_listFiles->GetClientSize().x;
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listFiles);
+    const int needed = names + counts + std::max(frame, 0) + std::max(scrollBar, 0);
+    return std::min(needed, GetClientSize().x / MostOfWidthForFiles);
+}
+
+// The width the user dragged the list to stands; until then the list is
+// fitted again as the window changes size.
+void KestrowComparisonWindow::PlaceFileList()
+{
+    if (!Several())
+        return;
+    ShowFileList(*m_filesWidth > 0 ? *m_filesWidth : FittedFileListWidth());
+}
+
+void KestrowComparisonWindow::OnResized(wxSizeEvent& event)
+{
+    event.Skip();
+    if (Several() && *m_filesWidth == 0)
+        CallAfter([this] { PlaceFileList(); });
+}
+
+void KestrowComparisonWindow::OnFileListDragged(wxSplitterEvent& event)
+{
+    event.Skip();
+    if (Several())
+        *m_filesWidth = event.GetSashPosition();
 }
 
 void KestrowComparisonWindow::TakePairs(std::vector<ReadPair>& pairs)
@@ -299,8 +350,7 @@ void KestrowComparisonWindow::ShowFile(size_t index)
 {
     m_shown = index;
     const ShownFile& file = Shown();
-    SetTitle(wxString::Format(_("%s: %s and %s"), file.names.name, file.names.olderLabel,
-                              file.names.newerLabel));
+    ShowTitle();
     const wxString& left = m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel;
     const wxString& right = m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel;
     m_staticLeft->SetLabel(left);
@@ -536,8 +586,23 @@ void KestrowComparisonWindow::OnClose(wxCommandEvent&)
     Close();
 }
 
+void KestrowComparisonWindow::NamePlace(const wxString& place)
+{
+    m_place = place;
+    ShowTitle();
+}
+
+void KestrowComparisonWindow::ShowTitle()
+{
+    const ComparedFileNames& names = Shown().names;
+    SetTitle(TitleAt(
+        wxString::Format(_("%s: %s and %s"), names.name, names.olderLabel, names.newerLabel),
+        m_place));
+}
+
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
-                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft)
+                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft,
+                    const wxString& place)
 {
     if (comparison.programMissing)
         ReportComparisonFailure(parent);
@@ -551,15 +616,18 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
             ShowMessage(parent, _("The files to compare could not be read."));
         return;
     }
-    (new KestrowComparisonWindow(TopWindowOf(parent), file.directory, file.name,
-                                 {olderLabel, std::move(older.bytes), older.patchHeader},
-                                 {newerLabel, std::move(newer.bytes), newer.patchHeader},
-                                 comparison.binaryArchive, olderOnLeft))
-        ->Show();
+    auto* window = new KestrowComparisonWindow(
+        TopWindowOf(parent), file.directory, file.name,
+        {olderLabel, std::move(older.bytes), older.patchHeader},
+        {newerLabel, std::move(newer.bytes), newer.patchHeader}, comparison.binaryArchive,
+        olderOnLeft);
+    window->NamePlace(place);
+    window->Show();
 }
 
 void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxString& directory,
-                     std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft)
+                     std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft,
+                     int& filesWidth)
 {
     std::vector<ComparedFileNames> names;
     for (const ComparisonRequest& request : requests)
@@ -570,7 +638,8 @@ void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxS
                                                        ToolProblems& problems) {
         return work->ReadPair(requests[file], pair, problems);
     };
-    (new KestrowComparisonWindow(TopWindowOf(parent), directory, std::move(names), first, read,
-                                 olderOnLeft))
-        ->Show();
+    auto* window = new KestrowComparisonWindow(TopWindowOf(parent), directory, std::move(names),
+                                               first, read, olderOnLeft, filesWidth);
+    window->NamePlace(work->PlaceName());
+    window->Show();
 }

@@ -37,8 +37,9 @@ struct ComparedFileNames
 // comparison program would get it; either way, lines only in the older
 // text are tinted as removed and lines only in the newer one as added.
 // With several files, a list beside the panes shows each with its count
-// of changes; the change navigation goes on from one file's last change
-// to the next file's first. Several windows may be open at once, beside
+// of changes, as wide as its names need (up to a third of the window)
+// until the user drags its sash; the change navigation goes on from one
+// file's last change to the next file's first. Several windows may be open at once, beside
 // the program's dialogs.
 class KestrowComparisonWindow : public ComparisonWindow
 {
@@ -55,14 +56,19 @@ public:
     // Several files, shown from the one at first on, their texts read by
     // read as the window shows (first the one at first), each once; what
     // the tools refused is told once all are read. Closing the window
-    // stops the reading.
+    // stops the reading. filesWidth is the file list's width that the user
+    // chose by dragging its sash (0: none chosen), which the window keeps
+    // there when the user drags it again; it outlives the window.
     KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
                             std::vector<ComparedFileNames> files, size_t first, PairReader read,
-                            bool olderOnLeft);
+                            bool olderOnLeft, int& filesWidth);
     ~KestrowComparisonWindow() override;
 
     // Whether files are still being read.
     bool Reading() const { return m_reading.Running(); }
+
+    // The place of the files, which the title names ("" for this machine).
+    void NamePlace(const wxString& place);
 
 protected:
     void OnPrevious(wxCommandEvent& event) override;
@@ -73,6 +79,8 @@ protected:
     void OnFileSelected(wxDataViewEvent& event) override;
     void OnNextFile(wxCommandEvent& event) override;
     void OnPreviousFile(wxCommandEvent& event) override;
+    void OnFileListDragged(wxSplitterEvent& event) override;
+    void OnResized(wxSizeEvent& event) override;
 
 private:
     enum class FileState
@@ -105,11 +113,15 @@ private:
     };
 
     KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
-                            std::vector<ComparedFileNames> files, bool olderOnLeft);
+                            std::vector<ComparedFileNames> files, bool olderOnLeft,
+                            int* filesWidth);
     void TakePairs(std::vector<ReadPair>& pairs);
     void ReadingEnded();
     void TakeTexts(ShownFile& file, ComparedPair pair);
     void ShowFile(size_t file);
+    void ShowTitle();
+    int FittedFileListWidth();
+    void PlaceFileList();
     void ShowBinaryVerdict();
     void ShowDifferences();
     void ShowPlaceholder(const wxString& text);
@@ -133,10 +145,12 @@ private:
         return m_olderOnLeft ? Shown().newerText : Shown().olderText;
     }
 
+    wxString m_place;
     wxString m_directory;
     std::vector<ShownFile> m_files;
     size_t m_shown = 0;
     bool m_olderOnLeft;
+    int* m_filesWidth; // none for one file, which has no list
     Alignment m_alignment;
     long m_current = -1; // the change of the shown file gone to last
     bool m_selecting = false;
@@ -146,16 +160,20 @@ private:
 
 // Shows what a comparison did: opens the built-in window on its two files
 // (named by the two labels, the older on the left when olderOnLeft), or
-// tells that the comparison program could not be started. What the RCS
-// tools refused is for the caller to tell.
+// tells that the comparison program could not be started. The title names
+// the place of the file (FileWork::PlaceName). What the RCS tools refused
+// is for the caller to tell.
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,
-                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft);
+                    const wxString& olderLabel, const wxString& newerLabel, bool olderOnLeft,
+                    const wxString& place);
 
 // Opens one built-in window on several files, each compared as its
 // request asks (the patches naming each file by its request's patch name,
 // the list by the same name), its texts read by work, showing the one at
-// first first; the patch is offered to be saved in directory.
+// first first; the patch is offered to be saved in directory. The list's
+// width is kept in filesWidth, as KestrowComparisonWindow says.
 void OpenComparisons(wxWindow* parent, std::shared_ptr<FileWork> work, const wxString& directory,
-                     std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft);
+                     std::vector<ComparisonRequest> requests, size_t first, bool olderOnLeft,
+                     int& filesWidth);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "ColumnFitter.h"
 #include "Comparisons.h"
+#include "DialogParts.h"
 #include "FileOperations.h"
 #include "KeptOwnership.h"
 #include "KestrowAnnotations.h"
@@ -32,6 +33,7 @@ KestrowHistory::KestrowHistory(wxWindow* parent, const FileTarget& file,
         if (m_picture)
             m_picture->DrawRow(dc, rect, static_cast<int>(row), selected);
     });
+    SetTitle(TitleAt(GetTitle(), m_work->PlaceName()));
 }
 
 KestrowHistory::~KestrowHistory()
@@ -211,6 +213,9 @@ void KestrowHistory::OnSelection(wxDataViewEvent&)
 void KestrowHistory::SelectionChanged()
 {
     EnableRevisionButtons();
+    const std::vector<size_t> selected = SelectedLogRows();
+    m_textMessage->ChangeValue(selected.size() == 1 ? m_history.log.rows[selected[0]].message
+                                                    : wxString());
 }
 
 // The log row of the revision a revision grew from, or -1 for none.
@@ -249,7 +254,8 @@ void KestrowHistory::OnDiff(wxCommandEvent&)
     const wxString newer = m_history.log.rows[selected[0]].revision;
     const Comparison comparison = m_work->CompareRevisions(m_file, older, newer);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, m_file, comparison, older, newer, m_work->Tools().diffOrder);
+    OpenComparison(this, m_file, comparison, older, newer, m_work->Tools().diffOrder,
+                   m_work->PlaceName());
 }
 
 void KestrowHistory::OnAnnotate(wxCommandEvent&)
@@ -404,7 +410,7 @@ void KestrowHistory::OnMerge(wxCommandEvent&)
                                  pair.older, pair.newer, m_file.name, merged.conflicts));
     const Comparison comparison = m_work->CompareWithHead(m_file);
     OpenComparison(this, m_file, comparison, m_history.log.head, _("working file"),
-                   m_work->Tools().diffOrder);
+                   m_work->Tools().diffOrder, m_work->PlaceName());
     ReportProblems(this, comparison.problems);
 }
 

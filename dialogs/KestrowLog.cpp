@@ -5,6 +5,7 @@
 #include "ChangeSetPatch.h"
 #include "ColumnFitter.h"
 #include "Comparisons.h"
+#include "DialogParts.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
 #include "Messages.h"
@@ -18,9 +19,10 @@
 #include <thread>
 
 KestrowLog::KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
-                       std::shared_ptr<FileWork> work)
+                       std::shared_ptr<FileWork> work, int& comparisonFilesWidth)
     : LogWindow(parent), m_dir(dir), m_subfolders(subfolders), m_work(std::move(work)),
-      m_sets(new ChangeSetListModel), m_files(new SetFilesModel),
+      m_comparisonFilesWidth(comparisonFilesWidth), m_sets(new ChangeSetListModel),
+      m_files(new SetFilesModel),
       m_reading({[this](std::vector<Snapshot>& snapshots) { TakeSnapshots(snapshots); },
                  [this] { ReadingEnded(); }})
 {
@@ -38,7 +40,7 @@ KestrowLog::~KestrowLog()
 
 void KestrowLog::OnInitDialog(wxInitDialogEvent&)
 {
-    SetTitle(wxString::Format(_("Log of %s"), m_dir));
+    SetTitle(TitleAt(wxString::Format(_("Log of %s"), m_dir), m_work->PlaceName()));
     const std::string dir = std::string(ToBytes(m_dir)) + "/";
     const bool subfolders = m_subfolders;
     const std::shared_ptr<FileWork> work = m_work;
@@ -129,7 +131,9 @@ void KestrowLog::FitColumns(wxDataViewCtrl* list, unsigned rows, unsigned stretc
 
 void KestrowLog::ShowFiles()
 {
-    m_files->Show(SelectedSet());
+    const ChangeSet* set = SelectedSet();
+    m_textMessage->ChangeValue(set ? ShownText(set->message) : wxString());
+    m_files->Show(set);
     FitColumns(m_listFiles, m_files->Count(), SetFilesModel::ColumnFrom,
                [this](unsigned row, unsigned column) { return m_files->CellText(row, column); });
     EnableButtons();
@@ -229,7 +233,8 @@ void KestrowLog::OnChanges(wxCommandEvent&)
             requests.push_back({TargetOf(each), each.Path(), FromBytes(each.from.c_str()),
                                 FromBytes(each.revision.c_str())});
         }
-        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder);
+        OpenComparisons(this, m_work, m_dir, std::move(requests), first, m_work->Tools().diffOrder,
+                        m_comparisonFilesWidth);
         return;
     }
     if (!file || file->from.empty())
@@ -238,7 +243,8 @@ void KestrowLog::OnChanges(wxCommandEvent&)
     const Comparison comparison =
         m_work->CompareRevisions(target, file->from, wxString(file->revision));
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, target, comparison, file->from, file->revision, m_work->Tools().diffOrder);
+    OpenComparison(this, target, comparison, file->from, file->revision, m_work->Tools().diffOrder,
+                   m_work->PlaceName());
 }
 
 void KestrowLog::OnSavePatch(wxCommandEvent&)

@@ -22,9 +22,11 @@
 class KestrowLog : public LogWindow
 {
 public:
-    // dir: the listed folder, absolute, without a trailing slash.
+    // dir: the listed folder, absolute, without a trailing slash. The
+    // comparisons of a set keep the width the user gives their file list in
+    // comparisonFilesWidth, which outlives the window.
     KestrowLog(wxWindow* parent, const wxString& dir, bool subfolders,
-               std::shared_ptr<FileWork> work);
+               std::shared_ptr<FileWork> work, int& comparisonFilesWidth);
     ~KestrowLog() override;
 
     // Whether the archives are still being read.
@@ -61,6 +63,7 @@ private:
     const bool m_subfolders;
     const std::shared_ptr<FileWork>
         m_work; // reads the log and its texts, runs the history's commands
+    int& m_comparisonFilesWidth;
     Snapshot m_log;
     bool m_stopped = false;
     bool m_selectedOnce = false;                 // a set was selected, by the window or the user

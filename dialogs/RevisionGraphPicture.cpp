@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 
 #include <wx/dc.h>
+#include <wx/dcscreen.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/window.h>
@@ -20,9 +21,10 @@ const wxColour LineHues[] = {
     wxColour(150, 40, 160), wxColour(0, 130, 140), wxColour(170, 30, 50),
 };
 
-// The longest marks the column is made wide enough for at first; longer
-// ones are cut to the column's width, which the user may widen.
-const size_t LongestMarks = 20;
+// The longest marks the column is made wide enough for at first, in
+// characters (a lock and a checked-out copy of a long user name fit);
+// longer ones are cut to the column's width, which the user may widen.
+const size_t LongestMarks = 48;
 const wxString Ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
 
 // The text cut from its end, with an ellipsis, to fit within room.
@@ -47,10 +49,16 @@ RevisionGraphPicture::RevisionGraphPicture(const RevisionGraph& graph, const wxW
     const int charHeight = window->GetCharHeight();
     m_laneWidth = charHeight;
     m_radius = std::max(3, charHeight / 3);
-    size_t longest = 0;
-    for (size_t row = 0; row < graph.nodes.size(); ++row)
-        longest = std::max(longest, std::min(Marks(static_cast<int>(row)).length(), LongestMarks));
-    m_marksWidth = longest == 0 ? 0 : static_cast<int>(longest + 1) * window->GetCharWidth();
+    m_marksWidth = 0;
+    // Measured in the list's font, as they are drawn: few nodes have marks.
+    wxScreenDC dc;
+    dc.SetFont(m_font);
+    for (size_t row = 0; row < graph.nodes.size(); ++row) {
+        const wxString marks = Marks(static_cast<int>(row)).Left(LongestMarks);
+        if (!marks.empty())
+            m_marksWidth =
+                std::max(m_marksWidth, dc.GetTextExtent(marks).GetWidth() + window->GetCharWidth());
+    }
 }
 
 int RevisionGraphPicture::LanesWidth() const

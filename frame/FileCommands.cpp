@@ -115,11 +115,12 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
     return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
 
-void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids)
+void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids,
+                           int& filesWidth)
 {
     const ToolSettings tools = m_settings.Tools();
     if (ids.size() > 1 && UsesBuiltInComparison(tools)) {
-        CompareInOneWindow(files, ids, tools);
+        CompareInOneWindow(files, ids, tools, filesWidth);
         return;
     }
     if (ids.size() > MaxComparisonsUnasked &&
@@ -133,12 +134,12 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
 // The modified ones of the files, each with its head revision, in one
 // built-in window; the others have nothing to show.
 void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                                      const ToolSettings& tools)
+                                      const ToolSettings& tools, int& filesWidth)
 {
     std::vector<ComparisonRequest> requests;
     for (FileId id : ids) {
         const size_t row = files.PositionOf(id);
-        if (row == WorkingDirectory::npos || !(files.Row(row).status & STATUS_LOCALLY_CHANGED))
+        if (row == WorkingDirectory::npos || !CommandsFor(files.Row(row).status).compare)
             continue;
         const FileRow& facts = files.Row(row);
         const std::string path =
@@ -150,7 +151,8 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
                                "head of the repository."));
         return;
     }
-    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder);
+    OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder,
+                    filesWidth);
 }
 
 void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
@@ -159,15 +161,16 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     if (row == WorkingDirectory::npos)
         return;
     const FileTarget file = files.Target(row);
-    if (!(file.status & STATUS_LOCALLY_CHANGED)) {
+    if (!CommandsFor(file.status).compare) {
         ShowMessage(m_owner,
                     _("No modifications.\nThis file is identical to the head of the repository."));
         return;
     }
     const ToolSettings tools = m_settings.Tools();
-    const Comparison comparison = Work()->CompareWithHead(file);
+    const std::shared_ptr<FileWork> work = Work();
+    const Comparison comparison = work->CompareWithHead(file);
     OpenComparison(m_owner, file, comparison, wxString::FromUTF8(files.Row(row).head),
-                   _("working file"), tools.diffOrder);
+                   _("working file"), tools.diffOrder, work->PlaceName());
     ReportProblems(m_owner, comparison.problems);
 }
 
@@ -182,9 +185,9 @@ std::vector<FileId> FileCommands::History(const WorkingDirectory& files, FileId 
     return dialog.WorkingFileChanged() ? std::vector<FileId>{id} : std::vector<FileId>();
 }
 
-void FileCommands::Log(const WorkingDirectory& files, bool subfolders)
+void FileCommands::Log(const WorkingDirectory& files, bool subfolders, int& filesWidth)
 {
-    KestrowLog log(m_owner, files.Directory(), subfolders, Work());
+    KestrowLog log(m_owner, files.Directory(), subfolders, Work(), filesWidth);
     log.ShowModal();
 }
 

@@ -43,9 +43,10 @@ public:
                                         const std::vector<FileId>& ids);
 
     // Each file compared with its head revision: several in one built-in
-    // window, or one comparison program per file, more than
-    // MaxComparisonsUnasked only when the user wants them all.
-    void Compare(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    // window, whose file list the user may make filesWidth wide, or one
+    // comparison program per file, more than MaxComparisonsUnasked only
+    // when the user wants them all.
+    void Compare(const WorkingDirectory& files, const std::vector<FileId>& ids, int& filesWidth);
     static const size_t MaxComparisonsUnasked = 10;
 
     // The history and the annotations of one file; they only read.
@@ -54,13 +55,14 @@ public:
     // rewrote it.
     std::vector<FileId> History(const WorkingDirectory& files, FileId id, int& graphWidth);
     void Annotate(const WorkingDirectory& files, FileId id);
-    // The change log of the listed folder, with subfolders of its tree.
-    void Log(const WorkingDirectory& files, bool subfolders);
+    // The change log of the listed folder, with subfolders of its tree; its
+    // comparisons keep their file list's width in filesWidth.
+    void Log(const WorkingDirectory& files, bool subfolders, int& filesWidth);
 
 private:
     void CompareOne(const WorkingDirectory& files, FileId id);
     void CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                            const ToolSettings& tools);
+                            const ToolSettings& tools, int& filesWidth);
 
     // A command's own, with the settings as they are now.
     std::shared_ptr<FileWork> Work() const { return m_work(m_settings.Tools()); }

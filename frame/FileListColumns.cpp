@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <set>
 
-namespace {
-
 // How many of the longest names are measured for the name column.
 const size_t MeasuredNames = 20;
+
+// Room the list takes around its columns.
+const int ListFrame = 8;
 
 // Widths of the texts the columns hold. Dates, sizes and revisions are
 // digits with a few separators, so their widths are bounded from the
@@ -53,8 +54,6 @@ private:
     int m_dot = 0;
 };
 
-} // namespace
-
 void FileListColumns::Fit(const WorkingDirectory& files)
 {
     m_measured = 0;
@@ -86,7 +85,20 @@ void FileListColumns::FitGrown(const WorkingDirectory& files)
     m_folderWidth = std::max(m_folderWidth, LongestText(texts.fitter, folders));
     m_nameWidth = std::max(m_nameWidth, LongestText(texts.fitter, names));
     m_measured = files.Count();
+    SetWidths(texts);
+}
 
+void FileListColumns::FitToRoom()
+{
+    ColumnTexts texts(m_list);
+    SetWidths(texts);
+}
+
+// Once the user has sized a column, the widths are the user's.
+void FileListColumns::SetWidths(ColumnTexts& texts)
+{
+    if (m_userSized)
+        return;
     int widths[FileListModel::ColumnCount] = {0};
     widths[FileListModel::ColumnDate] = texts.DateWidth();
     widths[FileListModel::ColumnSize] = texts.SizeWidth();
@@ -115,6 +127,7 @@ void FileListColumns::FitGrown(const WorkingDirectory& files)
         else
             m_othersWidth += shownWidths[model];
     }
+    m_fixedWidth = m_othersWidth;
     if (folder) {
         shownWidths[FileListModel::ColumnFolder] = FolderWidth(
             shownWidths[FileListModel::ColumnFolder], texts.fitter.Cell(wxString()) + m_nameWidth,
@@ -147,9 +160,25 @@ int FileListColumns::FolderWidth(int needed, int nameNeeded, int heading) const
 
 void FileListColumns::FitName()
 {
+    if (m_userSized)
+        return;
     wxDataViewColumn* name = m_list->GetColumn(0); // the name comes first
     name->SetWidth(ColumnFitter::Stretching(m_list->GetClientSize().GetWidth(), m_othersWidth,
                                             ColumnFitter(m_list).Heading(name->GetTitle())));
+}
+
+int FileListColumns::LeastListWidth() const
+{
+    ColumnFitter fitter(m_list);
+    int headings = 0;
+    for (unsigned column = 0; column < m_list->GetColumnCount(); ++column) {
+        const wxDataViewColumn* shown = m_list->GetColumn(column);
+        if (shown->GetModelColumn() == FileListModel::ColumnName ||
+            shown->GetModelColumn() == FileListModel::ColumnFolder)
+            headings += fitter.Heading(shown->GetTitle());
+    }
+    return m_fixedWidth + headings + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) +
+           ListFrame;
 }
 
 wxSize FileListColumns::SizeShowing(const WorkingDirectory& files, int rows) const
@@ -160,7 +189,8 @@ wxSize FileListColumns::SizeShowing(const WorkingDirectory& files, int rows) con
     // folders of a usual length.
     if (files.IsTree())
         names = std::max(names, TreeNameCharacters * m_list->GetCharWidth());
-    return wxSize(m_othersWidth + names + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) + 8,
+    return wxSize(m_othersWidth + names + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) +
+                      ListFrame,
                   (rows + 1) * line + 8);
 }
 

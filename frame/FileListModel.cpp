@@ -71,14 +71,14 @@ wxString SizeText(const FileFacts& facts)
         wxSIZE_CONV_TRADITIONAL);
 }
 
-// The archive changes when the lock is taken: its last change is when the
-// lock was taken, if nothing happened to it since.
+// RCS keeps no time for a lock: what is known is when the archive last
+// changed, which the lock's taking did, and whatever came after it.
 wxString LockTip(const FileRow& row)
 {
     if (row.lockHolder.empty())
         return wxString();
-    return wxString::Format(_("Locked by %s since %s"), FromBytes(LockText(row).c_str()),
-                            DateText(row.archiveFacts));
+    return wxString::Format(_("Locked by %s; the archive last changed at %s"),
+                            FromBytes(LockText(row).c_str()), DateText(row.archiveFacts));
 }
 
 FileListModel::FileListModel(const WorkingDirectory& files)
@@ -315,13 +315,17 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
     }
 }
 
-// In the theme's list background, light or dark.
+// In the theme's list background, light or dark. Rows not known to be
+// current are taken most of the way to the background, and then only as
+// far back as they need to read.
 wxColour FileListModel::RowColour(unsigned row) const
 {
-    const wxColour colour =
-        row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
-    return colour.IsOk() ? ReadableOn(colour, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX))
-                         : colour;
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    wxColour colour = row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
+    if (!m_current)
+        colour = Blend(colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT),
+                       background, 0.8);
+    return colour.IsOk() ? ReadableOn(colour, background) : colour;
 }
 
 void FileListModel::GetValueByRow(wxVariant& value, unsigned row, unsigned column) const
@@ -335,5 +339,6 @@ bool FileListModel::GetAttrByRow(unsigned row, unsigned, wxDataViewItemAttr& att
     if (!colour.IsOk())
         return false;
     attr.SetColour(colour);
+    attr.SetItalic(!m_current);
     return true;
 }

@@ -66,6 +66,12 @@ public:
     wxString CellText(unsigned row, unsigned column) const;
     wxColour RowColour(unsigned row) const;
 
+    // Whether the rows are known to be as the files are: not while their
+    // place is out of reach, when every row is drawn dimmed and in italics
+    // (the caller refreshes the rows in sight).
+    void SetCurrent(bool current) { m_current = current; }
+    bool Current() const { return m_current; }
+
     unsigned GetColumnCount() const override { return ColumnCount; }
     wxString GetColumnType(unsigned) const override { return "string"; }
     void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override;
@@ -95,6 +101,7 @@ private:
     mutable bool m_indexStale = true;
     bool m_holding = false;
     std::vector<size_t> m_pending; // rows added while held, not yet shown
+    bool m_current = true;
 };
 
 // The Date column: the modification time, local, to the minute; empty for

@@ -3,6 +3,7 @@
 #include "FileListView.h"
 
 #include "NativeList.h"
+#include "ScreenReaderNames.h"
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -57,13 +58,14 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
     for (FileFilter filter : ShownFilters)
         m_filter->Append(wxGetTranslation(FilterName(filter)));
     m_filter->SetSelection(ChoiceOf(shown));
+    WhenColumnSizedByUser(m_list, [this] { m_columns.UserSized(); });
     RouteCellTooltips(m_list, [this](unsigned row, unsigned column) {
         if (row >= m_model->ShownCount())
             return wxString();
         const FileRow& file = m_files.Row(m_model->FileOf(row));
         if (column == FileListModel::ColumnLock)
             return LockTip(file);
-        return column == FileListModel::ColumnStatus ? FailureReason(file) : wxString();
+        return column == FileListModel::ColumnStatus ? StatusReason(file) : wxString();
     });
 }
 
@@ -139,6 +141,16 @@ void FileListView::Reselect(const std::vector<FileId>& selection)
             items.push_back(item);
     }
     m_list->SetSelections(items);
+}
+
+void FileListView::ShowCurrent(bool current)
+{
+    if (m_model->Current() == current)
+        return;
+    m_model->SetCurrent(current);
+    ForEachRowInSight(m_list, [this](unsigned row) { m_model->RowChanged(row); });
+    m_list->Refresh();
+    NameForScreenReaders(m_list, current ? _("Files") : _("Files, not current"));
 }
 
 void FileListView::HoldNewRows()
@@ -220,6 +232,16 @@ void FileListView::FitColumnsToNewRows()
 void FileListView::FitNameColumn()
 {
     m_columns.FitName();
+}
+
+void FileListView::FitColumnsToRoom()
+{
+    m_columns.FitToRoom();
+}
+
+int FileListView::LeastWidth() const
+{
+    return m_columns.LeastListWidth();
 }
 
 wxSize FileListView::SizeShowing(int rows) const

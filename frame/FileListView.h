@@ -42,8 +42,18 @@ public:
     void FitColumnsToNewRows();
     // The name column takes the room the others leave.
     void FitNameColumn();
+    // The list changed size: the columns fit its room again, until the
+    // user sizes one.
+    void FitColumnsToRoom();
+    // The least width of the list that shows every heading whole.
+    int LeastWidth() const;
     // The list's size that shows every column whole and rows rows.
     wxSize SizeShowing(int rows) const;
+
+    // Whether the rows are known to be as their files are: while their
+    // place is out of reach they are drawn dimmed, and the list is named
+    // for screen readers as not current.
+    void ShowCurrent(bool current);
 
     // The filter the user chose in the Show box; the counts follow the rows.
     FileFilter ChooseFilter();

@@ -22,8 +22,11 @@
 
 namespace {
 
-// The rows a first start shows.
+// The rows a first start shows at least.
 const int FirstStartRows = 15;
+// A first start takes at least this share of the screen's work area.
+const int FirstStartShare = 3;
+const int FirstStartShareTaken = 2;
 
 FileFilter StoredFilter(int choice)
 {
@@ -107,14 +110,18 @@ void KestrowFrame::ApplyStoredGeometry(const wxPoint& position, const wxSize& si
 }
 
 // Without a stored size the window opens showing every column whole and
-// FirstStartRows rows, as far as the screen's work area allows.
+// FirstStartRows rows, and no smaller than two-thirds of the screen's work
+// area, as far as that area allows.
 void KestrowFrame::FitFirstStart(bool keepPosition)
 {
     m_listFiles->SetMinSize(m_view.SizeShowing(FirstStartRows));
     Fit();
     m_listFiles->SetMinSize(wxDefaultSize);
     const wxRect area = wxDisplay(this).GetClientArea();
-    SetSize(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
+    const wxSize share(area.width * FirstStartShareTaken / FirstStartShare,
+                       area.height * FirstStartShareTaken / FirstStartShare);
+    SetSize(std::min(std::max(GetSize().x, share.x), area.width),
+            std::min(std::max(GetSize().y, share.y), area.height));
     if (!keepPosition)
         Centre();
     m_view.FitNameColumn();
@@ -184,6 +191,7 @@ void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& d
     m_refusals.clear();
     HearLoss();
     m_lostAddress.clear();
+    m_view.ShowCurrent(true);
     m_ticksToReconnect = -1;
     ShowPlaceLine(wxString());
     m_pathBar.Show(m_place->Address(dir));
@@ -322,15 +330,18 @@ void KestrowFrame::OnPlaceLost(unsigned opening)
     if (opening != m_openings)
         return;
     m_lostAddress = ListedAddress();
-    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()));
+    m_view.ShowCurrent(false);
+    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()),
+                  true);
     UpdateButtons();
     m_opener.Open(m_lostAddress, true);
 }
 
 // With nothing to say of the connection, the line says what the place
 // sent that the window refused, or else that the files are worked on as
-// root, in a warning's colour that reads on the window.
-void KestrowFrame::ShowPlaceLine(const wxString& text)
+// root. That, and a warning such as a lost connection, is in a warning's
+// colour that reads on the window.
+void KestrowFrame::ShowPlaceLine(const wxString& text, bool warning)
 {
     const bool refused = text.empty() && !m_refusals.empty();
     const bool asRoot = text.empty() && !refused && m_place->AsRoot();
@@ -344,8 +355,9 @@ void KestrowFrame::ShowPlaceLine(const wxString& text)
     m_staticPlace->SetLabel(label);
     m_staticPlace->SetToolTip(refused ? NameList(m_refusals) : wxString());
     m_staticPlace->SetForegroundColour(
-        asRoot || refused ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
-                          : wxNullColour);
+        asRoot || refused || warning
+            ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
+            : wxNullColour);
     m_staticPlace->Show(asRoot || refused || !text.empty());
     Layout();
 }
@@ -476,7 +488,7 @@ void KestrowFrame::OnRescan(wxCommandEvent&)
 
 void KestrowFrame::OnListResized(wxSizeEvent& event)
 {
-    m_view.FitNameColumn();
+    m_view.FitColumnsToRoom();
     event.Skip();
 }
 
@@ -501,18 +513,24 @@ void KestrowFrame::UpdateButtons()
     m_staticSelection->SetLabel(SelectionText(statuses.size()));
     m_view.ShowFilterCounts();
     ShowUnwatched();
+    // The filter's counts may have widened it, and new rows the columns.
+    m_listFiles->SetMinSize(wxSize(m_view.LeastWidth(), -1));
+    FitMinimumToControls();
 }
 
 // How many files are selected; for one whose archive cannot be read, why
-// not, where a user looks for it.
+// not, and for one whose status word alone may mislead, what it means,
+// where a user looks for it.
 wxString KestrowFrame::SelectionText(size_t count) const
 {
     const std::vector<FileId> selected = m_view.Selection();
     const size_t at =
         selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
-    if (at != WorkingDirectory::npos && m_files.Row(at).unreadable)
-        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(),
-                                FailureReason(m_files.Row(at)));
+    const wxString reason = at != WorkingDirectory::npos ? StatusReason(m_files.Row(at)) : "";
+    if (!reason.empty() && m_files.Row(at).unreadable)
+        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(), reason);
+    if (!reason.empty())
+        return wxString::Format(_("%s: %s"), m_files.Row(at).Name(), reason);
     return CountText(count, _("No file selected"),
                      wxPLURAL("%zu file selected", "%zu files selected", count));
 }
@@ -659,7 +677,7 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    m_fileCommands.Compare(m_files, CommandFiles());
+    m_fileCommands.Compare(m_files, CommandFiles(), m_settings.comparisonFilesWidth);
 }
 
 // The row is read again when a command there rewrote the working file.
@@ -680,7 +698,7 @@ void KestrowFrame::OnAnnotate(wxCommandEvent&)
 void KestrowFrame::OnLog(wxCommandEvent&)
 {
     if (m_buttonLog->IsEnabled())
-        m_fileCommands.Log(m_files, m_settings.subfolders);
+        m_fileCommands.Log(m_files, m_settings.subfolders, m_settings.comparisonFilesWidth);
 }
 
 void KestrowFrame::OnLock(wxCommandEvent&)

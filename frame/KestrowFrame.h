@@ -141,7 +141,7 @@ private:
     void ApplyHeldUpdates();
     void RowsCame();
     void OnPlaceLost(unsigned opening);
-    void ShowPlaceLine(const wxString& text);
+    void ShowPlaceLine(const wxString& text, bool warning = false);
     // The listed folder as the user names it.
     wxString ListedAddress() const;
     void ShowTitle();

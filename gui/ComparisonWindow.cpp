@@ -17,8 +17,8 @@ namespace {
 // Each pane shows about eighty columns and a screenful of lines.
 const wxSize PaneMinSize(480, 420);
 
-// The file list shows paths of about thirty characters before they are cut.
-const int FileColumnWidth = 220;
+// Neither the file list nor the panes can be dragged narrower than this.
+const int SmallestSide = 60;
 
 const long PaneStyle = wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxTE_NOHIDESEL;
 
@@ -31,7 +31,13 @@ ComparisonWindow::ComparisonWindow(wxWindow* parent)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(CreatePanes(), 1, wxEXPAND, 0);
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_LIVE_UPDATE | wxSP_NOBORDER);
+    m_splitter->SetMinimumPaneSize(SmallestSide);
+    CreateFileList();
+    CreatePanes();
+    m_splitter->Initialize(m_panes);
+    outer->Add(m_splitter, 1, wxEXPAND, 0);
     outer->Add(CreateControlRow(), 0, wxEXPAND, 0);
     SetSizer(outer);
     outer->SetSizeHints(this);
@@ -47,24 +53,29 @@ ComparisonWindow::~ComparisonWindow()
     UnreserveControlId(m_idPreviousFile);
 }
 
-wxBoxSizer* ComparisonWindow::CreatePanes()
+// The list's columns are fitted to their texts by the window that fills it.
+void ComparisonWindow::CreateFileList()
 {
-    wxBoxSizer* panes = new wxBoxSizer(wxHORIZONTAL);
-    m_listFiles = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_listFiles = new wxDataViewListCtrl(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          wxDV_SINGLE | wxDV_ROW_LINES);
-    m_listFiles->AppendTextColumn(_("File"), wxDATAVIEW_CELL_INERT, FileColumnWidth,
+    m_listFiles->AppendTextColumn(_("File"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
                                   wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     m_listFiles->AppendTextColumn(_("Changes"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
                                   wxALIGN_RIGHT, wxDATAVIEW_COL_RESIZABLE);
     NameForScreenReaders(m_listFiles, _("Files"));
     m_listFiles->Hide();
-    panes->Add(m_listFiles, 0, wxLEFT | wxTOP | wxBOTTOM | wxEXPAND, 5);
+}
+
+void ComparisonWindow::CreatePanes()
+{
+    m_panes = new wxPanel(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    wxBoxSizer* panes = new wxBoxSizer(wxHORIZONTAL);
     auto addPane = [this, panes](wxStaticText*& caption, wxTextCtrl*& text) {
         wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-        caption = NewFileNameLabel(this);
+        caption = NewFileNameLabel(m_panes);
         caption->SetMinSize(wxDefaultSize);
         column->Add(caption, 0, wxALL, 5);
-        text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+        text = new wxTextCtrl(m_panes, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               PaneStyle);
         text->SetFont(TextLinesFont());
         text->SetMinSize(PaneMinSize);
@@ -74,7 +85,15 @@ wxBoxSizer* ComparisonWindow::CreatePanes()
     addPane(m_staticLeft, m_textLeft);
     addPane(m_staticRight, m_textRight);
     ShareVerticalScrolling(m_textLeft, m_textRight);
-    return panes;
+    m_panes->SetSizer(panes);
+}
+
+void ComparisonWindow::ShowFileList(int width)
+{
+    if (m_splitter->IsSplit())
+        m_splitter->SetSashPosition(width);
+    else
+        m_splitter->SplitVertically(m_listFiles, m_panes, width);
 }
 
 wxBoxSizer* ComparisonWindow::CreateControlRow()
@@ -137,4 +156,7 @@ void ComparisonWindow::RouteEvents(bool connect)
     Route(connect, m_checkWhiteSpace, wxEVT_CHECKBOX, &ComparisonWindow::OnOptions, this);
     Route(connect, m_btnSavePatch, wxEVT_BUTTON, &ComparisonWindow::OnSavePatch, this);
     Route(connect, m_btnClose, wxEVT_BUTTON, &ComparisonWindow::OnClose, this);
+    Route(connect, m_splitter, wxEVT_SPLITTER_SASH_POS_CHANGED,
+          &ComparisonWindow::OnFileListDragged, this);
+    Route(connect, this, wxEVT_SIZE, &ComparisonWindow::OnResized, this);
 }

@@ -7,7 +7,9 @@
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -15,7 +17,8 @@
 // each under a caption that names what it shows, the count of changes, the
 // buttons that go from change to change, the two options and the patch
 // button; before the panes, a list "Files" of the files compared with
-// their counts of changes, hidden until there are several. Alt+Down and
+// their counts of changes, shown only when there are several, behind a
+// sash that the user drags to widen or narrow it. Alt+Down and
 // F7 go to the next change, Alt+Up and Shift+F7 to the previous one,
 // Ctrl+Page Down and Ctrl+Page Up to the next and the previous file;
 // Escape and Ctrl+W close the window.
@@ -28,7 +31,12 @@ public:
     ~ComparisonWindow() override;
 
 protected:
+    // Shows the file list beside the panes, width pixels wide.
+    void ShowFileList(int width);
+
+    wxSplitterWindow* m_splitter;
     wxDataViewListCtrl* m_listFiles;
+    wxPanel* m_panes;
     wxStaticText* m_staticLeft;
     wxStaticText* m_staticRight;
     wxTextCtrl* m_textLeft;
@@ -50,9 +58,13 @@ protected:
     virtual void OnFileSelected(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnNextFile(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPreviousFile(wxCommandEvent& event) { event.Skip(); }
+    // The user let go of the sash beside the file list.
+    virtual void OnFileListDragged(wxSplitterEvent& event) { event.Skip(); }
+    virtual void OnResized(wxSizeEvent& event) { event.Skip(); }
 
 private:
-    wxBoxSizer* CreatePanes();
+    void CreateFileList();
+    void CreatePanes();
     wxBoxSizer* CreateControlRow();
     void SetKeys();
     void RouteEvents(bool connect);

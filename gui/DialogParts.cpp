@@ -4,8 +4,12 @@
 
 #include "ScreenReaderNames.h"
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/intl.h>
+#include <wx/radiobut.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +46,7 @@ wxButton* NewCloseButton(wxDialog* dialog)
 wxButton* EndWithCloseButton(wxDialog* dialog, wxBoxSizer* outer, wxBoxSizer* buttonRow)
 {
     wxButton* close = NewCloseButton(dialog);
+    ConfirmWith(dialog, close, ConfirmKeys::OnlyWithCtrl);
     buttonRow->Add(close, 0, wxALL, 5);
     outer->Add(buttonRow, 0, wxEXPAND, 0);
     dialog->SetSizer(outer);
@@ -64,10 +69,79 @@ wxButton* NewBrowseButton(wxWindow* parent, const wxString& name)
     return button;
 }
 
+namespace {
+
+// What Return does where the focus is.
+enum class ReturnIn
+{
+    Control,   // the control's own: a new line, a button's press, a list's choice
+    Field,     // a one-line field
+    Selection, // a check box, a radio button or a choice
+};
+
+ReturnIn WhereReturnGoes(const wxWindow* focus)
+{
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(focus))
+        return text->IsMultiLine() ? ReturnIn::Control : ReturnIn::Field;
+    if (dynamic_cast<const wxTextEntry*>(focus))
+        return ReturnIn::Field;
+    if (dynamic_cast<const wxCheckBox*>(focus) || dynamic_cast<const wxRadioButton*>(focus) ||
+        dynamic_cast<const wxChoice*>(focus))
+        return ReturnIn::Selection;
+    return ReturnIn::Control;
+}
+
+bool IsReturn(const wxKeyEvent& event)
+{
+    return event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+}
+
+void Press(wxButton* button)
+{
+    if (!button->IsEnabled())
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+} // namespace
+
+void ConfirmWith(wxDialog* dialog, wxButton* button, ConfirmKeys keys)
+{
+    button->SetDefault();
+    dialog->Bind(wxEVT_CHAR_HOOK, [button, keys](wxKeyEvent& event) {
+        if (!IsReturn(event) || (event.GetModifiers() & ~wxMOD_CONTROL) != 0) {
+            event.Skip();
+            return;
+        }
+        const ReturnIn where = WhereReturnGoes(wxWindow::FindFocus());
+        if (event.GetModifiers() == wxMOD_CONTROL ||
+            (keys == ConfirmKeys::FromFields && where != ReturnIn::Control))
+            Press(button);
+        else if (where != ReturnIn::Field)
+            event.Skip();
+    });
+}
+
+wxTextCtrl* AddMessageView(wxWindow* parent, wxSizer* sizer, const wxString& caption, int lines)
+{
+    wxStaticText* label = new wxStaticText(parent, wxID_ANY, caption);
+    sizer->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    wxTextCtrl* text = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                      wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
+    text->SetMinSize(wxSize(-1, text->GetCharHeight() * lines + 10));
+    sizer->Add(text, 0, wxALL | wxEXPAND, 5);
+    TieLabel(label, text);
+    return text;
+}
+
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel)
 {
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
     ok = new wxButton(parent, wxID_OK);
+    if (auto* dialog = dynamic_cast<wxDialog*>(parent))
+        ConfirmWith(dialog, ok);
     buttons->AddButton(ok);
     cancel = new wxButton(parent, wxID_CANCEL);
     buttons->AddButton(cancel);
@@ -97,6 +171,11 @@ wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text
 wxString CountText(size_t count, const wxString& none, const wxString& forms)
 {
     return count == 0 ? none : wxString::Format(forms, count);
+}
+
+wxString TitleAt(const wxString& title, const wxString& place)
+{
+    return place.empty() ? title : wxString::Format(_("%s - %s"), title, place);
 }
 
 wxString FilesNamed(const wxString& onlyName, size_t count)

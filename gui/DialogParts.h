@@ -28,7 +28,9 @@ wxButton* NewCloseButton(wxDialog* dialog);
 
 // Ends a button row with the dialog's Close button (handed back), puts the
 // row at the bottom of outer, the dialog's sizer, and fits the dialog to
-// its content.
+// its content. The Close button is the default (see ConfirmWith), which
+// Return in a field does not press: it would close a search as it is
+// typed.
 wxButton* EndWithCloseButton(wxDialog* dialog, wxBoxSizer* outer, wxBoxSizer* buttonRow);
 
 // The font for lines of program text and configuration, which keep their
@@ -46,6 +48,10 @@ wxStaticText* AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& text
 // A count in words: none for nothing, else the form of forms (wxPLURAL's
 // choice, holding %zu) that fits.
 wxString CountText(size_t count, const wxString& none, const wxString& forms);
+
+// A window's title with the place of its files, where they are not this
+// machine's ("History - web1"); the title alone for place "".
+wxString TitleAt(const wxString& title, const wxString& place);
 
 // The files a dialog works on: the one file's name, or their count.
 wxString FilesNamed(const wxString& onlyName, size_t count);
@@ -70,7 +76,29 @@ wxColour ReadableOn(const wxColour& colour, const wxColour& background);
 // with the tooltip, to row; the field stretches. The field is handed back.
 wxSearchCtrl* AddSearchField(wxWindow* parent, wxBoxSizer* row, const wxString& tooltip);
 
-// The standard OK and Cancel row; the two buttons are handed back.
+// How a dialog's default button is pressed from the keyboard.
+enum class ConfirmKeys
+{
+    // Ctrl+Return anywhere, a multi-line field included (where Return
+    // makes a new line); Return in a one-line field, on a check box, a
+    // radio button or a choice (where GTK would toggle or open it).
+    FromFields,
+    // Ctrl+Return anywhere; Return in a one-line field does nothing.
+    OnlyWithCtrl,
+};
+
+// Makes button the dialog's default and presses it, as a click does, on
+// the keys that keys names, while it is enabled. Return on another button
+// presses that one, and Return in a list does what the list does.
+void ConfirmWith(wxDialog* dialog, wxButton* button, ConfirmKeys keys = ConfirmKeys::FromFields);
+
+// Adds to sizer a caption and below it a read-only text lines high, which
+// a screen reader names by the caption, and hands the text back: it shows
+// a whole message where a list's cell shows its first line.
+wxTextCtrl* AddMessageView(wxWindow* parent, wxSizer* sizer, const wxString& caption, int lines);
+
+// The standard OK and Cancel row; the two buttons are handed back. OK is
+// the default of the dialog that parent is (see ConfirmWith).
 wxStdDialogButtonSizer* NewOkCancelRow(wxWindow* parent, wxButton*& ok, wxButton*& cancel);
 
 // Lays the dialog out as the grid (with a 5-pixel border on the sides in

@@ -17,6 +17,8 @@ namespace {
 // keeps it as its minimum, since the toolkit opens a modal dialog at its
 // minimum size.
 const wxSize ListMinSize(820, 300);
+// The lines of a message shown whole below the list.
+const int MessageLines = 4;
 // The model column the graph's cells read.
 const unsigned GraphModelColumn = 5;
 
@@ -31,6 +33,8 @@ History::History(wxWindow* parent)
     outer->Add(CreateSearchRow(), 0, wxEXPAND, 0);
     CreateList();
     outer->Add(m_listHistory, 1, wxALL | wxEXPAND, 5);
+    m_textMessage =
+        AddMessageView(this, outer, _("The selected revision's &message"), MessageLines);
     m_btnClose = EndWithCloseButton(this, outer, CreateButtonRow());
     SetMinSize(wxSize(500, -1));
     Centre(wxBOTH);

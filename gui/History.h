@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 class PaintedCell;
 
@@ -17,7 +18,8 @@ class PaintedCell;
 // is the revision graph, a painted cell reading model column 5, so that
 // each row's node stands level with its row, scrolls with it and is
 // selected with it; the other columns read model columns 0 to 4 in order
-// (version, description, date, author, tags). Typing in the list finds a
+// (version, description, date, author, tags). Below the list, the selected
+// revision's whole message in a read-only text. Typing in the list finds a
 // revision by its number. KestrowHistory supplies the model, the drawing
 // and the behaviour; the handlers here only skip the event.
 class History : public wxDialog
@@ -33,6 +35,7 @@ protected:
     wxDataViewCtrl* m_listHistory;
     PaintedCell* m_graphCell;
     wxDataViewColumn* m_graphColumn;
+    wxTextCtrl* m_textMessage; // the selected revision's message, whole
     wxButton* m_btnChanges;
     wxButton* m_btnAnnotate;
     wxButton* m_btnExport;

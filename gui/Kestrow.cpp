@@ -6,20 +6,23 @@
 #include "EventRoute.h"
 #include "NativeList.h"
 #include "ScreenReaderNames.h"
+#include "WrappingLine.h"
 
 #include <wx/intl.h>
+
+#include <algorithm>
 
 namespace {
 const char* const MakerName = "Morvalen";
 const char* const MakerUrl = "https://morvalen.example/kestrow";
+// The window is never narrower than this, whatever its controls need.
+const int LeastWidth = 520;
 } // namespace
 
 Kestrow::Kestrow(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                  const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style)
 {
-    SetSizeHints(wxSize(520, -1), wxDefaultSize);
-
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(CreatePathRow(), 0, wxEXPAND | wxTOP, 5);
     outer->Add(CreateListRow(), 1, wxEXPAND, 5);
@@ -28,6 +31,7 @@ Kestrow::Kestrow(wxWindow* parent, wxWindowID id, const wxString& title, const w
     SetSizer(outer);
     Layout();
     Fit();
+    FitMinimumToControls();
 
     m_timer.SetOwner(this, wxID_ANY);
     m_timer.Start(1000);
@@ -86,34 +90,51 @@ wxBoxSizer* Kestrow::CreateListRow()
     m_checkSubfolders = new wxCheckBox(this, wxID_ANY, _("Include su&bfolders"));
     m_checkSubfolders->SetToolTip(_("List every file in the folders below this one too."));
     below->Add(m_checkSubfolders, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
-    m_staticSelection = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_staticSelection = new WrappingLine(this);
     below->Add(m_staticSelection, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(below, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     row->Add(CreateScanRow(), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     return row;
 }
 
-// Hidden until a tree is listed, or a folder elsewhere is reached.
+// Hidden until a tree is listed, or a folder elsewhere is reached. Each
+// line wraps at the window's width, which it never widens.
 wxBoxSizer* Kestrow::CreateScanRow()
 {
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    m_staticPlace = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    row->Add(m_staticPlace, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_staticScan = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    row->Add(m_staticScan, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
+    m_staticPlace = new WrappingLine(this);
+    row->Add(m_staticPlace, 0, wxALL | wxEXPAND, 5);
+    wxBoxSizer* scan = new wxBoxSizer(wxHORIZONTAL);
+    m_staticScan = new WrappingLine(this);
+    scan->Add(m_staticScan, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonStop = new wxButton(this, wxID_STOP, _("Stop"));
     m_buttonStop->SetToolTip(_("Stop reading the folders; the files found so far stay listed."));
-    row->Add(m_buttonStop, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_staticUnreadable = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    row->Add(m_staticUnreadable, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_staticUnwatched = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    row->Add(m_staticUnwatched, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    scan->Add(m_buttonStop, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(scan, 0, wxEXPAND, 0);
+    m_staticUnreadable = new WrappingLine(this);
+    row->Add(m_staticUnreadable, 0, wxALL | wxEXPAND, 5);
+    m_staticUnwatched = new WrappingLine(this);
+    row->Add(m_staticUnwatched, 0, wxALL | wxEXPAND, 5);
     for (wxWindow* shown :
          {static_cast<wxWindow*>(m_staticPlace), static_cast<wxWindow*>(m_staticScan),
           static_cast<wxWindow*>(m_buttonStop), static_cast<wxWindow*>(m_staticUnreadable),
           static_cast<wxWindow*>(m_staticUnwatched)})
         shown->Hide();
     return row;
+}
+
+// The controls' natural sizes in the user's language set the least size,
+// which a stored size smaller than it gives way to.
+void Kestrow::FitMinimumToControls()
+{
+    const wxSize needed = ClientToWindowSize(GetSizer()->CalcMin());
+    const wxSize least(std::max(needed.x, LeastWidth), needed.y);
+    if (least == GetMinSize())
+        return;
+    SetMinSize(least);
+    const wxSize now = GetSize();
+    if (now.x < least.x || now.y < least.y)
+        SetSize(std::max(now.x, least.x), std::max(now.y, least.y));
 }
 
 void Kestrow::OnSortByMenu(wxCommandEvent& event)

@@ -36,8 +36,9 @@ enum FileCommandId
 };
 
 // Layout of the main window: creates the path row, the file list (a native
-// list whose six columns read a model that the behaviour class supplies)
-// and the command row, the keys F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh
+// list whose six columns read a model that the behaviour class supplies),
+// the lines below it (which wrap rather than widen the window) and the
+// command row, the keys F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh
 // timer and routes every event to a virtual handler that only skips it. KestrowFrame supplies the
 // behaviour.
 class Kestrow : public wxFrame
@@ -108,6 +109,9 @@ protected:
     // The Folder column (model column 6), right after Name, while the list
     // holds a tree; the list has its six columns of one folder otherwise.
     void ShowFolderColumn(bool shown);
+    // The window's least size fits every control's natural size, as the
+    // texts are now; the window grows to it when it is smaller.
+    void FitMinimumToControls();
 
     friend struct KestrowFrameAccess;
 

@@ -16,6 +16,8 @@ namespace {
 // minimum size.
 const wxSize SetsMinSize(760, 240);
 const wxSize FilesMinSize(760, 140);
+// The lines of a message shown whole below the sets.
+const int MessageLines = 4;
 
 } // namespace
 
@@ -25,10 +27,12 @@ LogWindow::LogWindow(wxWindow* parent)
 {
     wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(CreateFilterRow(), 0, wxEXPAND, 0);
-    const wxString setHeadings[4] = {_("Date"), _("Author"), _("Message"), _("Files")};
+    // The dates are the archives' own, which RCS keeps in UTC.
+    const wxString setHeadings[4] = {_("Date (UTC)"), _("Author"), _("Message"), _("Files")};
     m_listSets = CreateList(_("Changes"), setHeadings);
     m_listSets->SetMinSize(SetsMinSize);
     outer->Add(m_listSets, 3, wxALL | wxEXPAND, 5);
+    m_textMessage = AddMessageView(this, outer, _("The selected change's &message"), MessageLines);
     const wxString fileHeadings[4] = {_("Folder"), _("Name"), _("Revision"), _("Made from")};
     m_listFiles = CreateList(_("Files"), fileHeadings);
     m_listFiles->SetMinSize(FilesMinSize);

@@ -12,7 +12,8 @@
 
 // Layout of the log window: a search box and a "Since" date, the native
 // list of change sets named "Changes" (its columns read model columns 0 to
-// 3: date, author, message, files), the list of the selected set's files
+// 3: date, author, message, files), the selected set's whole message in a
+// read-only text, the list of the selected set's files
 // named "Files" (model columns 0 to 3: folder, name, revision, the
 // revision it was made from), a line that says how far the reading is,
 // with its Stop button, and the buttons that act on the selection.
@@ -28,6 +29,7 @@ protected:
     wxSearchCtrl* m_searchSets;
     wxTextCtrl* m_textSince;
     wxDataViewCtrl* m_listSets;
+    wxTextCtrl* m_textMessage; // the selected set's message, whole
     wxDataViewCtrl* m_listFiles;
     wxStaticText* m_staticProgress;
     wxButton* m_btnStop;

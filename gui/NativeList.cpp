@@ -190,3 +190,51 @@ void ClearSelectionOnEmptyClick(wxDataViewCtrl* list)
     g_signal_connect(list->GtkGetTreeView(), "button-press-event", G_CALLBACK(OnButtonPress),
                      nullptr);
 }
+
+namespace {
+
+const char* const WatchedKey = "kestrow-size-watched";
+
+// A width that changes while the first button is held in a motion over
+// the list is the user's drag of a heading's handle; the program sets its
+// widths at other moments.
+void OnColumnWidthSet(GObject*, GParamSpec*, gpointer data)
+{
+    GdkEvent* event = gtk_get_current_event();
+    if (!event)
+        return;
+    GdkModifierType state = GdkModifierType(0);
+    const bool dragging = gdk_event_get_event_type(event) == GDK_MOTION_NOTIFY &&
+                          gdk_event_get_state(event, &state) && (state & GDK_BUTTON1_MASK);
+    gdk_event_free(event);
+    if (dragging)
+        (*static_cast<std::function<void()>*>(data))();
+}
+
+// Every column is watched, those the list gains later included.
+void WatchColumns(GtkTreeView* view, gpointer data)
+{
+    for (guint index = 0; index < gtk_tree_view_get_n_columns(view); ++index) {
+        GtkTreeViewColumn* column = gtk_tree_view_get_column(view, index);
+        if (g_object_get_data(G_OBJECT(column), WatchedKey))
+            continue;
+        g_object_set_data(G_OBJECT(column), WatchedKey, data);
+        g_signal_connect(column, "notify::fixed-width", G_CALLBACK(OnColumnWidthSet), data);
+    }
+}
+
+void ForgetSized(gpointer data, GClosure*)
+{
+    delete static_cast<std::function<void()>*>(data);
+}
+
+} // namespace
+
+void WhenColumnSizedByUser(wxDataViewCtrl* list, std::function<void()> sized)
+{
+    GtkTreeView* view = GTK_TREE_VIEW(list->GtkGetTreeView());
+    auto* data = new std::function<void()>(std::move(sized));
+    WatchColumns(view, data);
+    g_signal_connect_data(view, "columns-changed", G_CALLBACK(WatchColumns), data, ForgetSized,
+                          GConnectFlags(0));
+}

@@ -41,6 +41,10 @@ void RouteCellTooltips(wxDataViewCtrl* list,
 // toolkit's own list does not.
 void ClearSelectionOnEmptyClick(wxDataViewCtrl* list);
 
+// Calls sized when the user drags the handle between two headings to size
+// a column.
+void WhenColumnSizedByUser(wxDataViewCtrl* list, std::function<void()> sized);
+
 // Calls show with each row of the list that is in sight.
 void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show);
 

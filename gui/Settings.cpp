@@ -34,6 +34,13 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
     grid->Add(m_textDiffPath, 0, wxEXPAND | wxLEFT | wxBOTTOM, 5);
     m_btnDiffPath = NewBrowseButton(this, _("Choose the File-Compare tool"));
     grid->Add(m_btnDiffPath, 0, wxRIGHT | wxBOTTOM, 5);
+    // Said in sight: an empty field is a choice, not a setting left out.
+    AddSpacer(grid);
+    m_staticDiffNote = new wxStaticText(
+        this, wxID_ANY,
+        _("Empty: Kestrow compares in its own window, the two texts side by side."));
+    grid->Add(m_staticDiffNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    AddSpacer(grid);
 
     AddSpacer(grid);
     m_checkDiffOrder =

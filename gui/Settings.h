@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 // Layout of the settings dialog: where the RCS tools are, the comparison
@@ -26,6 +27,7 @@ protected:
     wxButton* m_btnRcsPath;
     wxTextCtrl* m_textDiffPath;
     wxButton* m_btnDiffPath;
+    wxStaticText* m_staticDiffNote; // what an empty comparison program means
     wxCheckBox* m_checkDiffOrder;
     wxTextCtrl* m_textBinary;
     wxRadioButton* m_radioRcsDirYes;

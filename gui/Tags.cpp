@@ -54,6 +54,8 @@ Tags::Tags(wxWindow* parent)
     AddSpacer(grid);
     m_btnClose = NewCloseButton(this);
     grid->Add(m_btnClose, 0, wxALL, Border);
+    // Return in the new tag's name adds it.
+    ConfirmWith(this, m_btnAdd);
 
     SetSizer(grid);
     Layout();

@@ -109,6 +109,19 @@ void ReadDateLine(const wxString& line, RevisionLogRow& row)
 // log holds takes no memory up front.
 const unsigned long MostRowsReserved = 1000000;
 
+// The revision a symbol's number shows on: a branch's number ("1.1.1", or
+// "1.2.0.4" as CVS writes one) has no revision of its own, and shows on
+// the branch's first revision.
+wxString RevisionShowingSymbol(const wxString& number)
+{
+    const wxArrayString fields = wxSplit(number, '.', '\0');
+    if (fields.size() % 2 == 1)
+        return number + ".1";
+    if (fields.size() >= 4 && fields[fields.size() - 2] == "0")
+        return number.BeforeLast('.').BeforeLast('.') + "." + fields.Last() + ".1";
+    return number;
+}
+
 } // namespace
 
 // The tags text of each revision, "name, name" in the order of the symbols;
@@ -133,7 +146,7 @@ private:
             const int colon = symbol.Find(':');
             if (colon == wxNOT_FOUND)
                 continue;
-            wxString& tags = m_tags[symbol.Mid(colon + 1)];
+            wxString& tags = m_tags[RevisionShowingSymbol(symbol.Mid(colon + 1))];
             if (!tags.empty())
                 tags += wxS(", ");
             tags += symbol.Left(colon);

@@ -16,7 +16,8 @@ struct RevisionLogRow
     wxString description; // the log message, its lines joined by single blanks
     wxString date;        // the first 16 characters of the date field
     wxString author;      // at most 16 characters
-    wxString tags;        // the symbolic names on this revision, joined by ", "
+    wxString tags;        // the symbolic names on this revision (and, on a branch's
+                          // first revision, on the branch), joined by ", "
     wxString message;     // the log message as written, its lines joined by line feeds
 };
 

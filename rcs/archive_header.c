@@ -29,6 +29,9 @@
 /* The lockers co may have written into a working file: none, the lock's
    holder, and the user (co -u writes the name of the lock it gives up). */
 #define MAX_EXPANSIONS 3
+/* The most revisions whose texts are built to find the one a working file
+   holds: the newest, where an old copy of the file would be found. */
+#define HELD_REVISIONS_LOOKED_AT 500
 
 /* The part of the archive read so far. */
 typedef struct Archive
@@ -966,6 +969,119 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeade
             result = read_archive(&archive, workingPath, header);
         } while (result != ARCHIVE_OK && result != ARCHIVE_WORKING_FILE_UNREADABLE &&
                  archive.loaded < archive.size);
+    }
+    release_archive(&archive);
+    return result;
+}
+
+/* ---- The older revision a working file holds ------------------------------ */
+
+/* Whether the working file holds the revision's text as co writes it
+   without a lock (or with the user's, which mode kvl writes when it has
+   one). The revision's text is built into archive->built. */
+static int holds_revision(Archive* archive, const ArchiveTree* tree, const Revision* revision,
+                          const char* workingPath, const char* expandMode)
+{
+    BuiltText* text = &archive->built;
+    built_text_free(text);
+    memset(text, 0, sizeof *text);
+    if (archive_tree_build(tree, revision, text) != TREE_OK)
+        return 0;
+    ArchiveHeader header;
+    memset(&header, 0, sizeof header);
+    copy_span(header.head, sizeof header.head, revision->number.begin, revision->number.end);
+    Murmur3 plain;
+    murmur3_begin(&plain, 0);
+    int sawDollar = 0;
+    for (size_t i = 0; i < text->count; ++i) {
+        murmur3_update(&plain, text->lines[i].text, text->lines[i].length);
+        sawDollar = sawDollar || memchr(text->lines[i].text, '$', text->lines[i].length);
+    }
+    LogEntry* log = &archive->log;
+    log->revision = header.head;
+    log->log = revision->log.begin;
+    log->logEnd = revision->log.end;
+    keyword_log_date(revision->date.begin, (size_t)(revision->date.end - revision->date.begin),
+                     log->date, sizeof log->date);
+    copy_span(log->author, sizeof log->author, revision->author.begin, revision->author.end);
+    copy_span(archive->state, sizeof archive->state, revision->state.begin, revision->state.end);
+    Expected expected = {&plain, 0, 0, {NULL, NULL, 0, text}};
+    if (keywords_matter(sawDollar, expandMode))
+        prepare_keywords(archive, &header, expandMode, &expected);
+    return compare_working_file(workingPath, &expected, archive, &header) == WORKING_FILE_EQUAL;
+}
+
+/* A revision and its date as "YYYY/MM/DD HH:MM:SS", which orders by time
+   whatever the century (the archive writes two digits before 2000). */
+typedef struct DatedRevision
+{
+    const Revision* revision;
+    char date[KEYWORD_DATE_SIZE];
+} DatedRevision;
+
+static int newer_first(const void* a, const void* b)
+{
+    return -strcmp(((const DatedRevision*)a)->date, ((const DatedRevision*)b)->date);
+}
+
+/* Looks among the tree's revisions, newest first, for the one the working
+   file holds; the one co checks out is left out (the working file differs
+   from it). */
+static int find_held_revision(Archive* archive, const ArchiveTree* tree, const char* workingPath,
+                              char* revision, size_t size)
+{
+    DatedRevision* dated = calloc(tree->count > 0 ? tree->count : 1, sizeof *dated);
+    if (!dated)
+        return ARCHIVE_OUT_OF_MEMORY;
+    const Revision* current = archive_tree_checked_out(tree);
+    size_t count = 0;
+    for (size_t i = 0; i < tree->count; ++i) {
+        const Revision* r = &tree->revisions[i];
+        if (r == current)
+            continue;
+        dated[count].revision = r;
+        keyword_log_date(r->date.begin, (size_t)(r->date.end - r->date.begin), dated[count].date,
+                         sizeof dated[count].date);
+        ++count;
+    }
+    qsort(dated, count, sizeof *dated, newer_first);
+    char expandMode[EXPAND_MODE_SIZE] = "";
+    BoundedText mode = {expandMode, EXPAND_MODE_SIZE, 0};
+    append_bounded(&mode, tree->expand.begin, (size_t)(tree->expand.end - tree->expand.begin));
+    for (size_t i = 0; i < count && i < HELD_REVISIONS_LOOKED_AT; ++i)
+        if (holds_revision(archive, tree, dated[i].revision, workingPath, expandMode)) {
+            copy_span(revision, size, dated[i].revision->number.begin,
+                      dated[i].revision->number.end);
+            break;
+        }
+    free(dated);
+    return ARCHIVE_OK;
+}
+
+int ReadHeldRevision(const char* workingPath, const char* archivePath, char* revision, size_t size)
+{
+    if (size > 0)
+        revision[0] = '\0';
+    const int fd = open(archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ARCHIVE_CANNOT_OPEN;
+    Archive archive;
+    ArchiveHeader header;
+    memset(&header, 0, sizeof header);
+    int result = start_archive(fd, &archive, &header);
+    name_archive(&archive, archivePath);
+    while (result == ARCHIVE_OK && archive.loaded < archive.size)
+        result = read_more(&archive);
+    ArchiveTree tree;
+    if (result == ARCHIVE_OK) {
+        const int parsed = archive_tree_parse(archive.data, archive.loaded, &tree);
+        result = parsed == TREE_OK             ? ARCHIVE_OK
+                 : parsed == TREE_OUT_OF_MEMORY ? ARCHIVE_OUT_OF_MEMORY
+                                                : ARCHIVE_INCOMPLETE;
+    }
+    if (result == ARCHIVE_OK) {
+        result = find_held_revision(&archive, &tree, workingPath, revision, size);
+        archive_tree_free(&tree);
     }
     release_archive(&archive);
     return result;

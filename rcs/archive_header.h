@@ -133,6 +133,22 @@ int ReadArchiveHeader(const char* path, ArchiveHeader* header);
  */
 int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header);
 
+/*
+ * For a working file that differs from the revision co checks out (as
+ * ReadArchiveHeader finds it, UPDATED_ON_SERVER): the newest revision, by
+ * date, whose text the working file holds as co writes it (keywords
+ * expanded without a lock, or with the current user's), so that a file
+ * left at an older revision is told apart from one edited without a lock.
+ * workingPath names the working file, archivePath its archive as
+ * find_archive found it. The whole archive is read; at most the newest 500
+ * revisions are built. revision (size bytes) gets the number, "" when the
+ * working file holds none of them. Returns ARCHIVE_OK, or ARCHIVE_CANNOT_OPEN,
+ * ARCHIVE_OUT_OF_MEMORY or ARCHIVE_INCOMPLETE (the archive is damaged) with
+ * revision "". Nothing stays allocated after the call.
+ */
+int ReadHeldRevision(const char* workingPath, const char* archivePath, char* revision,
+                     size_t size);
+
 /* Whether a lock's holder is the current user, found as the RCS tools find
    the caller (LOGNAME, then USER, then the user database), in any letter
    case. */

@@ -51,7 +51,7 @@ void PackRow(Packer& packer, const FileRow& row)
     packer.pack(row.problem);
     packer.pack(row.problemErrno);
     packer.pack(row.lastReadStatus);
-    packer.pack(static_cast<uint64_t>(0)); // room for the row's links, to come
+    PackBytes(packer, row.heldRevision);
 }
 
 // Texts of the window (messages, the tools' words) travel as UTF-8 bytes.
@@ -245,8 +245,7 @@ public:
         inner.Integer(row.problem);
         inner.Integer(row.problemErrno);
         inner.Integer(row.lastReadStatus);
-        uint64_t links = 0;
-        inner.Integer(links);
+        inner.Bytes(row.heldRevision);
         m_ok = m_ok && inner.Ok();
     }
 

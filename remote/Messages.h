@@ -17,7 +17,7 @@
 // a file system allows arrives as it is.
 
 // Raised whenever a message changes in a way the other side cannot read.
-const uint32_t ProtocolVersion = 2;
+const uint32_t ProtocolVersion = 3;
 
 enum class MessageKind : uint32_t
 {

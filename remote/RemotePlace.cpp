@@ -140,6 +140,8 @@ public:
         : FileWork(tools), m_place(std::move(place))
     {}
 
+    wxString PlaceName() const override { return m_place->Name(); }
+
     ToolProblems Run(const WorkOrder& order) override
     {
         ToolProblems problems;

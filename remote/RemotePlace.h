@@ -40,7 +40,8 @@ public:
     std::string List(const std::string& dir, const WalkSteps& steps,
                      const RowUpdates& updates) override;
     bool ReadsHere() const override { return false; }
-    bool AsRoot() const override { return m_address.asRoot; }
+    // Through sudo, or logged in as root on the other machine.
+    bool AsRoot() const override { return m_address.asRoot || m_address.user == "root"; }
 
     // On the connection's thread, once every listing still running has
     // broken off.

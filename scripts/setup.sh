@@ -10,7 +10,8 @@ KESTROW_BUILD="$KESTROW_ROOT/build"
 # the Debian packages built as Debian builds them (dpkg-buildpackage with
 # debhelper and build-essential, from the files git keeps) and checked with
 # lintian, and the window read as a screen
-# reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus),
+# reader reads it through the accessibility bus (at-spi2-core, pyatspi, dbus)
+# against what GTK itself lays out (gir1.2-gtk-3.0),
 # annotations compared with the peer users know (rcs-blame), line and word
 # differences taken from dtl (libdtl-dev), the patches Kestrow writes
 # applied with patch, the texts' catalogues made with gettext's tools and
@@ -25,7 +26,7 @@ KESTROW_PACKAGES=(cmake g++ pkg-config libwxgtk3.2-dev libgtk-3-dev libx11-dev l
                   googletest libgtest-dev libbenchmark-dev rcs xvfb xauth librsvg2-bin
                   desktop-file-utils appstream groff-base dpkg-dev file
                   build-essential debhelper lintian git
-                  at-spi2-core python3-pyatspi dbus-daemon rcs-blame
+                  at-spi2-core python3-pyatspi gir1.2-gtk-3.0 dbus-daemon rcs-blame
                   libdtl-dev patch gettext wx3.2-i18n locales libmsgpack-cxx-dev
                   openssh-client openssh-server sudo)
 

@@ -177,7 +177,8 @@ TEST_F(ConfigurationStoreTest, SavingWritesTheWholeFileOnce)
     EXPECT_NE(saved.find("path5=/dir/5\n"), std::string::npos) << saved;
 }
 
-// The sort order, and the history graph's width, where they are in range.
+// The sort order, and the widths of the history graph and of the comparison
+// window's file list, where they are in range.
 TEST_F(ConfigurationStoreTest, StoredSortOrderIsReadWhereItNamesAColumn)
 {
     const struct
@@ -195,10 +196,12 @@ TEST_F(ConfigurationStoreTest, StoredSortOrderIsReadWhereItNamesAColumn)
         ASSERT_TRUE(IniWriteString("Settings", "SortColumn", c.column, IniPath().c_str()));
         ASSERT_TRUE(IniWriteString("Settings", "SortAscending", c.ascending, IniPath().c_str()));
         ASSERT_TRUE(IniWriteString("Settings", "HistoryGraph", c.graph, IniPath().c_str()));
+        ASSERT_TRUE(IniWriteString("Settings", "ComparisonFiles", c.graph, IniPath().c_str()));
         Load();
         EXPECT_EQ(App().m_settings.sortColumn, c.expectedColumn);
         EXPECT_EQ(App().m_settings.sortAscending, c.expectedAscending);
         EXPECT_EQ(App().m_settings.historyGraphWidth, c.expectedGraph);
+        EXPECT_EQ(App().m_settings.comparisonFilesWidth, c.expectedGraph);
     }
 }
 
@@ -269,6 +272,7 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
                                    "SortColumn=-1\n"
                                    "SortAscending=1\n"
                                    "HistoryGraph=0\n"
+                                   "ComparisonFiles=0\n"
                                    "[Recent]\n"
                                    "path1=/home/me/notes\n");
 }

@@ -45,18 +45,20 @@ TEST_F(StartUpTest, KeepsAnExistingConfigurationDirectory)
     EXPECT_EQ(ReadFile((dir + "/kept").utf8_string()), "kept");
 }
 
+// A stored size at least as large as the window's least size is taken as
+// it is (a smaller one gives way to the controls, as the layout tests show).
 TEST_F(StartUpTest, OpensTheFirstRecentDirectoryAtTheStoredGeometry)
 {
     const wxString dir = wxString(m_home) + "/." + wxTheApp->GetAppName();
     ASSERT_TRUE(wxMkdir(dir));
     WriteFile((dir + "/Kestrow.ini").utf8_string(),
-              "[Settings]\nFrame=15 25 640 420\n[Recent]\npath1=" + m_root + "\npath2=/srv\n");
+              "[Settings]\nFrame=15 25 800 460\n[Recent]\npath1=" + m_root + "\npath2=/srv\n");
 
     ASSERT_TRUE(App().OnInit());
 
     KestrowFrame* frame = dynamic_cast<KestrowFrame*>(wxTopLevelWindows.GetFirst()->GetData());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetSize(), wxSize(640, 420));
+    EXPECT_EQ(frame->GetSize(), wxSize(800, 460));
     EXPECT_EQ(frame->GetPosition(), wxPoint(15, 25));
     ASSERT_EQ(App().m_settings.recentDirs.size(), 2u);
     EXPECT_EQ(App().m_settings.recentDirs[0], wxString::FromUTF8(m_root));

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -149,6 +150,7 @@ protected:
                              {"not\xff utf8.c", FileState::Unmodified},
                              {"oldlock.c", FileState::LockedChanged},
                              {"plain.c", FileState::Unmodified},
+                             {"stale.c", FileState::Unmodified},
                              {"theirs.c", FileState::LockedByOther},
                              {"busy.c", FileState::Unmodified},
                              {"damaged.c", FileState::Unmodified}});
@@ -157,6 +159,12 @@ protected:
         RunRcs({"ci", "-q", "-u", "-mSecond", File("oldlock.c")}, TestUser);
         RunRcs({"co", "-q", "-f", "-l1.1", File("oldlock.c")}, TestUser);
         AppendToFile(File("oldlock.c"), "work on 1.1\n");
+        // Left at 1.1 when 1.2 was checked in elsewhere.
+        const std::string first = ReadFile(File("stale.c"));
+        RunRcs({"co", "-q", "-l", File("stale.c")}, TestUser);
+        AppendToFile(File("stale.c"), "second\n");
+        RunRcs({"ci", "-q", "-u", "-mSecond", File("stale.c")}, TestUser);
+        WriteFile(File("stale.c"), first);
         const std::string lockFile = File("RCS/,busy.c,");
         WriteFile(lockFile, "");
         const struct utimbuf longAgo = {time(nullptr) - 300, time(nullptr) - 300};
@@ -208,7 +216,7 @@ struct Expected
 const Expected EveryCase[] = {
     {"binary.png", "Unmodified", "1.1", "(null)"},
     {"busy.c", "Archive busy", "1.1", "(null)"},
-    {"changed.c", "Updated on server", "1.1", "(null)"},
+    {"changed.c", "Updated on server", "1.1", "(null)", "changed without a lock"},
     {"damaged.c", "failure", "1.1", "(null)", "the archive ends before the text of revision 1.1"},
     {"edited.c", "Locally changed", "1.1", TestUser, "(null)", "1.1"},
     {"gone.c", "Missing", "1.1", "(null)"},
@@ -219,6 +227,8 @@ const Expected EveryCase[] = {
     {"not\xff utf8.c", "Unmodified", "1.1", "(null)"},
     {"oldlock.c", "Locally changed", "1.2", TestUser, "(null)", "1.1"},
     {"plain.c", "Unmodified", "1.1", "(null)"},
+    {"stale.c", "Updated on server", "1.2", "(null)",
+     "newer revision 1.2 checked in; your file is 1.1"},
     {"theirs.c", "Unmodified", "1.1", OtherUser, "(null)", "1.1"},
     {"vendor.c", "Unmodified", "1.1.1.1", "(null)"},
 };
@@ -283,7 +293,7 @@ TEST_F(CliStatusTest, PlainAndNulFormsSayWhatJsonSays)
     const std::string expectedStart[] = {
         "Unmodified         1.1   -         binary.png\n",
         "Archive busy       1.1   -         busy.c\n",
-        "Updated on server  1.1   -         changed.c\n",
+        "Updated on server  1.1   -         changed.c  (changed without a lock)\n",
         "failure            1.1   -         damaged.c  "
         "(the archive ends before the text of revision 1.1)\n",
         "Locally changed    1.1   kestrowtester  edited.c\n",
@@ -319,15 +329,15 @@ TEST_F(CliStatusTest, EachFilterListsWhatItsShowChoiceShows)
         const char* option;
         std::vector<std::string> names;
     } cases[] = {
-        {"--changed", {"changed.c", "edited.c", "gone.c", "oldlock.c"}},
+        {"--changed", {"changed.c", "edited.c", "gone.c", "oldlock.c", "stale.c"}},
         {"--locked", {"edited.c", "mine.c", "oldlock.c", "theirs.c"}},
         {"--mine", {"edited.c", "mine.c", "oldlock.c"}},
         {"--others", {"theirs.c"}},
         {"--unversioned", {"new.txt"}},
         {"--versioned",
          {"binary.png", "busy.c", "changed.c", "damaged.c", "edited.c", "gone.c", "keywords.c",
-          "line\nbreak.c", "mine.c", "not\xff utf8.c", "oldlock.c", "plain.c", "theirs.c",
-          "vendor.c"}},
+          "line\nbreak.c", "mine.c", "not\xff utf8.c", "oldlock.c", "plain.c", "stale.c",
+          "theirs.c", "vendor.c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -548,6 +558,37 @@ TEST_F(CliStatusTest, PlainListingSpeaksTheUsersLanguage)
     EXPECT_EQ(NulRecords(nul.out)[1].status, "Not versioned");
     const CapturedRun refused = Cli({"status", "--bogus"}, german);
     EXPECT_EQ(refused.err, "kestrow-cli: unbekannte Option --bogus\n");
+}
+
+// The help's option lines, in English and German, begin their words in one
+// column, the longest option's (--unversioned) included, and so do the
+// lines that go on from them.
+TEST_F(CliStatusTest, HelpAlignsEveryOptionsWords)
+{
+    RunPlace german;
+    german.env = {{"LANGUAGE", "de"}};
+    for (const RunPlace& place : {RunPlace(), german}) {
+        SCOPED_TRACE(place.env.empty() ? "English" : "German");
+        const CapturedRun help = Cli({"status", "--help"}, place);
+        ASSERT_EQ(help.status, 0) << help.err;
+        std::istringstream lines(help.out.substr(help.out.find("\n\n") + 2));
+        size_t column = std::string::npos;
+        size_t options = 0;
+        for (std::string line; std::getline(lines, line);) {
+            SCOPED_TRACE(line);
+            const size_t option = line.find_first_not_of(' ');
+            ASSERT_NE(option, std::string::npos);
+            // An option's words follow it after two blanks at least.
+            const size_t words =
+                line[option] == '-' ? line.find_first_not_of(' ', line.find("  ", option)) : option;
+            if (line[option] == '-')
+                ++options;
+            if (column == std::string::npos)
+                column = words;
+            EXPECT_EQ(words, column);
+        }
+        EXPECT_EQ(options, 11u) << help.out;
+    }
 }
 
 // Bash completes the commands, then the options of the command, then paths.

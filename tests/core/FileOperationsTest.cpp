@@ -154,7 +154,7 @@ TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
     const uint32_t theirsEdited =
         STATUS_UPDATED_ON_SERVER | STATUS_LOCKED_BY_SOMEONE_ELSE | STATUS_WRITABLE;
     const uint32_t edited = STATUS_UPDATED_ON_SERVER | STATUS_WRITABLE;
-    const uint32_t behind = STATUS_UPDATED_ON_SERVER; // read-only, an older revision
+    const uint32_t behind = STATUS_UPDATED_ON_SERVER; // read-only
     const uint32_t missing = STATUS_MISSING;
     const uint32_t busy = STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER | STATUS_WRITABLE |
                           STATUS_ARCHIVE_BUSY;
@@ -176,11 +176,11 @@ TEST(CommandsForAllTest, ACommandFitsASetWhenItFitsEveryFile)
         {"mine and someone else's", {mineUnchanged, theirs}, "--------"},
         {"unmodified and theirs", {plain, theirs}, "-O------"},
         {"someone else's", {theirs}, "-O-H--B-"},
-        {"someone else's, writable", {theirsEdited}, "IO-H-RB-"},
-        {"edited without the lock", {edited}, "IO-HLR--"},
-        {"an older revision", {behind}, "-O-H-R--"},
+        {"someone else's, writable", {theirsEdited}, "IOCH-RB-"},
+        {"edited without the lock", {edited}, "IOCHLR--"},
+        {"read-only, an older revision or edited by root", {behind}, "-OCHLR--"},
         {"missing", {missing}, "-O-H-R--"},
-        {"edited and changed", {edited, changed}, "I----R--"},
+        {"edited and changed", {edited, changed}, "I-C--R--"},
         {"busy", {busy}, "--CH---X"},
         {"busy and changed", {busy, changed}, "--C-----"},
     };

@@ -86,3 +86,31 @@ TEST_F(AskPassTest, OkGivesTheTypedAnswer)
         }
     }
 }
+
+// Return answers as OK does: in the field after the typed answer, and on OK
+// itself where the question has no field; OK is the default.
+TEST_F(AskPassTest, ReturnAnswersAsOkDoes)
+{
+    for (const AskKind kind : {AskKind::Answer, AskKind::Confirmation}) {
+        const bool answer = kind == AskKind::Answer;
+        SCOPED_TRACE(answer ? "a password" : "a confirmation");
+        KestrowAskPass window(nullptr, answer ? "bob@server's password: " : "Allow use of key?",
+                              kind);
+        EXPECT_EQ(window.GetDefaultItem(), AskPassAccess::Ok(window));
+        WhenShown<KestrowAskPass>([answer](KestrowAskPass& shown) {
+            shown.Raise();
+            Flush();
+            if (answer)
+                wxUIActionSimulator().Text("s3cret");
+            Flush();
+            wxUIActionSimulator().Char(WXK_RETURN);
+            Flush();
+            if (shown.IsModal())
+                shown.EndModal(wxID_ABORT);
+        });
+        TestModalHook noMessages;
+        EXPECT_EQ(window.ShowModal(), wxID_OK);
+        noMessages.CheckUnmetExpectations();
+        EXPECT_EQ(window.Answer(), answer ? "s3cret" : "");
+    }
+}

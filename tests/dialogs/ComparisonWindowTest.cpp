@@ -3,6 +3,7 @@
 // files, and how Compare and the history's Changes reach it when no
 // comparison program is set.
 
+#include "ColumnFitter.h"
 #include "CommandsTest.h"
 #include "Modal.h"
 #include "Theme.h"
@@ -35,6 +36,29 @@ protected:
         event.SetEventObject(box);
         event.SetInt(value);
         box->ProcessWindowEvent(event);
+    }
+
+    // Drags the splitter's sash by dx pixels with the mouse, as a user does.
+    static void DragSash(wxSplitterWindow* splitter, int dx)
+    {
+        const wxPoint sash = splitter->ClientToScreen(
+            wxPoint(splitter->GetSashPosition() + splitter->GetSashSize() / 2,
+                    splitter->GetClientSize().y / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(sash);
+        Base::Flush();
+        mouse.MouseDown();
+        Base::Flush();
+        for (int step = 1; step <= 4; ++step) {
+            mouse.MouseMove(sash + wxPoint(dx * step / 4, 0));
+            wxMilliSleep(10);
+            Base::Flush();
+        }
+        mouse.MouseUp();
+        for (int round = 0; round < 10; ++round) {
+            wxMilliSleep(10);
+            Base::Flush();
+        }
     }
 
     static void PressKey(wxWindow* window, int key, int modifiers = wxMOD_NONE)
@@ -491,4 +515,76 @@ TEST_F(BuiltInComparisonTest, SeveralFilesTellWhatCouldNotBeRead)
     Click(W().Compare());
     unmodified.CheckUnmetExpectations();
     EXPECT_TRUE(ComparisonWindows().empty());
+}
+
+// The file list is as wide as its names and counts need, up to a third of
+// the window, fitted again as the window grows, until the user drags its
+// sash: that width stays, and the next window opens with it.
+TEST_F(BuiltInComparisonTest, FileListFitsItsNamesUntilTheUserDragsItsSash)
+{
+    App().m_settings.diffTool = "";
+    App().m_settings.comparisonFilesWidth = 0;
+    const std::string longFolder = "apt/apt.conf.d";
+    const std::string longerFolder = std::string(40, 'x') + "/" + std::string(60, 'y');
+    for (const std::string& folder : {longFolder, longerFolder}) {
+        MakeDirectory(m_dir + "/" + folder.substr(0, folder.find('/')));
+        MakeDirectory(m_dir + "/" + folder);
+        MakeRcsFiles(m_dir + "/" + folder, {{"50unattended-upgrades", FileState::LockedChanged}});
+        WriteFile(m_dir + "/" + folder + "/50unattended-upgrades", "an edit\n");
+    }
+    App().m_settings.subfolders = true;
+    OpenOn(m_dir);
+    ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
+    const auto open = [this](std::vector<std::string> names) {
+        SelectOnly(names);
+        Click(W().Compare());
+        KestrowComparisonWindow* shown = ComparisonWindows().back();
+        EXPECT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+        Flush();
+        return shown;
+    };
+    const auto listWidth = [](const ComparisonWindowAccess& window) {
+        return window.Splitter()->GetSashPosition();
+    };
+
+    const std::string shortName = longFolder + "/50unattended-upgrades";
+    ComparisonWindowAccess fitting(open({"changed.txt", shortName}));
+    ASSERT_TRUE(fitting.Splitter()->IsSplit());
+    ColumnFitter fitter(fitting.Files());
+    wxDataViewColumn* names = fitting.Files()->GetColumn(0);
+    wxDataViewColumn* counts = fitting.Files()->GetColumn(1);
+    EXPECT_GE(names->GetWidth(), fitter.Text(wxString::FromUTF8(shortName)));
+    EXPECT_GE(counts->GetWidth(), fitter.Text(_("Changes")));
+    EXPECT_GE(fitting.Files()->GetClientSize().x, names->GetWidth() + counts->GetWidth());
+    EXPECT_LE(listWidth(fitting), fitting.d->GetClientSize().x / 3);
+    const int fitted = listWidth(fitting);
+
+    fitting.d->SetSize(fitting.d->GetSize() + wxSize(200, 0));
+    ASSERT_TRUE(Eventually([&] { return Flush(), listWidth(fitting) == fitted; }));
+    fitting.d->Destroy();
+    Flush();
+
+    ComparisonWindowAccess capped(open({"changed.txt", longerFolder + "/50unattended-upgrades"}));
+    EXPECT_NEAR(listWidth(capped), capped.d->GetClientSize().x / 3, 2);
+    capped.d->SetSize(capped.d->GetSize() + wxSize(300, 0));
+    EXPECT_TRUE(Eventually([&] {
+        Flush();
+        return std::abs(listWidth(capped) - capped.d->GetClientSize().x / 3) <= 2;
+    }));
+
+    capped.d->Raise();
+    Flush();
+    const int before = listWidth(capped);
+    DragSash(capped.Splitter(), 120);
+    const int dragged = listWidth(capped);
+    EXPECT_NEAR(dragged, before + 120, 4);
+    EXPECT_EQ(App().m_settings.comparisonFilesWidth, dragged);
+    capped.d->SetSize(capped.d->GetSize() - wxSize(200, 0));
+    Flush();
+    EXPECT_EQ(listWidth(capped), dragged);
+    capped.d->Destroy();
+    Flush();
+
+    ComparisonWindowAccess next(open({"changed.txt", shortName}));
+    EXPECT_EQ(listWidth(next), dragged);
 }

@@ -995,3 +995,52 @@ TEST_F(HistoryTest, GraphDrawsInTheThemesColours)
         EXPECT_EQ(colourAt(wxPoint(trunk, cell(row).y - 1)), picture.LineColour(0)) << row;
     EXPECT_EQ(colourAt(wxPoint(picture.Width() - 2, cell(0).y + 1)), picture.Background());
 }
+
+// The selected revision's whole message, every line of it, reads below the
+// list (whose Description joins its lines), in a read-only text; with none
+// or several selected it is empty.
+TEST_F(HistoryTest, TheSelectedRevisionsWholeMessageReadsBelowTheList)
+{
+    const std::string path = File("fstab");
+    const std::string message = "tmpfs for /tmp\nSmaller than the default.\nRequested in ticket "
+                                "OPS-1432.";
+    WriteFile(path, "one\n");
+    RunRcs({"ci", "-q", "-l", "-t-fstab", "-mFirst", path}, TestUser);
+    AppendToFile(path, "two\n");
+    RunRcs({"ci", "-q", "-l", "-m" + message, path}, TestUser);
+    TestModalHook noMessages;
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "fstab"}, Work());
+    dialog.InitDialog();
+    HistoryAccess controls(&dialog);
+    EXPECT_FALSE(controls.Message()->IsEditable());
+    const struct
+    {
+        std::vector<unsigned> rows;
+        std::string shown;
+    } steps[] = {{{0}, message}, {{1}, "First"}, {{0, 1}, ""}, {{}, ""}};
+    for (const auto& step : steps) {
+        controls.Select(step.rows);
+        EXPECT_EQ(controls.Message()->GetValue().utf8_string(), step.shown);
+    }
+    noMessages.CheckUnmetExpectations();
+}
+
+// The graph's column is wide enough for the marks beside its nodes, the
+// lock of a long user name included, measured as they are drawn.
+TEST_F(HistoryTest, GraphColumnFitsTheMarksBesideItsNodes)
+{
+    const std::string path = File("fstab");
+    WriteFile(path, "one\n");
+    RunRcs({"ci", "-q", "-u", "-t-fstab", "-mFirst", path}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l", path}, "administrator");
+    TestModalHook noMessages;
+    KestrowHistory dialog(nullptr, {Wx(m_dir), "fstab"}, Work());
+    dialog.InitDialog();
+    dialog.Show();
+    Flush();
+    noMessages.CheckUnmetExpectations();
+    HistoryAccess controls(&dialog);
+    const wxString marks = "locked by administrator  (checked out)";
+    EXPECT_GT(controls.GraphColumn()->GetWidth(),
+              controls.List()->GetTextExtent(marks).x + controls.List()->GetCharHeight());
+}

@@ -51,7 +51,8 @@ protected:
     // The window on the work folder's tree, shown and read to the end.
     std::unique_ptr<KestrowLog> OpenRead(bool subfolders = true)
     {
-        auto dialog = std::make_unique<KestrowLog>(MainWindow(), Wx(m_dir), subfolders, Work());
+        auto dialog = std::make_unique<KestrowLog>(MainWindow(), Wx(m_dir), subfolders, Work(),
+                                                   App().m_settings.comparisonFilesWidth);
         dialog->Show();
         KestrowLog* shown = dialog.get();
         EXPECT_TRUE(Eventually([shown] { return !shown->Reading(); }));
@@ -252,4 +253,33 @@ TEST_F(LogTest, ChangesOfASetInOneWindow)
     EXPECT_TRUE(KeptCopies().empty());
     first.d->Destroy();
     Flush();
+}
+
+// The selected set's whole message, every line of it, reads below the sets
+// (whose cells show its first line), in a read-only text; the dates say
+// that they are UTC.
+TEST_F(LogTest, TheSelectedSetsWholeMessageReadsBelowTheSets)
+{
+    const std::string message = "Log rotation weekly\nKeep four weeks.\nRequested in ticket "
+                                "OPS-1432.";
+    CheckIn("a.conf", "2026/03/01 10:00:00", TestUser, "Tune", "port = 80\n");
+    CheckIn("sub/b.conf", "2026/03/02 10:00:00", TestUser, message, "rotate = 4\n");
+    TestModalHook noMessages;
+    const std::unique_ptr<KestrowLog> dialog = OpenRead();
+    LogWindowAccess controls(dialog.get());
+    EXPECT_EQ(controls.Sets()->GetColumn(0)->GetTitle(), "Date (UTC)");
+    EXPECT_EQ(Column(controls.Sets(), 2),
+              (std::vector<std::string>{"Log rotation weekly", "Tune"}));
+    EXPECT_TRUE(controls.Message()->IsMultiLine());
+    EXPECT_FALSE(controls.Message()->IsEditable());
+    const struct
+    {
+        unsigned row;
+        std::string shown;
+    } steps[] = {{0, message}, {1, "Tune"}};
+    for (const auto& step : steps) {
+        LogWindowAccess::Select(controls.Sets(), step.row);
+        EXPECT_EQ(controls.Message()->GetValue().utf8_string(), step.shown);
+    }
+    noMessages.CheckUnmetExpectations();
 }

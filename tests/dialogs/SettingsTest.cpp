@@ -119,6 +119,12 @@ TEST_F(SettingsTest, LayoutTextsAndButtonsThatShowTheirLabel)
     EXPECT_EQ(controls.DiffPath()->GetToolTipText(),
               "The comparison program, with any options of its own. Leave it empty to compare in "
               "Kestrow's own window.");
+    // In sight, not only in the tooltip: below the field it speaks of.
+    EXPECT_EQ(controls.DiffNote()->GetLabel(),
+              "Empty: Kestrow compares in its own window, the two texts side by side.");
+    EXPECT_TRUE(controls.DiffNote()->IsShown());
+    EXPECT_GT(controls.DiffNote()->GetPosition().y, controls.DiffPath()->GetPosition().y);
+    EXPECT_LT(controls.DiffNote()->GetPosition().y, controls.DiffOrder()->GetPosition().y);
     EXPECT_EQ(controls.Binary()->GetToolTipText(),
               "File extensions for files with a binary format (as opposed to text format).");
     EXPECT_EQ(controls.RcsDirYes()->GetToolTipText(),

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -220,6 +221,10 @@ TEST_F(ProgramRunTest, CommandLineOptionsAndErrors)
             EXPECT_NE(out.output.find("  -r, --recursive  list every file in the folders below"),
                       std::string::npos)
                 << out.output;
+            // Every form of address the window opens.
+            for (const char* form :
+                 {"HOST:/path", "USER@HOST:/path", "ssh://[USER@]HOST[:PORT]/path", "sudo:/path"})
+                EXPECT_NE(out.output.find(form), std::string::npos) << form << "\n" << out.output;
         }
         if (c.stdoutStart.empty()) {
             EXPECT_EQ(out.output, "");
@@ -323,6 +328,21 @@ TEST_F(ProgramRunTest, InstallPutsEveryFileInPlaceAndTheValidatorsAgree)
         EXPECT_EQ(manual.status, 0);
         EXPECT_EQ(manual.output, "") << "groff has remarks on " << page;
     }
+    // kestrow(1) as a reader reads it, its lines and justified blanks run
+    // together: every key, the built-in comparison window and the language
+    // that kestrow-cli(1) refers to.
+    const ToolResult read =
+        RunProgram({"groff", "-man", "-Tutf8", "-P-cbou", "-rHY=0", prefix + "/" + WindowFiles[3]});
+    std::string text;
+    for (const char c : read.output)
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
+            text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* words :
+         {"Ctrl+A", "Ctrl+B", "Ctrl+Shift+L", "Ctrl+R", "Ctrl+Return", "Alt+Down, F7",
+          "Alt+Up, Shift+F7", "Ctrl+Page Down, Ctrl+Page Up", "Escape, Ctrl+W", "Annotate shows",
+          "Log shows", "Kestrow's own comparison window", "LANGUAGE, LC_ALL, LC_MESSAGES, LANG",
+          "ComparisonFiles", "sudo:/path"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
 
     EXPECT_EQ(RunAndClose(prefix + "/bin/kestrow"), 0);
     const ToolResult cli = RunProgram({prefix + "/bin/kestrow-cli", "--version"});

@@ -9,7 +9,6 @@
 
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -79,10 +78,11 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
 // each named by what it shows, and the count of changes.
 TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
 {
-    if (access("/usr/bin/meld", F_OK) == 0)
-        GTEST_SKIP() << "meld is installed: an empty comparison setting starts it";
     const std::string dir = Path("work");
     MakeRcsFiles(dir, {{"plain.txt", FileState::LockedChanged}});
+    // Kestrow's own comparison window, whatever is installed.
+    MakeDirectory(m_home + "/.kestrow");
+    WriteFile(m_home + "/.kestrow/Kestrow.ini", "[Settings]\nDiff=\n");
 
     const ToolResult run = RunReader("read_comparison.py", {dir});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -307,6 +307,65 @@ TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
             EXPECT_NE(said->second.find("Host key verification failed."), std::string::npos)
                 << run.output;
             EXPECT_TRUE(Has(facts, "window", "Kestrow")) << run.output;
+        }
+    }
+}
+
+// A first start in German, from the size an English session left (640
+// pixels wide, a tree listed, the line about root below the list): the
+// window widens to its controls, so that each button is drawn at least as
+// wide as GTK lays out its label and within the window, in English as in
+// German, and GTK has no size to complain of.
+TEST_F(ScreenReaderTest, EveryButtonShowsItsWholeLabelInEnglishAndGerman)
+{
+    const std::string dir = Path("work");
+    MakeDirectory(dir + "/apt.conf.d");
+    MakeRcsFiles(dir + "/apt.conf.d", {{"50unattended-upgrades", FileState::LockedChanged}});
+    const struct
+    {
+        const char* language;
+        Environment env;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"English",
+         {{"LANGUAGE", "en"}, {"LANG", "C.UTF-8"}},
+         {"Settings", "Check In", "Check Out", "Compare", "History", "Log", "Tags"}},
+        {"German",
+         {{"LANGUAGE", "de"}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}},
+         {"Einstellungen", "Einchecken", "Auschecken", "Vergleichen", "Verlauf",
+          "\xc3\x84nderungslog", "Tags"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        MakeDirectory(m_home + "/.kestrow");
+        WriteFile(m_home + "/.kestrow/Kestrow.ini",
+                  "[Settings]\nFrame=0 0 640 540\nSubfolders=1\n[Recent]\npath1=" + dir + "\n");
+        const ToolResult run = RunReader("read_button_widths.py", {dir}, c.env);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("Negative content width"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Gtk-WARNING"), std::string::npos) << run.output;
+        const Facts facts = ReadFacts(run.output);
+        const auto window = facts.find("window");
+        ASSERT_NE(window, facts.end()) << run.output;
+        int windowX = 0, windowWidth = 0;
+        std::istringstream(window->second) >> windowX >> windowWidth;
+        for (const std::string& label : c.buttons) {
+            SCOPED_TRACE(label);
+            bool found = false;
+            const auto range = facts.equal_range("button");
+            for (auto it = range.first; it != range.second; ++it) {
+                std::istringstream fields(it->second);
+                int x = 0, width = 0, natural = 0;
+                std::string name;
+                fields >> x >> width >> natural >> std::ws;
+                std::getline(fields, name);
+                if (name != label)
+                    continue;
+                found = true;
+                EXPECT_GE(width, natural) << run.output;
+                EXPECT_LE(x + width, windowX + windowWidth) << run.output;
+            }
+            EXPECT_TRUE(found) << run.output;
         }
     }
 }

@@ -224,7 +224,7 @@ TEST_F(FileListTest, ButtonsFollowTheSelectedFile)
         {"new.c", true, false, false, false},   {"broken.c", true, false, false, false},
         {"changed.c", true, false, true, true}, {"locked.c", true, false, false, true},
         {"plain.c", false, true, false, true},  {"theirs.c", true, true, false, true},
-        {"edited.c", true, true, false, true},
+        {"edited.c", true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,17 @@ protected:
     std::string StatusOf(const std::string& name) { return Cell(RowOf(name), 4); }
     std::string LockOf(const std::string& name) { return Cell(RowOf(name), 5); }
 
+    // A file left read-only at 1.1 while 1.2 was checked in elsewhere.
+    void MakeStale(const std::string& name)
+    {
+        MakeRcsFiles(m_dir, {{name, FileState::Unmodified}});
+        const std::string first = ReadFile(File(name));
+        RunRcs({"co", "-q", "-l", File(name)}, OtherUser);
+        AppendToFile(File(name), "their line\n");
+        RunRcs({"ci", "-q", "-u", "-mTheirs", File(name)}, OtherUser);
+        WriteFile(File(name), first);
+    }
+
     std::string Locks(const std::string& name)
     {
         const std::string log = Rlog(File(name), "-h");
@@ -257,6 +268,43 @@ TEST_F(LocksTest, ReturnOnAQuestionThatWouldLoseSomethingChangesNothing)
     }
 }
 
+// A file that differs without the user's lock says below the list which
+// story "Updated on server" tells; it can be compared, and locked as it is
+// (also read-only, as root leaves a file it edited), to be checked in.
+TEST_F(LocksTest, AFileLeftAtAnOlderRevisionIsComparedAndLockedToBeCheckedIn)
+{
+    MakeStale("stale.c");
+    const RecordingComparer comparer(Path("compare tool/diff"));
+    App().m_settings.diffTool = wxString::FromUTF8("\"" + comparer.Path() + "\"");
+    App().m_settings.diffOrder = true; // the head first
+    Open();
+    ASSERT_EQ(Mode(File("stale.c")) & 0222, 0u);
+    Select(RowOf("edited.c"));
+    EXPECT_EQ(W().StaticSelection()->GetLabel(), "edited.c: changed without a lock");
+    Select(RowOf("stale.c"));
+    EXPECT_EQ(StatusOf("stale.c"), "Updated on server");
+    EXPECT_EQ(W().StaticSelection()->GetLabel(),
+              "stale.c: newer revision 1.2 checked in; your file is 1.1");
+
+    ASSERT_TRUE(W().Compare()->IsEnabled());
+    TestModalHook noMessages;
+    Click(W().Compare());
+    const std::vector<RecordedRun> runs = comparer.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(ReadFile(runs[0][1]), "first line\nsecond line\ntheir line\n") << "the head";
+    EXPECT_EQ(runs[0][2], File("stale.c"));
+
+    m_tools->Clear();
+    Choose(ID_LOCK);
+    noMessages.CheckUnmetExpectations();
+    EXPECT_EQ(m_tools->Runs(), (std::vector<RecordedRun>{{"rcs", "-l", File("stale.c")}}));
+    EXPECT_EQ(Locks("stale.c"), std::string("locks: strict\n\t") + TestUser + ": 1.2\n");
+    EXPECT_EQ(ReadFile(File("stale.c")), "first line\nsecond line\n");
+    EXPECT_EQ(StatusOf("stale.c"), "Locally changed");
+    EXPECT_TRUE(W().CheckIn()->IsEnabled());
+}
+
 // Break lock names each holder, checks nothing out and sends no mail.
 TEST_F(LocksTest, BreakLockNamesTheHolder)
 {
@@ -418,7 +466,8 @@ wxString ShownTooltip()
 } // namespace
 
 // Resting the pointer on a cell shows what its column does not say: on a
-// Lock cell who holds the lock and since when (the archive's last change),
+// Lock cell who holds the lock and when the archive last changed (RCS keeps
+// no time for the lock itself),
 // on the Status cell of a "failure" why the archive cannot be read, which
 // the line below the list says too when that file is selected.
 TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
@@ -426,6 +475,7 @@ TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
     SetAge(File("RCS/theirs.c,v"), 3600);
     WriteFile(File("broken.c"), "text\n");
     WriteFile(File("RCS/broken.c,v"), "not an archive\n");
+    MakeStale("stale.c");
     Open();
     const struct
     {
@@ -434,9 +484,11 @@ TEST_F(LocksTest, CellTooltipsSayWhoLockedAndWhyAnArchiveCannotBeRead)
         wxString tip;
     } cases[] = {
         {"theirs.c", FileListModel::ColumnLock,
-         wxString::Format("Locked by otheruser since %s",
+         wxString::Format("Locked by otheruser; the archive last changed at %s",
                           wxDateTime(time(nullptr) - 3600).Format("%Y-%m-%d %H:%M"))},
         {"broken.c", FileListModel::ColumnStatus, "not an RCS archive"},
+        {"edited.c", FileListModel::ColumnStatus, "changed without a lock"},
+        {"stale.c", FileListModel::ColumnStatus, "newer revision 1.2 checked in; your file is 1.1"},
     };
     GtkTreeView* view = GTK_TREE_VIEW(W().List()->GtkGetTreeView());
     for (const auto& c : cases) {

@@ -1,10 +1,12 @@
 // Tests of the main window's layout and geometry.
 
-#include "WindowAccess.h"
+#include "FrameTest.h"
 #include "GuiTest.h"
+#include "WindowAccess.h"
 
 #include <wx/display.h>
 #include <wx/filefn.h>
+#include <wx/uiaction.h>
 
 #include <map>
 
@@ -35,14 +37,16 @@ struct ButtonCase
 
 } // namespace
 
+// The least size holds every control at its natural size, and never less
+// than 520 pixels across.
 TEST_F(MainWindowLayoutTest, HasTitleIconAndMinimumWidth)
 {
     KestrowFrame* frame = Open();
 
     EXPECT_EQ(frame->GetTitle(), "Kestrow");
-    EXPECT_EQ(frame->GetMinSize().GetWidth(), 520);
-    EXPECT_EQ(frame->GetMinSize().GetHeight(), -1);
-    EXPECT_GE(frame->GetSize().GetWidth(), 520);
+    EXPECT_GE(frame->GetMinSize().GetWidth(), 520);
+    EXPECT_EQ(frame->GetMinSize(), frame->ClientToWindowSize(frame->GetSizer()->CalcMin()));
+    EXPECT_GE(frame->GetSize().GetWidth(), frame->GetMinSize().GetWidth());
     ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
     const wxIcon icon = frame->GetIcons().GetIconByIndex(0);
     ASSERT_TRUE(icon.IsOk());
@@ -173,6 +177,9 @@ TEST_F(MainWindowLayoutTest, FirstStartShowsEveryColumnAndFifteenRows)
     EXPECT_TRUE(screen.Contains(rect))
         << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_NEAR(rect.x + rect.width / 2, screen.x + screen.width / 2, 30);
+    // A large screen gives the list room: two-thirds of it at least.
+    EXPECT_GE(rect.width, screen.width * 2 / 3);
+    EXPECT_GE(rect.height, screen.height * 2 / 3);
 }
 
 TEST_F(MainWindowLayoutTest, StoredPositionWithoutSizeMovesOnly)
@@ -185,6 +192,57 @@ TEST_F(MainWindowLayoutTest, StoredPositionWithoutSizeMovesOnly)
 
     EXPECT_EQ(frame->GetPosition(), wxPoint(40, 60));
     EXPECT_EQ(frame->GetSize(), laidOut);
+}
+
+namespace {
+
+// The buttons whose labels must show whole.
+std::vector<wxButton*> ButtonsOf(const KestrowFrameAccess& w)
+{
+    return {w.Browse(),  w.Settings(), w.CheckIn(), w.CheckOut(),
+            w.Compare(), w.History(),  w.Log(),     w.Tags()};
+}
+
+} // namespace
+
+// A stored size smaller than the controls need gives way to their natural
+// sizes, the list's headings and a tree's folder column included; a long
+// line below the list wraps within the window instead of widening it.
+TEST_F(MainWindowLayoutTest, StoredSizeTooSmallForTheControlsGivesWay)
+{
+    const std::string dir = Path("work");
+    MakeDirectory(dir + "/sub");
+    WriteFile(dir + "/sub/a-file", "x\n");
+    App().m_settings.recentDirs.Add(wxString::FromUTF8(dir));
+    App().m_settings.subfolders = true;
+    KestrowFrameAccess w(Open(wxPoint(10, 20), wxSize(300, 200)));
+    ASSERT_TRUE(Eventually([&w] { return !w.Scanning(); }));
+    Flush();
+
+    const wxSize shown = w.f->GetSize();
+    EXPECT_GE(shown.x, w.f->GetMinSize().x);
+    EXPECT_GE(shown.y, w.f->GetMinSize().y);
+    for (wxButton* button : ButtonsOf(w)) {
+        SCOPED_TRACE(button->GetLabelText());
+        EXPECT_GE(button->GetSize().x, button->GetBestSize().x);
+        EXPECT_LE(button->GetRect().GetRight(), w.f->GetClientSize().x);
+    }
+    int headings = 0;
+    for (unsigned column = 0; column < w.List()->GetColumnCount(); ++column)
+        headings += w.List()->GetColumn(column)->GetWidth();
+    EXPECT_LE(headings, w.List()->GetClientSize().x);
+
+    wxString longLine = "The line";
+    for (int words = 0; words < 40; ++words)
+        longLine += " and a word";
+    w.PlaceLine()->SetLabel(longLine);
+    w.PlaceLine()->Show();
+    w.f->Layout();
+    Flush();
+    EXPECT_EQ(w.f->GetSize().x, shown.x);
+    EXPECT_EQ(w.PlaceLine()->GetLabel(), longLine);
+    EXPECT_LE(w.PlaceLine()->GetRect().GetRight(), w.f->GetClientSize().x);
+    EXPECT_GT(w.PlaceLine()->GetSize().y, 2 * w.PlaceLine()->GetCharHeight());
 }
 
 TEST_F(MainWindowLayoutTest, StoredSizeIsApplied)
@@ -230,4 +288,112 @@ TEST_F(MainWindowLayoutTest, FirstStartOnATreeShowsNamesFoldersStatusAndLock)
     EXPECT_LT(folder,
               list->GetTextExtent(wxString::FromUTF8(deep.substr(dir.size() + 1))).GetWidth())
         << "the folder gives way";
+}
+
+namespace {
+
+class ColumnFittingTest : public FrameTest
+{
+protected:
+    // A tree whose files lie in folders of these names, one below the other.
+    std::string MakeTree(const std::string& name, const std::vector<std::string>& levels)
+    {
+        std::string deep = Path(name);
+        MakeDirectory(deep);
+        for (const std::string& level : levels)
+            MakeDirectory(deep += "/" + level);
+        for (int i = 0; i < 5; ++i)
+            WriteFile(deep + "/host-" + std::to_string(i) + ".conf", "x\n");
+        return Path(name);
+    }
+
+    // The last column takes what room the others leave: it is not among
+    // them.
+    std::map<unsigned, int> Widths()
+    {
+        std::map<unsigned, int> widths;
+        for (unsigned column = 0; column + 1 < W().List()->GetColumnCount(); ++column)
+            widths[W().List()->GetColumn(column)->GetModelColumn()] =
+                W().List()->GetColumn(column)->GetWidth();
+        return widths;
+    }
+
+    void Listed(const std::string& dir)
+    {
+        EnterPath(wxString::FromUTF8(dir));
+        ASSERT_TRUE(Eventually([this, dir] {
+            return !W().Scanning() && W().CurrentDir() == wxString::FromUTF8(dir);
+        }));
+        Flush();
+    }
+
+    void Resize(const wxSize& size)
+    {
+        W().f->SetSize(size);
+        for (int round = 0; round < 10; ++round) {
+            wxMilliSleep(10);
+            Flush();
+        }
+    }
+
+    // Drags the handle at the right of the list's first heading by dx.
+    void DragNameHandle(int dx)
+    {
+        wxDataViewCtrl* list = W().List();
+        const int edge = list->GetColumn(0)->GetWidth();
+        const wxPoint handle = list->ClientToScreen(wxPoint(edge - 1, 8));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(handle);
+        Flush();
+        mouse.MouseDown();
+        Flush();
+        for (int step = 1; step <= 4; ++step) {
+            mouse.MouseMove(handle + wxPoint(dx * step / 4, 0));
+            wxMilliSleep(10);
+            Flush();
+        }
+        mouse.MouseUp();
+        for (int round = 0; round < 10; ++round) {
+            wxMilliSleep(10);
+            Flush();
+        }
+    }
+};
+
+} // namespace
+
+// The columns fit the room again when the window grows and when another
+// folder is listed, a tree's folders taking more of a wider list, until the
+// user sizes a column: from then on the widths stay as the user left them.
+TEST_F(ColumnFittingTest, ColumnsFitAgainUntilTheUserSizesOne)
+{
+    const std::string deep =
+        MakeTree("deep", {"srv", "configuration-of-the-web-servers", "production",
+                          "frontends-in-the-first-datacentre", "apache2", "sites-available"});
+    const std::string shallow = MakeTree("shallow", {"conf.d"});
+    App().m_settings.subfolders = true;
+    OpenOn(deep);
+    ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
+    Flush();
+    const int narrowFolder = Widths()[FileListModel::ColumnFolder];
+
+    Resize(wxSize(1260, 900));
+    const int wideFolder = Widths()[FileListModel::ColumnFolder];
+    EXPECT_GT(wideFolder, narrowFolder + 100);
+
+    Listed(shallow);
+    const int shallowFolder = Widths()[FileListModel::ColumnFolder];
+    EXPECT_LT(shallowFolder, wideFolder);
+    EXPECT_GE(shallowFolder, W().List()->GetTextExtent("conf.d").x);
+
+    const int name = Widths()[FileListModel::ColumnName];
+    W().f->Raise();
+    Flush();
+    DragNameHandle(-60);
+    const std::map<unsigned, int> sized = Widths();
+    ASSERT_NEAR(sized.at(FileListModel::ColumnName), name - 60, 6) << "the drag sized the names";
+    Resize(wxSize(900, 700));
+    EXPECT_EQ(Widths(), sized);
+    Listed(deep);
+    EXPECT_EQ(Widths(), sized);
 }

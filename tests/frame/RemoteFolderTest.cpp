@@ -17,6 +17,9 @@
 #include "RecordingTools.h"
 #include "SshServer.h"
 
+#include <gtk/gtk.h>
+#include <wx/settings.h>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -25,6 +28,13 @@
 #include <unistd.h>
 
 namespace {
+
+// The name a screen reader says for the list, where the keyboard's focus goes.
+std::string ScreenReaderName(wxDataViewCtrl* list)
+{
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(list->GtkGetTreeView()));
+    return name ? name : "";
+}
 
 class RemoteFolderTest : public FrameTest
 {
@@ -416,6 +426,8 @@ TEST_F(RemoteFolderTest, AComparisonShowsBothTextsOfTheOtherMachine)
     EXPECT_TRUE(Eventually([&window] { return window.Right()->GetValue().Contains("second"); }));
     EXPECT_EQ(window.Left()->GetValue(), "1  first\n \n");
     EXPECT_EQ(window.Right()->GetValue(), "1  first\n2  second\n");
+    EXPECT_EQ(ComparisonWindows().front()->GetTitle(),
+              "mine.conf: 1.1 and working file - kestrow-test");
     ComparisonWindows().front()->Destroy();
     Flush();
 
@@ -463,9 +475,11 @@ TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
 
     std::vector<std::string> revisions;
     size_t annotatedLines = 0;
+    wxString historyTitle, annotationsTitle;
     TestModalHook noMessages;
     WhenShown<KestrowHistory>([&](KestrowHistory& dialog) {
         HistoryAccess controls(&dialog);
+        historyTitle = dialog.GetTitle();
         for (unsigned row = 0; row < controls.RowCount(); ++row)
             revisions.push_back(controls.Cell(row, RevisionListModel::ColumnVersion));
         controls.Select({0});
@@ -473,6 +487,7 @@ TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
         Press(controls.Changes());
         WhenShown<KestrowAnnotations>([&](KestrowAnnotations& annotations) {
             AnnotationsAccess window(&annotations);
+            annotationsTitle = annotations.GetTitle();
             annotatedLines =
                 static_cast<wxDataViewVirtualListModel*>(window.List()->GetModel())->GetCount();
             Press(window.Close());
@@ -487,6 +502,8 @@ TEST_F(RemoteFolderTest, AHistoryElsewhereIsReadAndWorkedOnThere)
     noMessages.CheckUnmetExpectations();
 
     EXPECT_EQ(revisions, (std::vector<std::string>{"1.2", "1.1"}));
+    EXPECT_EQ(historyTitle, "History - kestrow-test");
+    EXPECT_EQ(annotationsTitle, "Annotate - kestrow-test");
     const std::vector<RecordedRun> runs = comparer.Runs();
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].size(), 3u);
@@ -516,9 +533,9 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
                               "finished for:\n" +
                               wxString::FromUTF8(m_dir) + "/caf\xe9"});
     hook.AddExpectation(unfinished);
-    WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
+    WhenShown<KestrowCheckIn>([this, &server](KestrowCheckIn& dialog) {
         CheckInAccess(&dialog).TextModifications()->SetValue("Never answered");
-        RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+        server.KillAgents();
         WriteFile(m_dir + "/late.txt", "made while nobody watched\n");
         Press(CheckInAccess(&dialog).OK());
     });
@@ -603,9 +620,11 @@ TEST_F(RemoteFolderTest, TheLogOfATreeElsewhereIsReadThere)
     ASSERT_TRUE(W().Log()->IsEnabled());
 
     std::vector<std::vector<std::string>> sets;
+    wxString title;
     TestModalHook noMessages;
-    WhenShown<KestrowLog>([&sets](KestrowLog& dialog) {
+    WhenShown<KestrowLog>([&sets, &title](KestrowLog& dialog) {
         LogWindowAccess window(&dialog);
+        title = dialog.GetTitle();
         EXPECT_TRUE(Eventually([&dialog] { return !dialog.Reading(); }, 30000));
         sets = LogWindowAccess::Rows(window.Sets());
         Press(window.Changes());
@@ -615,6 +634,7 @@ TEST_F(RemoteFolderTest, TheLogOfATreeElsewhereIsReadThere)
     noMessages.CheckUnmetExpectations();
 
     ASSERT_EQ(sets.size(), 2u) << ::testing::PrintToString(sets);
+    EXPECT_EQ(title, wxString::FromUTF8("Log of " + m_dir + " - kestrow-test"));
     EXPECT_EQ(sets[0][1], TestUser);
     EXPECT_EQ(sets[0][2], "A later host");
     EXPECT_EQ(sets[0][3], "1");
@@ -649,9 +669,9 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
                    W().CurrentDir() == wxString::FromUTF8(m_dir);
         },
         30000));
-    const std::string first = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> first = server.Agents();
     ASSERT_FALSE(first.empty());
-    RunProgram({"pkill", "-KILL", "-f", "-x", "kestrow-cli serve"});
+    server.KillAgents();
     ASSERT_TRUE(Eventually(
         [this] {
             return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning() &&
@@ -661,7 +681,7 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
         << W().RowCount() << " rows";
     EXPECT_NE(RowOf("many/199/99"), -1);
     EXPECT_FALSE(W().ScanLine()->IsShown());
-    const std::string second = RunProgram({"pgrep", "-f", "-x", "kestrow-cli serve"}).output;
+    const std::vector<pid_t> second = server.Agents();
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first) << "listed through a new connection";
 }
@@ -678,28 +698,61 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     OpenThroughThePathBox("kestrow-test:" + m_dir);
     const std::vector<std::string> listed = Rows();
     ASSERT_EQ(listed.size(), 5u);
-    const std::string agent = "kestrow-cli serve";
-    const std::string first = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    const std::vector<pid_t> first = server.Agents();
     ASSERT_FALSE(first.empty());
 
     // A file that comes meanwhile is listed once the rows are read again.
     WriteFile(m_dir + "/ssh/new.conf", "x\n");
-    RunProgram({"pkill", "-KILL", "-f", "-x", agent});
+    server.KillAgents();
+    const wxColour live = W().Model()->RowColour(0);
     ASSERT_TRUE(Eventually([this] {
         return W().PlaceLine()->IsShown() &&
                W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
     }));
     EXPECT_EQ(Rows(), listed);
     EXPECT_TRUE(AllCommandsDisabled());
+    // What may be stale is drawn so, and said so, in colours that still read.
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    wxDataViewItemAttr attr;
+    ASSERT_TRUE(W().Model()->GetAttrByRow(0, 0, attr));
+    EXPECT_TRUE(attr.GetItalic());
+    EXPECT_NE(attr.GetColour(), live);
+    EXPECT_GE(ContrastRatio(attr.GetColour(), background), ReadableContrast);
+    EXPECT_LT(ContrastRatio(attr.GetColour(), background), ContrastRatio(live, background));
+    EXPECT_EQ(ScreenReaderName(W().List()), "Files, not current");
+    const wxColour warning = W().PlaceLine()->GetForegroundColour();
+    EXPECT_GE(ContrastRatio(warning, W().PlaceLine()->GetParent()->GetBackgroundColour()),
+              ReadableContrast);
+    EXPECT_GT(warning.Red(), warning.Green());
 
     ASSERT_TRUE(Eventually(
         [this] { return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning(); },
         30000));
     EXPECT_EQ(W().RowCount(), 6u);
     EXPECT_NE(RowOf("ssh/new.conf"), -1);
-    const std::string second = RunProgram({"pgrep", "-f", "-x", agent}).output;
+    wxDataViewItemAttr again;
+    W().Model()->GetAttrByRow(0, 0, again);
+    EXPECT_FALSE(again.GetItalic());
+    EXPECT_EQ(ScreenReaderName(W().List()), "Files");
+    const std::vector<pid_t> second = server.Agents();
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
+}
+
+// Logged in elsewhere as root, the window says so as it does through sudo;
+// as anyone else, it says nothing of it.
+TEST_F(RemoteFolderTest, AFolderElsewhereLoggedInAsRootSaysAsRoot)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox(LoginUser() + "@kestrow-test:" + m_dir);
+    ASSERT_EQ(W().RowCount(), 3u);
+    const bool root = LoginUser() == "root";
+    EXPECT_EQ(W().PlaceLine()->IsShown(), root);
+    if (root) {
+        EXPECT_EQ(W().PlaceLine()->GetLabel(), "as root");
+    }
 }
 
 // sudo:/path through the real sudo, run here by root (whom it asks

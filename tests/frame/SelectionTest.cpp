@@ -22,6 +22,9 @@ protected:
             files.push_back({Name(i), FileState::LockedChanged});
         MakeRcsFiles(m_dir, files);
         OpenOn(m_dir);
+        // Short enough that forty rows scroll, whatever size was stored.
+        W().f->SetSize(wxSize(700, 600));
+        Flush();
         m_tools->Clear();
     }
 
@@ -54,14 +57,38 @@ protected:
         GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(ShownRowOf(name)), -1);
         gtk_tree_view_scroll_to_cell(View(), path, nullptr, TRUE, 0, 0);
         gtk_tree_path_free(path);
-        ASSERT_TRUE(Eventually([this] { return ScrolledBy() > 0; }, 2000));
-        Flush();
+        // The list scrolls as it measures its rows, a few at a time: until
+        // it stands still.
+        double last = -1;
+        ASSERT_TRUE(Eventually(
+            [&] {
+                const double now = ScrolledBy();
+                const bool still = now > 0 && now == last;
+                last = now;
+                wxMilliSleep(50);
+                return still;
+            },
+            5000));
     }
 
     // How far the list is scrolled down, in pixels.
     double ScrolledBy()
     {
         return gtk_adjustment_get_value(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(View())));
+    }
+
+    // Whether the file's row is in sight with a row in sight on either side.
+    bool WellInSight(const std::string& name)
+    {
+        GtkTreePath *first = nullptr, *last = nullptr;
+        if (!gtk_tree_view_get_visible_range(View(), &first, &last))
+            return false;
+        const long row = ShownRowOf(name);
+        const bool inside =
+            row > gtk_tree_path_get_indices(first)[0] && row < gtk_tree_path_get_indices(last)[0];
+        gtk_tree_path_free(first);
+        gtk_tree_path_free(last);
+        return inside;
     }
 
     std::vector<std::string> SelectedNames()
@@ -99,8 +126,8 @@ TEST_F(SelectionTest, ACheckInLeavesTheSelectionOnTheChosenFiles)
         const char* checkedIn;
         std::vector<std::string> selected;
     } cases[] = {
-        {0, "f15", {"f15"}},
-        {2, "f16", {}},
+        {0, "f12", {"f12"}},
+        {2, "f13", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checkedIn);
@@ -111,6 +138,7 @@ TEST_F(SelectionTest, ACheckInLeavesTheSelectionOnTheChosenFiles)
         W().List()->SetCurrentItem(W().List()->GetSelection());
         Flush();
         const double scrolled = ScrolledBy();
+        ASSERT_TRUE(WellInSight(c.checkedIn)) << "the list moves a row at its edge into sight";
         CheckInSelected();
         EXPECT_NE(Rlog(File(c.checkedIn), "-h").find("head: 1.2\n"), std::string::npos);
         EXPECT_EQ(SelectedNames(), c.selected);

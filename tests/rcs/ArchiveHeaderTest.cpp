@@ -500,3 +500,62 @@ TEST_F(ArchiveHeaderTest, TruncatedAndMutatedArchivesNeverBreakTheReader)
         }
     }
 }
+
+// A working file that differs without the user's lock: one that holds an
+// older revision's text (keywords as co wrote them) is told apart from one
+// edited without a lock, as the real co -p gives each revision.
+TEST_F(ArchiveHeaderTest, AnOlderRevisionIsToldApartFromAnEditWithoutALock)
+{
+    const auto checkIn = [this](const std::string& name, const std::string& text,
+                                const std::string& revision) {
+        WriteFile(File(name), text);
+        RunRcs({"ci", "-q", "-f", "-u", "-r" + revision, "-t-x", "-mx", File(name)}, TestUser);
+        RunRcs({"co", "-q", "-l", File(name)}, TestUser);
+    };
+    const auto revisionText = [this](const std::string& name, const std::string& revision) {
+        return RunProgram({"/usr/bin/co", "-q", "-p", "-r" + revision, File(name)}).output;
+    };
+    MakeDirectory(m_work + "/RCS");
+    checkIn("plain", "a\n", "1.1");
+    checkIn("plain", "a\nb\n", "1.2");
+    checkIn("plain", "a\nb\nc\n", "1.3");
+    checkIn("keyed", "# $Id$\nx\n", "1.1");
+    checkIn("keyed", "# $Id$\nx\ny\n", "1.2");
+    checkIn("branched", "a\n", "1.1");
+    checkIn("branched", "a\nb\n", "1.2");
+    checkIn("branched", "a\non a branch\n", "1.1.1.1");
+    for (const char* name : {"plain", "keyed", "branched"})
+        RunRcs({"rcs", "-q", "-u", File(name)}, TestUser);
+
+    const struct
+    {
+        const char* name;
+        std::string working;
+        const char* held;
+    } cases[] = {
+        {"plain", revisionText("plain", "1.2"), "1.2"},
+        {"plain", revisionText("plain", "1.1"), "1.1"},
+        {"plain", "a\nb\nedited\n", ""},
+        {"keyed", revisionText("keyed", "1.1"), "1.1"},
+        // The value edited by hand is no revision's text as co writes it.
+        {"keyed", "# $Id: keyed,v 1.1 2001/01/01 00:00:00 someone Exp $\nx\n", ""},
+        {"branched", revisionText("branched", "1.1.1.1"), "1.1.1.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.working);
+        WriteFile(File(c.name), c.working);
+        const Reading r = Read(File(c.name));
+        ASSERT_EQ(r.result, ARCHIVE_OK);
+        EXPECT_EQ(r.header.status & (STATUS_UPDATED_ON_SERVER | STATUS_UNMODIFIED),
+                  uint32_t(STATUS_UPDATED_ON_SERVER));
+        char held[ARCHIVE_HEAD_SIZE] = "garbage";
+        const std::string archive = m_work + "/RCS/" + c.name + ",v";
+        EXPECT_EQ(ReadHeldRevision(File(c.name).c_str(), archive.c_str(), held, sizeof held),
+                  ARCHIVE_OK);
+        EXPECT_STREQ(held, c.held);
+    }
+    char held[ARCHIVE_HEAD_SIZE] = "garbage";
+    EXPECT_EQ(ReadHeldRevision(File("plain").c_str(), File("nothing,v").c_str(), held, sizeof held),
+              ARCHIVE_CANNOT_OPEN);
+    EXPECT_STREQ(held, "");
+}

@@ -166,6 +166,17 @@ TEST_F(RevisionLogTest, RealLogOfABranchedTaggedFile)
     EXPECT_EQ(locks,
               (std::set<std::string>{longName + ":1.3", std::string(TestUser) + ":1.1.1.1"}));
     EXPECT_EQ(Symbols(branchedLog), Symbols(log));
+
+    // A name bound to the branch itself shows on the branch's first
+    // revision; one bound, as CVS binds it, to a branch without revisions
+    // shows nowhere.
+    RunRcs({"rcs", "-q", "-nbranch-tmpfs:1.1.1", path}, TestUser);
+    const RevisionLog named = ParseRevisionLog(Lines(RunProgram({"/usr/bin/rlog", path}).output));
+    const std::vector<std::vector<std::string>> namedRows = Rows(named);
+    ASSERT_EQ(namedRows.size(), 4u);
+    EXPECT_EQ(namedRows[3][0], "1.1.1.1");
+    EXPECT_EQ(namedRows[3][4], "branch-tmpfs");
+    EXPECT_EQ(namedRows[2][4], "old");
 }
 
 TEST_F(RevisionLogTest, MutatedLogsNeverBreakTheParser)

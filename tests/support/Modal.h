@@ -17,7 +17,7 @@
 #include <vector>
 
 // The testing hook, with every unexpected or missing message box or
-// chooser failing the running test. The program's own dialogs run for real
+// chooser failing the running test (an unexpected one is cancelled). The program's own dialogs run for real
 // (the test drives them from inside their modal loop, see
 // GuiTest::WhenShown).
 class TestModalHook : public wxTestingModalHook
@@ -31,7 +31,12 @@ protected:
         const bool standard = dynamic_cast<wxMessageDialogBase*>(dialog) ||
                               dynamic_cast<wxDirDialogBase*>(dialog) ||
                               dynamic_cast<wxFileDialogBase*>(dialog);
-        return standard ? wxTestingModalHook::Enter(dialog) : wxID_NONE;
+        if (!standard)
+            return wxID_NONE;
+        // A box nobody expected fails the test (the hook says so) and is
+        // cancelled: shown for real, it would wait for an answer for ever.
+        const int answer = wxTestingModalHook::Enter(dialog);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
     }
 
     void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -77,8 +78,8 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
 {
     std::filesystem::create_directories(folder);
     for (const char* key : {"host_key", "user_key"}) {
-        const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N",
-                                            "", "-C", "kestrow-test", "-f", folder + "/" + key});
+        const ToolResult made = RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "",
+                                            "-C", "kestrow-test", "-f", folder + "/" + key});
         if (made.status != 0) {
             m_problem = "ssh-keygen: " + made.output;
             return;
@@ -109,11 +110,15 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     const std::string log = folder + "/sshd.log";
     std::vector<std::string> words =
         geteuid() == 0
-            ? std::vector<std::string>{"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+            ? std::vector<std::string>{"/usr/bin/unshare",
+                                       "--mount",
+                                       "/bin/sh",
+                                       "-c",
                                        "mount -t tmpfs -o mode=755 kestrow-run /run && "
                                        "mkdir /run/sshd && exec /usr/sbin/sshd -D -E \"$1\" -f "
                                        "\"$0\"",
-                                       config, log}
+                                       config,
+                                       log}
             : std::vector<std::string>{"/usr/sbin/sshd", "-D", "-E", log, "-f", config};
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -142,4 +147,66 @@ SshServer::~SshServer()
         return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+}
+
+namespace {
+
+// Each process's parent, read from /proc.
+std::map<pid_t, pid_t> Parents()
+{
+    std::map<pid_t, pid_t> parents;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks and ')'.
+        const std::string stat = ReadFile(entry.path().string() + "/stat");
+        const size_t after = stat.rfind(')');
+        if (after == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(after + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (fields >> state >> parent)
+            parents[static_cast<pid_t>(std::stol(name))] = parent;
+    }
+    return parents;
+}
+
+bool DescendsFrom(pid_t pid, pid_t ancestor, const std::map<pid_t, pid_t>& parents)
+{
+    for (auto at = parents.find(pid); at != parents.end() && at->second > 1;
+         at = parents.find(at->second))
+        if (at->second == ancestor)
+            return true;
+    return false;
+}
+
+bool IsAgent(pid_t pid)
+{
+    const std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    const std::string program = line.substr(0, line.find('\0'));
+    const std::string rest = line.substr(std::min(line.size(), program.size() + 1));
+    return std::filesystem::path(program).filename() == "kestrow-cli" &&
+           rest.rfind(std::string("serve\0", 6), 0) == 0;
+}
+
+} // namespace
+
+std::vector<pid_t> SshServer::Agents() const
+{
+    std::vector<pid_t> agents;
+    if (m_pid <= 0)
+        return agents;
+    const std::map<pid_t, pid_t> parents = Parents();
+    for (const auto& [pid, parent] : parents)
+        if (DescendsFrom(pid, m_pid, parents) && IsAgent(pid))
+            agents.push_back(pid);
+    return agents;
+}
+
+void SshServer::KillAgents() const
+{
+    for (pid_t agent : Agents())
+        kill(agent, SIGKILL);
 }

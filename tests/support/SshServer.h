@@ -5,6 +5,7 @@
 #define KESTROW_TESTS_SSHSERVER_H
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -29,6 +30,12 @@ public:
 
     // The ssh command (for KESTROW_SSH) that uses the folder's configuration.
     std::string SshCommand() const { return "ssh -F '" + m_folder + "/ssh_config'"; }
+
+    // The agents (kestrow-cli serve) this server's sessions run now, by
+    // process id: those of other servers on the machine are not among them.
+    std::vector<pid_t> Agents() const;
+    // Kills them at once, as a machine that goes away would.
+    void KillAgents() const;
 
 private:
     std::string m_folder;

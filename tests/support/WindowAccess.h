@@ -125,6 +125,7 @@ struct HistoryAccess
     wxButton* CheckOutForWork() const { return d->m_btnCheckOutForWork; }
     wxButton* Merge() const { return d->m_btnMerge; }
     wxButton* Close() const { return d->m_btnClose; }
+    wxTextCtrl* Message() const { return d->m_textMessage; }
 
     wxDataViewVirtualListModel* Model() const
     {
@@ -158,6 +159,7 @@ struct LogWindowAccess
     wxSearchCtrl* Search() const { return d->m_searchSets; }
     wxTextCtrl* Since() const { return d->m_textSince; }
     wxDataViewCtrl* Sets() const { return d->m_listSets; }
+    wxTextCtrl* Message() const { return d->m_textMessage; }
     wxDataViewCtrl* Files() const { return d->m_listFiles; }
     wxStaticText* Progress() const { return d->m_staticProgress; }
     wxButton* Stop() const { return d->m_btnStop; }
@@ -224,6 +226,7 @@ struct SettingsAccess
     wxButton* RcsPathButton() const { return d->m_btnRcsPath; }
     wxTextCtrl* DiffPath() const { return d->m_textDiffPath; }
     wxButton* DiffPathButton() const { return d->m_btnDiffPath; }
+    wxStaticText* DiffNote() const { return d->m_staticDiffNote; }
     wxCheckBox* DiffOrder() const { return d->m_checkDiffOrder; }
     wxTextCtrl* Binary() const { return d->m_textBinary; }
     wxRadioButton* RcsDirYes() const { return d->m_radioRcsDirYes; }
@@ -263,6 +266,7 @@ struct ComparisonWindowAccess
     wxButton* SavePatch() const { return d->m_btnSavePatch; }
     wxButton* Close() const { return d->m_btnClose; }
     wxDataViewListCtrl* Files() const { return d->m_listFiles; }
+    wxSplitterWindow* Splitter() const { return d->m_splitter; }
 
     // The file list's rows: each file's name and count.
     std::vector<std::vector<std::string>> FileRows() const
