@@ -7,6 +7,7 @@
 #include "KestrowSettings.h"
 #include "Messages.h"
 #include "PlaceNames.h"
+#include "TextBytes.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -528,9 +529,10 @@ wxString KestrowFrame::SelectionText(size_t count) const
         selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
     const wxString reason = at != WorkingDirectory::npos ? StatusReason(m_files.Row(at)) : "";
     if (!reason.empty() && m_files.Row(at).unreadable)
-        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(), reason);
+        return wxString::Format(_("%s cannot be read: %s"), VisibleText(m_files.Row(at).Name()),
+                                reason);
     if (!reason.empty())
-        return wxString::Format(_("%s: %s"), m_files.Row(at).Name(), reason);
+        return wxString::Format(_("%s: %s"), VisibleText(m_files.Row(at).Name()), reason);
     return CountText(count, _("No file selected"),
                      wxPLURAL("%zu file selected", "%zu files selected", count));
 }

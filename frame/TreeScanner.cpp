@@ -129,7 +129,7 @@ void TreeScanner::ShowProgress()
             wxString::Format(wxPLURAL("%s folder", "%s folders", m_folders), Number(m_folders))));
     else if (!m_failure.empty())
         m_progress->SetLabel(
-            wxString::Format(_("The listing broke off: %s"), wxString::FromUTF8(m_failure)));
+            wxString::Format(_("The listing broke off: %s"), ShownText(m_failure)));
     m_progress->Show(running || !m_failure.empty());
     m_stop->Show(running);
     Relayout();
@@ -146,7 +146,7 @@ void TreeScanner::ShowUnreadable()
         folders.size()));
     wxString names;
     for (const std::string& folder : folders)
-        names += (names.empty() ? "" : "\n") + FromBytes(folder.c_str());
+        names += (names.empty() ? "" : "\n") + ShownText(folder);
     m_unreadable->SetToolTip(names);
     Relayout();
 }

@@ -5,11 +5,14 @@
 // window writes for the place lands outside the folder the user chose or
 // the program's temporary folder.
 
+#include "AnnotationModel.h"
 #include "FrameTest.h"
 #include "KestrowAnnotations.h"
+#include "KestrowHistory.h"
 #include "KestrowLog.h"
 #include "KestrowTags.h"
 #include "Modal.h"
+#include "PlaceNames.h"
 #include "RecordingTools.h"
 #include "SshServer.h"
 
@@ -261,4 +264,89 @@ TEST_F(HostileAgentTest, ALinkInTheExportFolderIsNotFollowed)
     ASSERT_EQ(lstat((m_export + "/good.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself was replaced";
     EXPECT_EQ(ReadFile(m_export + "/good.txt"), "agent's text\n");
+}
+
+// Control characters from the place show as what they are wherever the
+// window shows names, lock holders, authors and log messages: in the list,
+// the history, the annotations and the log. A line break in a name stays.
+TEST_F(HostileAgentTest, ControlCharactersOfThePlaceAreShownEscaped)
+{
+    const std::string escapes = "\\x1b[2J\\x1b]0;owned\\x07";
+    OpenWithAgent("controls");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"bell\\x07clear" + escapes + ".txt",
+                                                 "csi\\x9b31m.txt", "good.txt", "line\nbreak.txt",
+                                                 "txt.\\u202eexe", "deep.txt"}));
+    EXPECT_EQ(Cell(RowOf("good.txt"), FileListModel::ColumnLock), "eve" + escapes);
+
+    const std::string author = "mal\\x1b[2J\\u202e\\x07";
+    const std::string message = "Fix" + escapes + " the \\u202egnirts";
+    std::vector<std::string> history;
+    SelectOnly({"good.txt"});
+    TestModalHook noMessages;
+    WhenShown<KestrowHistory>([&](KestrowHistory& dialog) {
+        HistoryAccess controls(&dialog);
+        controls.Select({0});
+        Flush();
+        history = {controls.Cell(0, RevisionListModel::ColumnAuthor),
+                   controls.Cell(0, RevisionListModel::ColumnDescription),
+                   controls.Message()->GetValue().utf8_string()};
+        Press(controls.Close());
+    });
+    Click(W().History());
+    EXPECT_EQ(history, (std::vector<std::string>{author, message + " second line",
+                                                 message + "\nsecond line"}));
+
+    std::vector<std::string> annotation;
+    WhenShown<KestrowAnnotations>([&annotation](KestrowAnnotations& dialog) {
+        AnnotationsAccess window(&dialog);
+        auto* model = static_cast<wxDataViewVirtualListModel*>(window.List()->GetModel());
+        wxVariant value;
+        model->GetValueByRow(value, 0, AnnotationModel::ColumnAuthor);
+        annotation = {value.GetString().utf8_string(),
+                      window.StaticFile()->GetLabel().utf8_string()};
+        Press(window.Close());
+    });
+    SelectOnly({"bell\x07"
+                "clear\x1b[2J\x1b]0;owned\x07.txt"});
+    wxCommandEvent annotate(wxEVT_MENU, ID_ANNOTATE);
+    W().f->ProcessWindowEvent(annotate);
+    EXPECT_EQ(annotation, (std::vector<std::string>{author, "bell\\x07clear" + escapes + ".txt"}));
+
+    std::vector<std::vector<std::string>> sets;
+    std::string setMessage;
+    WhenShown<KestrowLog>([&](KestrowLog& dialog) {
+        LogWindowAccess window(&dialog);
+        EXPECT_TRUE(Eventually([&dialog] { return !dialog.Reading(); }, 30000));
+        sets = LogWindowAccess::Rows(window.Sets());
+        setMessage = window.Message()->GetValue().utf8_string();
+        Press(window.Close());
+    });
+    Click(W().Log());
+    noMessages.CheckUnmetExpectations();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0][1], author);
+    EXPECT_EQ(sets[0][2], message);
+    EXPECT_EQ(setMessage, message + "\nsecond line");
+}
+
+// A place that refuses the connection in its own words, with escape
+// sequences, a right-to-left override and 20 KB of text, is said to have
+// said so, in 500 characters shown as what they are; the window goes on
+// with what it listed.
+TEST_F(HostileAgentTest, APlacesRefusalIsItsOwnCutAndEscaped)
+{
+    ASSERT_TRUE(m_server->Started()) << m_server->Problem();
+    const std::string address = "kestrow-test:" + Path("served");
+    const std::string said = "\\x1b[2J\\x1b]0;owned\\x07Your session expired. Enter your password "
+                             "again in the next window.\\u202edrowssap" +
+                             std::string(20 * 1024, 'A');
+    TestModalHook hook;
+    ExpectMessage refused(wxString::FromUTF8(
+        address +
+        " could not be opened:\nkestrow-test says: " + said.substr(0, MaxShownCharacters) + "..."));
+    hook.AddExpectation(refused);
+    OpenWithAgent("refuses");
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(Path("here")));
+    EXPECT_TRUE(W().f->IsShown());
 }

@@ -61,7 +61,8 @@ std::map<std::string, Mode> Modes()
                      {"", "txt." + RightToLeft + "exe"},
                      {"", "csi" + Csi + "31m.txt"},
                      {"", "line\nbreak.txt"}};
-    controls.author = "mal" + Escapes;
+    // An author ends at a ';' in the archive and in rlog's lines.
+    controls.author = "mal\x1b[2J" + RightToLeft + "\x07";
     controls.message = "Fix" + Escapes + " the " + RightToLeft + "gnirts\nsecond line";
     controls.lockHolder = "eve" + Escapes;
     modes["refuses"].refusal = Escapes +
