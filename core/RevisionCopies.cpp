@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
@@ -62,21 +61,6 @@ wxString TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
     return copy;
 }
 
-namespace {
-
-wxString SystemWords(int error)
-{
-    return wxString(std::strerror(error), wxConvLocal);
-}
-
-// The system's words for error; empty for none.
-wxString Failure(int error)
-{
-    return error ? SystemWords(error) : wxString();
-}
-
-} // namespace
-
 // Without -M the saved file carries the time of saving.
 SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& file,
                              const wxString& revision, const wxString& destination)
@@ -88,7 +72,7 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
     if (!scratch.empty() && !AddWritePermission(scratch))
         saved.failure = SystemWords(errno);
     else if (!scratch.empty())
-        saved.failure = Failure(
+        saved.failure = SystemWords(
             WritingFolder(FolderOfPath(destination)).MoveIn(scratch, NameOfPath(destination)));
     RemoveCopyFolder(folder);
     return saved;
@@ -97,7 +81,7 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
 SavedRevision SaveTextAs(const std::string& bytes, const wxString& destination)
 {
     SavedRevision saved;
-    saved.failure = Failure(
+    saved.failure = SystemWords(
         WritingFolder(FolderOfPath(destination)).Write(NameOfPath(destination), bytes, 0666, true));
     return saved;
 }

@@ -10,8 +10,6 @@
 #include "ToolBatches.h"
 #include "WritingFolder.h"
 
-#include <cstring>
-
 bool AnyLocallyChanged(const WorkingDirectory& files)
 {
     for (size_t row = 0; row < files.Count(); ++row)
@@ -45,11 +43,6 @@ namespace {
 std::string ExportNameOf(const FileRow& file)
 {
     return file.folder.empty() ? file.name : file.folder + "/" + file.name;
-}
-
-wxString SystemWords(int error)
-{
-    return wxString(std::strerror(error), wxConvLocal);
 }
 
 } // namespace

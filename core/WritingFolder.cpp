@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +235,11 @@ bool WritingFolder::Holds(const std::string& relative) const
     return folder.Get() >= 0 &&
            fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            !S_ISDIR(st.st_mode);
+}
+
+wxString SystemWords(int error)
+{
+    return error ? wxString(std::strerror(error), wxConvLocal) : wxString();
 }
 
 wxString FolderOfPath(const wxString& path)

@@ -66,6 +66,10 @@ private:
     int m_error = 0;
 };
 
+// The system's words for an error number (such as WritingFolder's
+// results), in the user's language; empty for 0.
+wxString SystemWords(int error);
+
 // The folder of path and its last name, for a file the user named (a
 // saved revision, a patch): "/a/b/c" gives "/a/b" and "c", "/c" gives "/"
 // and "c".

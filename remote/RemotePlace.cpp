@@ -14,17 +14,11 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <set>
 
 namespace {
-
-wxString SystemWords(int error)
-{
-    return wxString(std::strerror(error), wxConvLocal);
-}
 
 // What the tools of place said, each line as the place's.
 ToolProblems SaidBy(const std::string& place, const ToolProblems& problems)
