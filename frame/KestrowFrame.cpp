@@ -527,7 +527,8 @@ wxString KestrowFrame::SelectionText(size_t count) const
     const std::vector<FileId> selected = m_view.Selection();
     const size_t at =
         selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
-    const wxString reason = at != WorkingDirectory::npos ? StatusReason(m_files.Row(at)) : "";
+    const wxString reason =
+        at != WorkingDirectory::npos ? VisibleText(StatusReason(m_files.Row(at))) : "";
     if (!reason.empty() && m_files.Row(at).unreadable)
         return wxString::Format(_("%s cannot be read: %s"), VisibleText(m_files.Row(at).Name()),
                                 reason);
