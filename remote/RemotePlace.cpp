@@ -360,7 +360,7 @@ private:
 } // namespace
 
 RemotePlace::RemotePlace(const RemoteAddress& address)
-    : m_address(address), m_connection(address.host, address.asRoot)
+    : m_address(address), m_connection(HostText(address.host), address.asRoot)
 {}
 
 bool RemotePlace::Connect(const std::string& sshCommand, const std::string& localAgent,
