@@ -8,13 +8,13 @@
 #include "DialogParts.h"
 #include "Messages.h"
 #include "NativeText.h"
+#include "RevisionCopies.h"
 #include "TextBytes.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -576,10 +576,7 @@ void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
     if (chooser.ShowModal() != wxID_OK)
         return;
     const wxString path = chooser.GetPath();
-    std::ofstream out(ToBytes(path).data(), std::ios::binary | std::ios::trunc);
-    out << Patch();
-    out.close();
-    if (!out)
+    if (!SaveTextAs(Patch(), path).failure.empty())
         ShowMessage(this, wxString::Format(_("The patch could not be written to %s."), path));
 }
 

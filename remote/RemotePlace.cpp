@@ -20,6 +20,21 @@
 
 namespace {
 
+// A patch header the agent sent, as a patch that names the file asked for
+// may hold it: the name asked for, then a tab and a date that runs to the
+// line's end; anything else names the file alone, so that no header in a
+// saved patch leads patch elsewhere.
+std::string HeaderNaming(const std::string& header, const std::string& name)
+{
+    const std::string date = header.compare(0, name.size() + 1, name + "\t") == 0
+                                 ? header.substr(name.size() + 1)
+                                 : std::string();
+    const bool plain = std::none_of(date.begin(), date.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    return date.empty() || !plain ? name : name + "\t" + date;
+}
+
 // What the tools of place said, each line as the place's.
 ToolProblems SaidBy(const std::string& place, const ToolProblems& problems)
 {
@@ -176,6 +191,8 @@ public:
         }
         problems.Include(done.problems);
         pair = std::move(done.pair);
+        for (ComparedFile* file : {&pair.older, &pair.newer})
+            file->patchHeader = HeaderNaming(file->patchHeader, request.patchName);
         return done.read;
     }
 

@@ -350,3 +350,35 @@ TEST_F(HostileAgentTest, APlacesRefusalIsItsOwnCutAndEscaped)
     EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(Path("here")));
     EXPECT_TRUE(W().f->IsShown());
 }
+
+// A set's patch saved from the log names the files it was asked for, in
+// their own headers: a header the place sent that names another file, or
+// holds a line of its own, is not written.
+TEST_F(HostileAgentTest, APatchNamesOnlyTheFilesAskedFor)
+{
+    OpenWithAgent("headers");
+    const std::string saved = m_home + "/changes.patch";
+    TestModalHook hook;
+    ExpectFileChoice choose({"Save as patch",
+                             "Patches (*.patch;*.diff)|*.patch;*.diff|All files (*)|*",
+                             "changes.patch", wxString::FromUTF8(Path("served")),
+                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxString::FromUTF8(saved)});
+    hook.AddExpectation(choose);
+    WhenShown<KestrowLog>([](KestrowLog& dialog) {
+        LogWindowAccess window(&dialog);
+        EXPECT_TRUE(Eventually([&dialog] { return !dialog.Reading(); }, 30000));
+        LogWindowAccess::Select(window.Sets(), 0);
+        Press(window.SavePatch());
+        Press(window.Close());
+    });
+    Click(W().Log());
+    hook.CheckUnmetExpectations();
+
+    std::vector<std::string> headers;
+    std::istringstream lines(ReadFile(saved));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("--- ", 0) == 0 || line.rfind("+++ ", 0) == 0)
+            headers.push_back(line);
+    EXPECT_EQ(headers, (std::vector<std::string>{"--- good.txt", "+++ good.txt", "--- sub/deep.txt",
+                                                 "+++ sub/deep.txt"}));
+}

@@ -12,6 +12,7 @@
 //             override in names, lock holders, authors and log messages
 //   refuses   the greeting refused in 20 KB of text holding escape sequences
 //             and a right-to-left override
+//   headers   patch headers that name other files than those asked for
 // Every mode lists two files of its own beside what it is about, good.txt
 // and sub/deep.txt, tagged REL_1, whose texts it sends for any comparison,
 // export or annotation.
@@ -38,6 +39,10 @@ struct Mode
     std::string message = "First revision";
     std::string lockHolder = "agent";
     std::string refusal; // of the greeting
+    // What the texts' patch headers say after the name asked for; with a
+    // name of its own first when it begins with '/'.
+    std::string olderHeader = "\t2024-01-01 00:00:00.000000000 +0000";
+    std::string newerHeader = "\t2024-01-01 00:00:00.000000000 +0000";
 };
 
 std::map<std::string, Mode> Modes()
@@ -69,6 +74,8 @@ std::map<std::string, Mode> Modes()
                                "Your session expired. Enter your password again in the next "
                                "window." +
                                RightToLeft + "drowssap" + std::string(20 * 1024, 'A');
+    modes["headers"].olderHeader = "/../../.bashrc\t2024-01-01 00:00:00.000000000 +0000";
+    modes["headers"].newerHeader = "\t2024-01-01\n+++ ../../.bashrc";
     return modes;
 }
 
@@ -164,9 +171,9 @@ std::string Archive(const Mode& mode)
            mode.message + "\n@\ntext\n@agent's text\n@\n";
 }
 
-ComparedFile Text(const std::string& bytes, const std::string& name)
+ComparedFile Text(const std::string& bytes, const std::string& name, const std::string& header)
 {
-    return {bytes, name + "\t2024-01-01 00:00:00.000000000 +0000"};
+    return {bytes, header.compare(0, 1, "/") == 0 ? header.substr(1) : name + header};
 }
 
 // The answer to one request; false when the connection is to end.
@@ -211,8 +218,8 @@ bool Answer(const Message& request, const Mode& mode)
         break;
     case MessageKind::Read:
         answer.read = true;
-        answer.pair.older = Text("agent's head\n", request.comparison.patchName);
-        answer.pair.newer = Text("agent's text\n", request.comparison.patchName);
+        answer.pair.older = Text("agent's head\n", request.comparison.patchName, mode.olderHeader);
+        answer.pair.newer = Text("agent's text\n", request.comparison.patchName, mode.newerHeader);
         break;
     case MessageKind::History:
         answer.read = true;
