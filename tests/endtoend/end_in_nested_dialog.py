@@ -137,7 +137,6 @@ def main():
             else:
                 print("opened", inner)
             sys.stdout.flush()
-            pump(0.5)
             child.send_signal(getattr(signal, name))
             try:
                 print("exit", child.wait(timeout=15))
