@@ -155,10 +155,8 @@ std::vector<uint32_t> ReadAllHeaders(const std::vector<std::string>& files)
     std::vector<uint32_t> status;
     status.reserve(files.size());
     for (const std::string& file : files) {
-        ArchiveHeader header{};
-        header.symbols = symbols.data();
-        header.symbolCapacity = symbols.size();
-        if (ReadArchiveHeader(file.c_str(), &header) != ARCHIVE_OK)
+        ArchiveHeader header;
+        if (ReadArchiveHeader(file.c_str(), symbols.data(), symbols.size(), &header) != ARCHIVE_OK)
             Fail("cannot read the archive of " + file);
         status.push_back(header.status);
     }

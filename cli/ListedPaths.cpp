@@ -4,6 +4,7 @@
 
 #include "CliText.h"
 #include "FolderReading.h"
+#include "Processors.h"
 
 #include <wx/intl.h>
 
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -90,7 +90,7 @@ std::string Problem(const std::string& given, int error)
 
 unsigned Readers()
 {
-    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(4u, UsableProcessors());
 }
 
 std::string ShownFolder(const ListedPath& path, const std::string& folder)

@@ -30,8 +30,9 @@ std::string CheckPaths(const std::vector<std::string>& given, std::vector<Listed
 // The path with the system's reason, in a line: "PATH: reason".
 std::string Problem(const std::string& given, int error);
 
-// The threads that read folders ahead of the writing: one a processor,
-// as the work is reading files from the system's caches.
+// The threads that read folders ahead of the writing: one for each
+// processor this process may use, at most four, as the work is reading
+// files from the system's caches.
 unsigned Readers();
 
 // A folder of a listed path as its files' paths show it ("." for the

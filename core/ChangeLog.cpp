@@ -4,6 +4,7 @@
 #include "ChangeLog.h"
 
 #include "Annotate.h"
+#include "Processors.h"
 #include "TextBytes.h"
 #include "TreeWalk.h"
 #include "archive_found.h"
@@ -718,7 +719,7 @@ void ReadChangeLog(const std::string& dir, const ChangeLogSteps& steps, unsigned
 
 unsigned LogReaders()
 {
-    return std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(4u, UsableProcessors());
 }
 
 void ReadChangeSets(const std::function<void(const ChangeLogSteps&)>& read, bool subfolders,

@@ -166,7 +166,8 @@ struct ChangeLogSteps
 // tenth of a second while any come.
 void ReadChangeLog(const std::string& dir, const ChangeLogSteps& steps, unsigned readers);
 
-// How many threads read a log's archives on this machine.
+// How many threads read a log's archives: one for each processor this
+// process may use, at most four.
 unsigned LogReaders();
 
 // Reads the log with read (as ReadChangeLog does, here or elsewhere) and

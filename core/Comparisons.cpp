@@ -31,8 +31,9 @@ void Compare(const ToolSettings& settings, const FileTarget& file, const wxStrin
         comparison.builtIn = true;
         comparison.olderFile = olderFile;
         comparison.newerFile = newerFile;
-        comparison.binaryArchive = ReadArchiveHeader(ToBytes(file.Path()), &header) == ARCHIVE_OK &&
-                                   (header.status & STATUS_BINARY);
+        comparison.binaryArchive =
+            ReadArchiveHeader(ToBytes(file.Path()), nullptr, 0, &header) == ARCHIVE_OK &&
+            (header.status & STATUS_BINARY);
         return;
     }
     const wxString folder = comparison.copyFolder;

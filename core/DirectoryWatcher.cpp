@@ -57,11 +57,12 @@ void DirectoryWatcher::Watch(const wxString& dir)
     struct statfs kind;
     if (statfs(ToBytes(dir), &kind) != 0 || !TellsOfChanges(static_cast<long>(kind.f_type)))
         return FallBackToPolling();
+    // A watcher or a watch that the system refuses (its limits on inotify
+    // instances and watches) is no error for the user: the rows are then
+    // checked instead.
+    wxLogNull quiet;
     m_watcher = std::make_unique<wxFileSystemWatcher>();
     m_watcher->SetOwner(this);
-    // A watch that cannot be added (the system's limit on watches) is no
-    // error for the user: the rows are then checked instead.
-    wxLogNull quiet;
     if (!m_watcher->Add(wxFileName::DirName(dir), WatchedChanges))
         return FallBackToPolling();
     WatchRcsDirectory();

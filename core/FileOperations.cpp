@@ -272,8 +272,8 @@ bool HasUncheckedChanges(const wxString& path)
     struct stat st;
     if (stat(bytes, &st) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         return false;
-    ArchiveHeader header{};
-    return ReadArchiveHeader(bytes, &header) == ARCHIVE_OK &&
+    ArchiveHeader header;
+    return ReadArchiveHeader(bytes, nullptr, 0, &header) == ARCHIVE_OK &&
            (header.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER));
 }
 

@@ -192,15 +192,14 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
     const std::string working = dir + row.name;
 
     ArchiveHeader header{};
-    header.symbols = m_symbols.data();
-    header.symbolCapacity = tags ? m_symbols.size() : 0;
     int result = ARCHIVE_OK;
     if (found == ARCHIVE_FOUND_NONE)
         header.status = STATUS_NOT_VERSIONED;
     else if (found == ARCHIVE_FOUND_UNUSABLE)
         result = ARCHIVE_CANNOT_OPEN;
     else
-        result = ReadArchiveAt(working.c_str(), archive, &header);
+        result = ReadArchiveAt(working.c_str(), archive, m_symbols.data(),
+                               tags ? m_symbols.size() : 0, &header);
 
     if (header.archiveStatKnown)
         row.archiveFacts = FactsOf(header.archiveStat);
@@ -231,7 +230,7 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
     row.lockRevision = headLocked ? header.head : header.otherLockRevision;
     row.heldRevision = HeldRevision(working, archive, row.status);
     for (size_t i = 0; tags && i < header.symbolCount; ++i)
-        tags->push_back(header.symbols[i].name);
+        tags->push_back(m_symbols[i].name);
 }
 
 bool RowReader::FactsUnchanged(const std::string& dir, const FileRow& row)

@@ -464,10 +464,9 @@ bool WorkingDirectory::KnowsTag(const wxString& name) const
 std::vector<SymbolEntry> ReadSymbols(const wxString& workingPath)
 {
     std::vector<SymbolEntry> symbols(1000);
-    ArchiveHeader header{};
-    header.symbols = symbols.data();
-    header.symbolCapacity = symbols.size();
-    if (ReadArchiveHeader(ToBytes(workingPath), &header) != ARCHIVE_OK)
+    ArchiveHeader header;
+    if (ReadArchiveHeader(ToBytes(workingPath), symbols.data(), symbols.size(), &header) !=
+        ARCHIVE_OK)
         header.symbolCount = 0;
     symbols.resize(header.symbolCount);
     return symbols;

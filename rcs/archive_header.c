@@ -57,6 +57,9 @@ typedef struct Archive
     char source[PATH_MAX];
     /* The text of the revision co checks out from a default branch. */
     BuiltText built;
+    /* The caller's array for the symbolic names, of symbolCapacity entries. */
+    SymbolEntry* symbols;
+    size_t symbolCapacity;
 } Archive;
 
 /* ---- Scanning a byte span ------------------------------------------------ */
@@ -270,8 +273,10 @@ static const char* read_list_entry(const char* p, const char* end, ListEntry* en
     return p < end ? p : NULL;
 }
 
-/* Reads the symbols list; returns the line after its closing ';', or NULL. */
-static const char* read_symbols(const char* p, const char* end, ArchiveHeader* header)
+/* Reads the symbols list into the archive's array for them, as far as it
+   holds; returns the line after the list's closing ';', or NULL. */
+static const char* read_symbols(const char* p, const char* end, const Archive* archive,
+                                ArchiveHeader* header)
 {
     p = find_line_beginning_with(p, end, "symbols");
     if (p >= end)
@@ -280,8 +285,8 @@ static const char* read_symbols(const char* p, const char* end, ArchiveHeader* h
     while (p && p < end && *p != ';') {
         ListEntry entry;
         p = read_list_entry(p, end, &entry);
-        if (header->symbolCount < header->symbolCapacity) {
-            SymbolEntry* symbol = &header->symbols[header->symbolCount++];
+        if (header->symbolCount < archive->symbolCapacity) {
+            SymbolEntry* symbol = &archive->symbols[header->symbolCount++];
             copy_span(symbol->name, sizeof symbol->name, entry.name, entry.nameEnd);
             copy_span(symbol->revision, sizeof symbol->revision, entry.revision, entry.revisionEnd);
         }
@@ -643,6 +648,8 @@ int archive_is_current_user(const char* holder)
 
 /* ---- The reader ------------------------------------------------------------ */
 
+/* Clears what a parse fills, before a larger piece is parsed again; what
+   fstat said of the archive stays. */
 static void clear_header(ArchiveHeader* header)
 {
     header->head[0] = '\0';
@@ -801,9 +808,10 @@ static int names_default_branch(const char* p, const char* end)
 
 /* Reads the symbols and the lock of header->head from the header's lines
    after the head. */
-static int read_names_and_lock(const char* afterHead, const char* end, ArchiveHeader* header)
+static int read_names_and_lock(const char* afterHead, const char* end, const Archive* archive,
+                               ArchiveHeader* header)
 {
-    if (header->symbolCapacity > 0 && !read_symbols(afterHead, end, header))
+    if (archive->symbolCapacity > 0 && !read_symbols(afterHead, end, archive, header))
         return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_SYMBOLS, 0);
     return read_locks(afterHead, end, header)
                ? ARCHIVE_OK
@@ -852,7 +860,7 @@ static int read_default_branch(Archive* archive, const char* afterHead, ArchiveH
                      sizeof log->date);
     copy_span(log->author, sizeof log->author, tip->author.begin, tip->author.end);
     copy_span(archive->state, sizeof archive->state, tip->state.begin, tip->state.end);
-    result = read_names_and_lock(afterHead, end, header);
+    result = read_names_and_lock(afterHead, end, archive, header);
 
     int sawDollar = 0;
     for (size_t i = 0; i < text->count; ++i) {
@@ -890,7 +898,7 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
                    ? result
                    : set_status(archive, workingPath, header, &expected, expandMode);
     }
-    if (header->symbolCapacity > 0 && !(p = read_symbols(p, end, header)))
+    if (archive->symbolCapacity > 0 && !(p = read_symbols(p, end, archive, header)))
         return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_SYMBOLS, 0);
     if (!(p = read_locks(p, end, header)))
         return failed(header, ARCHIVE_INCOMPLETE, ARCHIVE_PROBLEM_NO_LOCKS, 0);
@@ -916,10 +924,10 @@ static int read_archive(Archive* archive, const char* workingPath, ArchiveHeader
     return set_status(archive, workingPath, header, &expected, expandMode);
 }
 
-int ReadArchiveHeader(const char* path, ArchiveHeader* header)
+int ReadArchiveHeader(const char* path, SymbolEntry* symbols, size_t symbolCapacity,
+                      ArchiveHeader* header)
 {
-    clear_header(header);
-    header->archiveStatKnown = 0;
+    memset(header, 0, sizeof *header);
     char dir[PATH_MAX], name[PATH_MAX], workingPath[PATH_MAX], archivePath[PATH_MAX];
     if (!path || !*path || !archive_working_file(path, dir, sizeof dir, name, sizeof name) ||
         strlcpy(workingPath, dir, sizeof workingPath) >= sizeof workingPath ||
@@ -934,14 +942,16 @@ int ReadArchiveHeader(const char* path, ArchiveHeader* header)
     case ARCHIVE_FOUND_UNUSABLE:
         return failed(header, ARCHIVE_CANNOT_OPEN, ARCHIVE_PROBLEM_NOT_A_FILE, 0);
     default:
-        return ReadArchiveAt(workingPath, archivePath, header);
+        return ReadArchiveAt(workingPath, archivePath, symbols, symbolCapacity, header);
     }
 }
 
-int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header)
+int ReadArchiveAt(const char* workingPath, const char* archivePath, SymbolEntry* symbols,
+                  size_t symbolCapacity, ArchiveHeader* header)
 {
-    clear_header(header);
-    header->archiveStatKnown = 0;
+    /* Every output is set before anything is read, so that a caller's
+       uninitialised header holds nothing stale, whichever way this returns. */
+    memset(header, 0, sizeof *header);
     /* Non-blocking, so that a FIFO put there since cannot hang the listing. */
     const int fd = open(archivePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -954,6 +964,8 @@ int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeade
     /* A piece that ends before the head text is complete fails to parse;
        the next, larger piece is then parsed again from the start. */
     Archive archive;
+    archive.symbols = symbols;
+    archive.symbolCapacity = symbols ? symbolCapacity : 0;
     int result = start_archive(fd, &archive, header);
     name_archive(&archive, archivePath);
     if (result == ARCHIVE_OK) {

@@ -72,9 +72,9 @@ typedef struct SymbolEntry
 } SymbolEntry;
 
 /*
- * What ReadArchiveHeader found. The caller sets symbols and symbolCapacity
- * (the number of entries it wants, 0 for none: the symbols are then not read
- * and may be absent); the reader fills everything else.
+ * What ReadArchiveHeader found. Every field is an output: the reader sets
+ * them all before it reads anything, so the caller need not initialise the
+ * structure.
  */
 typedef struct ArchiveHeader
 {
@@ -84,9 +84,7 @@ typedef struct ArchiveHeader
        current user's if there is one, else the first listed; "" for none. */
     char otherLockHolder[ARCHIVE_LOCK_HOLDER_SIZE];
     char otherLockRevision[ARCHIVE_HEAD_SIZE];
-    SymbolEntry* symbols; /* caller's array of symbolCapacity entries */
-    size_t symbolCapacity;
-    size_t symbolCount; /* entries filled, in file order */
+    size_t symbolCount; /* entries filled in the caller's symbols, in file order */
     uint32_t status;    /* STATUS_* flags */
     /* What fstat said of the archive and of the working file when the
        reader opened them, before it read them; each flag says whether that
@@ -115,6 +113,14 @@ typedef struct ArchiveHeader
  * environment (the first that is set and non-empty), else the login name of
  * the process's user.
  *
+ * symbols is the caller's array of symbolCapacity entries, which receives
+ * the archive's first symbolic names in file order (header->symbolCount
+ * says how many); NULL and 0 when none are wanted, and the symbols line may
+ * then be absent. The reader writes no entry beyond symbolCapacity.
+ *
+ * header receives what was found. The reader sets every one of its fields
+ * first, so it may be declared without an initialiser.
+ *
  * Returns an ARCHIVE_* code. With ARCHIVE_OK, header->status holds exactly one
  * of NOT_VERSIONED (then alone), MISSING, UNMODIFIED, LOCALLY_CHANGED or
  * UPDATED_ON_SERVER, plus BINARY and one lock bit where they apply. On any
@@ -123,15 +129,18 @@ typedef struct ArchiveHeader
  * revision's text, so a long history behind it is not read. Nothing stays
  * allocated after the call.
  */
-int ReadArchiveHeader(const char* path, ArchiveHeader* header);
+int ReadArchiveHeader(const char* path, SymbolEntry* symbols, size_t symbolCapacity,
+                      ArchiveHeader* header);
 
 /*
  * ReadArchiveHeader for a caller that found the archive itself: workingPath
  * names the working file, archivePath the archive that find_archive found for
  * it as ARCHIVE_FOUND_FILE. Anything but a regular file there (it may have
  * changed since) gives ARCHIVE_CANNOT_OPEN; a missing one, NOT_VERSIONED.
+ * symbols, symbolCapacity and header are as for ReadArchiveHeader.
  */
-int ReadArchiveAt(const char* workingPath, const char* archivePath, ArchiveHeader* header);
+int ReadArchiveAt(const char* workingPath, const char* archivePath, SymbolEntry* symbols,
+                  size_t symbolCapacity, ArchiveHeader* header);
 
 /*
  * For a working file that differs from the revision co checks out (as

@@ -87,13 +87,17 @@ kestrow_install_packages() {
     }
 }
 
-# Configures build/ once, then builds incrementally. Extra arguments go to the
-# first configuration.
+# Configures a build folder the first time, then builds incrementally. Extra
+# arguments (cache options) go to cmake on every call, so that an option also
+# reaches a folder configured before without it; a folder configured before
+# keeps its other settings, its build type among them.
 kestrow_build() {
     local dir=$1
     shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$KESTROW_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+    elif [ $# -gt 0 ]; then
+        cmake -S "$KESTROW_ROOT" -B "$dir" "$@" >/dev/null || return 1
     fi
     cmake --build "$dir" -j "$(nproc)"
 }

@@ -315,17 +315,11 @@ TEST_F(ConfigurationStoreTest, SettingsSurviveASaveKilledAtAnyMoment)
     std::mt19937 random(1217);
     int sawFirst = 0, sawSecond = 0;
     for (int round = 0; round < 40; ++round) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(KESTROW_SAVE_LOOP, KESTROW_SAVE_LOOP, file.c_str(), "loop",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        ProcessGroup saving({KESTROW_SAVE_LOOP, file, "loop"});
         std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 250000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        saving.Signal(SIGKILL);
+        const std::optional<int> status = saving.WaitForExit(std::chrono::seconds(30));
+        ASSERT_TRUE(status && WIFSIGNALED(*status)) << "round " << round;
 
         const std::string content = ReadFile(file);
         ASSERT_TRUE(content == first || content == second) << "round " << round << ":\n" << content;

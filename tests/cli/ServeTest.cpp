@@ -15,12 +15,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -34,15 +30,10 @@ public:
         int fromAgent[2];
         EXPECT_EQ(pipe2(toAgent, O_CLOEXEC), 0);
         EXPECT_EQ(pipe2(fromAgent, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toAgent[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromAgent[1], STDOUT_FILENO);
-        const char* argv[] = {KESTROW_CLI, "serve", nullptr};
-        EXPECT_EQ(
-            posix_spawn(&m_pid, KESTROW_CLI, &actions, nullptr, const_cast<char**>(argv), environ),
-            0);
-        posix_spawn_file_actions_destroy(&actions);
+        m_agent = std::make_unique<ProcessGroup>(std::vector<std::string>{KESTROW_CLI, "serve"},
+                                                 RunPlace{},
+                                                 Streams{toAgent[0], fromAgent[1], STDERR_FILENO});
+        EXPECT_TRUE(m_agent->Started());
         close(toAgent[0]);
         close(fromAgent[1]);
         m_in = toAgent[1];
@@ -53,10 +44,6 @@ public:
     {
         CloseInput();
         close(m_out);
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
     }
 
     void SendBytes(const std::string& bytes)
@@ -95,7 +82,7 @@ public:
     // was never joined keeps its stack there.
     long VirtualMegabytes() const
     {
-        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::ifstream status("/proc/" + std::to_string(m_agent->Pid()) + "/status");
         std::string line;
         while (std::getline(status, line))
             if (line.rfind("VmSize:", 0) == 0)
@@ -103,18 +90,17 @@ public:
         return -1;
     }
 
-    // The exit status once the input is closed.
+    // The exit status once the input is closed; -1 when the agent does
+    // not end within thirty seconds.
     int Status()
     {
         CloseInput();
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::optional<int> status = m_agent->WaitForExit(std::chrono::seconds(30));
+        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<ProcessGroup> m_agent; // stopped after the pipes are closed
     int m_in = -1;
     int m_out = -1;
     FrameReader m_reader;

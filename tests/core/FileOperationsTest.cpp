@@ -61,7 +61,8 @@ std::vector<FileTarget> Targets(const std::string& dir, const std::vector<std::s
     std::vector<FileTarget> files;
     for (const std::string& name : names) {
         ArchiveHeader header{};
-        EXPECT_EQ(ReadArchiveHeader((dir + "/" + name).c_str(), &header), ARCHIVE_OK) << name;
+        EXPECT_EQ(ReadArchiveHeader((dir + "/" + name).c_str(), nullptr, 0, &header), ARCHIVE_OK)
+            << name;
         files.push_back({wxString::FromUTF8(dir), wxString::FromUTF8(name), header.status});
     }
     return files;

@@ -231,23 +231,14 @@ namespace {
 bool KillCheckInHoldingTheLock(const std::string& path, const std::string& lockFile)
 {
     int input[2];
-    if (pipe(input) != 0)
+    if (pipe2(input, O_CLOEXEC) != 0)
         return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(input[0], STDIN_FILENO);
-        close(input[1]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execl("/usr/bin/ci", "ci", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ProcessGroup checkIn({"/usr/bin/ci", path}, {}, {input[0], -1, -1});
     close(input[0]);
-    for (int wait = 0; wait < 500 && !PathExists(lockFile); ++wait)
+    for (int wait = 0; wait < 3000 && checkIn.Started() && !PathExists(lockFile); ++wait)
         usleep(10000);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    checkIn.Signal(SIGKILL);
+    checkIn.WaitForExit(std::chrono::seconds(30));
     close(input[1]);
     return PathExists(lockFile);
 }

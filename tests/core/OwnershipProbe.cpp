@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         return 2;
     const std::string folder = argv[2];
     ArchiveHeader header{};
-    if (ReadArchiveHeader((folder + "/" + argv[3]).c_str(), &header) != ARCHIVE_OK)
+    if (ReadArchiveHeader((folder + "/" + argv[3]).c_str(), nullptr, 0, &header) != ARCHIVE_OK)
         return 3;
     const ToolProblems problems =
         Run(argv[1], {wxString::FromUTF8(folder), wxString::FromUTF8(argv[3]), header.status});

@@ -477,6 +477,51 @@ TEST_F(BuiltInComparisonTest, CompareOfSeveralFilesOpensOneWindowOnThem)
     EXPECT_EQ(window.Right()->GetValue(), "1  first line\n2  an edit\n3  second line\n4  more\n");
 }
 
+// A file whose archive binds a symbolic name is compared like any other,
+// alone and among several.
+TEST_F(BuiltInComparisonTest, TaggedFileIsComparedAloneAndAmongOthers)
+{
+    App().m_settings.diffTool = "";
+    App().m_settings.diffOrder = true;
+    MakeRcsFiles(m_dir, {{"two.txt", FileState::LockedChanged}});
+    WriteFile(File("two.txt"), "first line\nan edit\nsecond line\n");
+    for (const char* name : {"changed.txt", "two.txt"})
+        RunRcs({"rcs", "-q", "-nRELEASE:1.1", File(name)}, TestUser);
+    OpenOn(m_dir);
+    const std::string changedHead = "1  first line\n2  second line\n \n";
+    const std::string changedWorking = "1  first line\n2  second line\n3  an edit\n";
+
+    Select(RowOf("changed.txt"));
+    TestModalHook noMessages;
+    Click(W().Compare());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    ComparisonWindowAccess alone(ComparisonWindows()[0]);
+    EXPECT_EQ(alone.d->GetTitle(), "changed.txt: 1.1 and working file");
+    EXPECT_EQ(alone.Left()->GetValue(), changedHead);
+    EXPECT_EQ(alone.Right()->GetValue(), changedWorking);
+    alone.d->Destroy();
+    Flush();
+
+    SelectOnly({"changed.txt", "plain.txt", "two.txt"});
+    Click(W().Compare());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    KestrowComparisonWindow* shown = ComparisonWindows()[0];
+    ASSERT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+    Flush();
+    noMessages.CheckUnmetExpectations();
+    ComparisonWindowAccess several(shown);
+    EXPECT_EQ(several.FileRows(),
+              (std::vector<std::vector<std::string>>{{"changed.txt", "1"}, {"two.txt", "1"}}));
+    EXPECT_EQ(several.Left()->GetValue(), changedHead);
+    EXPECT_EQ(several.Right()->GetValue(), changedWorking);
+    ComparisonWindowAccess::Choose(several.Files(), 1);
+    EXPECT_EQ(several.d->GetTitle(), "two.txt: 1.1 and working file");
+    EXPECT_EQ(several.Left()->GetValue(), "1  first line\n \n2  second line\n");
+    EXPECT_EQ(several.Right()->GetValue(), "1  first line\n2  an edit\n3  second line\n");
+    EXPECT_TRUE(KeptCopies().empty());
+    EXPECT_TRUE(m_comparer->Runs(0).empty());
+}
+
 // A file whose head cannot be taken out stays in the list as not read,
 // and what co said is told once the others are read; with none modified,
 // nothing opens.

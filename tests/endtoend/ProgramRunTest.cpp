@@ -91,21 +91,6 @@ void SendDeleteWindow(Display* display, Window window)
 class ProgramRunTest : public TempDirTest
 {
 protected:
-    pid_t Start(const std::string& executable, const std::vector<std::string>& arguments)
-    {
-        std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            chdir(m_root.c_str());
-            execv(executable.c_str(), argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
     Window WaitForWindow(Display* display, pid_t pid)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -117,24 +102,19 @@ protected:
         return 0;
     }
 
-    // Exit status of pid once it ends, or -1 when it has not ended in time
-    // (it is then killed).
-    int WaitForExit(pid_t pid)
+    // Exit status of the program once it ends (128 and the signal's number
+    // when a signal ended it), or -1 when it has not ended in time.
+    static int WaitForExit(ProcessGroup& program)
     {
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (Clock::now() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
+        const std::optional<int> status = program.WaitForExit(std::chrono::seconds(30));
+        if (!status)
+            return -1;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     }
 
-    // Runs the program until its window shows, closes it (as a window
-    // manager does, unless told how) and returns the exit status.
+    // Runs the program in the test's folder until its window shows, closes
+    // it (as a window manager does, unless told how) and returns the exit
+    // status. The program is stopped with whatever it started in the end.
     int RunAndClose(const std::string& executable, const std::vector<std::string>& arguments = {},
                     const std::function<void(Display*, Window, pid_t)>& close = {})
     {
@@ -143,19 +123,21 @@ protected:
             ADD_FAILURE() << "no X display";
             return -1;
         }
-        const pid_t pid = Start(executable, arguments);
-        const Window window = WaitForWindow(display.get(), pid);
+        std::vector<std::string> argv = {executable};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        RunPlace place;
+        place.folder = m_root;
+        ProcessGroup program(argv, place, {-1, STDOUT_FILENO, STDERR_FILENO});
+        const Window window = WaitForWindow(display.get(), program.Pid());
         if (!window) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
             ADD_FAILURE() << "the main window never appeared";
             return -1;
         }
         if (close)
-            close(display.get(), window, pid);
+            close(display.get(), window, program.Pid());
         else
             SendDeleteWindow(display.get(), window);
-        return WaitForExit(pid);
+        return WaitForExit(program);
     }
 };
 

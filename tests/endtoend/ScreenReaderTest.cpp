@@ -6,27 +6,40 @@
 #include "ReaderFacts.h"
 #include "SshServer.h"
 #include "TestEnvironment.h"
+#include "VirtualDisplay.h"
 
 #include <map>
 #include <sstream>
 
 namespace {
 
-using ScreenReaderTest = TempDirTest;
-
-// Runs a reader script of this folder on the program, inside a session bus
-// of its own, ended after seconds at the latest.
-ToolResult RunReader(const std::string& script, std::vector<std::string> arguments,
-                     const Environment& env = {}, const char* seconds = "120")
+class ScreenReaderTest : public TempDirTest
 {
-    std::vector<std::string> argv = {
-        "/usr/bin/timeout",          seconds,
-        "/usr/bin/dbus-run-session", "--",
-        "/usr/bin/python3",          KESTROW_SOURCE_DIR "/tests/endtoend/" + script,
-        KESTROW_EXECUTABLE};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(argv, env);
-}
+protected:
+    // Runs a reader script of this folder on the program, on a display and
+    // inside a session bus of its own (so that nothing left on the shared
+    // display by earlier tests names its accessibility bus), stopped with
+    // everything it started after seconds at the latest.
+    ToolResult RunReader(const std::string& script, std::vector<std::string> arguments,
+                         Environment env = {}, std::chrono::seconds seconds = ReaderLimit)
+    {
+        const VirtualDisplay display(Path("display-" + std::to_string(++m_displays)));
+        if (!display.Started())
+            return {-1, display.Problem()};
+        const Environment shown = display.ClientEnvironment();
+        env.insert(env.end(), shown.begin(), shown.end());
+        std::vector<std::string> argv = {"/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+                                         KESTROW_SOURCE_DIR "/tests/endtoend/" + script,
+                                         KESTROW_EXECUTABLE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return RunProgram(argv, env, seconds);
+    }
+
+    static constexpr std::chrono::seconds ReaderLimit{180};
+
+private:
+    int m_displays = 0;
+};
 
 } // namespace
 
@@ -141,7 +154,7 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     MakeDirectory(m_home + "/.kestrow");
     WriteFile(m_home + "/.kestrow/Kestrow.ini", "[Settings]\nDiff=\n");
 
-    const ToolResult run = RunReader("walk_windows.py", {dir}, {}, "600");
+    const ToolResult run = RunReader("walk_windows.py", {dir}, {}, std::chrono::seconds(600));
     ASSERT_EQ(run.status, 0) << run.output;
     const Facts facts = ReadFacts(run.output);
 
@@ -282,8 +295,8 @@ TEST_F(ScreenReaderTest, SshAsksAboutAnUnknownHostInKestrowsWindow)
                                 " -o UserKnownHostsFile=" +
                                 knownHosts;
         const std::string address = "kestrow-test:" + dir;
-        const ToolResult run = RunReader(
-            "open_remote.py", {answer, yes ? "rows" : "message", ssh, address}, {}, "180");
+        const ToolResult run =
+            RunReader("open_remote.py", {answer, yes ? "rows" : "message", ssh, address});
         ASSERT_EQ(run.status, 0) << run.output;
         const Facts facts = ReadFacts(run.output);
         EXPECT_TRUE(Has(facts, "title", "Kestrow: a question before connecting")) << run.output;

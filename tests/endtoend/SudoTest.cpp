@@ -7,6 +7,7 @@
 #include "RcsFiles.h"
 #include "ReaderFacts.h"
 #include "TestEnvironment.h"
+#include "VirtualDisplay.h"
 
 #include <sys/stat.h>
 
@@ -51,11 +52,6 @@ protected:
         ASSERT_EQ(checked.status, 0) << checked.output;
         ASSERT_EQ(RunProgram({"install", "-m", "0440", rule, Rule}).status, 0);
         m_ruleMade = true;
-        const ToolResult cookie =
-            RunProgram({"xauth", "extract", Path("xauthority"),
-                        std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""});
-        ASSERT_EQ(cookie.status, 0) << cookie.output;
-        chmod(Path("xauthority").c_str(), 0644);
         m_secret = Path("secret");
         MakeRcsFiles(m_secret,
                      {{"shadow.conf", FileState::Unmodified}, {"keys", FileState::Unmodified}});
@@ -71,40 +67,43 @@ protected:
         TempDirTest::TearDown();
     }
 
-    // Runs the reader script as user, in a session bus and under the
-    // display of the user's own, on sudo:SECRET with the answers given.
+    // Runs the reader script as user on sudo:SECRET with the answers given,
+    // in a session of the user's own: its own display, session bus and
+    // accessibility bus. A display that root's sessions used may still name
+    // root's accessibility bus, which the user may not open. The reader, the
+    // program, sudo, the agent and the askpass window are stopped together
+    // when the reader ends or its time is up.
     ToolResult OpenAsRoot(const std::string& user, const std::string& answers,
                           const std::string& expect)
     {
+        const VirtualDisplay display(Path("display-" + std::to_string(++m_displays)));
+        if (!display.Started())
+            return {-1, display.Problem()};
         const std::string home = Path("home-" + user);
-        return RunProgram({"/usr/bin/timeout",
-                           "180",
-                           "setpriv",
-                           "--reuid",
-                           user,
-                           "--regid",
-                           user,
-                           "--init-groups",
-                           "env",
-                           "HOME=" + home,
-                           "TEMP=" + home,
-                           "TMPDIR=" + home,
-                           "USER=" + user,
-                           "LOGNAME=" + user,
-                           "XAUTHORITY=" + Path("xauthority"),
-                           "/usr/bin/dbus-run-session",
-                           "--",
-                           "/usr/bin/python3",
-                           KESTROW_SOURCE_DIR "/tests/endtoend/open_remote.py",
-                           KESTROW_EXECUTABLE,
-                           answers,
-                           expect,
-                           "",
-                           "sudo:" + m_secret});
+        std::vector<std::string> argv = {
+            "setpriv", "--reuid", user, "--regid", user, "--init-groups", "env",
+            // Root's places for a session's sockets are not the user's.
+            "-u", "XDG_RUNTIME_DIR", "-u", "AT_SPI_BUS_ADDRESS", "-u", "DBUS_SESSION_BUS_ADDRESS",
+            "HOME=" + home, "TEMP=" + home, "TMPDIR=" + home, "USER=" + user, "LOGNAME=" + user};
+        for (const auto& [name, value] : display.ClientEnvironment())
+            argv.push_back(name + "=" + value);
+        const std::vector<std::string> reader = {"/usr/bin/dbus-run-session",
+                                                 "--",
+                                                 "/usr/bin/python3",
+                                                 KESTROW_SOURCE_DIR
+                                                 "/tests/endtoend/open_remote.py",
+                                                 KESTROW_EXECUTABLE,
+                                                 answers,
+                                                 expect,
+                                                 "",
+                                                 "sudo:" + m_secret};
+        argv.insert(argv.end(), reader.begin(), reader.end());
+        return RunProgram(argv, {}, std::chrono::seconds(180));
     }
 
     std::vector<std::string> m_users;
     bool m_ruleMade = false;
+    int m_displays = 0;
     std::string m_secret;
 };
 

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_and_table, start, wait_for  # noqa: E402
+from read_file_list import application_and_table, start, stop, wait_for  # noqa: E402
 from walk_windows import CONTROL, key, select_row, titled  # noqa: E402
 
 
@@ -32,9 +32,7 @@ def main():
         except subprocess.TimeoutExpired:
             print("alive")
     finally:
-        if child.poll() is None:
-            child.kill()
-            child.wait()
+        stop(child)
 
 
 if __name__ == "__main__":

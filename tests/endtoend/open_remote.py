@@ -22,7 +22,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_of, find_role, wait_for  # noqa: E402
+from read_file_list import application_of, find_role, stop, wait_for  # noqa: E402
 from read_history import labels, named  # noqa: E402
 from walk_windows import pump, titled  # noqa: E402
 
@@ -123,9 +123,7 @@ def main():
         child.send_signal(signal.SIGTERM)
         print("exit", child.wait(timeout=15))
     finally:
-        if child.poll() is None:
-            child.kill()
-            child.wait()
+        stop(child)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_and_table, press, start, wait_for  # noqa: E402
+from read_file_list import application_and_table, press, start, stop, wait_for  # noqa: E402
 
 
 def find_all(node, role, found):
@@ -58,8 +58,7 @@ def main():
             print("label", label.name)
         sys.stdout.flush()
     finally:
-        child.terminate()
-        child.wait()
+        stop(child)
 
 
 if __name__ == "__main__":

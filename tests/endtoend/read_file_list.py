@@ -60,6 +60,19 @@ def start(program, directory):
     return subprocess.Popen([program, directory], env=environment)
 
 
+def stop(child):
+    """Ends the program as a logout does, and kills it when it will not end.
+    What it started (ssh, sudo, the agent, an askpass window) shares this
+    reader's process group, which the test stops once the reader ends."""
+    if child.poll() is None:
+        child.terminate()
+    try:
+        child.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.wait(timeout=15)
+
+
 def application_and_table(child):
     """The started program on the accessibility bus, and its file list."""
     application = wait_for(lambda: application_of(child.pid), 60)
@@ -110,8 +123,7 @@ def main():
             print("selected", click, *cells.getSelectedRows())
         sys.stdout.flush()
     finally:
-        child.terminate()
-        child.wait()
+        stop(child)
 
 
 if __name__ == "__main__":

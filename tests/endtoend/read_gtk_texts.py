@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_and_table, start, wait_for  # noqa: E402
+from read_file_list import application_and_table, start, stop, wait_for  # noqa: E402
 from walk_windows import ALT, key, pump, select_row  # noqa: E402
 
 SPACE = 0x20
@@ -68,8 +68,7 @@ def main():
         key(ord(checkin_key), ALT)
         report("checkin", wait_for(lambda: other_window(application, ("dialog", "frame")), 10))
     finally:
-        child.terminate()
-        child.wait()
+        stop(child)
 
     child = start(program, directory)
     try:
@@ -88,8 +87,7 @@ def main():
         report("chooser", wait_for(lambda: other_window(application, ("file chooser", "dialog")),
                                    10))
     finally:
-        child.terminate()
-        child.wait()
+        stop(child)
 
 
 if __name__ == "__main__":

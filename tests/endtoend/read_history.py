@@ -14,7 +14,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_and_table, find_role, start, wait_for  # noqa: E402
+from read_file_list import application_and_table, find_role, start, stop, wait_for  # noqa: E402
 from walk_windows import ALT, DOWN, key, pump, titled  # noqa: E402
 
 
@@ -88,8 +88,7 @@ def main():
                 print("count", label)
         sys.stdout.flush()
     finally:
-        child.terminate()
-        child.wait()
+        stop(child)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ import pyatspi
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_file_list import application_and_table, press, start, wait_for  # noqa: E402
+from read_file_list import application_and_table, press, start, stop, wait_for  # noqa: E402
 
 TAB = 0xFF09
 ESCAPE = 0xFF1B
@@ -220,8 +220,7 @@ def main():
                 key(ord(keysym), modifiers)
             walk(application, name, title, keysym is not None)
         finally:
-            child.terminate()
-            child.wait()
+            stop(child)
 
 
 if __name__ == "__main__":

@@ -100,6 +100,19 @@ protected:
         return true;
     }
 
+    // Kills the agents that the server's sessions run, as a crash on the
+    // other machine would; agents of other servers on this machine (other
+    // tests', the user's own) are left alone. Their process ids.
+    static std::vector<pid_t> KillAgents(const SshServer& server)
+    {
+        const std::vector<pid_t> agents = server.SessionProcesses(Agent);
+        for (pid_t agent : agents)
+            kill(agent, SIGKILL);
+        return agents;
+    }
+
+    static constexpr const char* Agent = "kestrow-cli serve";
+
     // The user ssh logs in as, whose locks are the agent's own.
     static std::string LoginUser() { return getpwuid(geteuid())->pw_name; }
 
@@ -535,7 +548,7 @@ TEST_F(RemoteFolderTest, ACheckInCutOffByALostConnectionMayNotHaveFinished)
     hook.AddExpectation(unfinished);
     WhenShown<KestrowCheckIn>([this, &server](KestrowCheckIn& dialog) {
         CheckInAccess(&dialog).TextModifications()->SetValue("Never answered");
-        server.KillAgents();
+        KillAgents(server);
         WriteFile(m_dir + "/late.txt", "made while nobody watched\n");
         Press(CheckInAccess(&dialog).OK());
     });
@@ -669,9 +682,8 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
                    W().CurrentDir() == wxString::FromUTF8(m_dir);
         },
         30000));
-    const std::vector<pid_t> first = server.Agents();
+    const std::vector<pid_t> first = KillAgents(server);
     ASSERT_FALSE(first.empty());
-    server.KillAgents();
     ASSERT_TRUE(Eventually(
         [this] {
             return !W().PlaceLine()->IsShown() && !W().Opening() && !W().Scanning() &&
@@ -681,7 +693,7 @@ TEST_F(RemoteFolderTest, AConnectionLostDuringAListingListsTheTreeOnceBack)
         << W().RowCount() << " rows";
     EXPECT_NE(RowOf("many/199/99"), -1);
     EXPECT_FALSE(W().ScanLine()->IsShown());
-    const std::vector<pid_t> second = server.Agents();
+    const std::vector<pid_t> second = server.SessionProcesses(Agent);
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first) << "listed through a new connection";
 }
@@ -698,13 +710,13 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     OpenThroughThePathBox("kestrow-test:" + m_dir);
     const std::vector<std::string> listed = Rows();
     ASSERT_EQ(listed.size(), 5u);
-    const std::vector<pid_t> first = server.Agents();
-    ASSERT_FALSE(first.empty());
 
     // A file that comes meanwhile is listed once the rows are read again.
     WriteFile(m_dir + "/ssh/new.conf", "x\n");
-    server.KillAgents();
-    const wxColour live = W().Model()->RowColour(0);
+    const std::vector<pid_t> first = KillAgents(server);
+    ASSERT_FALSE(first.empty());
+    const unsigned hosts = static_cast<unsigned>(RowOf("hosts"));
+    const wxColour live = W().Model()->RowColour(hosts);
     ASSERT_TRUE(Eventually([this] {
         return W().PlaceLine()->IsShown() &&
                W().PlaceLine()->GetLabel() == "Connection to kestrow-test lost: reconnecting...";
@@ -714,7 +726,7 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     // What may be stale is drawn so, and said so, in colours that still read.
     const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
     wxDataViewItemAttr attr;
-    ASSERT_TRUE(W().Model()->GetAttrByRow(0, 0, attr));
+    ASSERT_TRUE(W().Model()->GetAttrByRow(hosts, 0, attr));
     EXPECT_TRUE(attr.GetItalic());
     EXPECT_NE(attr.GetColour(), live);
     EXPECT_GE(ContrastRatio(attr.GetColour(), background), ReadableContrast);
@@ -731,10 +743,10 @@ TEST_F(RemoteFolderTest, ALostConnectionIsMadeAgainAndTheRowsReadAgain)
     EXPECT_EQ(W().RowCount(), 6u);
     EXPECT_NE(RowOf("ssh/new.conf"), -1);
     wxDataViewItemAttr again;
-    W().Model()->GetAttrByRow(0, 0, again);
+    W().Model()->GetAttrByRow(static_cast<unsigned>(RowOf("hosts")), 0, again);
     EXPECT_FALSE(again.GetItalic());
     EXPECT_EQ(ScreenReaderName(W().List()), "Files");
-    const std::vector<pid_t> second = server.Agents();
+    const std::vector<pid_t> second = server.SessionProcesses(Agent);
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
 }

@@ -5,6 +5,7 @@
 #include "archive_header.h"
 
 #include <cerrno>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,13 +23,16 @@ struct Reading
     std::vector<SymbolEntry> symbols;
 };
 
-Reading Read(const std::string& path, size_t wantedSymbols = 1000)
+// fill gives every byte of the header and of the symbols before the
+// reading, as a caller's uninitialised ones would hold.
+Reading Read(const std::string& path, size_t wantedSymbols = 1000, int fill = 0)
 {
     Reading r;
-    r.symbols.resize(wantedSymbols);
-    r.header.symbols = r.symbols.data();
-    r.header.symbolCapacity = wantedSymbols;
-    r.result = ReadArchiveHeader(path.c_str(), &r.header);
+    std::memset(&r.header, fill, sizeof r.header);
+    SymbolEntry filled;
+    std::memset(&filled, fill, sizeof filled);
+    r.symbols.assign(wantedSymbols, filled);
+    r.result = ReadArchiveHeader(path.c_str(), r.symbols.data(), wantedSymbols, &r.header);
     return r;
 }
 
@@ -268,6 +272,67 @@ TEST_F(ArchiveHeaderTest, SymbolsAreReturnedInFileOrderUpToTheWantedCount)
     const Reading full = Read(File("main.c"), 2000);
     ASSERT_EQ(full.header.symbolCount, 1101u);
     EXPECT_EQ(std::string(full.symbols[1100].name), longName.substr(0, 49));
+}
+
+// The reader sets every field of the header itself, so one the caller left
+// full of garbage reads as a fresh one does, whatever the outcome.
+TEST_F(ArchiveHeaderTest, HeaderFullOfGarbageIsReadAsAFreshOne)
+{
+    MakeRcsFiles(m_work, {{"tagged.c", FileState::ChangedUnlocked},
+                          {"locked.c", FileState::LockedByOther},
+                          {"missing.c", FileState::Missing},
+                          {"plain.c", FileState::NotVersioned}});
+    RunRcs({"rcs", "-q", "-nRELEASE:1.1", File("tagged.c")}, TestUser);
+    WriteFile(m_work + "/RCS/damaged.c,v", "just some text\n");
+    WriteFile(File("damaged.c"), "body\n");
+    MakeDirectory(m_work + "/RCS/folder.c,v");
+    const struct
+    {
+        const char* name;
+        size_t wantedSymbols;
+        int result;
+        uint32_t status;
+        const char* head;
+        size_t symbolCount;
+    } cases[] = {
+        {"tagged.c", 4, ARCHIVE_OK, STATUS_UPDATED_ON_SERVER, "1.1", 1},
+        {"tagged.c", 0, ARCHIVE_OK, STATUS_UPDATED_ON_SERVER, "1.1", 0},
+        {"locked.c", 4, ARCHIVE_OK, STATUS_UNMODIFIED | STATUS_LOCKED_BY_SOMEONE_ELSE, "1.1", 0},
+        {"missing.c", 4, ARCHIVE_OK, STATUS_MISSING, "1.1", 0},
+        {"plain.c", 4, ARCHIVE_OK, STATUS_NOT_VERSIONED, "", 0},
+        {"damaged.c", 4, ARCHIVE_NOT_RCS, 0, "", 0},
+        {"folder.c", 4, ARCHIVE_CANNOT_OPEN, 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.wantedSymbols) + " wanted");
+        const Reading fresh = Read(File(c.name), c.wantedSymbols);
+        const Reading garbage = Read(File(c.name), c.wantedSymbols, 0xA5);
+        for (const Reading* r : {&fresh, &garbage}) {
+            EXPECT_EQ(r->result, c.result);
+            EXPECT_EQ(r->header.status, c.status);
+            EXPECT_STREQ(r->header.head, c.head);
+            ASSERT_EQ(r->header.symbolCount, c.symbolCount);
+        }
+        const ArchiveHeader& f = fresh.header;
+        const ArchiveHeader& g = garbage.header;
+        EXPECT_STREQ(g.lockHolder, f.lockHolder);
+        EXPECT_STREQ(g.otherLockHolder, f.otherLockHolder);
+        EXPECT_STREQ(g.otherLockRevision, f.otherLockRevision);
+        EXPECT_EQ(g.archiveStatKnown, f.archiveStatKnown);
+        EXPECT_EQ(g.workingStatKnown, f.workingStatKnown);
+        if (f.archiveStatKnown) {
+            EXPECT_EQ(g.archiveStat.st_ino, f.archiveStat.st_ino);
+        }
+        if (f.workingStatKnown) {
+            EXPECT_EQ(g.workingStat.st_size, f.workingStat.st_size);
+        }
+        EXPECT_EQ(g.problem, f.problem);
+        EXPECT_EQ(g.problemErrno, f.problemErrno);
+        for (size_t i = 0; i < c.symbolCount; ++i) {
+            EXPECT_STREQ(garbage.symbols[i].name, "RELEASE");
+            EXPECT_STREQ(garbage.symbols[i].revision, "1.1");
+        }
+    }
 }
 
 TEST_F(ArchiveHeaderTest, DamagedArchivesGiveTheirResultCodesAndWhy)

@@ -201,7 +201,7 @@ TEST_F(ArchivePathTest, OddEntriesAreTakenAsTheRcsToolsTakeThem)
         close(folder);
         EXPECT_EQ(ArchivePath("x", W(dir)), c.place == ARCHIVE_FOUND_FILE ? W(found) : "");
         ArchiveHeader header{};
-        const int result = ReadArchiveHeader((dir + "/x").c_str(), &header);
+        const int result = ReadArchiveHeader((dir + "/x").c_str(), nullptr, 0, &header);
         EXPECT_EQ(result, c.place == ARCHIVE_FOUND_UNUSABLE ? ARCHIVE_CANNOT_OPEN : ARCHIVE_OK);
         EXPECT_STREQ(header.head, c.place == ARCHIVE_FOUND_FILE ? "1.1" : "");
     }

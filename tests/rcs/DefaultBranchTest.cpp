@@ -182,9 +182,8 @@ TEST_F(DefaultBranchTest, StateOfADefaultBranchAgreesWithRcsdiffAndRlog)
 
         std::vector<SymbolEntry> symbols(10);
         ArchiveHeader header{};
-        header.symbols = symbols.data();
-        header.symbolCapacity = symbols.size();
-        ASSERT_EQ(ReadArchiveHeader(File(name).c_str(), &header), ARCHIVE_OK);
+        ASSERT_EQ(ReadArchiveHeader(File(name).c_str(), symbols.data(), symbols.size(), &header),
+                  ARCHIVE_OK);
         EXPECT_STREQ(header.head, checkedOut.c_str());
         EXPECT_STREQ(header.lockHolder, c.lockHolder);
         if (*c.lockHolder) {

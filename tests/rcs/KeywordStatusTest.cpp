@@ -51,7 +51,7 @@ public:
     uint32_t Status(const std::string& name)
     {
         ArchiveHeader header{};
-        EXPECT_EQ(ReadArchiveHeader(File(name).c_str(), &header), ARCHIVE_OK);
+        EXPECT_EQ(ReadArchiveHeader(File(name).c_str(), nullptr, 0, &header), ARCHIVE_OK);
         return header.status;
     }
 

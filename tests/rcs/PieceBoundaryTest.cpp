@@ -24,7 +24,7 @@ const int sweepReach = 100; // offsets swept on either side of each boundary
 uint32_t Status(const std::string& path)
 {
     ArchiveHeader header{};
-    EXPECT_EQ(ReadArchiveHeader(path.c_str(), &header), ARCHIVE_OK) << path;
+    EXPECT_EQ(ReadArchiveHeader(path.c_str(), nullptr, 0, &header), ARCHIVE_OK) << path;
     return header.status;
 }
 

@@ -7,20 +7,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -108,7 +101,7 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
     const std::string config = folder + "/sshd_config";
     // What sshd says goes to a log of its own, not the test's output.
     const std::string log = folder + "/sshd.log";
-    std::vector<std::string> words =
+    const std::vector<std::string> words =
         geteuid() == 0
             ? std::vector<std::string>{"/usr/bin/unshare",
                                        "--mount",
@@ -120,93 +113,24 @@ SshServer::SshServer(const std::string& folder, const std::string& agentDir) : m
                                        config,
                                        log}
             : std::vector<std::string>{"/usr/sbin/sshd", "-D", "-E", log, "-f", config};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        m_pid = -1;
+    m_server = std::make_unique<ProcessGroup>(words);
+    if (!m_server->Started()) {
         m_problem = "sshd could not be started";
         return;
     }
-    for (int round = 0; round < 250 && !Listens(port); ++round) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
+    // A busy machine with two processors may take a while to start it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Listens(port) && std::chrono::steady_clock::now() < deadline) {
+        if (m_server->WaitForExit(std::chrono::milliseconds(20))) {
             m_problem = "sshd ended at once: " + ReadFile(log);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!Listens(port))
         m_problem = "sshd does not listen on port " + std::to_string(port);
 }
 
-SshServer::~SshServer()
+std::vector<pid_t> SshServer::SessionProcesses(const std::string& commandLine) const
 {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-}
-
-namespace {
-
-// Each process's parent, read from /proc.
-std::map<pid_t, pid_t> Parents()
-{
-    std::map<pid_t, pid_t> parents;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // "pid (comm) state ppid ...": the name may hold blanks and ')'.
-        const std::string stat = ReadFile(entry.path().string() + "/stat");
-        const size_t after = stat.rfind(')');
-        if (after == std::string::npos)
-            continue;
-        std::istringstream fields(stat.substr(after + 1));
-        char state = 0;
-        pid_t parent = 0;
-        if (fields >> state >> parent)
-            parents[static_cast<pid_t>(std::stol(name))] = parent;
-    }
-    return parents;
-}
-
-bool DescendsFrom(pid_t pid, pid_t ancestor, const std::map<pid_t, pid_t>& parents)
-{
-    for (auto at = parents.find(pid); at != parents.end() && at->second > 1;
-         at = parents.find(at->second))
-        if (at->second == ancestor)
-            return true;
-    return false;
-}
-
-bool IsAgent(pid_t pid)
-{
-    const std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-    const std::string program = line.substr(0, line.find('\0'));
-    const std::string rest = line.substr(std::min(line.size(), program.size() + 1));
-    return std::filesystem::path(program).filename() == "kestrow-cli" &&
-           rest.rfind(std::string("serve\0", 6), 0) == 0;
-}
-
-} // namespace
-
-std::vector<pid_t> SshServer::Agents() const
-{
-    std::vector<pid_t> agents;
-    if (m_pid <= 0)
-        return agents;
-    const std::map<pid_t, pid_t> parents = Parents();
-    for (const auto& [pid, parent] : parents)
-        if (DescendsFrom(pid, m_pid, parents) && IsAgent(pid))
-            agents.push_back(pid);
-    return agents;
-}
-
-void SshServer::KillAgents() const
-{
-    for (pid_t agent : Agents())
-        kill(agent, SIGKILL);
+    return m_server ? ProcessesBelow(m_server->Pid(), commandLine) : std::vector<pid_t>();
 }
