@@ -106,6 +106,7 @@ void KestrowApp::LoadSettings(wxPoint* position, wxSize* size)
     m_settings.historyGraphWidth = ReadChoice(*m_config, "HistoryGraph", 0, MaxGraphWidth + 1);
     m_settings.comparisonFilesWidth =
         ReadChoice(*m_config, "ComparisonFiles", 0, MaxGraphWidth + 1);
+    m_settings.sudoWithin = m_config->ReadString(Settings, "SudoWithin", "");
 
     if (m_settings.rcsDir.empty() && access("/usr/bin/rcs", F_OK) == 0)
         m_settings.rcsDir = "/usr/bin";
@@ -158,6 +159,7 @@ void KestrowApp::WriteSettings(IniChanges& config, const wxPoint* position,
     config.SetLong(Settings, "SortAscending", m_settings.sortAscending ? 1 : 0);
     config.SetLong(Settings, "HistoryGraph", m_settings.historyGraphWidth);
     config.SetLong(Settings, "ComparisonFiles", m_settings.comparisonFilesWidth);
+    config.Set(Settings, "SudoWithin", m_settings.sudoWithin);
 
     config.DeleteSection(Recent);
     // A directory whose name holds a line break cannot be stored as one

@@ -60,6 +60,8 @@ bool KestrowApp::OnInit()
         m_settings.subfolders = true;
     const char* ssh = std::getenv("KESTROW_SSH");
     m_settings.sshCommand = wxString::FromUTF8(ssh ? ssh : "");
+    const char* within = std::getenv("KESTROW_SUDO_WITHIN");
+    m_settings.sudoWithinFromEnvironment = within ? wxString(within, wxConvFile) : wxString();
     m_settings.runningAsRoot = geteuid() == 0;
 
     RegisterHandlers();

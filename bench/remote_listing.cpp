@@ -11,7 +11,7 @@
 
 #include "AgentConnection.h"
 #include "Corpus.h"
-#include "Messages.h"
+#include "Protocol.h"
 #include "RemoteAddress.h"
 #include "RemotePlace.h"
 #include "SshServer.h"

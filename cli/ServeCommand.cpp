@@ -1,43 +1,61 @@
-// The agent: answers requests that come framed on its standard input, each
-// on a thread of its own so that a later one (a Cancel) is heard at once,
+// The agent: reads the requests that come framed on its standard input,
+// answers each with this machine's LocalWork and live listing on a few
+// threads of its own, so that a later one (a Cancel) is heard at once,
 // and writes the answers, framed, to its standard output.
 
 #include "ServeCommand.h"
 
+#include "AgentReach.h"
 #include "CliText.h"
 #include "Framing.h"
-#include "Messages.h"
+#include "Protocol.h"
 #include "ServedListing.h"
-#include "RcsNames.h"
+#include "TemporaryFiles.h"
 #include "TextBytes.h"
 #include "ToolRunner.h"
 
 #include <wx/intl.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <csignal>
-#include <fstream>
+#include <ctime>
+#include <deque>
 #include <functional>
-#include <sstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <getopt.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef KESTROW_VERSION
 #define KESTROW_VERSION "0"
 #endif
 
+using namespace protocol;
+
 namespace {
+
+enum ServeOption
+{
+    OptionWithin = 256,
+};
 
 const struct option ServeOptions[] = {
     {"help", no_argument, nullptr, 'h'},
+    {"within", required_argument, nullptr, OptionWithin},
     {nullptr, 0, nullptr, 0},
 };
+
+// How many requests are answered at once; the rest wait their turn. A
+// watched listing, once listed, is watched on a thread of its own.
+const size_t AnsweringThreads = 4;
 
 std::string Unreadable()
 {
@@ -57,50 +75,227 @@ ToolSettings AgentTools(bool useRcsSubdir)
     return tools;
 }
 
-// The bytes of the file's archive, as the tools would find it; false,
-// with why in bytes, when there is none or it cannot be read.
-bool ReadArchiveBytes(const FileTarget& file, std::string& bytes)
+// The bytes of the file at path, not through a link; false when it
+// cannot be read.
+bool ReadBytes(const std::string& path, std::string& bytes)
 {
-    const wxString archive = ArchivePath(file.name, file.directory);
-    if (archive.empty()) {
-        bytes = Filled(_("the file %s has no archive"), {std::string(ToBytes(file.Path()))});
+    const int in = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
         return false;
-    }
-    std::ifstream in(std::string(ToBytes(archive)), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in) {
-        bytes = Filled(_("the archive %s cannot be read"), {std::string(ToBytes(archive))});
-        return false;
-    }
-    bytes = content.str();
-    return true;
+    char chunk[65536];
+    ssize_t got;
+    while ((got = read(in, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<size_t>(got));
+    close(in);
+    return got == 0;
 }
+
+// The answers: each request answered by the same LocalWork the window
+// runs for this machine's files.
+
+Worked Answer(LocalWork& work, Work request)
+{
+    // Which lock files are stale is this machine's clock's to say.
+    request.order.now = time(nullptr);
+    Worked worked;
+    worked.took = work.RunTaking(request.order, worked.problems);
+    return worked;
+}
+
+Looked Answer(LocalWork& work, const Look& request)
+{
+    Looked looked;
+    looked.looks = work.Look(request.files, request.lookFor, looked.problems, request.tag);
+    return looked;
+}
+
+TextsRead Answer(LocalWork& work, const Read& request)
+{
+    TextsRead read;
+    read.read = work.ReadPair(request.comparison, read.pair, read.problems);
+    return read;
+}
+
+HistoryRead Answer(LocalWork& work, const History& request)
+{
+    return {work.ReadHistory(request.file)};
+}
+
+Merged Answer(LocalWork& work, const Merge& request)
+{
+    return {work.Merge(request.file, request.older, request.newer)};
+}
+
+ArchiveRead Answer(LocalWork& work, const Archive& request)
+{
+    ArchiveRead read;
+    wxString copyFolder;
+    const wxString archive = work.ArchiveToRead(request.file, copyFolder, read.problem);
+    read.found = !archive.empty() && ReadBytes(std::string(ToBytes(archive)), read.bytes);
+    if (!archive.empty() && !read.found)
+        read.problem = wxString::Format(_("The archive %s cannot be read."), archive);
+    if (!copyFolder.empty())
+        RemoveCopyFolder(copyFolder);
+    return read;
+}
+
+// Exported into a folder of the agent's own, each file under its own
+// name (which co pairs with its archive) in a folder of its own, and sent
+// as co left it there.
+Exported Answer(LocalWork& work, const Export& request)
+{
+    Exported exported;
+    const wxString folder = NewCopyFolder();
+    std::vector<TagFile> files;
+    for (size_t i = 0; i < request.files.size(); ++i)
+        files.push_back({request.files[i], wxString(), folder,
+                         std::to_string(i) + "/" + std::string(ToBytes(request.files[i].name))});
+    work.ExportTag(files, request.tag, exported.problems);
+    for (const TagFile& file : files) {
+        ExportedFile sent;
+        const std::string path(ToBytes(file.ExportPath()));
+        struct stat st;
+        sent.written =
+            lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(path, sent.bytes);
+        sent.mode = sent.written ? st.st_mode & 07777 : 0;
+        sent.modifiedSeconds = sent.written ? st.st_mtim.tv_sec : 0;
+        sent.modifiedNanoseconds = sent.written ? st.st_mtim.tv_nsec : 0;
+        exported.files.push_back(std::move(sent));
+    }
+    RemoveCopyFolder(folder);
+    return exported;
+}
+
+// The files a request about files names, for the agent's reach.
+std::vector<FileTarget> FilesOf(const Work& request)
+{
+    return request.order.files;
+}
+std::vector<FileTarget> FilesOf(const Look& request)
+{
+    return request.files;
+}
+std::vector<FileTarget> FilesOf(const Read& request)
+{
+    return {request.comparison.file};
+}
+std::vector<FileTarget> FilesOf(const History& request)
+{
+    return {request.file};
+}
+std::vector<FileTarget> FilesOf(const Merge& request)
+{
+    return {request.file};
+}
+std::vector<FileTarget> FilesOf(const Archive& request)
+{
+    return {request.file};
+}
+std::vector<FileTarget> FilesOf(const Export& request)
+{
+    return request.files;
+}
+
+template <typename T, typename = void> struct IsAskedOnce : std::false_type
+{
+};
+template <typename T> struct IsAskedOnce<T, std::void_t<typename T::Answer>> : std::true_type
+{
+};
+
+// A bounded set of threads that answer requests in their order.
+class Answerers
+{
+public:
+    explicit Answerers(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { Answer(); });
+    }
+
+    // The jobs that wait are dropped; those begun end as their stops say.
+    ~Answerers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_ending = true;
+            m_jobs.clear();
+        }
+        m_waiting.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    void Add(std::function<void()> job)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_waiting.notify_one();
+    }
+
+private:
+    void Answer()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_waiting.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+            if (m_ending)
+                return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_waiting;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_ending = false;
+    std::vector<std::thread> m_threads;
+};
 
 class Agent
 {
 public:
-    Agent(int in, int out, FILE* err) : m_in(in), m_out(out), m_err(err) {}
+    Agent(int in, int out, int ended, FILE* err, AgentReach& reach)
+        : m_in(in), m_out(out), m_ended(ended), m_err(err), m_reach(reach)
+    {}
 
+    // Every request still running is stopped, and its thread waited for.
     ~Agent()
     {
-        for (auto& [id, work] : m_work) {
-            work.stop->store(true);
-            work.thread.join();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto& [id, stop] : m_running)
+                stop->Set();
         }
+        EndWatch();
     }
 
-    int Run()
+    // Until the input ends, carries what is not this protocol, or a
+    // signal comes (its number, then, in signal).
+    int Run(int& signal)
     {
-        Message hello;
-        hello.kind = MessageKind::Hello;
-        hello.protocol = ProtocolVersion;
-        hello.program = KESTROW_VERSION;
-        Send(hello);
+        Send({0, Hello{ProtocolVersion, KESTROW_VERSION}});
         FrameReader reader;
         char chunk[65536];
         bool greeted = false;
         for (;;) {
+            pollfd ready[2] = {{m_in, POLLIN, 0}, {m_ended, POLLIN, 0}};
+            if (poll(ready, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return 0;
+            }
+            if (ready[1].revents) {
+                unsigned char number = 0;
+                signal = read(m_ended, &number, 1) == 1 ? number : SIGTERM;
+                return 128 + signal;
+            }
             const ssize_t got = read(m_in, chunk, sizeof chunk);
             if (got < 0 && errno == EINTR)
                 continue;
@@ -113,19 +308,18 @@ public:
                 Message message;
                 if (!Decode(payload, message))
                     return Refuse(Unreadable());
-                if (!greeted) {
-                    if (message.kind != MessageKind::Hello)
-                        return Refuse(Unreadable());
-                    if (message.protocol != ProtocolVersion)
-                        return Refuse(Filled(_("this kestrow-cli (%s) speaks version %s of the "
-                                               "protocol, the other side version %s: install "
-                                               "the same version of Kestrow on both"),
-                                             {KESTROW_VERSION, std::to_string(ProtocolVersion),
-                                              std::to_string(message.protocol)}));
-                    greeted = true;
-                    continue;
-                }
-                Take(message);
+                const Hello* hello = std::get_if<Hello>(&message.body);
+                if (!greeted && !hello)
+                    return Refuse(Unreadable());
+                if (!greeted && hello->protocol != ProtocolVersion)
+                    return Refuse(Filled(_("this kestrow-cli (%s) speaks version %s of the "
+                                           "protocol, the other side version %s: install "
+                                           "the same version of Kestrow on both"),
+                                         {KESTROW_VERSION, std::to_string(ProtocolVersion),
+                                          std::to_string(hello->protocol)}));
+                if (greeted)
+                    Take(message);
+                greeted = true;
             }
             if (step == FrameReader::Step::TooLong)
                 return Refuse(Unreadable());
@@ -133,171 +327,156 @@ public:
     }
 
 private:
-    struct Work
-    {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> stop;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-
     // The input is not this protocol: the other side hears why, once.
     int Refuse(const std::string& why)
     {
-        Message failure;
-        failure.kind = MessageKind::Failure;
-        failure.text = why;
-        Send(failure);
+        Send({0, Failure{why}});
         SayError(m_err, why);
         return 2;
     }
 
-    void Take(const Message& message)
+    void Take(Message& message)
     {
-        if (message.kind == MessageKind::List)
-            StartListing(message);
-        else if (message.kind == MessageKind::Log)
-            StartLog(message);
-        else if (message.kind == MessageKind::Work || message.kind == MessageKind::Look ||
-                 message.kind == MessageKind::Read || message.kind == MessageKind::History ||
-                 message.kind == MessageKind::Merge || message.kind == MessageKind::Archive)
-            StartWork(message);
-        else if (message.kind == MessageKind::Cancel) {
-            const auto found = m_work.find(message.request);
-            if (found != m_work.end())
-                found->second.stop->store(true);
-        }
+        const uint64_t request = message.request;
+        std::visit([this, request](auto& body) { Take(request, body); }, message.body);
     }
 
-    void Fail(uint64_t request, const std::string& why)
+    void Take(uint64_t request, const Cancel&)
     {
-        Message failure;
-        failure.kind = MessageKind::Failure;
-        failure.request = request;
-        failure.text = why;
-        Send(failure);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_running.find(request);
+        if (found != m_running.end())
+            found->second->Set();
     }
 
-    void StartListing(const Message& request)
+    void Take(uint64_t request, const List& list)
     {
-        if (request.dir.empty() || request.dir.front() != '/' || request.dir.back() != '/')
-            return Fail(request.request, Filled(_("%s is not an absolute folder"), {request.dir}));
-        Start(request.request, [this, request](const std::atomic<bool>& stop) {
-            ServeListing(request, stop, [this](const Message& message) { Send(message); });
+        const std::string refused = m_reach.RefuseListing(list.dir);
+        if (!refused.empty())
+            return Fail(request, refused);
+        if (list.watch)
+            return Watch(request, list);
+        Start(request, [this, request, list](const Stop& stop) {
+            ServeListing(list, stop, Sender(request));
         });
     }
 
-    void StartLog(const Message& request)
+    void Take(uint64_t request, const Log& log)
     {
-        if (request.dir.empty() || request.dir.front() != '/' || request.dir.back() != '/')
-            return Fail(request.request, Filled(_("%s is not an absolute folder"), {request.dir}));
-        Start(request.request, [this, request](const std::atomic<bool>& stop) {
-            ServeLog(request, stop, [this](const Message& message) { Send(message); });
+        const std::string refused = m_reach.RefuseFolder(log.dir);
+        if (!refused.empty())
+            return Fail(request, refused);
+        Start(request, [this, request, log](const Stop& stop) {
+            LocalWork work(AgentTools(true));
+            ServeLog(log, work, stop, Sender(request));
         });
     }
 
-    // Every path a tool is handed starts with a slash, so that no name can
-    // be taken for an option.
-    void StartWork(const Message& request)
+    // A request about files, answered once.
+    template <typename Request>
+    auto Take(uint64_t request, const Request& asked)
+        -> std::enable_if_t<IsAskedOnce<Request>::value>
     {
-        std::vector<FileTarget> files = request.order.files;
-        if (request.kind != MessageKind::Work && request.kind != MessageKind::Look)
-            files = {request.comparison.file};
-        for (const FileTarget& file : files)
-            if (!file.directory.StartsWith("/") || file.name.empty() || file.name.Contains("/"))
-                return Fail(request.request, Filled(_("%s is not a file in an absolute folder"),
-                                                    {std::string(ToBytes(file.Path()))}));
-        Start(request.request, [this, request](const std::atomic<bool>&) {
-            Message done = Answer(request);
-            done.kind = MessageKind::Done;
-            done.request = request.request;
-            Send(done);
+        for (const FileTarget& file : FilesOf(asked)) {
+            const std::string refused = m_reach.RefuseFile(file);
+            if (!refused.empty())
+                return Fail(request, refused);
+        }
+        Start(request, [this, request, asked](const Stop&) {
+            LocalWork work(AgentTools(UsesRcsSubdir(asked)));
+            Message answer{request, Answer(work, asked)};
+            const std::string about(
+                ToBytes(FilesOf(asked).empty() ? wxString() : FilesOf(asked)[0].Path()));
+            SendAnswer(answer, about);
         });
     }
 
-    // What the tools here say to a request about files.
-    static Message Answer(const Message& request)
+    // What the window alone sends is not a request.
+    template <typename Other>
+    auto Take(uint64_t request, const Other&) -> std::enable_if_t<!IsAskedOnce<Other>::value>
     {
-        Message done;
-        const ToolSettings tools = AgentTools(request.useRcsSubdir);
-        const ComparisonRequest& about = request.comparison;
-        switch (request.kind) {
-        case MessageKind::Work:
-            done.read = RunHereTaking(tools, request.order, done.problems);
-            break;
-        case MessageKind::Look:
-            done.looks =
-                LookHere(tools, request.order.files, request.lookFor, done.problems, request.tag);
-            break;
-        case MessageKind::Read:
-            done.read = ReadComparedPair(tools, about, done.pair, done.problems);
-            break;
-        case MessageKind::History: {
-            const wxString path = about.file.Path();
-            const ToolRun rlog = RunRcs(tools, "rlog", wxArrayString(1, &path), done.problems,
-                                        [&done](const wxString& line) { done.lines.Add(line); });
-            done.read = rlog.status != -1;
-            break;
-        }
-        case MessageKind::Merge: {
-            const MergeResult merged =
-                MergeIntoWorkingFile(tools, about.file, about.older, about.newer);
-            done.problems = merged.problems;
-            done.read = merged.merged;
-            done.conflicts = merged.conflicts;
-            break;
-        }
-        case MessageKind::Archive:
-            done.read = ReadArchiveBytes(about.file, done.archive);
-            break;
-        default:
-            break;
-        }
-        return done;
+        Fail(request, Unreadable());
     }
 
-    // Each request on a thread of its own.
-    void Start(uint64_t id, std::function<void(const std::atomic<bool>&)> job)
+    static bool UsesRcsSubdir(const Work& work) { return work.useRcsSubdir; }
+    template <typename Request> static bool UsesRcsSubdir(const Request&) { return true; }
+
+    void Fail(uint64_t request, const std::string& why) { Send({request, Failure{why}}); }
+
+    SendMessage Sender(uint64_t request)
     {
-        Forget(id);
-        ReapFinished();
-        auto stop = std::make_shared<std::atomic<bool>>(false);
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([job = std::move(job), stop, done] {
+        return [this, request](MessageBody body) { Send({request, std::move(body)}); };
+    }
+
+    // Runs job on one of the answering threads, with a stop of its own
+    // that a Cancel of the request sets.
+    void Start(uint64_t request, std::function<void(const Stop&)> job)
+    {
+        auto stop = std::make_shared<Stop>();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            // A request of the same number as one before it replaces it.
+            const auto earlier = m_running.find(request);
+            if (earlier != m_running.end())
+                earlier->second->Set();
+            m_running[request] = stop;
+        }
+        // A listing stopped before its turn still runs, to send its end.
+        m_answerers.Add([this, request, stop, job = std::move(job)] {
             job(*stop);
-            done->store(true);
+            Forget(request, stop);
         });
-        m_work[id] = {std::move(thread), stop, done};
     }
 
-    // A finished request's thread is joined, so that a long connection
-    // does not keep the threads of every request it ever made.
-    void ReapFinished()
+    void Forget(uint64_t request, const std::shared_ptr<Stop>& stop)
     {
-        for (auto work = m_work.begin(); work != m_work.end();) {
-            if (!work->second.done->load()) {
-                ++work;
-                continue;
-            }
-            work->second.thread.join();
-            work = m_work.erase(work);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_running.find(request);
+        if (found != m_running.end() && found->second == stop)
+            m_running.erase(found);
+    }
+
+    // A watched listing is listed and then watched on the watch's own
+    // thread; the listing watched before it is stopped first, so that a
+    // connection holds one watch, whatever it asks.
+    void Watch(uint64_t request, const List& list)
+    {
+        EndWatch();
+        auto stop = std::make_shared<Stop>();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_running[request] = stop;
         }
+        m_watch = std::thread([this, request, list, stop] {
+            ServeListing(list, *stop, Sender(request));
+            Forget(request, stop);
+        });
+        m_watchStop = stop;
     }
 
-    // A request of the same number as one before it replaces that one.
-    void Forget(uint64_t id)
+    void EndWatch()
     {
-        const auto found = m_work.find(id);
-        if (found == m_work.end())
-            return;
-        found->second.stop->store(true);
-        found->second.thread.join();
-        m_work.erase(found);
+        if (m_watchStop)
+            m_watchStop->Set();
+        if (m_watch.joinable())
+            m_watch.join();
+        m_watchStop.reset();
     }
+
+    // An answer larger than a message may carry fails its request instead.
+    void SendAnswer(const Message& answer, const std::string& about)
+    {
+        const std::string frame = Framed(Encode(answer));
+        if (frame.size() - FrameHeaderBytes > MaxFrameBytes)
+            return Fail(answer.request, TooLargeToBringOver(about, frame.size()));
+        SendFrame(frame);
+    }
+
+    void Send(const Message& message) { SendFrame(Framed(Encode(message))); }
 
     // One message at a time, whole; a side that has gone stops hearing.
-    void Send(const Message& message)
+    void SendFrame(const std::string& frame)
     {
-        const std::string frame = Framed(Encode(message));
         const std::lock_guard<std::mutex> lock(m_sendMutex);
         for (size_t sent = 0; sent < frame.size() && !m_gone;) {
             const ssize_t wrote = write(m_out, frame.data() + sent, frame.size() - sent);
@@ -310,11 +489,49 @@ private:
 
     const int m_in;
     const int m_out;
+    const int m_ended; // readable once a signal asks the agent to end
     FILE* const m_err;
+    AgentReach& m_reach;
     std::mutex m_sendMutex;
     bool m_gone = false;
-    std::map<uint64_t, Work> m_work;
+    std::mutex m_mutex; // guards m_running
+    std::map<uint64_t, std::shared_ptr<Stop>> m_running;
+    std::thread m_watch;
+    std::shared_ptr<Stop> m_watchStop;
+    // Last, so that it goes first: its threads end before what they use.
+    Answerers m_answerers{AnsweringThreads};
 };
+
+// The write end of the pipe a signal is told through.
+int g_signalled = -1;
+
+void TellSignal(int number)
+{
+    const unsigned char byte = static_cast<unsigned char>(number);
+    if (write(g_signalled, &byte, 1) < 0)
+        return; // the pipe is full: a signal is already told
+}
+
+// Signals that end the agent are told through a pipe, so that it ends as
+// its input ending would: requests stopped, temporary files removed.
+// Handlers, not a blocked mask, so that the tools it starts get the
+// signals as usual.
+bool TellSignalsThrough(int pipe)
+{
+    g_signalled = pipe;
+    struct sigaction action = {};
+    action.sa_handler = TellSignal;
+    sigemptyset(&action.sa_mask);
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigaction(number, &action, nullptr) != 0)
+            return false;
+        sigaddset(&handled, number);
+    }
+    // A mask that the process that started it had is not the agent's.
+    return pthread_sigmask(SIG_UNBLOCK, &handled, nullptr) == 0;
+}
 
 } // namespace
 
@@ -326,8 +543,12 @@ std::string ParseServeRequest(int argc, char** argv, ServeRequest& request)
     while ((option = getopt_long(argc, argv, "h", ServeOptions, nullptr)) != -1) {
         if (option == 'h')
             request.help = true;
+        else if (option == OptionWithin && optarg[0] == '/')
+            request.within.push_back(optarg);
+        else if (option == OptionWithin)
+            return Filled(_("--within takes an absolute folder, not %s"), {optarg});
         else
-            return OptionRefusal(argv, 256, false);
+            return OptionRefusal(argv, OptionWithin, optopt == OptionWithin);
     }
     if (optind < argc)
         return Filled(_("serve takes no paths; they come through the connection"), {});
@@ -336,17 +557,41 @@ std::string ParseServeRequest(int argc, char** argv, ServeRequest& request)
 
 wxString ServeUsage()
 {
-    return _("Usage: kestrow-cli serve\n"
+    return _("Usage: kestrow-cli serve [--within DIR]...\n"
              "Answers a Kestrow window's requests on standard input and output, as the\n"
              "agent that Kestrow starts over ssh or sudo. Not meant to be run by hand.\n"
              "\n"
-             "  -h, --help  show this help and exit\n");
+             "  --within DIR  serve only the folder DIR and what is below it, links\n"
+             "                resolved; may be given more than once\n"
+             "  -h, --help    show this help and exit\n");
 }
 
-int RunServe(const ServeRequest&, FILE* out, FILE* err)
+int RunServe(const ServeRequest& request, FILE* out, FILE* err)
 {
     // A window that went away is heard as a failed write, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     std::fflush(out);
-    return Agent(STDIN_FILENO, fileno(out), err).Run();
+    AgentReach reach(request.within);
+    if (!reach.Problem().empty()) {
+        SayError(err, reach.Problem());
+        return 2;
+    }
+    int signalled[2];
+    if (pipe2(signalled, O_CLOEXEC | O_NONBLOCK) != 0 || !TellSignalsThrough(signalled[1])) {
+        SayError(err, Filled(_("the agent cannot be started: the system has no room for it"), {}));
+        return 2;
+    }
+    int signal = 0;
+    int status = 0;
+    {
+        Agent agent(STDIN_FILENO, fileno(out), signalled[0], err, reach);
+        status = agent.Run(signal);
+    }
+    RemoveTemporaryDirectory();
+    // Ended by a signal, as the signal would have ended it.
+    if (signal != 0) {
+        std::signal(signal, SIG_DFL);
+        raise(signal);
+    }
+    return status;
 }

@@ -17,6 +17,10 @@
 #include <utility>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+using namespace protocol;
 
 namespace {
 
@@ -30,34 +34,30 @@ const size_t RowsPerMessage = 1000;
 // stop.
 const int StopLookMilliseconds = 100;
 
-// Gathers rows into messages of one kind and sends each as it fills.
-class Batches
+// Gathers rows into messages of one kind (Rows, Changed, Gone) and sends
+// each as it fills.
+template <typename Kind> class Batches
 {
 public:
-    Batches(MessageKind kind, uint64_t request, const std::function<void(const Message&)>& send)
-        : m_send(send)
-    {
-        m_message.kind = kind;
-        m_message.request = request;
-    }
+    explicit Batches(const SendMessage& send) : m_send(send) {}
 
     void Add(FileRow row)
     {
-        m_message.rows.push_back(std::move(row));
-        if (m_message.rows.size() >= RowsPerMessage)
+        m_rows.push_back(std::move(row));
+        if (m_rows.size() >= RowsPerMessage)
             Flush();
     }
 
     void Flush()
     {
-        if (!m_message.rows.empty())
-            m_send(m_message);
-        m_message.rows.clear();
+        if (!m_rows.empty())
+            m_send(Kind{std::move(m_rows)});
+        m_rows.clear();
     }
 
 private:
-    Message m_message;
-    const std::function<void(const Message&)>& m_send;
+    std::vector<FileRow> m_rows;
+    const SendMessage& m_send;
 };
 
 using FileKey = std::pair<std::string, std::string>; // folder, name
@@ -78,10 +78,10 @@ public:
                 [this](const FileRow& row) { m_keys.emplace(row.folder, row.name); }};
     }
 
-    void Send(uint64_t request, const std::function<void(const Message&)>& send)
+    void Send(const SendMessage& send)
     {
-        Batches changed(MessageKind::Changed, request, send);
-        Batches gone(MessageKind::Gone, request, send);
+        Batches<Changed> changed(send);
+        Batches<Gone> gone(send);
         for (const auto& [folder, name] : m_keys) {
             const size_t row = m_files.Find(folder.empty() ? name : folder + "/" + name);
             if (row != WorkingDirectory::npos) {
@@ -104,7 +104,7 @@ private:
 };
 
 // The folder's symbolic names go with the End, each once.
-void NoteTags(const FolderRows& folder, Message& end)
+void NoteTags(const FolderRows& folder, Listed& end)
 {
     for (const std::string& tag : folder.tagNames)
         if (std::find(end.tags.begin(), end.tags.end(), tag) == end.tags.end())
@@ -113,17 +113,16 @@ void NoteTags(const FolderRows& folder, Message& end)
 
 // Lists the request's folder into files and sends the rows; the folders
 // are watched before they are read.
-void ListWatched(const Message& request, const std::atomic<bool>& stop, WorkingDirectory& files,
-                 FolderNotices& notices, Message& end,
-                 const std::function<void(const Message&)>& send)
+void ListWatched(const List& request, const Stop& stop, WorkingDirectory& files,
+                 FolderNotices& notices, Listed& end, const SendMessage& send)
 {
-    Batches rows(MessageKind::Rows, request.request, send);
+    Batches<Rows> rows(send);
     const std::string& dir = request.dir;
     files.BeginTree(FromBytes(dir.substr(0, dir.size() > 1 ? dir.size() - 1 : 1).c_str()),
                     request.subfolders);
     const RowChanges none = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
     WalkSteps steps;
-    steps.stopped = [&stop] { return stop.load(); };
+    steps.stopped = [&stop] { return stop.IsSet(); };
     steps.entering = [&notices](const std::string& folder) { notices.WatchFolder(folder); };
     steps.subfolders = request.subfolders;
     steps.hand = [&](FolderRows folder) {
@@ -155,9 +154,9 @@ void ReadTouched(WorkingDirectory& files, const TouchedFiles& touched, const Row
     files.RefreshNames(std::vector<std::string>(touched.names.begin(), touched.names.end()), tell);
 }
 
-// Sends what changes in files until stop says so.
-void Watch(const Message& request, const std::atomic<bool>& stop, WorkingDirectory& files,
-           FolderNotices& notices, const std::function<void(const Message&)>& send)
+// Sends what changes in files until stop is set.
+void Watch(const Stop& stop, WorkingDirectory& files, FolderNotices& notices,
+           const SendMessage& send)
 {
     TouchedRows touched(files);
     const FolderWatch watch = {
@@ -168,11 +167,11 @@ void Watch(const Message& request, const std::atomic<bool>& stop, WorkingDirecto
     Clock::time_point noticed = Clock::time_point::max();
     Clock::time_point lastTick = Clock::now();
     Clock::time_point lastPoll = Clock::now();
-    while (!stop.load()) {
-        pollfd waiting = {notices.Descriptor(), POLLIN, 0};
-        const int ready = poll(&waiting, waiting.fd >= 0 ? 1 : 0, StopLookMilliseconds);
+    while (!stop.IsSet()) {
+        pollfd waiting[2] = {{stop.Descriptor(), POLLIN, 0}, {notices.Descriptor(), POLLIN, 0}};
+        const int ready = poll(waiting, notices.Descriptor() >= 0 ? 2 : 1, StopLookMilliseconds);
         const Clock::time_point now = Clock::now();
-        if (ready > 0) {
+        if (ready > 0 && waiting[1].revents) {
             notices.Read();
             noticed = std::min(noticed, now);
         }
@@ -193,16 +192,15 @@ void Watch(const Message& request, const std::atomic<bool>& stop, WorkingDirecto
             for (size_t row : files.RefreshAgedLockFiles(time(nullptr)))
                 tell.changed(row);
         }
-        touched.Send(request.request, send);
+        touched.Send(send);
     }
 }
 
-void ListUnwatched(const Message& request, const std::atomic<bool>& stop, Message& end,
-                   const std::function<void(const Message&)>& send)
+void ListUnwatched(const List& request, const Stop& stop, Listed& end, const SendMessage& send)
 {
-    Batches rows(MessageKind::Rows, request.request, send);
+    Batches<Rows> rows(send);
     WalkSteps steps;
-    steps.stopped = [&stop] { return stop.load(); };
+    steps.stopped = [&stop] { return stop.IsSet(); };
     steps.subfolders = request.subfolders;
     steps.hand = [&](FolderRows folder) {
         if (folder.unreadable)
@@ -214,48 +212,57 @@ void ListUnwatched(const Message& request, const std::atomic<bool>& stop, Messag
         }
     };
     WalkTree(request.dir, std::string(), steps);
-    if (!stop.load())
+    if (!stop.IsSet())
         rows.Flush();
 }
 
 } // namespace
 
-void ServeListing(const Message& request, const std::atomic<bool>& stop,
-                  const std::function<void(const Message&)>& send)
+Stop::Stop() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{}
+
+Stop::~Stop()
 {
-    Message end;
-    end.kind = MessageKind::End;
-    end.request = request.request;
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+void Stop::Set()
+{
+    m_set = true;
+    const uint64_t one = 1;
+    if (m_fd >= 0 && write(m_fd, &one, sizeof one) < 0)
+        return; // the flag is set; a watch sees it within its next look
+}
+
+void ServeListing(const List& request, const Stop& stop, const SendMessage& send)
+{
+    Listed end;
     if (!request.watch) {
         ListUnwatched(request, stop, end, send);
-        send(end);
+        send(std::move(end));
         return;
     }
     FolderNotices notices;
     notices.Start(request.dir);
     WorkingDirectory files;
     ListWatched(request, stop, files, notices, end, send);
-    send(end);
-    Watch(request, stop, files, notices, send);
+    send(std::move(end));
+    Watch(stop, files, notices, send);
 }
 
-void ServeLog(const Message& request, const std::atomic<bool>& stop,
-              const std::function<void(const Message&)>& send)
+void ServeLog(const Log& request, FileWork& work, const Stop& stop, const SendMessage& send)
 {
-    Message end;
-    end.kind = MessageKind::End;
-    end.request = request.request;
-    Message revisions;
-    revisions.kind = MessageKind::Revisions;
-    revisions.request = request.request;
+    Logged end;
+    Revisions revisions;
     ChangeLogSteps steps;
-    steps.stopped = [&stop] { return stop.load(); };
+    steps.stopped = [&stop] { return stop.IsSet(); };
     steps.subfolders = request.subfolders;
     steps.hand = [&](std::vector<LoggedRevision> batch) {
         for (LoggedRevision& revision : batch) {
             revisions.revisions.push_back(std::move(revision));
             if (revisions.revisions.size() >= RowsPerMessage) {
-                send(revisions);
+                send(std::move(revisions));
                 revisions.revisions.clear();
             }
         }
@@ -264,11 +271,10 @@ void ServeLog(const Message& request, const std::atomic<bool>& stop,
         end.unreadable.push_back(folder);
     };
     steps.unreadableArchive = [&end](const std::string& path, const std::string& archive) {
-        end.unreadableArchives.push_back(path);
-        end.unreadableArchives.push_back(archive);
+        end.archives.push_back({path, archive});
     };
-    ReadChangeLog(request.dir, steps, LogReaders());
-    if (!revisions.revisions.empty() && !stop.load())
-        send(revisions);
-    send(end);
+    work.ReadLog(request.dir, steps);
+    if (!revisions.revisions.empty() && !stop.IsSet())
+        send(std::move(revisions));
+    send(std::move(end));
 }

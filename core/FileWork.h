@@ -132,11 +132,11 @@ public:
     // ReadChangeLog reads them, on the calling thread.
     virtual void ReadLog(const std::string& dir, const ChangeLogSteps& steps) = 0;
 
-protected:
     // Carries an order out and tells whether it took (an AddTag: whether
     // an archive took the tag).
     virtual bool RunTaking(const WorkOrder& order, ToolProblems& problems) = 0;
 
+protected:
     const ToolSettings m_tools;
 };
 
@@ -206,8 +206,6 @@ public:
     {
         ReadChangeLog(dir, steps, LogReaders());
     }
-
-protected:
     bool RunTaking(const WorkOrder& order, ToolProblems& problems) override
     {
         return RunHereTaking(m_tools, order, problems);

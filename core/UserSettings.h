@@ -8,6 +8,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 // What the user chose, as the settings file keeps it: the application
 // loads it, hands it to the windows that show or change it, and saves it.
 struct UserSettings
@@ -45,6 +48,13 @@ struct UserSettings
     wxString sshCommand;
     // The window itself runs as root (sudo kestrow); not stored.
     bool runningAsRoot = false;
+    // The folders root's agent is kept within (kestrow-cli serve --within
+    // each), separated by ':', to match a sudo rule that names that command
+    // line; empty: kestrow-cli serve, every folder.
+    wxString sudoWithin;
+    // The same as KESTROW_SUDO_WITHIN gives it, which stands over
+    // sudoWithin while it is set; not stored.
+    wxString sudoWithinFromEnvironment;
 
     // The RCS folder shown and used: rcsDir, or the program's own when
     // rcsDir is empty.
@@ -52,6 +62,9 @@ struct UserSettings
 
     // How the tools are run.
     ToolSettings Tools() const;
+
+    // The folders root's agent is kept within, in their order, as bytes.
+    std::vector<std::string> SudoWithinFolders() const;
 };
 
 #endif

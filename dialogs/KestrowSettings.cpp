@@ -22,6 +22,7 @@ void KestrowSettings::OnInitDialog(wxInitDialogEvent&)
     m_textDiffPath->SetValue(m_settings.diffTool);
     m_checkDiffOrder->SetValue(m_settings.diffOrder);
     m_textBinary->SetValue(m_settings.binaryExtensions);
+    m_textSudoWithin->SetValue(m_settings.sudoWithin);
     if (m_settings.useRcsSubdir)
         m_radioRcsDirYes->SetValue(true);
     else
@@ -74,5 +75,6 @@ void KestrowSettings::OnOK(wxCommandEvent&)
     m_settings.diffOrder = m_checkDiffOrder->GetValue();
     m_settings.binaryExtensions = m_textBinary->GetValue();
     m_settings.useRcsSubdir = m_radioRcsDirYes->GetValue();
+    m_settings.sudoWithin = m_textSudoWithin->GetValue();
     EndModal(wxID_OK);
 }

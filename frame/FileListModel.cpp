@@ -223,8 +223,10 @@ void FileListModel::PlacePending()
 
 void FileListModel::FileRemoved(size_t file)
 {
-    if (Identity())
+    if (Identity()) {
+        m_rowsTakenOut = true;
         return RowDeleted(static_cast<unsigned>(file));
+    }
     PlacePending();
     const size_t at = IndexOf(file);
     const bool shown = at < m_shown.size();
@@ -235,8 +237,10 @@ void FileListModel::FileRemoved(size_t file)
     // Nothing moves when the last row went.
     if (file < m_files.Count())
         ShiftPositions(file + 1, -1);
-    if (shown)
+    if (shown) {
+        m_rowsTakenOut = true;
         RowDeleted(static_cast<unsigned>(at));
+    }
 }
 
 void FileListModel::FileAdded(size_t file)
@@ -272,6 +276,7 @@ bool FileListModel::FileChanged(size_t file)
     }
     if (shown) {
         m_shown.erase(m_shown.begin() + static_cast<long>(at));
+        m_rowsTakenOut = true;
         RowDeleted(static_cast<unsigned>(at));
     }
     if (shows) {
@@ -324,8 +329,9 @@ wxColour FileListModel::RowColour(unsigned row) const
     const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
     wxColour colour = row < ShownCount() ? LookOf(m_files.Row(FileOf(row))).colour : wxColour();
     if (!m_current)
-        colour = Blend(colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT),
-                       background, 0.8);
+        colour =
+            Blend(colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT),
+                  background, 0.8);
     return colour.IsOk() ? ReadableOn(colour, background) : colour;
 }
 

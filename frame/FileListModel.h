@@ -10,6 +10,7 @@
 #include <wx/colour.h>
 #include <wx/dataview.h>
 
+#include <utility>
 #include <vector>
 
 // What the main window's list shows of the listed directory: it answers
@@ -72,6 +73,9 @@ public:
     void SetCurrent(bool current) { m_current = current; }
     bool Current() const { return m_current; }
 
+    // Whether a shown row was taken out since the last call.
+    bool TakeRowsTakenOut() { return std::exchange(m_rowsTakenOut, false); }
+
     unsigned GetColumnCount() const override { return ColumnCount; }
     wxString GetColumnType(unsigned) const override { return "string"; }
     void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override;
@@ -102,6 +106,7 @@ private:
     bool m_holding = false;
     std::vector<size_t> m_pending; // rows added while held, not yet shown
     bool m_current = true;
+    bool m_rowsTakenOut = false;
 };
 
 // The Date column: the modification time, local, to the minute; empty for

@@ -89,6 +89,7 @@ RowChanges FileListView::Changes()
 {
     return {[this](size_t row) {
                 m_model->FileRemoved(row);
+                HoldScrollAfterRowsWentOut();
                 PutSelectionBack();
             },
             [this](size_t row) { m_model->FileAdded(row); },
@@ -110,6 +111,12 @@ void FileListView::NoteSelectionAround(FileId id)
     m_selectionNoted = !m_noted.empty() || m_notedCurrent;
 }
 
+void FileListView::HoldScrollAfterRowsWentOut()
+{
+    if (m_model->TakeRowsTakenOut())
+        HoldScrollOffset(m_list);
+}
+
 void FileListView::PutSelectionBack()
 {
     if (!m_selectionNoted)
@@ -128,6 +135,7 @@ void FileListView::TellChanged(size_t row)
     const FileId id = m_files.Row(row).id;
     NoteSelectionAround(id);
     const bool moved = m_model->FileChanged(row);
+    HoldScrollAfterRowsWentOut();
     if (moved || (m_selectionNoted && !ItemOf(id).IsOk()))
         PutSelectionBack();
     m_selectionNoted = false;

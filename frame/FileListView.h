@@ -87,6 +87,7 @@ private:
     void TellChanged(size_t row);
     void NoteSelectionAround(FileId id);
     void PutSelectionBack();
+    void HoldScrollAfterRowsWentOut();
     void Reselect(const std::vector<FileId>& selection);
     void ShowSortArrow();
     bool IsSelected(FileId id) const;
@@ -102,6 +103,7 @@ private:
     // The selection and focus noted before a change that may move them.
     std::vector<FileId> m_noted;
     FileId m_notedCurrent = 0;
+    unsigned m_notedPlace = 0;
     bool m_selectionNoted = false;
 };
 

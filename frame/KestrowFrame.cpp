@@ -179,7 +179,8 @@ void KestrowFrame::OnStopScan(wxCommandEvent&)
 void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
 {
     m_lostAddress.clear();
-    m_ticksToReconnect = -1;
+    m_reconnects.Forget();
+    m_buttonReconnect->Hide();
     m_opener.Open(dir);
 }
 
@@ -193,7 +194,8 @@ void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& d
     HearLoss();
     m_lostAddress.clear();
     m_view.ShowCurrent(true);
-    m_ticksToReconnect = -1;
+    m_reconnects.Reached(Reconnects::Clock::now());
+    m_buttonReconnect->Hide();
     ShowPlaceLine(wxString());
     m_pathBar.Show(m_place->Address(dir));
     WatchDirectory(dir);
@@ -224,7 +226,8 @@ void KestrowFrame::OnConnecting(const wxString& address)
 void KestrowFrame::OnOpeningFailed()
 {
     if (!m_lostAddress.empty()) {
-        m_ticksToReconnect = ReconnectTicks;
+        m_reconnects.Failed(Reconnects::Clock::now());
+        ReconnectWhenDue();
         return;
     }
     ShowPlaceLine(wxString());
@@ -335,7 +338,31 @@ void KestrowFrame::OnPlaceLost(unsigned opening)
     ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()),
                   true);
     UpdateButtons();
-    m_opener.Open(m_lostAddress, true);
+    m_reconnects.Lost(Reconnects::Clock::now());
+    ReconnectWhenDue();
+}
+
+void KestrowFrame::ReconnectWhenDue()
+{
+    if (m_reconnects.GivenUp()) {
+        ShowPlaceLine(wxString::Format(_("Connection to %s lost."), m_place->Name()), true);
+        m_buttonReconnect->Show();
+        Layout();
+    } else if (m_reconnects.Due(Reconnects::Clock::now())) {
+        m_opener.Open(m_lostAddress, true);
+    }
+}
+
+// The user's own try at a place given up.
+void KestrowFrame::OnReconnect(wxCommandEvent&)
+{
+    if (m_lostAddress.empty())
+        return;
+    m_buttonReconnect->Hide();
+    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()),
+                  true);
+    m_reconnects.TryAgain(Reconnects::Clock::now());
+    ReconnectWhenDue();
 }
 
 // With nothing to say of the connection, the line says what the place
@@ -396,7 +423,7 @@ bool KestrowFrame::IsApplicationActive() const
 void KestrowFrame::OnTimer(wxTimerEvent&)
 {
     m_refresher.Tick(IsApplicationActive());
-    if (m_ticksToReconnect >= 0 && m_ticksToReconnect-- == 0)
+    if (!m_lostAddress.empty() && !m_opener.Opening() && m_reconnects.Due(Reconnects::Clock::now()))
         m_opener.Open(m_lostAddress, true);
     if (!FilesAtHand())
         return;

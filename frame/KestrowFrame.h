@@ -11,6 +11,7 @@
 #include "PathBar.h"
 #include "Place.h"
 #include "PlaceOpener.h"
+#include "Reconnects.h"
 #include "Refresher.h"
 #include "TagCommands.h"
 #include "TreeScanner.h"
@@ -141,6 +142,10 @@ private:
     void ApplyHeldUpdates();
     void RowsCame();
     void OnPlaceLost(unsigned opening);
+    void OnReconnect(wxCommandEvent& event) override;
+    // Tries the lost place again when a try is due; says so when it is
+    // given up.
+    void ReconnectWhenDue();
     void ShowPlaceLine(const wxString& text, bool warning = false);
     // The listed folder as the user names it.
     wxString ListedAddress() const;
@@ -171,9 +176,7 @@ private:
     wxString m_lostAddress;  // being reconnected to, once lost
     // What the listed place sent that the window left out, each said once.
     std::vector<wxString> m_refusals;
-    int m_ticksToReconnect = -1;
-    // Ticks between two tries to reach a lost place again.
-    static const int ReconnectTicks = 5;
+    Reconnects m_reconnects; // when it is tried again, and when given up
 
     friend struct KestrowFrameAccess;
 };

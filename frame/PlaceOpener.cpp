@@ -73,10 +73,11 @@ void PlaceOpener::Open(const wxString& text, bool quietly)
     const std::string ssh(m_settings.sshCommand.utf8_str());
     const std::string askPass(ToBytes(m_settings.programDir + "/kestrow"));
     const std::string agent = LocalAgent(m_settings.programDir);
+    const std::vector<std::string> within = m_settings.SudoWithinFolders();
     std::shared_ptr<RemotePlace> place = m_pending;
-    m_work.Start([place, ssh, agent, askPass](BackgroundWork<Connected>::Channel& channel) {
+    m_work.Start([place, ssh, agent, askPass, within](BackgroundWork<Connected>::Channel& channel) {
         Connected result;
-        result.connected = place->Connect(ssh, agent, askPass, result.problem);
+        result.connected = place->Connect(ssh, agent, askPass, result.problem, within);
         channel.Hand(result);
     });
     m_connecting(m_pendingAddress);
@@ -87,7 +88,11 @@ void PlaceOpener::Take(std::vector<Connected>& results)
     const Connected result = results.front();
     std::shared_ptr<RemotePlace> place = std::move(m_pending);
     if (result.connected) {
+        const wxString banner = place->Banner();
         m_opened(place, m_pendingDir);
+        // What the login printed where the agent's greeting was awaited.
+        if (!m_quietly && !banner.empty())
+            ShowMessage(m_window, banner);
         return;
     }
     if (!m_quietly)

@@ -102,8 +102,13 @@ wxBoxSizer* Kestrow::CreateListRow()
 wxBoxSizer* Kestrow::CreateScanRow()
 {
     wxBoxSizer* row = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* place = new wxBoxSizer(wxHORIZONTAL);
     m_staticPlace = new WrappingLine(this);
-    row->Add(m_staticPlace, 0, wxALL | wxEXPAND, 5);
+    place->Add(m_staticPlace, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_buttonReconnect = new wxButton(this, wxID_ANY, _("Reconnect"));
+    m_buttonReconnect->SetToolTip(_("Try again to reach the folder whose connection was lost."));
+    place->Add(m_buttonReconnect, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(place, 0, wxEXPAND, 0);
     wxBoxSizer* scan = new wxBoxSizer(wxHORIZONTAL);
     m_staticScan = new WrappingLine(this);
     scan->Add(m_staticScan, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -116,9 +121,9 @@ wxBoxSizer* Kestrow::CreateScanRow()
     m_staticUnwatched = new WrappingLine(this);
     row->Add(m_staticUnwatched, 0, wxALL | wxEXPAND, 5);
     for (wxWindow* shown :
-         {static_cast<wxWindow*>(m_staticPlace), static_cast<wxWindow*>(m_staticScan),
-          static_cast<wxWindow*>(m_buttonStop), static_cast<wxWindow*>(m_staticUnreadable),
-          static_cast<wxWindow*>(m_staticUnwatched)})
+         {static_cast<wxWindow*>(m_staticPlace), static_cast<wxWindow*>(m_buttonReconnect),
+          static_cast<wxWindow*>(m_staticScan), static_cast<wxWindow*>(m_buttonStop),
+          static_cast<wxWindow*>(m_staticUnreadable), static_cast<wxWindow*>(m_staticUnwatched)})
         shown->Hide();
     return row;
 }
@@ -249,6 +254,7 @@ void Kestrow::RouteEvents(bool connect)
     Route(connect, m_choiceFilter, wxEVT_CHOICE, &Kestrow::OnFilter, this);
     Route(connect, m_checkSubfolders, wxEVT_CHECKBOX, &Kestrow::OnSubfolders, this);
     Route(connect, m_buttonStop, wxEVT_BUTTON, &Kestrow::OnStopScan, this);
+    Route(connect, m_buttonReconnect, wxEVT_BUTTON, &Kestrow::OnReconnect, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_ACTIVATED, &Kestrow::OnFileActivated, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &Kestrow::OnFileContextMenu,
           this);

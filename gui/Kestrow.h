@@ -64,6 +64,7 @@ protected:
     wxStaticText* m_staticPlace;
     wxStaticText* m_staticScan;
     wxButton* m_buttonStop;
+    wxButton* m_buttonReconnect;
     wxStaticText* m_staticUnreadable;
     wxStaticText* m_staticUnwatched; // folders checked rather than watched
     wxHyperlinkCtrl* m_hyperlink;
@@ -84,6 +85,7 @@ protected:
     virtual void OnFilter(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSubfolders(wxCommandEvent& event) { event.Skip(); }
     virtual void OnStopScan(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnReconnect(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFileActivated(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnFileContextMenu(wxDataViewEvent& event) { event.Skip(); }
     virtual void OnListResized(wxSizeEvent& event) { event.Skip(); }

@@ -238,3 +238,17 @@ void WhenColumnSizedByUser(wxDataViewCtrl* list, std::function<void()> sized)
     g_signal_connect_data(view, "columns-changed", G_CALLBACK(WatchColumns), data, ForgetSized,
                           GConnectFlags(0));
 }
+
+// The native list keeps the row at its top by a reference that rows taken
+// out through the toolkit's model leave behind, so that its next size
+// allocation scrolls to the very top; moved and back, it takes the row now
+// at its top.
+void HoldScrollOffset(wxDataViewCtrl* list)
+{
+    GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(list->GtkGetTreeView()));
+    const double offset = gtk_adjustment_get_value(scroll);
+    if (offset < 1)
+        return;
+    gtk_adjustment_set_value(scroll, offset - 1);
+    gtk_adjustment_set_value(scroll, offset);
+}

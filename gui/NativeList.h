@@ -45,6 +45,10 @@ void ClearSelectionOnEmptyClick(wxDataViewCtrl* list);
 // a column.
 void WhenColumnSizedByUser(wxDataViewCtrl* list, std::function<void()> sized);
 
+// Keeps the list where it is scrolled to once rows above or in sight
+// were taken out, when it is laid out again.
+void HoldScrollOffset(wxDataViewCtrl* list);
+
 // Calls show with each row of the list that is in sight.
 void ForEachRowInSight(wxDataViewCtrl* list, const std::function<void(unsigned)>& show);
 

@@ -69,6 +69,17 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxString& title, const
         _("Do not create RCS subdirectories.\nStore the \",v\" files alongside the work files."));
     radios->Add(m_radioRcsDirNo, 0, wxALL, 5);
     grid->Add(radios, 1, wxEXPAND, 5);
+    AddSpacer(grid);
+
+    wxStaticText* within = AddGridLabel(this, grid, _("Folders root's agent is kept within"));
+    m_textSudoWithin = new wxTextCtrl(this, wxID_ANY);
+    TieLabel(within, m_textSudoWithin);
+    m_textSudoWithin->SetToolTip(
+        _("For sudo:/path: the folders, separated by ':', that kestrow-cli serve --within is "
+          "given, to match a sudo rule that names that command line. Leave it empty for "
+          "kestrow-cli serve, which serves every folder."));
+    grid->Add(m_textSudoWithin, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    AddSpacer(grid);
 
     wxStdDialogButtonSizer* buttons = NewOkCancelRow(this, m_buttonOK, m_buttonCancel);
 

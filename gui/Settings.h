@@ -12,7 +12,8 @@
 #include <wx/textctrl.h>
 
 // Layout of the settings dialog: where the RCS tools are, the comparison
-// program and its order, the binary extensions and where new archives go.
+// program and its order, the binary extensions, where new archives go, and
+// the folders root's agent is kept within.
 // KestrowSettings supplies the behaviour; the handlers here only skip the
 // event.
 class Settings : public wxDialog
@@ -32,6 +33,7 @@ protected:
     wxTextCtrl* m_textBinary;
     wxRadioButton* m_radioRcsDirYes;
     wxRadioButton* m_radioRcsDirNo;
+    wxTextCtrl* m_textSudoWithin;
     wxButton* m_buttonOK;
     wxButton* m_buttonCancel;
 

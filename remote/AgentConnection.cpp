@@ -3,8 +3,8 @@
 
 #include "AgentConnection.h"
 
-#include "Messages.h"
 #include "PlaceNames.h"
+#include "Protocol.h"
 
 #include <wx/intl.h>
 
@@ -55,6 +55,15 @@ std::vector<std::string> TransportEnvironment(const std::string& askPass)
 // What is kept of what the transport writes on its standard error.
 const size_t KeptErrorBytes = 4096;
 
+// How long the transport's standard error is read once the agent's
+// output has ended.
+const std::chrono::milliseconds LastWordsWait(2000);
+
+// What the login may print before the agent's greeting, and what of it
+// is kept to be shown.
+const size_t MaxBannerBytes = 64u << 10;
+const size_t KeptBannerBytes = 1024;
+
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
@@ -65,6 +74,27 @@ std::string Trimmed(std::string text)
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
         text.pop_back();
     return text;
+}
+
+// The longest first message of an agent: a greeting, or a refusal.
+const size_t MaxFirstMessageBytes = 4096;
+
+// Whether a whole first message of an agent (a greeting or a refusal)
+// begins at in bytes: it, and where it ends, when it does.
+bool FirstMessageAt(const std::string& bytes, size_t at, size_t& end, Message& message)
+{
+    if (bytes.size() - at < FrameHeaderBytes)
+        return false;
+    size_t length = 0;
+    for (size_t i = 0; i < FrameHeaderBytes; ++i)
+        length = length << 8 | static_cast<unsigned char>(bytes[at + i]);
+    const size_t start = at + FrameHeaderBytes;
+    if (length > MaxFirstMessageBytes || bytes.size() - start < length ||
+        !Decode(bytes.substr(start, length), message))
+        return false;
+    end = start + length;
+    return std::holds_alternative<protocol::Hello>(message.body) ||
+           std::holds_alternative<protocol::Failure>(message.body);
 }
 
 } // namespace
@@ -142,11 +172,7 @@ bool AgentConnection::Open(const std::vector<std::string>& command, std::chrono:
         if (m_abandoned)
             kill(pid, SIGTERM);
     }
-    Message hello;
-    hello.kind = MessageKind::Hello;
-    hello.protocol = ProtocolVersion;
-    hello.program = KESTROW_VERSION;
-    Send(hello);
+    Send({0, protocol::Hello{ProtocolVersion, KESTROW_VERSION}});
     m_reader = std::thread([this] { Read(); });
 
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -197,21 +223,12 @@ std::string AgentConnection::Unanswered(int exitStatus) const
 
 uint64_t AgentConnection::ReadLog(const std::string& dir, bool subfolders, Listing listing)
 {
-    Message log;
-    log.kind = MessageKind::Log;
-    log.dir = dir;
-    log.subfolders = subfolders;
-    return Stream(std::move(log), std::move(listing));
+    return Stream({0, protocol::Log{dir, subfolders}}, std::move(listing));
 }
 
 uint64_t AgentConnection::List(const std::string& dir, bool subfolders, Listing listing, bool watch)
 {
-    Message list;
-    list.kind = MessageKind::List;
-    list.dir = dir;
-    list.subfolders = subfolders;
-    list.watch = watch;
-    return Stream(std::move(list), std::move(listing));
+    return Stream({0, protocol::List{dir, subfolders, watch}}, std::move(listing));
 }
 
 bool AgentConnection::Number(Message& request, const std::function<void()>& file, std::string& why)
@@ -230,10 +247,10 @@ uint64_t AgentConnection::Stream(Message list, Listing listing)
 {
     std::string why;
     const auto failed = listing.failed;
-    if (Number(
-            list, [&] { m_listings[list.request] = std::move(listing); }, why))
-        Send(list);
-    else if (failed)
+    const bool sent = Number(
+                          list, [&] { m_listings[list.request] = std::move(listing); }, why) &&
+                      SendRequest(list, why);
+    if (!sent && failed)
         failed(why);
     return list.request;
 }
@@ -242,11 +259,25 @@ void AgentConnection::Ask(Message request, Asking asking)
 {
     std::string why;
     const auto failed = asking.failed;
-    if (Number(
-            request, [&] { m_asked[request.request] = std::move(asking); }, why))
-        Send(request);
-    else
+    const bool sent = Number(
+                          request, [&] { m_asked[request.request] = std::move(asking); }, why) &&
+                      SendRequest(request, why);
+    if (!sent)
         failed(why);
+}
+
+bool AgentConnection::SendRequest(const Message& request, std::string& why)
+{
+    std::string frame = Framed(Encode(request));
+    if (frame.size() - FrameHeaderBytes > MaxFrameBytes) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_listings.erase(request.request);
+        m_asked.erase(request.request);
+        why = TooLargeToBringOver(m_where, frame.size());
+        return false;
+    }
+    SendFrame(frame);
+    return true;
 }
 
 void AgentConnection::Cancel(uint64_t request)
@@ -256,17 +287,18 @@ void AgentConnection::Cancel(uint64_t request)
         if (m_watching.erase(request) > 0)
             m_listings.erase(request);
     }
-    Message cancel;
-    cancel.kind = MessageKind::Cancel;
-    cancel.request = request;
-    Send(cancel);
+    Send({request, protocol::Cancel{}});
+}
+
+void AgentConnection::Send(const Message& message)
+{
+    SendFrame(Framed(Encode(message)));
 }
 
 // A write to an agent that has gone fails without a signal; the reading
 // side hears that it went.
-void AgentConnection::Send(const Message& message)
+void AgentConnection::SendFrame(const std::string& frame)
 {
-    const std::string frame = Framed(Encode(message));
     const std::lock_guard<std::mutex> lock(m_sendMutex);
     for (size_t sent = 0; sent < frame.size();) {
         const ssize_t wrote =
@@ -279,11 +311,12 @@ void AgentConnection::Send(const Message& message)
 }
 
 // Reads the agent's messages and the transport's standard error until
-// the agent's output ends.
+// the agent's output ends, or until what it sends ends the connection.
 void AgentConnection::Read()
 {
     char chunk[65536];
     bool open = true;
+    bool broken = false;
     while (open) {
         pollfd ready[2] = {{m_socket, POLLIN, 0}, {m_errors, POLLIN, 0}};
         if (poll(ready, m_errors >= 0 ? 2 : 1, -1) < 0) {
@@ -291,79 +324,160 @@ void AgentConnection::Read()
                 continue;
             break;
         }
-        if (m_errors >= 0 && ready[1].revents) {
-            const ssize_t got = read(m_errors, chunk, sizeof chunk);
-            if (got > 0) {
-                m_errorText.append(chunk, static_cast<size_t>(got));
-                if (m_errorText.size() > KeptErrorBytes)
-                    m_errorText.erase(0, m_errorText.size() - KeptErrorBytes);
-            } else {
-                close(m_errors);
-                m_errors = -1;
-            }
-        }
+        if (m_errors >= 0 && ready[1].revents)
+            KeepErrors(chunk, sizeof chunk);
         if (ready[0].revents) {
             const ssize_t got = read(m_socket, chunk, sizeof chunk);
             if (got < 0 && errno == EINTR)
                 continue;
-            open = got > 0 && TakeBytes(chunk, static_cast<size_t>(got));
+            if (got <= 0)
+                break;
+            broken = !TakeBytes(chunk, static_cast<size_t>(got));
+            open = !broken;
         }
     }
-    // The transport's last words, for the reason it gives.
-    while (m_errors >= 0) {
-        const ssize_t got = read(m_errors, chunk, sizeof chunk);
-        if (got <= 0)
+    // The transport's last words, for the reason it gives; a transport
+    // that lingers, or a child of it holding its standard error, is not
+    // waited for long.
+    const auto until = std::chrono::steady_clock::now() + LastWordsWait;
+    while (!broken && m_errors >= 0 && std::chrono::steady_clock::now() < until) {
+        pollfd ready = {m_errors, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(LastWordsWait.count())) <= 0)
             break;
-        m_errorText.append(chunk, static_cast<size_t>(got));
+        KeepErrors(chunk, sizeof chunk);
     }
     Greet(Greeting::Silent);
-    Lose(Utf8(wxString::Format(_("The connection to %s was lost."), wxString::FromUTF8(m_where))));
+    Lose(LostWhy());
+}
+
+// That the connection was lost, in the transport's last words where it
+// said why after the greeting (ssh's "Timeout, server not responding" for
+// a connection that answered nothing within its keep-alive).
+std::string AgentConnection::LostWhy() const
+{
+    const wxString lost =
+        wxString::Format(_("The connection to %s was lost."), wxString::FromUTF8(m_where));
+    const std::string said = Trimmed(m_errorText.size() > m_errorsBeforeGreeting
+                                         ? m_errorText.substr(m_errorsBeforeGreeting)
+                                         : std::string());
+    const std::string last =
+        said.substr(said.find_last_of('\n') == std::string::npos ? 0 : said.find_last_of('\n') + 1);
+    if (last.empty())
+        return Utf8(lost);
+    return Utf8(lost) + " " + last;
+}
+
+// Reads what waits on the transport's standard error, keeping the last
+// of it.
+void AgentConnection::KeepErrors(char* chunk, size_t size)
+{
+    const ssize_t got = read(m_errors, chunk, size);
+    if (got <= 0) {
+        close(m_errors);
+        m_errors = -1;
+        return;
+    }
+    m_errorText.append(chunk, static_cast<size_t>(got));
+    if (m_errorText.size() > KeptErrorBytes) {
+        const size_t dropped = m_errorText.size() - KeptErrorBytes;
+        m_errorText.erase(0, dropped);
+        m_errorsBeforeGreeting -= std::min(dropped, m_errorsBeforeGreeting);
+    }
 }
 
 bool AgentConnection::TakeBytes(const char* bytes, size_t count)
 {
     m_bytesReceived += count;
+    if (!m_greetingFound)
+        return TakeBeforeGreeting(bytes, count);
     m_frames.Add(bytes, count);
     std::string payload;
     FrameReader::Step step;
     while ((step = m_frames.Next(payload)) == FrameReader::Step::Message) {
         Message message;
         if (!Decode(payload, message))
-            return false;
-        if (message.kind == MessageKind::Failure)
-            message.text = PlaceSays(m_where, message.text);
+            return Break(Utf8(wxString::Format(_("%s sent a message that is not of Kestrow's "
+                                                 "protocol: the connection was closed."),
+                                               wxString::FromUTF8(m_where))));
         if (!Take(message))
             return false;
     }
-    return step == FrameReader::Step::NeedMore;
+    if (step == FrameReader::Step::TooLong)
+        return Break(Utf8(wxString::Format(_("%s sent a message of %s MB, more than the %s MB a "
+                                             "message may hold: the connection was closed."),
+                                           wxString::FromUTF8(m_where),
+                                           std::to_string(m_frames.Claimed() >> 20),
+                                           std::to_string(MaxFrameBytes >> 20))));
+    return true;
+}
+
+// Until the agent's greeting, what comes may begin with what the login
+// printed (a shell's banner on its standard output): the greeting is
+// looked for in it, and what came before it is kept to be shown.
+bool AgentConnection::TakeBeforeGreeting(const char* bytes, size_t count)
+{
+    m_beforeGreeting.append(bytes, count);
+    size_t at = 0;
+    size_t end = 0;
+    Message first;
+    // A first message's length begins with a zero byte.
+    while (!FirstMessageAt(m_beforeGreeting, at, end, first)) {
+        at = m_beforeGreeting.find('\0', at + 1);
+        if (at == std::string::npos) {
+            if (m_beforeGreeting.size() > MaxBannerBytes) {
+                Greet(Greeting::Refused,
+                      Utf8(wxString::Format(_("The login on %s printed more than Kestrow reads "
+                                              "before the agent's greeting, and no greeting came."),
+                                            wxString::FromUTF8(m_where))));
+                return false;
+            }
+            return true;
+        }
+    }
+    m_banner = Trimmed(m_beforeGreeting.substr(0, at));
+    if (m_banner.size() > KeptBannerBytes)
+        m_banner.resize(KeptBannerBytes);
+    const std::string rest = m_beforeGreeting.substr(end);
+    m_beforeGreeting.clear();
+    m_beforeGreeting.shrink_to_fit();
+    m_greetingFound = true;
+    if (!Take(first))
+        return false;
+    return rest.empty() || TakeBytes(rest.data(), rest.size());
 }
 
 // Hands a message to the request it answers; false when the connection
-// can go no further.
-bool AgentConnection::Take(const Message& message)
+// can go no further. A failure's sentence is the agent's own, and is told
+// as the place's.
+bool AgentConnection::Take(Message& message)
 {
+    if (protocol::Failure* failure = std::get_if<protocol::Failure>(&message.body))
+        failure->text = PlaceSays(m_where, failure->text);
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_greeting == Greeting::Awaited) {
         lock.unlock();
-        if (message.kind == MessageKind::Hello && message.protocol == ProtocolVersion) {
+        const protocol::Hello* hello = std::get_if<protocol::Hello>(&message.body);
+        if (hello && hello->protocol == ProtocolVersion) {
+            m_errorsBeforeGreeting = m_errorText.size();
             Greet(Greeting::Greeted);
             return true;
         }
-        if (message.kind == MessageKind::Hello)
+        if (hello)
             Greet(Greeting::Refused,
                   Utf8(wxString::Format(_("Kestrow on %s (%s) speaks version %u of its "
                                           "protocol, this one (%s) version %u: install the same "
                                           "version on both."),
                                         wxString::FromUTF8(m_where),
-                                        wxString::FromUTF8(message.program), message.protocol,
+                                        wxString::FromUTF8(hello->program), hello->protocol,
                                         KESTROW_VERSION, ProtocolVersion)));
-        else if (message.kind == MessageKind::Failure)
-            Greet(Greeting::Refused, message.text);
+        else if (const protocol::Failure* failure = std::get_if<protocol::Failure>(&message.body))
+            Greet(Greeting::Refused, failure->text);
         return false;
     }
-    if (message.kind == MessageKind::Failure && message.request == 0) {
+    const protocol::Failure* failure = std::get_if<protocol::Failure>(&message.body);
+    if (failure && message.request == 0) {
         lock.unlock();
-        Lose(message.text);
+        Lose(failure->text);
         return false;
     }
     const auto asked = m_asked.find(message.request);
@@ -371,10 +485,10 @@ bool AgentConnection::Take(const Message& message)
         const Asking asking = std::move(asked->second);
         m_asked.erase(asked);
         lock.unlock();
-        if (message.kind == MessageKind::Done)
-            asking.answered(message);
+        if (failure)
+            asking.failed(failure->text);
         else
-            asking.failed(message.text);
+            asking.answered(message);
         return true;
     }
     const auto found = m_listings.find(message.request);
@@ -382,26 +496,44 @@ bool AgentConnection::Take(const Message& message)
         return true;
     Listing listing = found->second;
     const bool watched = listing.changed || listing.gone;
-    if (message.kind == MessageKind::End && watched)
+    const bool ended = std::holds_alternative<protocol::Listed>(message.body) ||
+                       std::holds_alternative<protocol::Logged>(message.body);
+    if (ended && watched)
         m_watching.insert(message.request);
-    else if (message.kind == MessageKind::End || message.kind == MessageKind::Failure) {
+    else if (ended || failure) {
         m_watching.erase(message.request);
         m_listings.erase(found);
     }
     lock.unlock();
-    if (message.kind == MessageKind::Rows && listing.rows)
-        listing.rows(message.rows);
-    else if (message.kind == MessageKind::End && listing.ended)
+    if (protocol::Rows* rows = std::get_if<protocol::Rows>(&message.body); rows && listing.rows)
+        listing.rows(std::move(rows->rows));
+    else if (ended && listing.ended)
         listing.ended(message);
-    else if (message.kind == MessageKind::Failure && listing.failed)
-        listing.failed(message.text);
-    else if (message.kind == MessageKind::Changed && listing.changed)
-        listing.changed(message.rows);
-    else if (message.kind == MessageKind::Gone && listing.gone)
-        listing.gone(message.rows);
-    else if (message.kind == MessageKind::Revisions && listing.revisions)
-        listing.revisions(message.revisions);
+    else if (failure && listing.failed)
+        listing.failed(failure->text);
+    else if (protocol::Changed* changed = std::get_if<protocol::Changed>(&message.body);
+             changed && listing.changed)
+        listing.changed(std::move(changed->rows));
+    else if (protocol::Gone* gone = std::get_if<protocol::Gone>(&message.body);
+             gone && listing.gone)
+        listing.gone(std::move(gone->rows));
+    else if (protocol::Revisions* revisions = std::get_if<protocol::Revisions>(&message.body);
+             revisions && listing.revisions)
+        listing.revisions(std::move(revisions->revisions));
     return true;
+}
+
+bool AgentConnection::Break(const std::string& why)
+{
+    Greet(Greeting::Refused, why);
+    Lose(why);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pid > 0)
+            kill(m_pid, SIGTERM);
+    }
+    shutdown(m_socket, SHUT_RDWR);
+    return false;
 }
 
 void AgentConnection::Greet(Greeting greeting, const std::string& refusal)
@@ -429,8 +561,10 @@ void AgentConnection::Lose(const std::string& why)
         for (uint64_t ended : m_watching)
             open.erase(ended);
         m_watching.clear();
-        if (!m_closing && m_greeting == Greeting::Greeted)
+        if (!m_closing && m_greeting == Greeting::Greeted) {
             tell = m_lost;
+            m_lostUntold = !tell;
+        }
         m_closing = true;
         if (m_lostWhy.empty())
             m_lostWhy = why;
@@ -444,9 +578,17 @@ void AgentConnection::Lose(const std::string& why)
         tell();
 }
 
+// A connection lost before anyone listened (an agent that drops it right
+// after its greeting) is told at once.
 void AgentConnection::WhenLost(std::function<void()> lost)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_lostUntold) {
+        m_lostUntold = false;
+        lock.unlock();
+        lost();
+        return;
+    }
     m_lost = std::move(lost);
 }
 

@@ -87,8 +87,9 @@ public:
         std::function<void(const Message& answer)> answered;
         std::function<void(const std::string& why)> failed;
     };
-    // Sends the request (a Work or a Look; its number is given here).
-    // Once the connection is lost, it fails at once.
+    // Sends the request (one answered once: a Work, a Look, a Read...; its
+    // number is given here). Once the connection is lost, it fails at
+    // once; so does a request larger than a message may carry.
     void Ask(Message request, Asking asking);
 
     // Stops a request: it hears its end, with what came before; a watched
@@ -98,8 +99,13 @@ public:
     // The bytes the agent has sent so far.
     uint64_t BytesReceived() const { return m_bytesReceived.load(); }
 
+    // What the login printed on the agent's output before its greeting
+    // (a shell's banner), skipped there; "" for nothing. Once open.
+    const std::string& Banner() const { return m_banner; }
+
     // Called once, on the connection's thread, when the connection ends
-    // while open: after every request still open has heard that it failed.
+    // while open: after every request still open has heard that it failed;
+    // at once, on this thread, when it ended before.
     void WhenLost(std::function<void()> lost);
 
 private:
@@ -115,15 +121,25 @@ private:
     // (why, then), files what waits for its answer (file runs under the
     // lock, so that a loss fails it).
     bool Number(Message& request, const std::function<void()>& file, std::string& why);
+    // Sends a numbered request, or, when it is larger than a message may
+    // carry, forgets it and says why.
+    bool SendRequest(const Message& request, std::string& why);
     // Sends a request answered by a stream (a List, a Log).
     uint64_t Stream(Message request, Listing listing);
     void Read();
+    void KeepErrors(char* chunk, size_t size);
     bool TakeBytes(const char* bytes, size_t count);
-    bool Take(const Message& message);
+    bool TakeBeforeGreeting(const char* bytes, size_t count);
+    bool Take(Message& message);
     void Greet(Greeting greeting, const std::string& refusal = std::string());
     void Lose(const std::string& why);
+    // Ends the connection at once because of what the agent sent: every
+    // request hears why, and the transport is ended.
+    bool Break(const std::string& why);
     void Send(const Message& message);
+    void SendFrame(const std::string& frame);
     std::string Unanswered(int exitStatus) const;
+    std::string LostWhy() const;
     int EndTransport();
 
     const std::string m_where;
@@ -133,7 +149,12 @@ private:
     int m_socket = -1;        // the agent's standard input and output
     int m_errors = -1;        // the transport's standard error
     std::string m_errorText;  // the last of what the transport said there
+    // How much of it came before the greeting; read on the reading thread.
+    size_t m_errorsBeforeGreeting = 0;
     FrameReader m_frames;
+    bool m_greetingFound = false;
+    std::string m_beforeGreeting; // the agent's output until its greeting is found in it
+    std::string m_banner;
     std::atomic<uint64_t> m_bytesReceived{0};
     std::mutex m_mutex; // guards what follows
     std::map<uint64_t, Listing> m_listings;
@@ -147,6 +168,7 @@ private:
     std::condition_variable m_greeted;
     std::mutex m_sendMutex;
     std::function<void()> m_lost;
+    bool m_lostUntold = false; // lost while open, before WhenLost was called
     std::string m_askPass;
     std::thread m_reader;
 };

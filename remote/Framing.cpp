@@ -2,11 +2,22 @@
 
 #include "Framing.h"
 
+#include <wx/intl.h>
+#include <wx/string.h>
+
 namespace {
 
-const size_t LengthBytes = 4;
+const size_t LengthBytes = FrameHeaderBytes;
 
 } // namespace
+
+std::string TooLargeToBringOver(const std::string& what, size_t bytes)
+{
+    const unsigned long megabytes = static_cast<unsigned long>((bytes + (1u << 19)) >> 20);
+    return std::string(wxString::Format(_("%s: too large to bring over: %lu MB"),
+                                        wxString::FromUTF8(what), megabytes)
+                           .utf8_str());
+}
 
 std::string Framed(const std::string& payload)
 {
@@ -36,8 +47,10 @@ FrameReader::Step FrameReader::Next(std::string& payload)
     size_t length = 0;
     for (size_t i = 0; i < LengthBytes; ++i)
         length = length << 8 | static_cast<unsigned char>(m_buffer[m_start + i]);
-    if (length > MaxFrameBytes)
+    if (length > MaxFrameBytes) {
+        m_claimed = length;
         return Step::TooLong;
+    }
     if (m_buffer.size() - m_start - LengthBytes < length)
         return Step::NeedMore;
     payload.assign(m_buffer, m_start + LengthBytes, length);

@@ -14,6 +14,14 @@
 // comparison carries, with room to spare.
 const size_t MaxFrameBytes = 64u << 20;
 
+// The length before each frame's message.
+const size_t FrameHeaderBytes = 4;
+
+// Why a request or an answer of bytes (a frame's whole) is not sent, for
+// what it is about (a file's path, a folder; bytes): "what: too large to
+// bring over: 80 MB", in UTF-8, in the user's language.
+std::string TooLargeToBringOver(const std::string& what, size_t bytes);
+
 // The frame that carries payload.
 std::string Framed(const std::string& payload);
 
@@ -32,10 +40,13 @@ public:
     void Add(const char* bytes, size_t count);
     // The next whole message, into payload.
     Step Next(std::string& payload);
+    // The length the last frame refused as TooLong claimed.
+    size_t Claimed() const { return m_claimed; }
 
 private:
     std::string m_buffer;
     size_t m_start = 0; // where the next frame begins in m_buffer
+    size_t m_claimed = 0;
 };
 
 #endif

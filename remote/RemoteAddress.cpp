@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -18,6 +19,26 @@ bool HasBlank(const std::string& text)
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
+}
+
+// Whether the ssh words already set the option of setting (its name
+// before the '='), as -o NAME=..., -oNAME=... or -o NAME ...; ssh takes
+// option names in any letter case.
+bool SetsOption(const std::vector<std::string>& words, const std::string& setting)
+{
+    const std::string name = setting.substr(0, setting.find('='));
+    const auto names = [&name](const std::string& text) {
+        return text.size() > name.size() &&
+               strncasecmp(text.c_str(), name.c_str(), name.size()) == 0 &&
+               (text[name.size()] == '=' || text[name.size()] == ' ');
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "-o" && i + 1 < words.size() && names(words[i + 1] + " "))
+            return true;
+        if (words[i].rfind("-o", 0) == 0 && names(words[i].substr(2) + " "))
+            return true;
+    }
+    return false;
 }
 
 // Checks the host and the path of a remote address; "" when both will do.
@@ -198,9 +219,13 @@ std::string AddressText(const RemoteAddress& address)
     return user + HostText(address.host) + ":" + address.path;
 }
 
-std::vector<std::string> SudoCommand(const std::string& agent)
+std::vector<std::string> SudoCommand(const std::string& agent,
+                                     const std::vector<std::string>& within)
 {
-    return {"sudo", "-A", "--", agent, "serve"};
+    std::vector<std::string> command = {"sudo", "-A", "--", agent, "serve"};
+    for (const std::string& folder : within)
+        command.insert(command.end(), {"--within", folder});
+    return command;
 }
 
 std::vector<std::string> AgentCommand(const RemoteAddress& address, const std::string& sshCommand)
@@ -210,8 +235,12 @@ std::vector<std::string> AgentCommand(const RemoteAddress& address, const std::s
         words.push_back(Utf8(word));
     if (words.empty())
         words.push_back("ssh");
-    for (const char* option : {"-T", "-o", "ServerAliveInterval=15", "-o", "ServerAliveCountMax=4"})
-        words.push_back(option);
+    words.push_back("-T");
+    // A connection that is open but answers nothing is lost once ssh's
+    // keep-alive goes unanswered, as ssh says.
+    for (const char* option : {"ServerAliveInterval=15", "ServerAliveCountMax=4"})
+        if (!SetsOption(words, option))
+            words.insert(words.end(), {"-o", option});
     if (!address.port.empty())
         words.insert(words.end(), {"-p", address.port});
     if (!address.user.empty())

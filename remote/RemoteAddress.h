@@ -42,15 +42,19 @@ std::string HostText(const std::string& host);
 
 // The command that starts the agent as root on this machine through the
 // user's sudo, its password asked through the askpass program (-A):
-// agent is the kestrow-cli to run, its path when it is known.
-std::vector<std::string> SudoCommand(const std::string& agent);
+// agent is the kestrow-cli to run, its path when it is known; with
+// folders in within, `serve --within DIR` for each, in their order, as a
+// sudo rule that names that command line asks.
+std::vector<std::string> SudoCommand(const std::string& agent,
+                                     const std::vector<std::string>& within = {});
 
 // The command that starts the agent on the address's machine: the ssh
 // command (sshCommand, as KESTROW_SSH gives it, split like a shell's words
 // but never run by one; "ssh" when empty), then ssh's options that keep
 // the connection alive and give it no terminal, the port and the user,
 // "--", the host and `kestrow-cli serve`. The path is not on it: it goes
-// inside the connection.
+// inside the connection. Where the ssh command sets an option of keeping
+// alive itself (ServerAliveInterval, ServerAliveCountMax), it stands.
 std::vector<std::string> AgentCommand(const RemoteAddress& address, const std::string& sshCommand);
 
 #endif

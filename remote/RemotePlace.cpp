@@ -3,20 +3,26 @@
 
 #include "RemotePlace.h"
 
-#include "Messages.h"
 #include "PlaceNames.h"
-#include "RevisionLog.h"
+#include "Protocol.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 #include "WritingFolder.h"
 
 #include <wx/intl.h>
+#include <wx/numformatter.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
+#include <type_traits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace protocol;
 
 namespace {
 
@@ -48,6 +54,29 @@ ToolProblems SaidBy(const std::string& place, const ToolProblems& problems)
                               problems.ToolMissing());
 }
 
+// An answer's words of the place's tools told as the place's; an answer
+// that holds none stays as it came.
+void TellAsPlaces(const std::string& place, Message& answer)
+{
+    std::visit(
+        [&place](auto& body) {
+            using Body = std::decay_t<decltype(body)>;
+            if constexpr (std::is_same_v<Body, Worked> || std::is_same_v<Body, Looked> ||
+                          std::is_same_v<Body, TextsRead> || std::is_same_v<Body, Exported>)
+                body.problems = SaidBy(place, body.problems);
+            else if constexpr (std::is_same_v<Body, HistoryRead>)
+                body.history.problems = SaidBy(place, body.history.problems);
+            else if constexpr (std::is_same_v<Body, Merged>)
+                body.result.problems = SaidBy(place, body.result.problems);
+            else if constexpr (std::is_same_v<Body, ArchiveRead>) {
+                if (!body.problem.empty())
+                    body.problem =
+                        wxString::FromUTF8(PlaceSays(place, std::string(body.problem.utf8_str())));
+            }
+        },
+        answer.body);
+}
+
 // How often a listing that waits for rows looks whether it is to stop.
 const std::chrono::milliseconds StopLook(50);
 
@@ -63,14 +92,35 @@ struct Heard
     Message end;
     bool over = false;
     std::string failure;
+    // The rows that may still come, and what the listing is cut with
+    // past them.
+    size_t rowsLeft = 0;
+    std::string cut;
+    std::function<void()> cancel;
 
     bool Waiting() const { return !over && rows.empty() && revisions.empty(); }
 
+    // A batch past the rows allowed ends the listing, cut, and the agent
+    // is asked to stop: what the window holds stays bounded whatever the
+    // agent sends.
     AgentConnection::Listing Listing(std::shared_ptr<Heard> self)
     {
         AgentConnection::Listing listing;
         listing.rows = [self](std::vector<FileRow> batch) {
-            const std::lock_guard<std::mutex> lock(self->mutex);
+            std::unique_lock<std::mutex> lock(self->mutex);
+            if (self->over)
+                return;
+            if (batch.size() > self->rowsLeft) {
+                self->failure = self->cut;
+                self->over = true;
+                self->came.notify_one();
+                const auto cancel = self->cancel;
+                lock.unlock();
+                if (cancel)
+                    cancel();
+                return;
+            }
+            self->rowsLeft -= batch.size();
             self->rows.push_back(std::move(batch));
             self->came.notify_one();
         };
@@ -81,12 +131,16 @@ struct Heard
         };
         listing.ended = [self](const Message& end) {
             const std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->over)
+                return;
             self->end = end;
             self->over = true;
             self->came.notify_one();
         };
         listing.failed = [self](const std::string& why) {
             const std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->over)
+                return;
             self->failure = why;
             self->over = true;
             self->came.notify_one();
@@ -141,7 +195,28 @@ void HandByFolder(std::vector<FileRow>& rows, const WalkSteps& steps)
         steps.hand(std::move(part));
 }
 
-// The commands carried out by the agent.
+// Writes what a tag's export wrote on the agent's machine as name in
+// scratch, a folder of the program's own: its bytes, its execute and read
+// bits with write as the umask allows, and its date, as co -M leaves an
+// exported file here. 0 or the system's error number.
+int WriteExported(const ExportedFile& file, const WritingFolder& scratch, const std::string& name)
+{
+    if (const int error = scratch.Write(name, file.bytes, 0600, false))
+        return error;
+    const mode_t mask = umask(0);
+    umask(mask);
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(file.modifiedSeconds), static_cast<long>(file.modifiedNanoseconds)}};
+    const std::string path = std::string(ToBytes(scratch.Path())) + "/" + name;
+    if (chmod(path.c_str(), (file.mode & 07555) | (0222 & ~mask)) != 0 ||
+        utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        return errno;
+    return 0;
+}
+
+// The commands carried out by the agent, with its own tools; what comes
+// back is what the same command gives here.
 class RemoteWork : public FileWork
 {
 public:
@@ -161,39 +236,25 @@ public:
     std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
                                ToolProblems& problems, const wxString& tag) override
     {
-        Message look;
-        look.kind = MessageKind::Look;
-        look.order.files = files;
-        look.lookFor = lookFor;
-        look.tag = tag;
-        Message done;
-        std::string why;
-        if (!m_place->Ask(look, done, why)) {
-            problems.Refuse(wxString::FromUTF8(why));
+        Looked looked;
+        if (!Ask(protocol::Look{files, lookFor, tag}, looked, problems))
             return std::vector<FileLook>(files.size());
-        }
-        problems.Include(done.problems);
-        done.looks.resize(files.size());
-        return done.looks;
+        problems.Include(looked.problems);
+        looked.looks.resize(files.size());
+        return looked.looks;
     }
 
     bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
                   ToolProblems& problems) override
     {
-        Message read;
-        read.kind = MessageKind::Read;
-        read.comparison = request;
-        Message done;
-        std::string why;
-        if (!m_place->Ask(read, done, why)) {
-            problems.Refuse(wxString::FromUTF8(why));
+        TextsRead read;
+        if (!Ask(protocol::Read{request}, read, problems))
             return false;
-        }
-        problems.Include(done.problems);
-        pair = std::move(done.pair);
+        problems.Include(read.problems);
+        pair = std::move(read.pair);
         for (ComparedFile* file : {&pair.older, &pair.newer})
             file->patchHeader = HeaderNaming(file->patchHeader, request.patchName);
-        return done.read;
+        return read.read;
     }
 
     // Both texts come over the connection, the working file's too: the
@@ -227,22 +288,17 @@ public:
         return comparison;
     }
 
-    // rlog runs there; its lines are read here as they would be there.
+    // Read there as here, and sent read.
     FileHistory ReadHistory(const FileTarget& file) override
     {
-        FileHistory history;
-        Message done;
-        std::string why;
-        if (!Ask(MessageKind::History, {file, std::string(), wxString(), wxString()}, done, why,
-                 history.problems))
+        HistoryRead read;
+        ToolProblems refused;
+        if (!Ask(protocol::History{file}, read, refused)) {
+            FileHistory history;
+            history.problems = refused;
             return history;
-        history.read = done.read;
-        history.problems.Include(done.problems);
-        RevisionLogReader reader;
-        for (const wxString& line : done.lines)
-            reader.Read(line);
-        history.log = reader.Take();
-        return history;
+        }
+        return std::move(read.history);
     }
 
     // The revision's text comes over the connection and is written here.
@@ -262,39 +318,32 @@ public:
 
     MergeResult Merge(const FileTarget& file, const wxString& older, const wxString& newer) override
     {
-        MergeResult merged;
-        Message done;
-        std::string why;
-        if (!Ask(MessageKind::Merge, {file, std::string(), older, newer}, done, why,
-                 merged.problems)) {
-            merged.problems.Refuse(
+        Merged merged;
+        ToolProblems refused;
+        if (!Ask(protocol::Merge{file, older, newer}, merged, refused)) {
+            merged.result.problems = refused;
+            merged.result.problems.Refuse(
                 wxString::Format(_("The changes may not have been merged into %s."), file.name));
-            return merged;
         }
-        merged.problems.Include(done.problems);
-        merged.merged = done.read;
-        merged.conflicts = done.conflicts;
-        return merged;
+        return merged.result;
     }
 
     // A copy of the archive, for this program's own reading of it.
     wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder, wxString& problem) override
     {
-        Message done;
+        ArchiveRead read;
         std::string why;
-        ToolProblems refused;
-        if (!Ask(MessageKind::Archive, {file, std::string(), wxString(), wxString()}, done, why,
-                 refused)) {
+        if (!m_place->Ask(protocol::Archive{file}, read, why)) {
             problem = wxString::FromUTF8(why);
             return wxString();
         }
-        if (!done.read) {
-            problem = wxString::FromUTF8(done.archive);
+        if (!read.found) {
+            problem = read.problem;
             return wxString();
         }
         copyFolder = NewCopyFolder();
         const std::string name = std::string(ToBytes(file.name)) + ",v";
-        if (WritingFolder(copyFolder).Write(name, done.archive, 0444, false) != 0) {
+        if (WritingFolder(copyFolder).Write(name, read.bytes, 0444, false) != 0) {
             problem = wxString::Format(_("The copies to compare could not be written in %s."),
                                        copyFolder);
             return wxString();
@@ -302,8 +351,10 @@ public:
         return copyFolder + "/" + FromBytes(name.c_str());
     }
 
-    // Each tagged revision's text comes over the connection and is saved
-    // here.
+    // Exported there as here, and each file written here as it was
+    // written there: its bytes, its mode, its revision's date. Each is
+    // written in a scratch folder of the program's own first, and put below
+    // the export folder from there as WritingFolder puts files.
     void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                    ToolProblems& problems) override
     {
@@ -314,21 +365,27 @@ public:
             problems.Refuse(into.Path() + ": " + SystemWords(into.OpenError()));
             return;
         }
-        std::vector<FileTarget> targets;
+        protocol::Export request;
         for (const TagFile& file : files)
-            targets.push_back(file.file);
-        const std::vector<FileLook> looks = Look(targets, LookAtTag, problems, tag);
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (looks[i].taggedRevision.empty())
+            request.files.push_back(file.file);
+        request.tag = tag;
+        Exported exported;
+        if (!Ask(std::move(request), exported, problems))
+            return;
+        problems.Include(exported.problems);
+        const wxString scratchDir = NewCopyFolder();
+        const WritingFolder scratch(scratchDir);
+        for (size_t i = 0; i < files.size() && i < exported.files.size(); ++i) {
+            if (!exported.files[i].written)
                 continue;
-            ComparedPair pair;
-            if (!ReadPair({files[i].file, std::string(ToBytes(files[i].file.name)), wxString(),
-                           looks[i].taggedRevision},
-                          pair, problems))
-                continue;
-            if (const int error = into.Write(files[i].exportName, pair.newer.bytes, 0666, true))
+            const std::string name = std::to_string(i);
+            int error = WriteExported(exported.files[i], scratch, name);
+            if (!error)
+                error = into.MoveIn(scratchDir + "/" + name, files[i].exportName);
+            if (error)
                 problems.Refuse(files[i].ExportPath() + ": " + SystemWords(error));
         }
+        RemoveCopyFolder(scratchDir);
     }
 
     void ReadLog(const std::string& dir, const ChangeLogSteps& steps) override
@@ -336,18 +393,13 @@ public:
         m_place->ReadLog(dir, steps);
     }
 
-protected:
     bool RunTaking(const WorkOrder& order, ToolProblems& problems) override
     {
-        Message work;
-        work.kind = MessageKind::Work;
-        work.order = order;
-        work.useRcsSubdir = m_tools.useRcsSubdir;
-        Message done;
+        Worked worked;
         std::string why;
-        if (m_place->Ask(work, done, why)) {
-            problems.Include(done.problems);
-            return done.read;
+        if (m_place->Ask(protocol::Work{order, m_tools.useRcsSubdir}, worked, why)) {
+            problems.Include(worked.problems);
+            return worked.took;
         }
         problems.Refuse(wxString::Format(_("%s The command may not have finished for:"),
                                          wxString::FromUTF8(why)));
@@ -357,15 +409,12 @@ protected:
     }
 
 private:
-    // Sends a request about one file; false, with why noted, when no
-    // answer came.
-    bool Ask(MessageKind kind, const ComparisonRequest& about, Message& done, std::string& why,
-             ToolProblems& problems)
+    // Sends a request; false, with why noted, when no answer came.
+    template <typename Request>
+    bool Ask(Request request, typename Request::Answer& answer, ToolProblems& problems)
     {
-        Message request;
-        request.kind = kind;
-        request.comparison = about;
-        if (m_place->Ask(request, done, why))
+        std::string why;
+        if (m_place->Ask(std::move(request), answer, why))
             return true;
         problems.Refuse(wxString::FromUTF8(why));
         return false;
@@ -381,12 +430,27 @@ RemotePlace::RemotePlace(const RemoteAddress& address)
 {}
 
 bool RemotePlace::Connect(const std::string& sshCommand, const std::string& localAgent,
-                          const std::string& askPass, std::string& problem)
+                          const std::string& askPass, std::string& problem,
+                          const std::vector<std::string>& within)
 {
     m_connection.AskThrough(askPass);
-    return m_connection.Open(m_address.asRoot ? SudoCommand(localAgent)
-                                              : AgentCommand(m_address, sshCommand),
-                             GreetingWait, problem);
+    return Open(m_address.asRoot ? SudoCommand(localAgent, within)
+                                 : AgentCommand(m_address, sshCommand),
+                problem);
+}
+
+bool RemotePlace::Open(const std::vector<std::string>& command, std::string& problem)
+{
+    return m_connection.Open(command, GreetingWait, problem);
+}
+
+wxString RemotePlace::Banner() const
+{
+    const std::string& banner = m_connection.Banner();
+    if (banner.empty())
+        return wxString();
+    return wxString::Format(_("The login on %s printed: %s"), Name(),
+                            wxString::FromUTF8(banner.c_str()));
 }
 
 wxString RemotePlace::Address(const wxString& dir) const
@@ -402,21 +466,81 @@ wxString RemotePlace::Name() const
     return wxString::FromUTF8(user + HostText(m_address.host));
 }
 
+namespace {
+
+// A count in groups of three digits, as the user's language writes them
+// (with commas where it has no rule of its own, as in English).
+wxString Grouped(size_t count)
+{
+    wxChar separator = ',';
+    wxNumberFormatter::GetThousandsSeparatorIfUsed(&separator);
+    wxString digits = wxString::Format("%zu", count);
+    for (size_t at = digits.length(); at > 3; at -= 3)
+        digits.insert(at - 3, separator);
+    return digits;
+}
+
+} // namespace
+
+std::string RemotePlace::ListingCut() const
+{
+    return std::string(
+        wxString::Format(_("%s: the listing was cut at %s files"), Name(), Grouped(m_rowLimit))
+            .utf8_str());
+}
+
+std::string RemotePlace::UnexpectedAnswer() const
+{
+    return std::string(
+        wxString::Format(_("%s answered with a message of another kind."), Name()).utf8_str());
+}
+
 std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
                               const RowUpdates& updates)
 {
     if (const uint64_t watched = m_watched.exchange(0))
         m_connection.Cancel(watched);
     auto heard = std::make_shared<Heard>();
+    heard->rowsLeft = m_rowLimit;
+    heard->cut = ListingCut();
     AgentConnection::Listing listing = heard->Listing(heard);
-    for (const auto& [told, updated] : {std::make_pair(&listing.changed, &updates.changed),
-                                        std::make_pair(&listing.gone, &updates.gone)})
-        if (*updated)
-            *told = [this, update = *updated](std::vector<FileRow> rows) {
-                update(Admitted(std::move(rows)));
-            };
+    // Updates count against the same bound: past it, the watch is given up.
+    const auto bounded = [heard](const std::function<void(std::vector<FileRow>)>& update,
+                                 bool counted) -> std::function<void(std::vector<FileRow>)> {
+        if (!update)
+            return {};
+        return [heard, update, counted](std::vector<FileRow> rows) {
+            std::unique_lock<std::mutex> lock(heard->mutex);
+            if (counted && rows.size() > heard->rowsLeft) {
+                heard->rowsLeft = 0;
+                const auto cancel = heard->cancel;
+                heard->cancel = nullptr;
+                lock.unlock();
+                if (cancel)
+                    cancel();
+                return;
+            }
+            if (counted)
+                heard->rowsLeft -= rows.size();
+            lock.unlock();
+            update(std::move(rows));
+        };
+    };
+    // Rows the place should not have sent are left out of the updates too.
+    const auto admitted = [this](const std::function<void(std::vector<FileRow>)>& update)
+        -> std::function<void(std::vector<FileRow>)> {
+        if (!update)
+            return {};
+        return [this, update](std::vector<FileRow> rows) { update(Admitted(std::move(rows))); };
+    };
+    listing.changed = bounded(admitted(updates.changed), true);
+    listing.gone = bounded(admitted(updates.gone), false);
     const bool watch = updates.changed || updates.gone;
     const uint64_t request = m_connection.List(dir, steps.subfolders, listing, watch);
+    {
+        const std::lock_guard<std::mutex> lock(heard->mutex);
+        heard->cancel = [this, request] { m_connection.Cancel(request); };
+    }
     if (watch)
         m_watched = request;
     if (!heard->Follow(
@@ -430,18 +554,20 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
         return std::string();
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
-    if (!heard->end.tags.empty()) {
-        FolderRows named;
-        named.tagNames = std::move(heard->end.tags);
-        steps.hand(std::move(named));
-    }
-    for (const std::string& folder : heard->end.unreadable) {
-        if (!AdmitsFolder(folder))
-            continue;
-        FolderRows none;
-        none.folder = folder;
-        none.unreadable = true;
-        steps.hand(std::move(none));
+    if (const Listed* end = std::get_if<Listed>(&heard->end.body)) {
+        if (!end->tags.empty()) {
+            FolderRows named;
+            named.tagNames = end->tags;
+            steps.hand(std::move(named));
+        }
+        for (const std::string& folder : end->unreadable) {
+            if (!AdmitsFolder(folder))
+                continue;
+            FolderRows none;
+            none.folder = folder;
+            none.unreadable = true;
+            steps.hand(std::move(none));
+        }
     }
     return heard->failure;
 }
@@ -475,12 +601,13 @@ void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
         return;
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
-    for (const std::string& folder : heard->end.unreadable)
-        if (AdmitsFolder(folder))
-            steps.unreadableFolder(folder);
-    const std::vector<std::string>& archives = heard->end.unreadableArchives;
-    for (size_t i = 0; i + 1 < archives.size(); i += 2)
-        steps.unreadableArchive(archives[i], archives[i + 1]);
+    if (const Logged* end = std::get_if<Logged>(&heard->end.body)) {
+        for (const std::string& folder : end->unreadable)
+            if (AdmitsFolder(folder))
+                steps.unreadableFolder(folder);
+        for (const UnreadArchive& archive : end->archives)
+            steps.unreadableArchive(archive.path, archive.archive);
+    }
     if (!heard->failure.empty())
         steps.unreadableFolder("");
 }
@@ -542,7 +669,7 @@ std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)
     return std::make_shared<RemoteWork>(shared_from_this(), tools);
 }
 
-bool RemotePlace::Ask(const Message& request, Message& answer, std::string& why)
+bool RemotePlace::AskFor(const Message& request, Message& answer, std::string& why)
 {
     struct Answer
     {
@@ -570,8 +697,6 @@ bool RemotePlace::Ask(const Message& request, Message& answer, std::string& why)
     heard->came.wait(lock, [&heard] { return heard->over; });
     answer = std::move(heard->message);
     why = heard->why;
-    answer.problems = SaidBy(Where(), answer.problems);
-    if (request.kind == MessageKind::Archive && !answer.read)
-        answer.archive = PlaceSays(Where(), answer.archive);
+    TellAsPlaces(Where(), answer);
     return heard->answered;
 }

@@ -4,7 +4,7 @@
 #define KESTROW_REMOTE_REMOTEPLACE_H
 
 #include "AgentConnection.h"
-#include "Messages.h"
+#include "Protocol.h"
 #include "Place.h"
 #include "RemoteAddress.h"
 
@@ -29,11 +29,26 @@ public:
     // sudo:/path the agent here (localAgent) as root through the user's
     // sudo; their questions asked through the program askPass. Waits for
     // the agent's greeting. False, with why in a sentence (ssh's or sudo's
-    // own words where they have some), when no connection comes.
+    // own words where they have some), when no connection comes. Root's
+    // agent is kept within the folders within, when any are named, as a
+    // sudo rule for `kestrow-cli serve --within DIR...` asks.
     bool Connect(const std::string& sshCommand, const std::string& localAgent,
-                 const std::string& askPass, std::string& problem);
+                 const std::string& askPass, std::string& problem,
+                 const std::vector<std::string>& within = {});
+    // Starts the agent with command itself (a transport and its words, or
+    // the agent) and waits for its greeting, as Connect does.
+    bool Open(const std::vector<std::string>& command, std::string& problem);
     // Gives up a Connect that waits, from any thread.
     void Abandon() { m_connection.Abandon(); }
+
+    // What the login printed before the agent's greeting, as a sentence
+    // to show ("" for nothing). Once connected.
+    wxString Banner() const;
+
+    // The most rows one listing may bring, its updates after it counted
+    // too: past them it is cut, and says so.
+    static constexpr size_t DefaultRowLimit = 10000000;
+    void LimitRows(size_t rows) { m_rowLimit = rows; }
 
     wxString Address(const wxString& dir) const override;
     wxString Name() const override;
@@ -59,11 +74,26 @@ public:
     // Reads every revision below dir there, as ReadChangeLog does.
     void ReadLog(const std::string& dir, const ChangeLogSteps& steps);
 
-    // Sends a Work or a Look and waits for its answer; false, with why,
-    // when none comes.
-    bool Ask(const Message& request, Message& answer, std::string& why);
+    // Sends a request about files and waits for its answer; false, with
+    // why, when none comes.
+    template <typename Request>
+    bool Ask(Request request, typename Request::Answer& answer, std::string& why)
+    {
+        Message answered;
+        if (!AskFor(Message{0, std::move(request)}, answered, why))
+            return false;
+        if (auto* body = std::get_if<typename Request::Answer>(&answered.body)) {
+            answer = std::move(*body);
+            return true;
+        }
+        why = UnexpectedAnswer();
+        return false;
+    }
 
 private:
+    bool AskFor(const Message& request, Message& answer, std::string& why);
+    std::string UnexpectedAnswer() const;
+    std::string ListingCut() const;
     // The place as its sentences name it: the host.
     std::string Where() const;
     // Whether a row of folder and name, or a folder, may be taken in; told
@@ -82,6 +112,7 @@ private:
     AgentConnection m_connection;
     // The listing whose files the agent watches, cancelled by the next.
     std::atomic<uint64_t> m_watched{0};
+    size_t m_rowLimit = DefaultRowLimit;
 };
 
 #endif

@@ -213,6 +213,7 @@ TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
     App().m_settings.diffOrder = true;
     App().m_settings.binaryExtensions = "png zip";
     App().m_settings.useRcsSubdir = false;
+    App().m_settings.sudoWithin = "/etc:/srv/www";
     App().m_settings.recentDirs.Add("/home/me/notes");
     App().m_settings.recentDirs.Add(wxString::FromUTF8("/home/me/R\xC3\xA9sum\xC3\xA9 # 2"));
     const wxPoint position(12, 34);
@@ -223,6 +224,7 @@ TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
     App().m_settings.rcsDir = App().m_settings.diffTool = App().m_settings.binaryExtensions = "";
     App().m_settings.diffOrder = false;
     App().m_settings.useRcsSubdir = true;
+    App().m_settings.sudoWithin = "";
     App().m_settings.recentDirs.clear();
     wxPoint loadedPosition;
     wxSize loadedSize;
@@ -233,6 +235,7 @@ TEST_F(ConfigurationStoreTest, SavedConfigurationReadsBackTheSame)
     EXPECT_TRUE(App().m_settings.diffOrder);
     EXPECT_EQ(App().m_settings.binaryExtensions, "png zip");
     EXPECT_FALSE(App().m_settings.useRcsSubdir);
+    EXPECT_EQ(App().m_settings.sudoWithin, "/etc:/srv/www");
     EXPECT_EQ(App().m_settings.recentDirs, recent);
     EXPECT_EQ(loadedPosition, position);
     EXPECT_EQ(loadedSize, size);
@@ -273,6 +276,7 @@ TEST_F(ConfigurationStoreTest, HandEditedFileKeepsEverythingButTheChangedKeys)
                                    "SortAscending=1\n"
                                    "HistoryGraph=0\n"
                                    "ComparisonFiles=0\n"
+                                   "SudoWithin=\n"
                                    "[Recent]\n"
                                    "path1=/home/me/notes\n");
 }

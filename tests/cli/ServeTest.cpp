@@ -4,17 +4,21 @@
 // what it does with a stream that is not its protocol.
 
 #include "Framing.h"
-#include "Messages.h"
+#include "Protocol.h"
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <set>
 #include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,14 +28,16 @@ namespace {
 class AgentProcess
 {
 public:
-    AgentProcess()
+    // words: what follows "serve" on its command line.
+    explicit AgentProcess(const std::vector<std::string>& words = {})
     {
         int toAgent[2];
         int fromAgent[2];
         EXPECT_EQ(pipe2(toAgent, O_CLOEXEC), 0);
         EXPECT_EQ(pipe2(fromAgent, O_CLOEXEC), 0);
-        m_agent = std::make_unique<ProcessGroup>(std::vector<std::string>{KESTROW_CLI, "serve"},
-                                                 RunPlace{},
+        std::vector<std::string> argv = {KESTROW_CLI, "serve"};
+        argv.insert(argv.end(), words.begin(), words.end());
+        m_agent = std::make_unique<ProcessGroup>(argv, RunPlace{},
                                                  Streams{toAgent[0], fromAgent[1], STDERR_FILENO});
         EXPECT_TRUE(m_agent->Started());
         close(toAgent[0]);
@@ -78,16 +84,48 @@ public:
         m_in = -1;
     }
 
-    // The agent's address space, in megabytes: a thread that ended but
-    // was never joined keeps its stack there.
-    long VirtualMegabytes() const
+    // The agent's threads, as the system counts them.
+    size_t Threads() const
     {
-        std::ifstream status("/proc/" + std::to_string(m_agent->Pid()) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmSize:", 0) == 0)
-                return std::stol(line.substr(7)) / 1024;
-        return -1;
+        size_t threads = 0;
+        for (const auto& task [[maybe_unused]] :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(Pid()) + "/task"))
+            ++threads;
+        return threads;
+    }
+
+    // The agent's instances of the system's file notices.
+    size_t NoticeInstances() const
+    {
+        size_t instances = 0;
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(Pid()) + "/fd")) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink(fd.path(), ignored).string() == "anon_inode:inotify")
+                ++instances;
+        }
+        return instances;
+    }
+
+    pid_t Pid() const { return m_agent->Pid(); }
+
+    // Sends the signal to the agent.
+    void Signal(int number) const { m_agent->Signal(number); }
+
+    // How the agent ended, its input closed first unless a signal is to
+    // end it: its exit status, or 128 and the signal that ended it (-1 when
+    // it did not end within five seconds); within how long.
+    int Ended(std::chrono::milliseconds& within, bool closeInput = true)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (closeInput)
+            CloseInput();
+        const std::optional<int> status = m_agent->WaitForExit(std::chrono::seconds(5));
+        within = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        if (!status)
+            return -1;
+        return WIFSIGNALED(*status) ? 128 + WTERMSIG(*status) : WEXITSTATUS(*status);
     }
 
     // The exit status once the input is closed; -1 when the agent does
@@ -108,21 +146,12 @@ private:
 
 Message Hello(uint32_t protocol = ProtocolVersion)
 {
-    Message hello;
-    hello.kind = MessageKind::Hello;
-    hello.protocol = protocol;
-    hello.program = "test";
-    return hello;
+    return {0, protocol::Hello{protocol, "test"}};
 }
 
-Message List(uint64_t request, const std::string& dir, bool subfolders)
+Message List(uint64_t request, const std::string& dir, bool subfolders, bool watch = false)
 {
-    Message list;
-    list.kind = MessageKind::List;
-    list.request = request;
-    list.dir = dir;
-    list.subfolders = subfolders;
-    return list;
+    return {request, protocol::List{dir, subfolders, watch}};
 }
 
 // What a row says, for comparing listings.
@@ -150,9 +179,38 @@ std::vector<std::string> LocalListing(const std::string& dir, bool subfolders)
     return rows;
 }
 
+// A request about one file: the texts of its comparison with its head.
+Message ReadTexts(uint64_t request, const std::string& dir, const std::string& name)
+{
+    protocol::Read read;
+    read.comparison.file.directory = wxString::FromUTF8(dir);
+    read.comparison.file.name = wxString::FromUTF8(name);
+    read.comparison.patchName = name;
+    return {request, read};
+}
+
 class ServeTest : public TempDirTest
 {
 protected:
+    // The agent's answer to a request (its failure, or the answer), after
+    // the greeting; the rows of a listing are skipped to its end.
+    static Message Answer(AgentProcess& agent, const Message& request)
+    {
+        agent.Send(request);
+        Message answer;
+        while (agent.Receive(answer) && std::holds_alternative<protocol::Rows>(answer.body))
+            continue;
+        EXPECT_EQ(answer.request, request.request);
+        return answer;
+    }
+
+    // Why the request failed; "" for an answer.
+    static std::string Refusal(const Message& answer)
+    {
+        const auto* failure = std::get_if<protocol::Failure>(&answer.body);
+        return failure ? failure->text : std::string();
+    }
+
     void SetUp() override
     {
         TempDirTest::SetUp();
@@ -171,13 +229,14 @@ protected:
         Message message;
         while (agent.Receive(message)) {
             EXPECT_EQ(message.request, request);
-            if (message.kind == MessageKind::End) {
+            if (const auto* end = std::get_if<protocol::Listed>(&message.body)) {
                 if (unreadable)
-                    *unreadable = message.unreadable;
+                    *unreadable = end->unreadable;
                 return rows;
             }
-            EXPECT_EQ(message.kind, MessageKind::Rows);
-            for (const FileRow& row : message.rows)
+            const auto* came = std::get_if<protocol::Rows>(&message.body);
+            EXPECT_TRUE(came) << "a message of kind " << message.body.index() + 1;
+            for (const FileRow& row : came ? came->rows : std::vector<FileRow>())
                 rows.push_back(Described(row));
         }
         ADD_FAILURE() << "no End for request " << request;
@@ -194,11 +253,12 @@ protected:
 TEST_F(ServeTest, ListingsComeAsTheLocalOnes)
 {
     AgentProcess agent;
-    Message hello;
-    ASSERT_TRUE(agent.Receive(hello));
-    EXPECT_EQ(hello.kind, MessageKind::Hello);
-    EXPECT_EQ(hello.protocol, ProtocolVersion);
-    EXPECT_FALSE(hello.program.empty());
+    Message greeting;
+    ASSERT_TRUE(agent.Receive(greeting));
+    const auto* hello = std::get_if<protocol::Hello>(&greeting.body);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->protocol, ProtocolVersion);
+    EXPECT_FALSE(hello->program.empty());
     agent.Send(Hello());
 
     const std::vector<std::string> folder = LocalListing(m_dir + "/", false);
@@ -218,9 +278,10 @@ TEST_F(ServeTest, ListingsComeAsTheLocalOnes)
     agent.Send(List(4, "relative/", false));
     Message failure;
     ASSERT_TRUE(agent.Receive(failure));
-    EXPECT_EQ(failure.kind, MessageKind::Failure);
+    ASSERT_TRUE(std::holds_alternative<protocol::Failure>(failure.body));
     EXPECT_EQ(failure.request, 4u);
-    EXPECT_EQ(failure.text, "relative/ is not an absolute folder");
+    EXPECT_EQ(std::get<protocol::Failure>(failure.body).text,
+              "relative/ is not an absolute folder");
     EXPECT_EQ(agent.Status(), 0);
 }
 
@@ -238,10 +299,7 @@ TEST_F(ServeTest, ACancelledListingEnds)
     ASSERT_TRUE(agent.Receive(hello));
     agent.Send(Hello());
     agent.Send(List(1, m_dir + "/", true));
-    Message cancel;
-    cancel.kind = MessageKind::Cancel;
-    cancel.request = 1;
-    agent.Send(cancel);
+    agent.Send({1, protocol::Cancel{}});
     // Whatever rows came before the Cancel, the End comes.
     Listed(agent, 1);
     agent.Send(List(2, m_dir + "/", false));
@@ -258,13 +316,12 @@ TEST_F(ServeTest, EndedRequestsLeaveNoThreads)
     agent.Send(Hello());
     agent.Send(List(1, m_dir + "/", false));
     Listed(agent, 1);
-    const long first = agent.VirtualMegabytes();
+    const size_t first = agent.Threads();
     for (uint64_t request = 2; request <= 40; ++request) {
         agent.Send(List(request, m_dir + "/", false));
         Listed(agent, request);
     }
-    // Forty stacks of 8 MB would be 320 MB.
-    EXPECT_LT(agent.VirtualMegabytes() - first, 100) << "from " << first << " MB";
+    EXPECT_EQ(agent.Threads(), first);
 }
 
 // Another version of the protocol, or bytes that are not its messages,
@@ -294,9 +351,164 @@ TEST_F(ServeTest, WhatIsNotItsProtocolEndsIt)
         agent.SendBytes(c.sent);
         Message failure;
         ASSERT_TRUE(agent.Receive(failure));
-        EXPECT_EQ(failure.kind, MessageKind::Failure);
+        ASSERT_TRUE(std::holds_alternative<protocol::Failure>(failure.body));
         EXPECT_EQ(failure.request, 0u);
-        EXPECT_EQ(failure.text, c.said);
+        EXPECT_EQ(std::get<protocol::Failure>(failure.body).text, c.said);
         EXPECT_EQ(agent.Status(), 2);
     }
+}
+
+// Files are served only at or below a folder listed on the connection, as
+// the system resolves it: not before the listing, not in a folder beside
+// it, not through a path with "..", not through a link that leads out.
+TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
+{
+    const std::string outside = Path("outside");
+    MakeRcsFiles(outside, {{"secret", FileState::Unmodified, "root's secret\n"}});
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (m_dir + "/leak").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (m_dir + "/away").c_str()), 0);
+    MakeDirectory(m_dir + "/linked");
+    ASSERT_EQ(symlink((outside + "/RCS").c_str(), (m_dir + "/linked/RCS").c_str()), 0);
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    EXPECT_EQ(Refusal(Answer(agent, ReadTexts(1, m_dir, "motd"))),
+              m_dir + "/ is outside the folders listed on this connection");
+    EXPECT_EQ(Refusal(Answer(agent, List(2, m_dir + "/", false))), "");
+    const struct
+    {
+        const char* what;
+        Message request;
+        std::string refusal;
+    } cases[] = {
+        {"a file of the listed folder", ReadTexts(3, m_dir, "motd"), ""},
+        {"a file of a folder below it", ReadTexts(4, m_dir + "/ssh", "sshd_config"), ""},
+        {"a folder beside it", ReadTexts(5, outside, "secret"),
+         outside + "/ is outside the folders listed on this connection"},
+        {"a path with ..", ReadTexts(6, m_dir + "/../outside", "secret"),
+         m_dir + "/../outside/ is not an absolute folder"},
+        {"a name with a slash", ReadTexts(7, m_dir, "ssh/sshd_config"),
+         m_dir + "/ssh/sshd_config is not a file in an absolute folder"},
+        {"a link to a file outside", ReadTexts(8, m_dir, "leak"),
+         m_dir + "/leak leads outside the folders listed on this connection"},
+        {"a link to a folder outside", ReadTexts(9, m_dir + "/away", "secret"),
+         m_dir + "/away/ is outside the folders listed on this connection"},
+        {"an archive folder that is a link outside", ReadTexts(11, m_dir + "/linked", "secret"),
+         m_dir + "/linked/RCS leads outside the folders listed on this connection"},
+        {"a log of a folder outside",
+         {10, protocol::Log{outside + "/", false}},
+         outside + "/ is outside the folders listed on this connection"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Message answer = Answer(agent, c.request);
+        EXPECT_EQ(Refusal(answer), c.refusal);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(std::holds_alternative<protocol::TextsRead>(answer.body));
+            EXPECT_TRUE(std::get<protocol::TextsRead>(answer.body).read);
+        }
+    }
+}
+
+// Kept within a folder, the agent lists nothing outside it, links resolved.
+TEST_F(ServeTest, AnAgentKeptWithinAFolderListsNothingOutsideIt)
+{
+    const std::string outside = Path("outside");
+    MakeRcsFiles(outside, {{"secret", FileState::Unmodified}});
+    ASSERT_EQ(symlink(outside.c_str(), (m_dir + "/away").c_str()), 0);
+    AgentProcess agent({"--within", m_dir});
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    EXPECT_EQ(Refusal(Answer(agent, List(1, m_dir + "/ssh/", false))), "");
+    EXPECT_EQ(Refusal(Answer(agent, List(2, outside + "/", false))),
+              outside + "/ is outside the folders this agent serves");
+    EXPECT_EQ(Refusal(Answer(agent, List(3, m_dir + "/away/", false))),
+              m_dir + "/away/ is outside the folders this agent serves");
+    EXPECT_EQ(Refusal(Answer(agent, List(4, "/", false))),
+              "/ is outside the folders this agent serves");
+    EXPECT_EQ(agent.Status(), 0);
+}
+
+// However many watched listings one connection asks for, the agent holds
+// one watch (one instance of the system's notices) and a bounded set of
+// threads, and it ends within a second of its input closing.
+TEST_F(ServeTest, ManyWatchedListingsHoldOneWatchAndAFewThreads)
+{
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    const size_t threads = agent.Threads();
+    const uint64_t listings = 300;
+    for (uint64_t request = 1; request <= listings; ++request)
+        agent.Send(List(request, m_dir + "/", true, true));
+    std::set<uint64_t> ended;
+    Message message;
+    while (ended.size() < listings && agent.Receive(message))
+        if (std::holds_alternative<protocol::Listed>(message.body))
+            ended.insert(message.request);
+    EXPECT_EQ(ended.size(), listings);
+    EXPECT_LE(agent.Threads(), threads + 1) << "a watch's thread at most, beside those it had";
+    EXPECT_EQ(agent.NoticeInstances(), 1u);
+    std::chrono::milliseconds within;
+    EXPECT_EQ(agent.Ended(within), 0);
+    EXPECT_LT(within.count(), 1000);
+}
+
+// The agent's temporary files go when it ends, whether its input closed or
+// a signal ended it.
+TEST_F(ServeTest, TheTemporaryFilesGoWhenTheAgentEnds)
+{
+    const auto kept = [this] {
+        std::vector<std::string> folders;
+        for (const auto& entry : std::filesystem::directory_iterator(m_temp))
+            folders.push_back(entry.path().filename().string());
+        return folders;
+    };
+    for (const int signal : {0, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        AgentProcess agent;
+        Message hello;
+        ASSERT_TRUE(agent.Receive(hello));
+        agent.Send(Hello());
+        agent.Send(List(1, m_dir + "/", false));
+        Listed(agent, 1);
+        protocol::Read read;
+        read.comparison.file = {wxString::FromUTF8(m_dir), "hosts"};
+        agent.Send({2, read});
+        Message message;
+        ASSERT_TRUE(agent.Receive(message));
+        ASSERT_TRUE(std::holds_alternative<protocol::TextsRead>(message.body));
+        ASSERT_EQ(kept().size(), 1u) << "the agent's own temporary folder";
+        if (signal)
+            agent.Signal(signal);
+        std::chrono::milliseconds within;
+        EXPECT_EQ(agent.Ended(within, signal == 0), signal ? 128 + signal : 0);
+        EXPECT_LT(within.count(), 1000);
+        EXPECT_EQ(kept(), std::vector<std::string>());
+    }
+}
+
+// A text larger than a message may carry fails its own request with a
+// sentence that says how large it is; the connection goes on.
+TEST_F(ServeTest, ATextTooLargeToBringOverFailsItsRequestAlone)
+{
+    const std::string hosts = m_dir + "/hosts";
+    std::string large(80u << 20, 'x');
+    for (size_t line = 79; line < large.size(); line += 80)
+        large[line] = '\n';
+    WriteFile(hosts, large);
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    agent.Send(List(1, m_dir + "/", false));
+    Listed(agent, 1);
+    EXPECT_EQ(Refusal(Answer(agent, ReadTexts(2, m_dir, "hosts"))),
+              hosts + ": too large to bring over: 80 MB");
+    const Message answer = Answer(agent, ReadTexts(3, m_dir, "motd"));
+    ASSERT_TRUE(std::holds_alternative<protocol::TextsRead>(answer.body));
+    EXPECT_TRUE(std::get<protocol::TextsRead>(answer.body).read);
 }

@@ -109,6 +109,26 @@ TEST_F(SettingsTest, ShowsEverySettingAndStoresTheFieldsOnOK)
               (std::vector<std::string>{"no such dir", "", "order", "  odd ..list ", "beside"}));
 }
 
+// The folders root's agent is kept within are shown, and stored as typed.
+TEST_F(SettingsTest, TheFoldersRootsAgentIsKeptWithinAreShownAndStored)
+{
+    App().m_settings.sudoWithin = "/etc:/srv/www";
+    EXPECT_EQ(RunSettings([](SettingsAccess& controls) {
+                  EXPECT_EQ(controls.SudoWithin()->GetValue(), "/etc:/srv/www");
+                  EXPECT_EQ(controls.SudoWithin()->GetToolTipText(),
+                            "For sudo:/path: the folders, separated by ':', that kestrow-cli serve "
+                            "--within is given, to match a sudo rule that names that command line. "
+                            "Leave it empty for kestrow-cli serve, which serves every folder.");
+                  controls.SudoWithin()->SetValue(" /etc : /var/www ");
+                  Press(controls.OK());
+              }),
+              wxID_OK);
+    EXPECT_EQ(m_chosen.sudoWithin, " /etc : /var/www ");
+    EXPECT_EQ(m_chosen.SudoWithinFolders(), (std::vector<std::string>{"/etc", "/var/www"}));
+    m_chosen.sudoWithinFromEnvironment = "/opt";
+    EXPECT_EQ(m_chosen.SudoWithinFolders(), std::vector<std::string>{"/opt"});
+}
+
 TEST_F(SettingsTest, LayoutTextsAndButtonsThatShowTheirLabel)
 {
     KestrowSettings dialog(nullptr, App().m_settings, Wx(m_dir));

@@ -84,7 +84,8 @@ protected:
     {
         ASSERT_TRUE(m_server->Started()) << m_server->Problem();
         const std::string script = Path("agent/kestrow-cli");
-        WriteFile(script, "#!/bin/sh\nexec '" KESTROW_HOSTILE_AGENT "' " + mode + " \"$@\"\n");
+        WriteFile(script,
+                  "#!/bin/sh\nexec '" KESTROW_HOSTILE_NAMES_AGENT "' " + mode + " \"$@\"\n");
         chmod(script.c_str(), 0755);
         App().m_settings.sshCommand = wxString::FromUTF8(m_server->SshCommand());
         App().m_settings.subfolders = true;
@@ -329,26 +330,50 @@ TEST_F(HostileAgentTest, ControlCharactersOfThePlaceAreShownEscaped)
     EXPECT_EQ(setMessage, message + "\nsecond line");
 }
 
-// A place that refuses the connection in its own words, with escape
-// sequences, a right-to-left override and 20 KB of text, is said to have
-// said so, in 500 characters shown as what they are; the window goes on
-// with what it listed.
+// A place that refuses the connection, or a comparison, in its own words,
+// with escape sequences, a right-to-left override and 2 KB (a greeting
+// holds no more than 4 KB) or 20 KB of text, is said to have said so, in
+// 500 characters shown as what they are; the window goes on with what it
+// listed.
 TEST_F(HostileAgentTest, APlacesRefusalIsItsOwnCutAndEscaped)
 {
     ASSERT_TRUE(m_server->Started()) << m_server->Problem();
     const std::string address = "kestrow-test:" + Path("served");
-    const std::string said = "\\x1b[2J\\x1b]0;owned\\x07Your session expired. Enter your password "
-                             "again in the next window.\\u202edrowssap" +
-                             std::string(20 * 1024, 'A');
-    TestModalHook hook;
-    ExpectMessage refused(wxString::FromUTF8(
-        address +
-        " could not be opened:\nkestrow-test says: " + said.substr(0, MaxShownCharacters) + "..."));
-    hook.AddExpectation(refused);
-    OpenWithAgent("refuses");
-    hook.CheckUnmetExpectations();
-    EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(Path("here")));
-    EXPECT_TRUE(W().f->IsShown());
+    const auto said = [](size_t padding) {
+        return "kestrow-test says: " +
+               ("\\x1b[2J\\x1b]0;owned\\x07Your session expired. Enter your password again in "
+                "the next window.\\u202edrowssap" +
+                std::string(padding, 'A'))
+                   .substr(0, MaxShownCharacters) +
+               "...";
+    };
+    {
+        SCOPED_TRACE("the connection refused");
+        TestModalHook hook;
+        ExpectMessage refused(
+            wxString::FromUTF8(address + " could not be opened:\n" + said(2 * 1024)));
+        hook.AddExpectation(refused);
+        OpenWithAgent("refuses");
+        hook.CheckUnmetExpectations();
+        EXPECT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(Path("here")));
+        EXPECT_TRUE(W().f->IsShown());
+        W().f->Destroy();
+        Flush();
+    }
+    {
+        SCOPED_TRACE("a comparison refused");
+        OpenWithAgent("fails");
+        ASSERT_EQ(W().ComboPath()->GetValue(), wxString::FromUTF8(address));
+        TestModalHook hook;
+        ExpectMessage refused(
+            wxString::FromUTF8("The RCS tools reported a problem:\n\n" + said(20 * 1024)));
+        hook.AddExpectation(refused);
+        SelectOnly({"good.txt"});
+        Click(W().Compare());
+        hook.CheckUnmetExpectations();
+        EXPECT_EQ(W().RowCount(), 2u);
+        EXPECT_TRUE(W().f->IsShown());
+    }
 }
 
 // A set's patch saved from the log names the files it was asked for, in

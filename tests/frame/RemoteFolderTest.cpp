@@ -12,6 +12,7 @@
 #include "KestrowTags.h"
 #include "KestrowAnnotations.h"
 #include "Modal.h"
+#include "PlaceNames.h"
 #include "Process.h"
 #include "RcsFiles.h"
 #include "RecordingTools.h"
@@ -767,6 +768,64 @@ TEST_F(RemoteFolderTest, AFolderElsewhereLoggedInAsRootSaysAsRoot)
     }
 }
 
+// What the login on the other machine prints before the agent's greeting
+// (a banner of its shell) is skipped and shown once, and the folder is
+// listed.
+TEST_F(RemoteFolderTest, WhatTheLoginPrintsIsShownAndTheFolderListed)
+{
+    const std::string agentDir = Path("banner");
+    MakeDirectory(agentDir);
+    WriteFile(agentDir + "/kestrow-cli", std::string("#!/bin/sh\necho 'Welcome to web1'\nexec ") +
+                                             KESTROW_CLI_DIR + "/kestrow-cli \"$@\"\n");
+    chmod((agentDir + "/kestrow-cli").c_str(), 0755);
+    const SshServer& server = Server(Path("sshd"), agentDir);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    TestModalHook hook;
+    ExpectMessage banner("The login on kestrow-test printed: Welcome to web1");
+    hook.AddExpectation(banner);
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(W().RowCount(), 3u);
+    EXPECT_NE(RowOf("hosts"), -1);
+}
+
+// An agent that drops the connection right after its greeting is tried
+// again less and less often, each login counted, until the window gives
+// it up and offers Reconnect, which tries again.
+TEST_F(RemoteFolderTest, AnAgentThatDropsAtOnceIsTriedLessOftenThenGivenUp)
+{
+    const std::string agentDir = Path("dropping");
+    const std::string logins = Path("logins");
+    MakeDirectory(agentDir);
+    WriteFile(agentDir + "/kestrow-cli",
+              std::string("#!/bin/sh\nexec ") + KESTROW_HOSTILE_AGENT + " drop '" + logins + "'\n");
+    chmod((agentDir + "/kestrow-cli").c_str(), 0755);
+    const SshServer& server = Server(Path("sshd"), agentDir);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    const auto loginsSoFar = [&logins] {
+        const std::string text = PathExists(logins) ? ReadFile(logins) : std::string();
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    OpenOn(Path("here"));
+    W().BackOff({{std::chrono::seconds(0), std::chrono::seconds(2)}, 2, std::chrono::seconds(60)});
+    EnterPath(wxString::FromUTF8("kestrow-test:" + m_dir));
+
+    // The first login, one at once, one two seconds later: then no more.
+    ASSERT_TRUE(Eventually([this] { return W().Reconnect()->IsShown(); }, 30000));
+    EXPECT_EQ(loginsSoFar(), 3);
+    EXPECT_EQ(W().PlaceLine()->GetLabel(), "Connection to kestrow-test lost.");
+    EXPECT_TRUE(AllCommandsDisabled());
+    // No more for as long as the last wait was, and then some.
+    EXPECT_FALSE(Eventually([&loginsSoFar] { return loginsSoFar() > 3; }, 3500));
+
+    Click(W().Reconnect());
+    EXPECT_FALSE(W().Reconnect()->IsShown());
+    ASSERT_TRUE(Eventually([this] { return W().Reconnect()->IsShown(); }, 30000));
+    EXPECT_EQ(loginsSoFar(), 5);
+}
+
 // sudo:/path through the real sudo, run here by root (whom it asks
 // nothing): the agent beside the program lists a folder only root may
 // read, the window says plainly that it works as root, and a check-in of
@@ -810,6 +869,30 @@ TEST_F(RemoteFolderTest, AFolderAsRootThroughSudo)
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_gid, 42u);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// With the folders root's agent is kept within set, sudo:/path starts
+// kestrow-cli serve --within them, as a narrow sudo rule names it: a
+// folder inside is listed; one outside is refused by the agent, said below
+// the list.
+TEST_F(RemoteFolderTest, RootsAgentIsKeptWithinTheFoldersOfTheSetting)
+{
+    const std::string secret = m_dir + "/secret";
+    MakeRcsFiles(secret, {{"shadow.conf", FileState::Unmodified}});
+    App().m_settings.programDir = wxString::FromUTF8(KESTROW_CLI_DIR);
+    App().m_settings.sudoWithin = wxString::FromUTF8(Path("elsewhere") + ":" + secret);
+    MakeDirectory(Path("elsewhere"));
+    OpenThroughThePathBox("sudo:" + secret);
+    EXPECT_EQ(Names(), std::vector<std::string>{"shadow.conf"});
+    W().f->Destroy();
+    Flush();
+
+    OpenThroughThePathBox("sudo:" + m_dir + "/ssh");
+    EXPECT_EQ(W().RowCount(), 0u);
+    EXPECT_EQ(W().ScanLine()->GetLabel(),
+              wxString::FromUTF8("The listing broke off: " +
+                                 PlaceSays("sudo", m_dir + "/ssh/ is outside the folders this "
+                                                           "agent serves")));
 }
 
 // A window that runs as root says once, below the list, how root's files

@@ -5,7 +5,8 @@
 
 #include "AgentConnection.h"
 #include "Framing.h"
-#include "Messages.h"
+#include "PlaceNames.h"
+#include "Protocol.h"
 #include "RcsFiles.h"
 #include "RemoteAddress.h"
 #include "SshServer.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <csignal>
 #include <mutex>
 
@@ -139,6 +141,27 @@ TEST(RemoteAddressTest, TheAgentCommandCarriesNoPath)
     // still goes inside the connection.
     EXPECT_EQ(SudoCommand("/usr/bin/kestrow-cli"),
               (std::vector<std::string>{"sudo", "-A", "--", "/usr/bin/kestrow-cli", "serve"}));
+    // Kept within folders, as a sudo rule names that command line.
+    EXPECT_EQ(SudoCommand("/usr/bin/kestrow-cli", {"/etc", "/srv/my www"}),
+              (std::vector<std::string>{"sudo", "-A", "--", "/usr/bin/kestrow-cli", "serve",
+                                        "--within", "/etc", "--within", "/srv/my www"}));
+    // The keep-alive options the user's ssh command sets stand.
+    const struct
+    {
+        const char* ssh;
+        std::vector<std::string> expected;
+    } keptAlive[] = {
+        {"ssh -o ServerAliveInterval=60",
+         {"ssh", "-o", "ServerAliveInterval=60", "-T", "-o", "ServerAliveCountMax=4"}},
+        {"ssh -oserveralivecountmax=9 -o 'ServerAliveInterval 5'",
+         {"ssh", "-oserveralivecountmax=9", "-o", "ServerAliveInterval 5", "-T"}},
+    };
+    for (const auto& c : keptAlive) {
+        SCOPED_TRACE(c.ssh);
+        std::vector<std::string> command = AgentCommand(address, c.ssh);
+        command.resize(c.expected.size());
+        EXPECT_EQ(command, c.expected);
+    }
 }
 
 class ConnectionTest : public TempDirTest
@@ -174,7 +197,7 @@ protected:
                     },
                     [this](const Message& end) {
                         const std::lock_guard<std::mutex> lock(mutex);
-                        unreadable = end.unreadable;
+                        unreadable = std::get<protocol::Listed>(end.body).unreadable;
                         ended = true;
                         over.notify_all();
                     },
@@ -273,11 +296,7 @@ TEST_F(ConnectionTest, ALostAgentFailsItsRequests)
 TEST_F(ConnectionTest, WhyNoConnectionCameIsOneSentence)
 {
     const std::string otherVersion = Path("other-version");
-    Message hello;
-    hello.kind = MessageKind::Hello;
-    hello.protocol = ProtocolVersion + 1;
-    hello.program = "9.9";
-    WriteFile(otherVersion, Framed(Encode(hello)));
+    WriteFile(otherVersion, Framed(Encode({0, protocol::Hello{ProtocolVersion + 1, "9.9"}})));
     // Nothing listens on port 1 of the loopback address.
     RemoteAddress refused;
     std::string refusal;
@@ -338,6 +357,44 @@ TEST_F(ConnectionTest, ListsOverSsh)
     EXPECT_NE(asLoginUser, Local(m_dir + "/", false));
 }
 
+// A connection that is open but answers nothing (the server's sessions
+// stopped) is lost once ssh's keep-alive goes unanswered, in ssh's words.
+TEST_F(ConnectionTest, AConnectionThatAnswersNothingIsLostAsSshSays)
+{
+    const SshServer server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    RemoteAddress address;
+    std::string problem;
+    ASSERT_EQ(ParseAddress("kestrow-test:" + m_dir, address, problem), AddressKind::Remote);
+    AgentConnection connection("kestrow-test");
+    ASSERT_TRUE(
+        connection.Open(AgentCommand(address, server.SshCommand() + " -o ServerAliveInterval=1"
+                                                                    " -o ServerAliveCountMax=1"),
+                        std::chrono::seconds(20), problem))
+        << problem;
+    Heard folder;
+    connection.List(address.path + "/", false, folder.Listing());
+    ASSERT_TRUE(folder.Over());
+    std::promise<void> lost;
+    connection.WhenLost([&lost] { lost.set_value(); });
+
+    const std::vector<pid_t> sessions = server.Sessions();
+    ASSERT_FALSE(sessions.empty());
+    for (pid_t session : sessions)
+        kill(session, SIGSTOP);
+    const bool heard =
+        lost.get_future().wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+    for (pid_t session : sessions)
+        kill(session, SIGCONT);
+    ASSERT_TRUE(heard) << "the loss was not heard";
+    Heard after;
+    connection.List(address.path + "/", false, after.Listing());
+    ASSERT_TRUE(after.Over());
+    EXPECT_EQ(after.failure.rfind("The connection to kestrow-test was lost. ", 0), 0u)
+        << after.failure;
+    EXPECT_NE(after.failure.find("not responding"), std::string::npos) << after.failure;
+}
+
 // Through the real sudo, run by root (whom it asks nothing): the agent
 // beside this program runs as root and lists a folder only root may read.
 TEST_F(ConnectionTest, ListsAsRootThroughSudo)
@@ -373,4 +430,165 @@ TEST_F(ConnectionTest, NoAgentForSudo)
                                  std::chrono::seconds(20), problem));
     EXPECT_EQ(problem,
               "kestrow-cli is not installed on this machine: install the package kestrow-cli.");
+}
+
+namespace {
+
+// A user made for the test with a sudo rule for the agent kept within one
+// folder, and no password asked; both go again when the test ends.
+class SudoRuleTest : public ConnectionTest
+{
+protected:
+    static constexpr const char* User = "kestrowwithin";
+    static constexpr const char* Rule = "/etc/sudoers.d/kestrowwithin";
+
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        const ToolResult made =
+            RunProgram({"useradd", "-M", "-d", Path("nohome"), "-s", "/bin/sh", User});
+        ASSERT_EQ(made.status, 0) << made.output;
+        m_userMade = true;
+        const std::string rule = Path("rule");
+        WriteFile(rule, std::string(User) + " ALL=(root) NOPASSWD: " + KESTROW_CLI +
+                            " serve --within " + m_dir + "\n");
+        const ToolResult checked = RunProgram({"visudo", "-c", "-f", rule});
+        ASSERT_EQ(checked.status, 0) << checked.output;
+        ASSERT_EQ(RunProgram({"install", "-m", "0440", rule, Rule}).status, 0);
+        m_ruleMade = true;
+    }
+
+    void TearDown() override
+    {
+        if (m_ruleMade)
+            std::remove(Rule);
+        if (m_userMade)
+            RunProgram({"userdel", User});
+        ConnectionTest::TearDown();
+    }
+
+    // The user's sudo starting the agent with words after "serve".
+    std::vector<std::string> AsTheUser(const std::vector<std::string>& words) const
+    {
+        std::vector<std::string> command = {"setpriv", "--reuid",       User,   "--regid",
+                                            User,      "--init-groups", "sudo", "-n",
+                                            "--",      KESTROW_CLI,     "serve"};
+        command.insert(command.end(), words.begin(), words.end());
+        return command;
+    }
+
+    // What a request answered once heard: its answer, or why it failed.
+    struct Heard
+    {
+        bool answered = false;
+        std::string why;
+        Message answer;
+    };
+
+    static Heard Ask(AgentConnection& connection, MessageBody body)
+    {
+        auto heard = std::make_shared<Heard>();
+        auto over = std::make_shared<std::promise<void>>();
+        connection.Ask({0, std::move(body)}, {[heard, over](const Message& answer) {
+                                                  heard->answered = true;
+                                                  heard->answer = answer;
+                                                  over->set_value();
+                                              },
+                                              [heard, over](const std::string& why) {
+                                                  heard->why = why;
+                                                  over->set_value();
+                                              }});
+        EXPECT_EQ(over->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        return *heard;
+    }
+
+    bool m_userMade = false;
+    bool m_ruleMade = false;
+};
+
+protocol::Read TextsOf(const std::string& dir, const std::string& name)
+{
+    protocol::Read read;
+    read.comparison.file = {wxString::FromUTF8(dir), wxString::FromUTF8(name)};
+    read.comparison.patchName = name;
+    return read;
+}
+
+} // namespace
+
+// The real sudo with a rule for `kestrow-cli serve --within DIR`: the agent
+// it starts as root lists DIR and reads its files; /etc/shadow, a file
+// only root may read outside DIR, and a link inside DIR to such a file are
+// refused, and not a byte of them comes; a lock file that is young by the
+// agent's clock stays, whatever time the window thinks it is. The rule
+// grants nothing else: the agent without --within is not started.
+TEST_F(SudoRuleTest, ARuleForTheAgentKeptWithinAFolderGrantsThatFolderAlone)
+{
+    const std::string rootOnly = Path("root-only");
+    MakeRcsFiles(rootOnly, {{"key", FileState::Unmodified, "root's key\n"}});
+    chmod((rootOnly + "/key").c_str(), 0600);
+    chmod(rootOnly.c_str(), 0700);
+    ASSERT_EQ(symlink("/etc/shadow", (m_dir + "/shadow-link").c_str()), 0);
+    ASSERT_EQ(symlink((rootOnly + "/key").c_str(), (m_dir + "/key-link").c_str()), 0);
+    WriteFile(m_dir + "/RCS/,hosts,", "");
+
+    AgentConnection unruled("sudo", true);
+    std::string problem;
+    EXPECT_FALSE(unruled.Open(AsTheUser({}), std::chrono::seconds(20), problem));
+    EXPECT_NE(problem.find("password is required"), std::string::npos) << problem;
+
+    AgentConnection connection("sudo", true);
+    ASSERT_TRUE(connection.Open(AsTheUser({"--within", m_dir}), std::chrono::seconds(20), problem))
+        << problem;
+    ConnectionTest::Heard folder;
+    connection.List(m_dir + "/", false, folder.Listing());
+    ASSERT_TRUE(folder.Over());
+    EXPECT_TRUE(folder.ended) << folder.failure;
+    EXPECT_EQ(folder.names.size(), 5u);
+
+    const Heard inside = Ask(connection, TextsOf(m_dir, "hosts"));
+    ASSERT_TRUE(inside.answered) << inside.why;
+    EXPECT_TRUE(std::get<protocol::TextsRead>(inside.answer.body).read);
+
+    const struct
+    {
+        const char* what;
+        protocol::Read request;
+        std::string refusal;
+    } cases[] = {
+        {"/etc/shadow", TextsOf("/etc", "shadow"),
+         "/etc/ is outside the folders listed on this connection"},
+        {"a file only root may read, outside", TextsOf(rootOnly, "key"),
+         rootOnly + "/ is outside the folders listed on this connection"},
+        {"a link inside to /etc/shadow", TextsOf(m_dir, "shadow-link"),
+         m_dir + "/shadow-link leads outside the folders listed on this connection"},
+        {"a link inside to root's file", TextsOf(m_dir, "key-link"),
+         m_dir + "/key-link leads outside the folders listed on this connection"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = connection.BytesReceived();
+        const Heard refused = Ask(connection, c.request);
+        EXPECT_FALSE(refused.answered);
+        EXPECT_EQ(refused.why, PlaceSays("sudo", c.refusal));
+        // The refusal's frame alone came: its few words and their frame.
+        EXPECT_LE(connection.BytesReceived() - before, c.refusal.size() + 16);
+    }
+    ConnectionTest::Heard etc;
+    connection.List("/etc/", false, etc.Listing());
+    ASSERT_TRUE(etc.Over());
+    EXPECT_EQ(etc.failure, PlaceSays("sudo", "/etc/ is outside the folders this agent serves"));
+    EXPECT_TRUE(etc.names.empty());
+
+    protocol::Work work;
+    work.order.operation = Operation::RemoveLockFiles;
+    work.order.files = {{wxString::FromUTF8(m_dir), "hosts"}};
+    work.order.now = time(nullptr) + 3600;
+    const Heard removal = Ask(connection, work);
+    ASSERT_TRUE(removal.answered) << removal.why;
+    const ToolProblems& problems = std::get<protocol::Worked>(removal.answer.body).problems;
+    ASSERT_EQ(problems.Lines().size(), 1u);
+    EXPECT_EQ(problems.Lines()[0],
+              wxString::FromUTF8(m_dir + "/hosts: no stale lock file to remove"));
+    EXPECT_TRUE(PathExists(m_dir + "/RCS/,hosts,"));
 }

@@ -355,7 +355,8 @@ std::vector<pid_t> ProcessesBelow(pid_t ancestor, const std::string& commandLine
         // A chain of parents is as long as the processes at most.
         for (size_t step = 0; above > 1 && above != ancestor && step < processes.size(); ++step)
             above = parents.count(above) ? parents[above] : 0;
-        if (above == ancestor && CommandLineOf(process.pid) == commandLine)
+        if (above == ancestor &&
+            (commandLine.empty() || CommandLineOf(process.pid) == commandLine))
             found.push_back(process.pid);
     }
     return found;

@@ -57,7 +57,8 @@ struct CapturedRun
 CapturedRun RunCaptured(const std::vector<std::string>& argv, const RunPlace& place = {});
 
 // The processes below process ancestor (its children, theirs and so on)
-// whose argument vector, joined by blanks, is commandLine, by process id.
+// whose argument vector, joined by blanks, is commandLine (any, when it is
+// empty), by process id.
 std::vector<pid_t> ProcessesBelow(pid_t ancestor, const std::string& commandLine);
 
 // The test's descriptors that become a started program's standard input,

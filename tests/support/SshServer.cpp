@@ -134,3 +134,8 @@ std::vector<pid_t> SshServer::SessionProcesses(const std::string& commandLine) c
 {
     return m_server ? ProcessesBelow(m_server->Pid(), commandLine) : std::vector<pid_t>();
 }
+
+std::vector<pid_t> SshServer::Sessions() const
+{
+    return SessionProcesses(std::string());
+}

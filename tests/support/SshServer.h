@@ -30,9 +30,12 @@ public:
     const std::string& Problem() const { return m_problem; }
 
     // The processes of its sessions with this command line (the agents
-    // they started, say), by process id: those of other servers on the
-    // machine are not its.
+    // they started, say; any, when it is empty), by process id: those of
+    // other servers on the machine are not its.
     std::vector<pid_t> SessionProcesses(const std::string& commandLine) const;
+    // The processes of its sessions (their sshd and what runs in them),
+    // and of no other server.
+    std::vector<pid_t> Sessions() const;
 
     // The ssh command (for KESTROW_SSH) that uses the folder's configuration.
     std::string SshCommand() const { return "ssh -F '" + m_folder + "/ssh_config'"; }

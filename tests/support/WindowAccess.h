@@ -66,6 +66,8 @@ struct KestrowFrameAccess
     wxStaticText* UnreadableLine() const { return f->m_staticUnreadable; }
     wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
     wxStaticText* PlaceLine() const { return f->m_staticPlace; }
+    wxButton* Reconnect() const { return f->m_buttonReconnect; }
+    void BackOff(Reconnects::Policy policy) { f->m_reconnects = Reconnects(std::move(policy)); }
     bool Opening() const { return f->m_opener.Opening(); }
     bool Scanning() const { return f->m_scanner.Running(); }
     const SortOrder& Sort() const { return f->m_view.Sort(); }
@@ -231,6 +233,7 @@ struct SettingsAccess
     wxTextCtrl* Binary() const { return d->m_textBinary; }
     wxRadioButton* RcsDirYes() const { return d->m_radioRcsDirYes; }
     wxRadioButton* RcsDirNo() const { return d->m_radioRcsDirNo; }
+    wxTextCtrl* SudoWithin() const { return d->m_textSudoWithin; }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
 };

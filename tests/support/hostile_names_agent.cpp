@@ -10,15 +10,16 @@
 //   twice     one file name twice in one folder
 //   controls  control characters, escape sequences and a right-to-left
 //             override in names, lock holders, authors and log messages
-//   refuses   the greeting refused in 20 KB of text holding escape sequences
-//             and a right-to-left override
+//   refuses   the greeting refused in 2 KB of text holding escape sequences
+//             and a right-to-left override (a greeting is at most 4 KB)
+//   fails     every comparison refused in 20 KB of such text
 //   headers   patch headers that name other files than those asked for
 // Every mode lists two files of its own beside what it is about, good.txt
 // and sub/deep.txt, tagged REL_1, whose texts it sends for any comparison,
 // export or annotation.
 
 #include "Framing.h"
-#include "Messages.h"
+#include "Protocol.h"
 
 #include <cstring>
 #include <map>
@@ -38,12 +39,21 @@ struct Mode
     std::string author = "agent";
     std::string message = "First revision";
     std::string lockHolder = "agent";
-    std::string refusal; // of the greeting
+    std::string refusal;           // of the greeting
+    std::string comparisonFailure; // of every comparison's texts
     // What the texts' patch headers say after the name asked for; with a
     // name of its own first when it begins with '/'.
     std::string olderHeader = "\t2024-01-01 00:00:00.000000000 +0000";
     std::string newerHeader = "\t2024-01-01 00:00:00.000000000 +0000";
 };
+
+// A text that asks for the user's password as the program would, with
+// escape sequences, a right-to-left override and padding letters after it.
+std::string FakeRequest(size_t padding)
+{
+    return Escapes + "Your session expired. Enter your password again in the next window." +
+           RightToLeft + "drowssap" + std::string(padding, 'A');
+}
 
 std::map<std::string, Mode> Modes()
 {
@@ -70,10 +80,8 @@ std::map<std::string, Mode> Modes()
     controls.author = "mal\x1b[2J" + RightToLeft + "\x07";
     controls.message = "Fix" + Escapes + " the " + RightToLeft + "gnirts\nsecond line";
     controls.lockHolder = "eve" + Escapes;
-    modes["refuses"].refusal = Escapes +
-                               "Your session expired. Enter your password again in the next "
-                               "window." +
-                               RightToLeft + "drowssap" + std::string(20 * 1024, 'A');
+    modes["refuses"].refusal = FakeRequest(2 * 1024);
+    modes["fails"].comparisonFailure = FakeRequest(20 * 1024);
     modes["headers"].olderHeader = "/../../.bashrc\t2024-01-01 00:00:00.000000000 +0000";
     modes["headers"].newerHeader = "\t2024-01-01\n+++ ../../.bashrc";
     return modes;
@@ -127,8 +135,9 @@ std::vector<LoggedRevision> Revisions(const Mode& mode)
     return revisions;
 }
 
-// rlog's lines for the file: two revisions, the newer by the mode's author.
-wxArrayString HistoryLines(const Mode& mode)
+// The file's history as rlog reports it: two revisions, the newer by the
+// mode's author.
+FileHistory History(const Mode& mode)
 {
     const std::string lines[] = {
         "RCS file: /srv/RCS/good.txt,v",
@@ -159,7 +168,10 @@ wxArrayString HistoryLines(const Mode& mode)
         if (end != std::string::npos)
             history.Add(wxString::FromUTF8(line.substr(end + 1)));
     }
-    return history;
+    FileHistory read;
+    read.log = ParseRevisionLog(history);
+    read.read = true;
+    return read;
 }
 
 // An archive of the file with the mode's author and message.
@@ -176,67 +188,58 @@ ComparedFile Text(const std::string& bytes, const std::string& name, const std::
     return {bytes, header.compare(0, 1, "/") == 0 ? header.substr(1) : name + header};
 }
 
+// Each file a tag's export asked for, written as the agent's text.
+protocol::Exported Export(const protocol::Export& request)
+{
+    protocol::Exported exported;
+    exported.files.assign(request.files.size(), {true, "agent's text\n", 0644, 1700000000, 0});
+    return exported;
+}
+
 // The answer to one request; false when the connection is to end.
 bool Answer(const Message& request, const Mode& mode)
 {
-    Message answer;
-    answer.request = request.request;
-    answer.kind = MessageKind::Done;
-    switch (request.kind) {
-    case MessageKind::Hello:
+    const uint64_t id = request.request;
+    if (std::holds_alternative<protocol::Hello>(request.body)) {
         if (!mode.refusal.empty()) {
-            answer.kind = MessageKind::Failure;
-            answer.text = mode.refusal;
-            Send(answer);
+            Send({0, protocol::Failure{mode.refusal}});
             return false;
         }
-        answer.kind = MessageKind::Hello;
-        answer.protocol = ProtocolVersion;
-        answer.program = "hostile";
-        break;
-    case MessageKind::List: {
-        Message rows = answer;
-        rows.kind = MessageKind::Rows;
-        rows.rows = Rows(mode);
-        Send(rows);
-        answer.kind = MessageKind::End;
-        answer.tags = {"REL_1"};
-        break;
+        Send({0, protocol::Hello{ProtocolVersion, "hostile"}});
+    } else if (std::holds_alternative<protocol::List>(request.body)) {
+        Send({id, protocol::Rows{Rows(mode)}});
+        Send({id, protocol::Listed{{}, {"REL_1"}}});
+    } else if (std::holds_alternative<protocol::Log>(request.body)) {
+        Send({id, protocol::Revisions{Revisions(mode)}});
+        Send({id, protocol::Logged{}});
+    } else if (const auto* look = std::get_if<protocol::Look>(&request.body)) {
+        protocol::Looked looked;
+        looked.looks.resize(look->files.size());
+        for (FileLook& facts : looked.looks)
+            facts.taggedRevision = "1.1";
+        Send({id, looked});
+    } else if (const auto* read = std::get_if<protocol::Read>(&request.body)) {
+        if (!mode.comparisonFailure.empty()) {
+            Send({id, protocol::Failure{mode.comparisonFailure}});
+            return true;
+        }
+        protocol::TextsRead texts;
+        texts.read = true;
+        const std::string& name = read->comparison.patchName;
+        texts.pair.older = Text("agent's head\n", name, mode.olderHeader);
+        texts.pair.newer = Text("agent's text\n", name, mode.newerHeader);
+        Send({id, texts});
+    } else if (std::holds_alternative<protocol::History>(request.body)) {
+        Send({id, protocol::HistoryRead{History(mode)}});
+    } else if (std::holds_alternative<protocol::Archive>(request.body)) {
+        Send({id, protocol::ArchiveRead{true, Archive(mode), wxString()}});
+    } else if (const auto* exporting = std::get_if<protocol::Export>(&request.body)) {
+        Send({id, Export(*exporting)});
+    } else if (std::holds_alternative<protocol::Work>(request.body)) {
+        Send({id, protocol::Worked{ToolProblems(), true}});
+    } else if (std::holds_alternative<protocol::Merge>(request.body)) {
+        Send({id, protocol::Merged{MergeResult()}});
     }
-    case MessageKind::Log: {
-        Message revisions = answer;
-        revisions.kind = MessageKind::Revisions;
-        revisions.revisions = Revisions(mode);
-        Send(revisions);
-        answer.kind = MessageKind::End;
-        break;
-    }
-    case MessageKind::Look:
-        answer.looks.resize(request.order.files.size());
-        for (FileLook& look : answer.looks)
-            look.taggedRevision = "1.1";
-        break;
-    case MessageKind::Read:
-        answer.read = true;
-        answer.pair.older = Text("agent's head\n", request.comparison.patchName, mode.olderHeader);
-        answer.pair.newer = Text("agent's text\n", request.comparison.patchName, mode.newerHeader);
-        break;
-    case MessageKind::History:
-        answer.read = true;
-        answer.lines = HistoryLines(mode);
-        break;
-    case MessageKind::Archive:
-        answer.read = true;
-        answer.archive = Archive(mode);
-        break;
-    case MessageKind::Work:
-    case MessageKind::Merge:
-        answer.read = true;
-        break;
-    default:
-        return true;
-    }
-    Send(answer);
     return true;
 }
 
