@@ -3,6 +3,7 @@
 
 #include "RowWriter.h"
 
+#include "CliText.h"
 #include "JsonText.h"
 #include "RowStatus.h"
 
@@ -88,7 +89,9 @@ void RowWriter::Write(std::string_view path, const FileRow& row)
 
 void RowWriter::Flush()
 {
-    if (!m_buffer.empty())
+    if (!m_buffer.empty() && m_format == RowFormat::Plain)
+        WriteShown(m_out, m_buffer);
+    else if (!m_buffer.empty())
         std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
     m_buffer.clear();
     std::fflush(m_out);

@@ -4,6 +4,7 @@
 #include "AgentConnection.h"
 
 #include "ChildProcess.h"
+#include "PlaceNames.h"
 #include "Protocol.h"
 
 #include <wx/intl.h>
@@ -432,9 +433,12 @@ bool AgentConnection::TakeBeforeGreeting(const char* bytes, size_t count)
 }
 
 // Hands a message to the request it answers; false when the connection
-// can go no further.
+// can go no further. A failure's sentence is the agent's own, and is told
+// as the place's.
 bool AgentConnection::Take(Message& message)
 {
+    if (protocol::Failure* failure = std::get_if<protocol::Failure>(&message.body))
+        failure->text = PlaceSays(m_where, failure->text);
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_greeting == Greeting::Awaited) {
         lock.unlock();
