@@ -215,6 +215,7 @@ RowSteps CountingSteps(Counts& counts, const std::string& prefix)
     steps.row = [&counts, prefix](const std::string& shown, const std::string&,
                                   const FileRow& row) { CountRow(prefix + shown, row, counts); };
     steps.unreadableFolder = [&counts](const std::string&, int) { ++counts.failures; };
+    steps.refused = [&counts](const std::string&) { ++counts.failures; };
     return steps;
 }
 

@@ -177,6 +177,7 @@ public:
         rows.unreadableFolder = [this](const std::string& shown, int error) {
             Trouble(Filled(_("cannot read the folder %s"), {Problem(m_prefix + shown, error)}));
         };
+        rows.refused = [this](const std::string& sentence) { Trouble(sentence); };
         const std::string broken = m_place.Walk(m_comparison.Request().recursive, rows);
         HandOver(0);
         if (!broken.empty())

@@ -71,6 +71,9 @@ struct RowSteps
     // A folder of a tree that could not be read, as its files' paths show
     // it, with the system's reason.
     std::function<void(const std::string& shown, int error)> unreadableFolder;
+    // A row of another machine left out, as it would lead out of the
+    // folder read, in a sentence that names the place (may be empty).
+    std::function<void(const std::string& sentence)> refused = {};
 };
 
 // Reads the rows of the checked paths in their order: a file's own row,

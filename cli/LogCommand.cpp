@@ -190,22 +190,29 @@ void WritePlain(const PlacedSet& placed, std::string& out)
         out += "  " + file.revision + "  " + prefix + file.Path() + "\n";
 }
 
+// JSON goes byte for byte; the plain form as WriteShown writes it.
 void Write(const std::vector<PlacedSet>& sets, bool json, FILE* out)
 {
     std::string text;
+    const auto write = [json, out](const std::string& part) {
+        if (json)
+            std::fwrite(part.data(), 1, part.size(), out);
+        else
+            WriteShown(out, part);
+    };
     for (const PlacedSet& set : sets) {
         if (json)
             WriteJson(set, text);
         else
             WritePlain(set, text);
         if (text.size() >= 65536) {
-            std::fwrite(text.data(), 1, text.size(), out);
+            write(text);
             text.clear();
         }
     }
     if (!json && !sets.empty())
         text += std::string(EndRule) + "\n";
-    std::fwrite(text.data(), 1, text.size(), out);
+    write(text);
     std::fflush(out);
 }
 

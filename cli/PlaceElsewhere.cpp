@@ -110,6 +110,8 @@ std::string PlaceElsewhere::Walk(bool recursive, const RowSteps& steps)
         if (steps.folderDone)
             steps.folderDone();
     };
+    if (steps.refused)
+        m_remote->WhenRefusing(steps.refused);
     const std::string failure = m_remote->List(m_path.dir, walk, RowUpdates());
     return failure.empty() ? failure : Named(failure);
 }

@@ -40,8 +40,9 @@ public:
     // Reads the rows as WalkListedPaths does here: a folder's, with
     // recursive the tree's below it, or the file's own; each with the path
     // a status run on that machine would show it under, and its folder
-    // there. Once reached. "" when the listing was whole, else why it
-    // broke off, in a line.
+    // there; a row it leaves out (its name would lead out of the folder) is
+    // told to steps.refused. Once reached. "" when the listing was whole,
+    // else why it broke off, in a line.
     std::string Walk(bool recursive, const RowSteps& steps);
 
     // Reads the revisions as ReadChangeLog does there, each with its

@@ -115,13 +115,16 @@ void ReadPlaces(const std::vector<CommandPlace>& places, unsigned jobs,
         reader.join();
 }
 
-void PlaceOutput::Write(std::string text)
+void PlaceOutput::Write(std::string text, bool shown)
 {
     if (text.empty())
         return;
     FILE* out = m_out;
-    auto write = [out, text = std::move(text)] {
-        std::fwrite(text.data(), 1, text.size(), out);
+    auto write = [out, shown, text = std::move(text)] {
+        if (shown)
+            WriteShown(out, text);
+        else
+            std::fwrite(text.data(), 1, text.size(), out);
         std::fflush(out);
     };
     if (!m_steps)

@@ -40,8 +40,10 @@ public:
         : m_out(out), m_err(err), m_steps(steps)
     {}
 
-    // Text for standard output, written whole and handed to the stream.
-    void Write(std::string text);
+    // Text for standard output, written whole and handed to the stream;
+    // shown: what a plain form says of files, written as WriteShown writes
+    // it.
+    void Write(std::string text, bool shown);
     // A line for standard error, after "kestrow-cli: ".
     void Say(std::string line);
 

@@ -3,6 +3,7 @@
 
 #include "RowWriter.h"
 
+#include "CliText.h"
 #include "JsonText.h"
 #include "RowStatus.h"
 

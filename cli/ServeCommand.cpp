@@ -150,12 +150,12 @@ Exported Answer(LocalWork& work, const Export& request)
     const wxString folder = NewCopyFolder();
     std::vector<TagFile> files;
     for (size_t i = 0; i < request.files.size(); ++i)
-        files.push_back({request.files[i], wxString(),
-                         wxString::Format("%s/%zu/%s", folder, i, request.files[i].name)});
+        files.push_back({request.files[i], wxString(), folder,
+                         std::to_string(i) + "/" + std::string(ToBytes(request.files[i].name))});
     work.ExportTag(files, request.tag, exported.problems);
     for (const TagFile& file : files) {
         ExportedFile sent;
-        const std::string path(ToBytes(file.exportPath));
+        const std::string path(ToBytes(file.ExportPath()));
         struct stat st;
         sent.written =
             lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(path, sent.bytes);

@@ -78,7 +78,9 @@ public:
     Listing(const StatusRequest& request, const CommandPlace& place, PlaceOutput& output)
         : m_request(request), m_prefix(place.ShownPrefix()), m_output(output),
           m_writer(request.format, {place.given, m_prefix},
-                   [&output](std::string text) { output.Write(std::move(text)); })
+                   [&output, shown = request.format == RowFormat::Plain](std::string text) {
+                       output.Write(std::move(text), shown);
+                   })
     {}
 
     void ListHere(const ListedPath& path) { WalkListedPaths({path}, m_request.recursive, Steps()); }
@@ -110,6 +112,7 @@ private:
         steps.unreadableFolder = [this](const std::string& shown, int error) {
             Fail(Filled(_("cannot read the folder %s"), {Problem(m_prefix + shown, error)}));
         };
+        steps.refused = [this](const std::string& sentence) { Fail(sentence); };
         return steps;
     }
 

@@ -214,12 +214,10 @@ public:
 
 // A comparison of two texts read elsewhere: each written into a read-only
 // copy of the file's name (the newer in a folder of its own, named
-// newerFolder), then handed to the comparison program, or made ready for
-// the built-in window.
+// newerFolder) in a new folder of the temporary folder's, below which both
+// stay (a name that would lead out is refused), then handed to the
+// comparison program, or made ready for the built-in window.
 Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
                          const ComparedPair& pair, const wxString& newerFolder);
-
-// Writes bytes as a new read-only file at path; false when it cannot.
-bool WriteReadOnlyCopy(const wxString& path, const std::string& bytes);
 
 #endif

@@ -12,6 +12,7 @@
 #include "KestrowTags.h"
 #include "KestrowAnnotations.h"
 #include "Modal.h"
+#include "PlaceNames.h"
 #include "Process.h"
 #include "RcsFiles.h"
 #include "RecordingTools.h"
@@ -889,8 +890,9 @@ TEST_F(RemoteFolderTest, RootsAgentIsKeptWithinTheFoldersOfTheSetting)
     OpenThroughThePathBox("sudo:" + m_dir + "/ssh");
     EXPECT_EQ(W().RowCount(), 0u);
     EXPECT_EQ(W().ScanLine()->GetLabel(),
-              wxString::FromUTF8("The listing broke off: " + m_dir +
-                                 "/ssh/ is outside the folders this agent serves"));
+              wxString::FromUTF8("The listing broke off: " +
+                                 PlaceSays("sudo", m_dir + "/ssh/ is outside the folders this "
+                                                           "agent serves")));
 }
 
 // A window that runs as root says once, below the list, how root's files
