@@ -152,7 +152,9 @@ wxString CheckUsage()
     return _("Usage: kestrow-cli check [OPTION]... [PATH]...\n"
              "Checks the files of each PATH (a folder, or a file; the current folder when\n"
              "none is given) as the Monitoring Plugins do: a line with the state and\n"
-             "performance data, then the changed files.\n"
+             "performance data, then the changed files. A PATH of another machine,\n"
+             "HOST:/path, USER@HOST:/path or ssh://[USER@]HOST[:PORT]/path, is read there,\n"
+             "reached through ssh; one of root's, sudo:/path, through sudo.\n"
              "\n"
              "  -r, --recursive          every file in the folders below too\n"
              "  -w, --warning=RANGE      warning when the changed files are outside RANGE\n"
@@ -166,7 +168,8 @@ wxString CheckUsage()
              "\n"
              "RANGE as the Monitoring Plugins write it: 10 (outside 0 to 10), 10: (below\n"
              "10), ~:10 (above 10), 10:20 (outside 10 to 20), @10:20 (inside 10 to 20).\n"
-             "An archive or a folder that cannot be read is critical.\n"
+             "An archive or a folder that cannot be read is critical; a PATH that cannot be\n"
+             "reached is unknown.\n"
              "Exit status: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.\n");
 }
 

@@ -608,6 +608,8 @@ TEST_F(CliStatusTest, BashCompletesCommandsAndOptions)
         {"kestrow-cli status --ch", "--changed"},
         {"kestrow-cli status -r --e", "--exit-code"},
         {"kestrow-cli status wo", "work"},
+        {"kestrow-cli status --p", "--places="},
+        {"kestrow-cli log --jo", "--jobs="},
         {"kestrow-cli d", "diff"},
         {"kestrow-cli ch", "check"},
         {"kestrow-cli diff --n", "--name-only"},
