@@ -36,8 +36,8 @@ struct CommandPlace
 // else a path here. None: the current folder.
 std::vector<CommandPlace> PlacesOf(const std::vector<std::string>& given);
 
-// Checks the places of this machine as CheckPaths checks paths, each into
-// the entry of paths of its place (paths is made as long as places).
+// Checks each place of this machine as CheckListedPath does, into the
+// entry of paths of its place (paths is made as long as places).
 // Returns "" when each can be read, else the first one's problem.
 std::string CheckPlacesHere(const std::vector<CommandPlace>& places,
                             std::vector<ListedPath>& paths);

@@ -70,40 +70,6 @@ int CheckListedPath(const std::string& given, bool shownBare, ListedPath& path)
     return 0;
 }
 
-std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths)
-{
-    const bool defaulted = given.empty();
-    const std::vector<std::string> named = defaulted ? std::vector<std::string>{"."} : given;
-    paths.assign(named.size(), ListedPath());
-    for (size_t i = 0; i < named.size(); ++i) {
-        if (const int error = CheckListedPath(named[i], defaulted, paths[i]))
-            return Problem(named[i], error);
-    }
-    return std::string();
-}
-
-std::vector<std::string> CheckEachPath(const std::vector<std::string>& given,
-                                       std::vector<ListedPath>& paths)
-{
-    std::vector<std::string> problems;
-    paths.clear();
-    if (given.empty()) {
-        const std::string problem = CheckPaths(given, paths);
-        if (!problem.empty())
-            problems.push_back(problem);
-        return problems;
-    }
-    for (const std::string& path : given) {
-        std::vector<ListedPath> checked;
-        const std::string problem = CheckPaths({path}, checked);
-        if (problem.empty())
-            paths.push_back(checked.front());
-        else
-            problems.push_back(problem);
-    }
-    return problems;
-}
-
 std::string Problem(const std::string& given, int error)
 {
     return error ? given + ": " + std::strerror(error) : given;

@@ -31,18 +31,6 @@ std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>
 // those of the current folder are when no path is given.
 int CheckListedPath(const std::string& given, bool shownBare, ListedPath& path);
 
-// Checks the paths given (none: the current folder, whose files are then
-// shown by their bare names). Returns "" and fills paths when each is a
-// folder that can be read, a file, or a file that exists only in its
-// archive; else the first one's problem, in a line.
-std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths);
-
-// Checks each path given apart (none: the current folder): those that can
-// be read go to paths, in their order; returns the problems of the others,
-// a line each.
-std::vector<std::string> CheckEachPath(const std::vector<std::string>& given,
-                                       std::vector<ListedPath>& paths);
-
 // The path with the system's reason, in a line: "PATH: reason"; the path
 // alone for no reason (0).
 std::string Problem(const std::string& given, int error);

@@ -396,3 +396,34 @@ TEST_F(CliPlacesTest, CheckCountsEveryPlaceAndCannotKnowWhatItCannotReach)
         EXPECT_EQ(refused.err, "");
     }
 }
+
+// Root's files here are reached through the real sudo and the kestrow-cli
+// beside this one, as root sees them, and kept within the folders of
+// KESTROW_SUDO_WITHIN.
+TEST_F(CliPlacesTest, RootsFilesAreReachedThroughSudo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "sudo works here without a password only for root";
+    const std::string root = "sudo:" + m_srv;
+    RunPlace asRoot = Place(LoginUser());
+    const auto cli = [](std::vector<std::string> words, const RunPlace& place) {
+        words.insert(words.begin(), KESTROW_CLI);
+        return RunCaptured(words, place);
+    };
+    const CapturedRun json = Cli({"status", "--json", root});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, JsonAs(cli({"status", "--json", m_srv}, asRoot).out, m_srv, root));
+    const CapturedRun plain = Cli({"status", "-z", root});
+    EXPECT_EQ(plain.out, PathsAs(cli({"status", "-z", m_srv}, asRoot).out, "sudo"));
+    const CapturedRun diff = Cli({"diff", root});
+    EXPECT_EQ(diff.status, 1) << diff.err;
+    EXPECT_EQ(diff.out, PathsAs(cli({"diff", m_srv}, asRoot).out, "sudo"));
+
+    RunPlace within = Place(TestUser);
+    within.env.push_back({"KESTROW_SUDO_WITHIN", Path("web1-tree")});
+    const CapturedRun kept = cli({"status", root}, within);
+    EXPECT_EQ(kept.status, 2);
+    EXPECT_EQ(kept.out, "");
+    EXPECT_EQ(kept.err, "kestrow-cli: " + root + ": sudo says: " + m_srv +
+                            " is outside the folders this agent serves\n");
+}
