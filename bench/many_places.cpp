@@ -2,14 +2,15 @@
 // each (or the count given), each a tree of its own reached through an
 // agent of its own over the real ssh from a real sshd of its own on the
 // loopback address, as each machine has its own (started here, with keys
-// made here). The floor is the time the
-// agents themselves need, measured in the same run: each place connected
-// to and listed alone, the slowest of them, or, as the agents share this
-// machine's processors, their processor time summed and divided by the
-// processors, whichever is larger; both are printed. Each client of the
-// places (a column of the table) lists every row of all of them, and its
-// figures are printed beside the floor: `kestrow-cli status -r --json`
-// over the places here.
+// made here). The floor is the time the agents themselves need, measured
+// in the same run: each place connected to and listed alone, the slowest
+// of them, or, as the agents share this machine's processors, their
+// processor time summed and divided by the processors, whichever is
+// larger; both are printed, and beside them every place connected to and
+// listed at once by this program, nothing written, for what connecting to
+// all at once costs here. Each client of the places (a column of the
+// table) lists every row of all of them, and its figures are printed with
+// their ratios: `kestrow-cli status -r --json` over the places.
 
 #include "Corpus.h"
 #include "Processors.h"
@@ -318,8 +319,8 @@ int main(int argc, char** argv)
         rows += count;
     std::printf("\n%d places, %zu rows; %u processors.\n", PlaceCount, rows, processors);
     std::printf("The agents themselves: the slowest place connected to and listed alone %.2f s\n"
-                "(its connection %.0f ms); their processor time %.2f s, over the processors "
-                "%.2f s.\nFloor: %.2f s.\n",
+                "(the longest connection alone %.0f ms); their processor time %.2f s, over the\n"
+                "processors %.2f s.\nFloor: %.2f s.\n",
                 slowest, connect * 1e3, processor, shared, floor);
     std::printf("All at once, each on a thread of its own, nothing written: every row %.2f s,\n"
                 "the last connection up at %.0f ms.\n",
