@@ -263,7 +263,8 @@ TEST_F(CliPlacesTest, AListOfPlacesIsReadLikeAHostList)
 // The log over two machines: each set holds the files of one place (the
 // same author's check-ins with one message, minutes apart on two
 // machines, stay two sets), and the sets come newest first across them,
-// each as its machine's own log writes it.
+// each as its machine's own log writes it; a machine that cannot be
+// reached is named, and the others' sets written.
 TEST_F(CliPlacesTest, LogSetsAreEachOfOnePlaceAndNewestFirstAcrossPlaces)
 {
     MakeDirectory(Path("web1-tree/log/RCS"));
@@ -313,6 +314,11 @@ TEST_F(CliPlacesTest, LogSetsAreEachOfOnePlaceAndNewestFirstAcrossPlaces)
                              "/b.conf\n"
                              "=========================================================="
                              "===================\n");
+
+    const CapturedRun refused = Cli({"log", "--json", "web3:" + log, web1});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, JsonAs(There(Web1(), {"log", "--json", log}), log, web1));
+    EXPECT_EQ(refused.err, "kestrow-cli: web3:" + log + ": " + Refused() + "\n");
 }
 
 // Over an address each changed file is compared where it is: the diffs are
