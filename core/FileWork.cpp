@@ -117,6 +117,22 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
     return looks;
 }
 
+namespace {
+
+thread_local const std::atomic<bool>* t_givenUp = nullptr;
+
+} // namespace
+
+bool WorkGivenUp()
+{
+    return t_givenUp && t_givenUp->load();
+}
+
+void WatchForGivingUp(const std::atomic<bool>* flag)
+{
+    t_givenUp = flag;
+}
+
 std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
                                       const std::vector<FileLook>& looks)
 {

@@ -14,6 +14,7 @@
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -139,6 +140,13 @@ public:
 protected:
     const ToolSettings m_tools;
 };
+
+// Whether the window waiting for the calling thread's work has given up
+// waiting: a place that waits for another machine's answer stops waiting
+// then. The flag is the waiting window's, set for the thread that works
+// for it (nullptr: nobody gives up).
+bool WorkGivenUp();
+void WatchForGivingUp(const std::atomic<bool>* flag);
 
 // The names of the files whose look found more than one hard link.
 std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,

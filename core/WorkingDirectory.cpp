@@ -346,11 +346,6 @@ FileTarget WorkingDirectory::Target(size_t row) const
             FromBytes(file.lockRevision.c_str())};
 }
 
-wxString WorkingDirectory::PathOf(size_t row) const
-{
-    return FolderOf(row) + "/" + m_rows[row].Name();
-}
-
 void WorkingDirectory::ReadRow(FileRow& row, const std::vector<std::string>* lockFiles)
 {
     std::vector<std::string> tags;

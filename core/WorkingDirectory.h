@@ -97,7 +97,6 @@ public:
     size_t Count() const { return m_rows.size(); }
     const FileRow& Row(size_t row) const { return m_rows[row]; }
     FileTarget Target(size_t row) const;
-    wxString PathOf(size_t row) const;
     // The folder that holds the row's file, absolute, without a trailing
     // slash.
     wxString FolderOf(size_t row) const;

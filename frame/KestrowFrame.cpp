@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "FileOperations.h"
 #include "KestrowSettings.h"
+#include "WaitedWork.h"
 #include "Messages.h"
 #include "PlaceNames.h"
 #include "TextBytes.h"
@@ -53,9 +54,13 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages,
-                     [this](const ToolSettings& tools) { return m_place->Work(tools); }),
+                     [this](const ToolSettings& tools) {
+                         return WaitedWork::Around(m_place->Work(tools), this);
+                     }),
       m_tagCommands(this, settings,
-                    [this](const ToolSettings& tools) { return m_place->Work(tools); }),
+                    [this](const ToolSettings& tools) {
+                        return WaitedWork::Around(m_place->Work(tools), this);
+                    }),
       m_refresher({[this](const TouchedFiles& touched) {
                        if (FilesAtHand())
                            OnFilesTouched(touched);

@@ -226,8 +226,8 @@ long StartProgram(const wxArrayString& words, std::function<void()> onExit)
     // thread.
     std::thread([pid, onExit = std::move(onExit)] {
         WaitForChild(pid);
-        if (onExit && wxTheApp)
-            wxTheApp->CallAfter(onExit);
+        if (wxAppConsole* const app = wxAppConsole::GetInstance(); onExit && app)
+            app->CallAfter(onExit);
     }).detach();
     return pid;
 }

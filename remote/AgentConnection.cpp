@@ -241,7 +241,7 @@ uint64_t AgentConnection::Stream(Message list, Listing listing)
     return list.request;
 }
 
-void AgentConnection::Ask(Message request, Asking asking)
+uint64_t AgentConnection::Ask(Message request, Asking asking)
 {
     std::string why;
     const auto failed = asking.failed;
@@ -250,6 +250,7 @@ void AgentConnection::Ask(Message request, Asking asking)
                       SendRequest(request, why);
     if (!sent)
         failed(why);
+    return request.request;
 }
 
 bool AgentConnection::SendRequest(const Message& request, std::string& why)
@@ -272,6 +273,7 @@ void AgentConnection::Cancel(uint64_t request)
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_watching.erase(request) > 0)
             m_listings.erase(request);
+        m_asked.erase(request);
     }
     Send({request, protocol::Cancel{}});
 }

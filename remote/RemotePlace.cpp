@@ -26,6 +26,9 @@ using namespace protocol;
 
 namespace {
 
+// How often a request's wait looks whether the window gave it up.
+const std::chrono::milliseconds GivingUpLooks(50);
+
 // A patch header the agent sent, as a patch that names the file asked for
 // may hold it: the name asked for, then a tab and a date that runs to the
 // line's end; anything else names the file alone, so that no header in a
@@ -691,11 +694,21 @@ bool RemotePlace::AskFor(const Message& request, Message& answer, std::string& w
         heard->why = why;
         heard->came.notify_all();
     };
-    m_connection.Ask(request,
-                     {[tell](const Message& message) { tell(true, &message, std::string()); },
-                      [tell](const std::string& failure) { tell(false, nullptr, failure); }});
+    const uint64_t number = m_connection.Ask(
+        request, {[tell](const Message& message) { tell(true, &message, std::string()); },
+                  [tell](const std::string& failure) { tell(false, nullptr, failure); }});
     std::unique_lock<std::mutex> lock(heard->mutex);
-    heard->came.wait(lock, [&heard] { return heard->over; });
+    // The window that waits may give up waiting: the agent is told, and
+    // its answer, should it still come, goes unheard.
+    while (!heard->came.wait_for(lock, GivingUpLooks, [&heard] { return heard->over; }))
+        if (WorkGivenUp()) {
+            lock.unlock();
+            m_connection.Cancel(number);
+            why = std::string(wxString::Format(_("Waiting for %s was given up."),
+                                               wxString::FromUTF8(Where()))
+                                  .utf8_str());
+            return false;
+        }
     answer = std::move(heard->message);
     why = heard->why;
     TellAsPlaces(Where(), answer);
