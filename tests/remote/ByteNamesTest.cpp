@@ -1,0 +1,241 @@
+// A file whose name is not UTF-8 (a Latin-1 "café.conf", and one in a
+// folder so named below the listed one) is worked on by every step of a
+// file's life on this machine and on another reached through the real ssh:
+// listed, checked in, checked out locked, compared with its head, checked
+// in again, its revisions compared, its history read, and checked out
+// without a lock. rlog and the files' bytes, read under the names' own
+// bytes, say that each step did what it says to that file and no other.
+
+#include "Place.h"
+#include "RcsFiles.h"
+#include "RemotePlace.h"
+#include "SshServer.h"
+#include "TestEnvironment.h"
+#include "TextBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The names, relative to the listed folder: Latin-1 bytes, which are no
+// UTF-8.
+const char* const Names[] = {"caf\xe9.conf", "r\xe9seau/h\xf4te.conf"};
+
+// Where a name's archive goes: the RCS folder beside it.
+std::string ArchiveOf(const std::string& dir, const std::string& name)
+{
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    return dir + "/" + folder + "RCS/" + name.substr(folder.size()) + ",v";
+}
+
+std::string Rlog(const std::string& archive)
+{
+    const ToolResult log = RunProgram({"/usr/bin/rlog", archive});
+    EXPECT_EQ(log.status, 0) << log.output;
+    return log.output;
+}
+
+// rlog's lock lines: "\tholder: revision" each.
+std::string LocksOf(const std::string& rlog)
+{
+    const size_t from = rlog.find("locks: strict\n");
+    const size_t to = rlog.find("access list:");
+    return from == std::string::npos || to == std::string::npos
+               ? "none"
+               : rlog.substr(from + 14, to - from - 14);
+}
+
+bool Writable(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
+
+// What rows need of a view: nothing.
+RowChanges Untold()
+{
+    return {[](size_t) {}, [](size_t) {}, [](size_t) {}};
+}
+
+// A place to work on, and the user its tools work as.
+struct PlaceToWork
+{
+    const char* what;
+    std::shared_ptr<Place> place;
+    std::string user;
+};
+
+class ByteNamesTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        m_locale = setlocale(LC_CTYPE, nullptr);
+        // As the window runs for a user of a UTF-8 language, in which
+        // these names are no text.
+        ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_servers.clear();
+        setlocale(LC_CTYPE, m_locale.c_str());
+        TempDirTest::TearDown();
+    }
+
+    // A folder holding the names, each "first\n", not yet under revision
+    // control.
+    std::string MakeFolder(const std::string& name)
+    {
+        const std::string dir = Path(name);
+        MakeDirectory(dir);
+        MakeDirectory(dir + "/r\xe9seau");
+        for (const char* file : Names)
+            WriteFile(dir + "/" + file, "first\n");
+        return dir;
+    }
+
+    // The file as the window lists it: the place lists the tree, and the
+    // rows give the file's reference.
+    FileTarget Listed(Place& place, const std::string& dir, const std::string& name)
+    {
+        WorkingDirectory files;
+        files.BeginTree(wxString::FromUTF8(dir), true);
+        WalkSteps steps;
+        steps.stopped = [] { return false; };
+        steps.subfolders = true;
+        steps.hand = [&files](FolderRows folder) { files.AddFolder(std::move(folder), Untold()); };
+        EXPECT_EQ(place.List(dir + "/", steps, {}), "");
+        const size_t row = files.Find(name);
+        if (row == WorkingDirectory::npos) {
+            ADD_FAILURE() << "not listed";
+            return {};
+        }
+        return files.Target(row);
+    }
+
+    // This machine, its tools working as the test user; and another
+    // reached through ssh, its tools working as the user ssh logs in as.
+    std::vector<PlaceToWork> Places()
+    {
+        std::vector<PlaceToWork> places = {{"here", std::make_shared<LocalPlace>(), TestUser}};
+        m_servers.push_back(std::make_unique<SshServer>(Path("sshd"), KESTROW_CLI_DIR));
+        const SshServer& server = *m_servers.back();
+        if (!server.Started()) {
+            ADD_FAILURE() << server.Problem();
+            return places;
+        }
+        RemoteAddress address;
+        std::string problem;
+        EXPECT_EQ(ParseAddress("kestrow-test:/", address, problem), AddressKind::Remote);
+        auto remote = std::make_shared<RemotePlace>(address);
+        if (!remote->Connect(server.SshCommand(), "", "", problem)) {
+            ADD_FAILURE() << problem;
+            return places;
+        }
+        places.push_back({"over ssh", remote, getpwuid(geteuid())->pw_name});
+        return places;
+    }
+
+    std::string m_locale;
+    std::vector<std::unique_ptr<SshServer>> m_servers;
+};
+
+WorkOrder Order(Operation operation, const FileTarget& file)
+{
+    WorkOrder order;
+    order.operation = operation;
+    order.files = {file};
+    order.binary = {false};
+    return order;
+}
+
+// Carries the order out, which the tools take without a word.
+void Carry(FileWork& work, const WorkOrder& order)
+{
+    ToolProblems problems;
+    EXPECT_TRUE(work.RunTaking(order, problems));
+    for (const wxString& line : problems.Lines())
+        ADD_FAILURE() << line.utf8_str();
+}
+
+// The two texts a comparison gives the built-in window.
+std::pair<std::string, std::string> Compared(const Comparison& comparison, const std::string& name)
+{
+    EXPECT_TRUE(comparison.builtIn);
+    EXPECT_FALSE(comparison.problems.Any());
+    ComparedFile older;
+    ComparedFile newer;
+    EXPECT_TRUE(TakeComparedFiles(comparison, name, older, newer));
+    return {older.bytes, newer.bytes};
+}
+
+} // namespace
+
+TEST_F(ByteNamesTest, ANameThatIsNotUtf8WorksInEveryStepHereAndOverSsh)
+{
+    for (const PlaceToWork& at : Places()) {
+        SCOPED_TRACE(at.what);
+        const std::string dir = MakeFolder(std::string("files-") + at.what);
+        const std::shared_ptr<FileWork> work =
+            at.place->Work(ToolSettings{"/usr/bin", "", false, "", true});
+        for (const std::string name : Names) {
+            SCOPED_TRACE(name);
+            const std::string path = dir + "/" + name;
+            const std::string archive = ArchiveOf(dir, name);
+            const std::string base = name.substr(name.rfind('/') + 1);
+
+            WorkOrder checkIn = Order(Operation::CheckIn, Listed(*at.place, dir, name));
+            checkIn.choices.text = "First";
+            Carry(*work, checkIn);
+            ASSERT_TRUE(PathExists(archive));
+            EXPECT_NE(Rlog(archive).find("head: 1.1\n"), std::string::npos);
+            EXPECT_EQ(LocksOf(Rlog(archive)), "");
+            EXPECT_EQ(ReadFile(path), "first\n");
+            EXPECT_FALSE(Writable(path));
+
+            WorkOrder lockedOut = Order(Operation::CheckOut, Listed(*at.place, dir, name));
+            lockedOut.lock = true;
+            Carry(*work, lockedOut);
+            EXPECT_EQ(LocksOf(Rlog(archive)), "\t" + at.user + ": 1.1\n");
+            EXPECT_TRUE(Writable(path));
+
+            AppendToFile(path, "second\n");
+            EXPECT_EQ(Compared(work->CompareWithHead(Listed(*at.place, dir, name)), base),
+                      std::make_pair(std::string("first\n"), std::string("first\nsecond\n")));
+
+            WorkOrder again = Order(Operation::CheckIn, Listed(*at.place, dir, name));
+            again.choices.text = "Second";
+            Carry(*work, again);
+            const std::string log = Rlog(archive);
+            EXPECT_NE(log.find("head: 1.2\n"), std::string::npos);
+            EXPECT_NE(log.find("\nSecond\n"), std::string::npos);
+            EXPECT_EQ(LocksOf(log), "");
+            EXPECT_EQ(
+                Compared(work->CompareRevisions(Listed(*at.place, dir, name), "1.1", "1.2"), base),
+                std::make_pair(std::string("first\n"), std::string("first\nsecond\n")));
+
+            const FileHistory history = work->ReadHistory(Listed(*at.place, dir, name));
+            EXPECT_TRUE(history.read);
+            EXPECT_FALSE(history.problems.Any());
+            ASSERT_EQ(history.log.rows.size(), 2u);
+            EXPECT_EQ(history.log.rows[0].message, "Second");
+
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            Carry(*work, Order(Operation::CheckOut, Listed(*at.place, dir, name)));
+            EXPECT_EQ(ReadFile(path), "first\nsecond\n");
+            EXPECT_FALSE(Writable(path));
+            EXPECT_EQ(LocksOf(Rlog(archive)), "");
+        }
+    }
+}
