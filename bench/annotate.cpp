@@ -113,7 +113,7 @@ std::vector<std::string> Revisions(const std::vector<AnnotatedLine>& lines)
 // event loop lets the toolkit map and draw it, then ends it.
 double WindowSeconds(const fs::path& dir, const std::string& revision)
 {
-    KestrowAnnotations window(nullptr, {wxString::FromUTF8(dir.string()), "settings.conf"},
+    KestrowAnnotations window(nullptr, {dir.string(), "settings.conf"},
                               wxString::FromUTF8(revision),
                               std::make_shared<LocalWork>(theApp->m_settings.Tools()));
     double shown = 0;

@@ -54,8 +54,7 @@ int main(int argc, char** argv)
     choices.text = "Turn the new setting on";
     choices.keepLocked = true;
     for (long i = 0; i < count; ++i)
-        targets.push_back({wxString::FromUTF8(dir.string()),
-                           wxString::FromUTF8(fs::path(files[i]).filename().string()),
+        targets.push_back({dir.string(), fs::path(files[i]).filename().string(),
                            STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER});
 
     EditAll(files, 1);

@@ -159,7 +159,7 @@ void Measure(const fs::path& root, const char* label, long lines, bool unrelated
     const double computed = Best(
         runs, [&] { changes = AlignTexts(SplitText(older), SplitText(newer), {}).changes.size(); });
     const long before = ResidentKilobytes();
-    const FileTarget file = {wxString::FromUTF8(dir.string()), "settings.conf", 0};
+    const FileTarget file = {dir.string(), "settings.conf", 0};
     double window = 1e30;
     long resident = 0;
     for (int run = 0; run < runs; ++run) {

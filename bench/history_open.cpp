@@ -169,13 +169,13 @@ int main(int argc, char** argv)
         const RevisionLog parsed = ParseRevisionLog(lines);
         for (int run = 0; run < runs; ++run) {
             std::unique_ptr<KestrowHistory> history;
-            dialog = std::min(
-                dialog, Seconds([&] {
-                    history = std::make_unique<KestrowHistory>(
-                        nullptr, FileTarget{wxString::FromUTF8(dir.string()), "settings.conf"},
-                        std::make_shared<LocalWork>(theApp->m_settings.Tools()));
-                    history->Show(); // initialises the dialog, as showing it modally does
-                }));
+            dialog =
+                std::min(dialog, Seconds([&] {
+                             history = std::make_unique<KestrowHistory>(
+                                 nullptr, FileTarget{dir.string(), "settings.conf"},
+                                 std::make_shared<LocalWork>(theApp->m_settings.Tools()));
+                             history->Show(); // initialises the dialog, as showing it modally does
+                         }));
             rows = HistoryAccess::Rows(*history);
             repaint = std::min(repaint, Seconds([&] { HistoryAccess::RepaintList(*history); }));
             // The graph's first view: laying it out from the log, and

@@ -71,36 +71,32 @@ Directory MakeDirectory(const fs::path& dir, const std::vector<fs::path>& templa
 std::vector<RevisionFile> AddFiles(const Directory& d, size_t count)
 {
     std::vector<RevisionFile> files;
-    for (size_t i = 0; i < count; ++i) {
-        const wxString path = (d.dir / d.names[i]).string();
-        files.push_back({d.heads[i], wxArrayString(1, &path)});
-    }
+    for (size_t i = 0; i < count; ++i)
+        files.push_back({d.heads[i], {(d.dir / d.names[i]).string()}});
     return files;
 }
 
 std::vector<RevisionFile> ExportFiles(const Directory& d, const fs::path& out, size_t count)
 {
     std::vector<RevisionFile> files;
-    for (size_t i = 0; i < count; ++i) {
-        const wxString pair[] = {(d.dir / "RCS" / d.names[i]).string() + ",v",
-                                 (out / d.names[i]).string()};
-        files.push_back({d.heads[i], wxArrayString(2, pair)});
-    }
+    for (size_t i = 0; i < count; ++i)
+        files.push_back(
+            {d.heads[i],
+             {(d.dir / "RCS" / d.names[i]).string() + ",v", (out / d.names[i]).string()}});
     return files;
 }
 
 // The same files as one run per file, with the arguments the tools get
 // there: options, revision option, the file's own arguments.
-double OneRunPerFile(const wxString& tool, const wxArrayString& options,
+double OneRunPerFile(const wxString& tool, const ToolWords& options,
                      const std::function<wxString(const wxString&)>& revisionOption,
                      const std::vector<RevisionFile>& files)
 {
     return Seconds([&] {
         for (const RevisionFile& file : files) {
-            wxArrayString arguments = options;
-            arguments.Add(revisionOption(file.revision));
-            for (const wxString& argument : file.arguments)
-                arguments.Add(argument);
+            ToolWords arguments = options;
+            arguments.push_back(TextWord(revisionOption(file.revision)));
+            arguments.insert(arguments.end(), file.arguments.begin(), file.arguments.end());
             ToolProblems problems;
             RunRcs(theApp->m_settings.Tools(), tool, arguments, problems);
         }
@@ -124,7 +120,7 @@ double DirectRun(const Directory& d, const std::string& name)
     return seconds;
 }
 
-double Batched(const wxString& tool, const wxArrayString& options,
+double Batched(const wxString& tool, const ToolWords& options,
                const std::function<wxString(const wxString&)>& revisionOption,
                const std::vector<RevisionFile>& files)
 {
@@ -162,18 +158,14 @@ int main(int argc, char** argv)
         const auto tagA = [](const wxString& revision) { return "-nbench_a:" + revision; };
         const auto tagB = [](const wxString& revision) { return "-nbench_b:" + revision; };
         const auto revision = [](const wxString& r) { return "-r" + r; };
-        const wxString coOptions[] = {"-M", "-f"};
-        const wxString batchedCoOptions[] = {"-q", "-M", "-f"};
-
         const double addSingle =
-            scale * OneRunPerFile("rcs", wxArrayString(), tagA, AddFiles(d, sampled));
-        const double addBatched = Batched("rcs", wxArrayString(1, "-q"), tagB, AddFiles(d, all));
+            scale * OneRunPerFile("rcs", ToolWords(), tagA, AddFiles(d, sampled));
+        const double addBatched = Batched("rcs", {"-q"}, tagB, AddFiles(d, all));
         const double addFloor = DirectRun(d, "bench_c");
-        const double exportSingle =
-            scale * OneRunPerFile("co", wxArrayString(2, coOptions), revision,
-                                  ExportFiles(d, perFileOut, sampled));
-        const double exportBatched = Batched("co", wxArrayString(3, batchedCoOptions), revision,
-                                             ExportFiles(d, batchedOut, all));
+        const double exportSingle = scale * OneRunPerFile("co", {"-M", "-f"}, revision,
+                                                          ExportFiles(d, perFileOut, sampled));
+        const double exportBatched =
+            Batched("co", {"-q", "-M", "-f"}, revision, ExportFiles(d, batchedOut, all));
         std::printf("%7zu %11.2fs %10.2fs %7.0fx %10.2fs %8.2fx %11.2fs %10.2fs %7.0fx\n", all,
                     addSingle, addBatched, addSingle / addBatched, addFloor, addBatched / addFloor,
                     exportSingle, exportBatched, exportSingle / exportBatched);

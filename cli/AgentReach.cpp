@@ -150,9 +150,9 @@ std::string AgentReach::RefuseFolder(const std::string& dir) const
 
 std::string AgentReach::RefuseFile(const FileTarget& file) const
 {
-    const std::string dir(ToBytes(file.directory));
-    const std::string name(ToBytes(file.name));
-    const std::string path = dir + "/" + name;
+    const std::string& dir = file.directory;
+    const std::string& name = file.name;
+    const std::string path = file.Path();
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return Filled(_("%s is not a file in an absolute folder"), {path});
     const std::string refused = RefuseFolder(dir + "/");
@@ -160,7 +160,7 @@ std::string AgentReach::RefuseFile(const FileTarget& file) const
         return refused;
     // What the tools would open or make there: the file, its archive
     // folder and its archive.
-    const std::string archive(ToBytes(ArchivePath(file.name, file.directory)));
+    const std::string archive = ArchivePath(file.name, file.directory);
     for (const std::string& reached : {path, dir + "/RCS", archive}) {
         if (reached.empty() || !Exists(reached))
             continue;

@@ -156,8 +156,8 @@ void PlaceElsewhere::AskDiff(const std::string& dir, const FileRow& row, size_t 
                              Compared compared)
 {
     protocol::DiffFile request;
-    request.file.directory = FromBytes(dir.substr(0, dir.size() - 1).c_str());
-    request.file.name = FromBytes(row.name.c_str());
+    request.file.directory = dir.substr(0, dir.size() - 1);
+    request.file.name = row.name;
     request.context = context;
     const std::string unexpected(
         wxString::Format(_("%s answered with a message of another kind."), m_remote->Name())

@@ -132,10 +132,10 @@ ArchiveRead Answer(LocalWork& work, const Archive& request)
 {
     ArchiveRead read;
     wxString copyFolder;
-    const wxString archive = work.ArchiveToRead(request.file, copyFolder, read.problem);
-    read.found = !archive.empty() && ReadBytes(std::string(ToBytes(archive)), read.bytes);
+    const std::string archive = work.ArchiveToRead(request.file, copyFolder, read.problem);
+    read.found = !archive.empty() && ReadBytes(archive, read.bytes);
     if (!archive.empty() && !read.found)
-        read.problem = wxString::Format(_("The archive %s cannot be read."), archive);
+        read.problem = wxString::Format(_("The archive %s cannot be read."), BytesText(archive));
     if (!copyFolder.empty())
         RemoveCopyFolder(copyFolder);
     return read;
@@ -151,11 +151,11 @@ Exported Answer(LocalWork& work, const Export& request)
     std::vector<TagFile> files;
     for (size_t i = 0; i < request.files.size(); ++i)
         files.push_back({request.files[i], wxString(), folder,
-                         std::to_string(i) + "/" + std::string(ToBytes(request.files[i].name))});
+                         std::to_string(i) + "/" + request.files[i].name});
     work.ExportTag(files, request.tag, exported.problems);
     for (const TagFile& file : files) {
         ExportedFile sent;
-        const std::string path(ToBytes(file.ExportPath()));
+        const std::string path = file.ExportPath();
         struct stat st;
         sent.written =
             lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(path, sent.bytes);
@@ -172,9 +172,9 @@ Exported Answer(LocalWork& work, const Export& request)
 // that named it may be a while old.
 FileDiffed Answer(LocalWork&, const DiffFile& request)
 {
-    const std::string dir = std::string(ToBytes(request.file.directory)) + "/";
+    const std::string dir = request.file.directory + "/";
     FileRow row;
-    row.name = std::string(ToBytes(request.file.name));
+    row.name = request.file.name;
     RowReader().Read(dir, row, nullptr);
     FileDiffed diffed;
     if (row.unreadable) {
@@ -203,8 +203,8 @@ std::string Answer(const CheckPath& request, AgentReach& reach, PathChecked& che
     if (!refused.empty() || path.folder)
         return refused;
     FileTarget file;
-    file.directory = FromBytes(path.dir.substr(0, path.dir.size() - 1).c_str());
-    file.name = FromBytes(path.name.c_str());
+    file.directory = path.dir.substr(0, path.dir.size() - 1);
+    file.name = path.name;
     if (const std::string outside = reach.RefuseFile(file); !outside.empty())
         return outside;
     checked.row.name = path.name;
@@ -449,8 +449,9 @@ private:
         Start(request, [this, request, asked](const Stop&) {
             LocalWork work(AgentTools(UsesRcsSubdir(asked)));
             Message answer{request, Answer(work, asked)};
-            const std::string about(
-                ToBytes(FilesOf(asked).empty() ? wxString() : FilesOf(asked)[0].Path()));
+            const std::string about = FilesOf(asked).empty()
+                                          ? std::string()
+                                          : std::string(FilesOf(asked)[0].PathText().utf8_str());
             SendAnswer(answer, about);
         });
     }

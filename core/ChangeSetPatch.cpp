@@ -15,11 +15,12 @@ ChangeSetPatch MakeChangeSetPatch(FileWork& work, const std::string& dir, const 
         std::string fileDir = dir + revision.folder;
         if (fileDir.size() > 1 && fileDir.back() == '/')
             fileDir.pop_back();
-        const ComparisonRequest request{
-            {FromBytes(fileDir.c_str()), FromBytes(revision.name.c_str())},
-            revision.Path(),
-            FromBytes(revision.from.c_str()),
-            FromBytes(revision.revision.c_str())};
+        FileTarget file;
+        file.directory = fileDir;
+        file.name = revision.name;
+        file.place = work.Place();
+        const ComparisonRequest request{file, revision.Path(), FromBytes(revision.from.c_str()),
+                                        FromBytes(revision.revision.c_str())};
         ComparedPair pair;
         if (!work.ReadPair(request, pair, patch.problems)) {
             patch.complete = false;

@@ -23,8 +23,8 @@ namespace {
 // Hands the two files to the comparison program, which keeps the copies
 // until it ends, or keeps them for the built-in window when no program is
 // set.
-void Compare(const ToolSettings& settings, const FileTarget& file, const wxString& olderFile,
-             const wxString& newerFile, Comparison& comparison)
+void Compare(const ToolSettings& settings, const FileTarget& file, const std::string& olderFile,
+             const std::string& newerFile, Comparison& comparison)
 {
     if (UsesBuiltInComparison(settings)) {
         ArchiveHeader header;
@@ -32,7 +32,7 @@ void Compare(const ToolSettings& settings, const FileTarget& file, const wxStrin
         comparison.olderFile = olderFile;
         comparison.newerFile = newerFile;
         comparison.binaryArchive =
-            ReadArchiveHeader(ToBytes(file.Path()), nullptr, 0, &header) == ARCHIVE_OK &&
+            ReadArchiveHeader(file.Path().c_str(), nullptr, 0, &header) == ARCHIVE_OK &&
             (header.status & STATUS_BINARY);
         return;
     }
@@ -56,7 +56,7 @@ Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
 {
     Comparison comparison;
     comparison.copyFolder = NewCopyFolder();
-    const wxString copy = comparison.copyFolder + "/" + file.name;
+    const std::string copy = std::string(ToBytes(comparison.copyFolder)) + "/" + file.name;
     const bool checkedOut =
         CheckOutRevisionTo(settings, file, wxString(), copy, true, comparison.problems);
     // The built-in window shows what it is given as the head revision.
@@ -72,24 +72,25 @@ Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file
     Comparison comparison;
     comparison.copyFolder = NewCopyFolder();
     const wxString folder = comparison.copyFolder;
-    const wxString newerCopy = TakeOutRevision(settings, file, newer, folder, comparison.problems);
-    const wxString olderCopy = TakeOutRevision(settings, file, older, folder, comparison.problems);
-    if (!comparison.problems.ToolMissing() && IsRegularFile(ToBytes(newerCopy)) &&
-        IsRegularFile(ToBytes(olderCopy)))
+    const std::string newerCopy =
+        TakeOutRevision(settings, file, newer, folder, comparison.problems);
+    const std::string olderCopy =
+        TakeOutRevision(settings, file, older, folder, comparison.problems);
+    if (!comparison.problems.ToolMissing() && IsRegularFile(newerCopy.c_str()) &&
+        IsRegularFile(olderCopy.c_str()))
         Compare(settings, file, olderCopy, newerCopy, comparison);
     return Finished(comparison);
 }
 
 namespace {
 
-bool ReadFile(const wxString& path, const std::string& name, ComparedFile& file)
+bool ReadFile(const std::string& path, const std::string& name, ComparedFile& file)
 {
-    const std::string bytes(ToBytes(path));
-    std::ifstream in(bytes, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     file.bytes = content.str();
-    file.patchHeader = PatchHeader(name, bytes);
+    file.patchHeader = PatchHeader(name, path);
     return static_cast<bool>(in);
 }
 
@@ -112,10 +113,10 @@ Comparison CompareWithNothing(const ToolSettings& settings, const FileTarget& fi
 {
     Comparison comparison;
     comparison.copyFolder = NewCopyFolder();
-    const wxString copy =
+    const std::string copy =
         TakeOutRevision(settings, file, revision, comparison.copyFolder, comparison.problems);
-    if (!comparison.problems.ToolMissing() && IsRegularFile(ToBytes(copy)))
-        Compare(settings, file, wxString(), copy, comparison);
+    if (!comparison.problems.ToolMissing() && IsRegularFile(copy.c_str()))
+        Compare(settings, file, std::string(), copy, comparison);
     return Finished(comparison);
 }
 

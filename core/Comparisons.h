@@ -24,8 +24,8 @@ struct Comparison
     bool started = false;        // the comparison program runs
     bool programMissing = false; // it was to start, and could not
     bool builtIn = false;        // the files are ready for the built-in window
-    wxString olderFile;
-    wxString newerFile;
+    std::string olderFile;       // bytes, as newerFile
+    std::string newerFile;
     wxString copyFolder;        // where the copies are, while they are needed
     bool binaryArchive = false; // the archive stores the file as binary
 };

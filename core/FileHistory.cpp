@@ -5,11 +5,10 @@
 FileHistory ReadFileHistory(const ToolSettings& settings, const FileTarget& file)
 {
     FileHistory history;
-    const wxString path = file.Path();
     // The log is read as rlog writes it: a long history costs little more
     // than rlog itself.
     RevisionLogReader reader;
-    const ToolRun rlog = RunRcs(settings, "rlog", wxArrayString(1, &path), history.problems,
+    const ToolRun rlog = RunRcs(settings, "rlog", {file.Path()}, history.problems,
                                 [&reader](const wxString& line) { reader.Read(line); });
     history.read = rlog.status != -1;
     if (history.read)

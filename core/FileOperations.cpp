@@ -12,9 +12,7 @@
 #include "RcsNames.h"
 #include "TextBytes.h"
 
-#include <wx/filefn.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/tokenzr.h>
 
 #include <cerrno>
@@ -91,30 +89,29 @@ namespace {
 bool RefuseUnusableArchive(const FileTarget& file, ToolProblems& problems)
 {
     char archive[PATH_MAX];
-    if (find_archive(ToBytes(file.directory + "/"), ToBytes(file.name), archive, sizeof archive) !=
+    if (find_archive((file.directory + "/").c_str(), file.name.c_str(), archive, sizeof archive) !=
         ARCHIVE_FOUND_UNUSABLE)
         return false;
-    problems.Refuse("`" + FromBytes(archive) + "' is not a regular file");
+    problems.Refuse("`" + BytesText(archive) + "' is not a regular file");
     return true;
 }
 
 // The archive goes into the RCS subdirectory when the settings ask for it
 // (the tool itself puts it there whenever that directory exists).
-void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
+void MakeRcsSubdirectory(const ToolSettings& settings, const std::string& directory)
 {
-    const wxString rcsDir = ArchiveFolderOf(directory);
-    if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
-        // A directory that cannot be made leaves the archive beside the
-        // file; that is no reason to stop.
-        wxLogNull quiet;
-        wxMkdir(rcsDir, 0777);
-    }
+    const std::string rcsDir = ArchiveFolderOf(directory);
+    struct stat st;
+    // A directory that cannot be made leaves the archive beside the file;
+    // that is no reason to stop.
+    if (settings.useRcsSubdir && (stat(rcsDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        mkdir(rcsDir.c_str(), 0777);
 }
 
 // Runs the tool over the groups' files, many to a run; false when the tool
 // cannot be started.
 bool RunGroups(const ToolSettings& settings, const wxString& tool,
-               const std::vector<BatchGroup>& groups, const std::vector<wxArrayString>& arguments,
+               const std::vector<BatchGroup>& groups, const std::vector<ToolWords>& arguments,
                ToolProblems& problems)
 {
     return RunBatches(settings, tool, GroupRuns(groups, arguments), problems);
@@ -123,7 +120,7 @@ bool RunGroups(const ToolSettings& settings, const wxString& tool,
 // Runs the tool with the options over every file, many to a run; false
 // when the tool cannot be started.
 bool RunOverAll(const ToolSettings& settings, const wxString& tool,
-                std::initializer_list<wxString> options, const std::vector<FileTarget>& files,
+                std::initializer_list<ToolWord> options, const std::vector<FileTarget>& files,
                 ToolProblems& problems)
 {
     return RunGroups(settings, tool, {EveryFile(ToolArguments(options), files.size())},
@@ -132,7 +129,7 @@ bool RunOverAll(const ToolSettings& settings, const wxString& tool,
 
 // The same for an operation of that one run.
 ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
-                        std::initializer_list<wxString> options,
+                        std::initializer_list<ToolWord> options,
                         const std::vector<FileTarget>& files)
 {
     ToolProblems problems;
@@ -147,23 +144,22 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
                           const std::function<bool(const FileTarget&)>& storeAsBinary)
 {
     ToolProblems problems;
-    const std::vector<wxArrayString> paths = PathArguments(files);
+    const std::vector<ToolWords> paths = PathArguments(files);
     const wxString description =
         "-t-" + (choices.description.empty() ? wxString("(no description)") : choices.description);
     BatchGroup newText = {ToolArguments({"-i", description}), {}};
     BatchGroup newBinary = {ToolArguments({"-i", "-kb", description}), {}};
-    const wxArrayString lockOptions =
-        choices.keepLocked ? ToolArguments({"-l", "-M"}) : wxArrayString();
+    const ToolWords lockOptions = choices.keepLocked ? ToolArguments({"-l", "-M"}) : ToolWords();
     BatchGroup changed = {lockOptions, {}};
     if (!choices.text.empty())
-        changed.head.Add("-m" + choices.text);
+        changed.head.push_back(TextWord("-m" + choices.text));
     BatchGroup others = {lockOptions, {}};
     // A file checked out for work on a revision other than the head: ci
     // builds on that revision and leaves its copy itself, since a co
     // afterwards would give the head.
     BatchGroup offHead = {choices.keepLocked ? lockOptions : ToolArguments({"-u"}), {}};
     if (!choices.text.empty())
-        offHead.head.Add("-m" + choices.text);
+        offHead.head.push_back(TextWord("-m" + choices.text));
     BatchGroup deposited = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup lock = {ToolArguments({"-l"}), {}};
@@ -266,14 +262,13 @@ bool TakesLockFirst(uint32_t status)
     return !(status & (STATUS_NOT_VERSIONED | STATUS_LOCKED_BY_CURRENT_USER));
 }
 
-bool HasUncheckedChanges(const wxString& path)
+bool HasUncheckedChanges(const std::string& path)
 {
-    const wxCharBuffer bytes = ToBytes(path);
     struct stat st;
-    if (stat(bytes, &st) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+    if (stat(path.c_str(), &st) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         return false;
     ArchiveHeader header;
-    return ReadArchiveHeader(bytes, nullptr, 0, &header) == ARCHIVE_OK &&
+    return ReadArchiveHeader(path.c_str(), nullptr, 0, &header) == ARCHIVE_OK &&
            (header.status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER));
 }
 
@@ -281,7 +276,7 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
                            bool lock)
 {
     ToolProblems problems;
-    const std::vector<wxArrayString> paths = PathArguments(files);
+    const std::vector<ToolWords> paths = PathArguments(files);
     // -M: the other user gets no mail about the broken lock; without it the
     // tool would ask on a terminal that is not there and refuse.
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
@@ -312,7 +307,7 @@ ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTar
     std::vector<RevisionFile> otherLocks;
     for (size_t i = 0; i < files.size(); ++i)
         if (!ownLocks[i].empty())
-            otherLocks.push_back({ownLocks[i], wxArrayString(1, files[i].Path())});
+            otherLocks.push_back({ownLocks[i], {files[i].Path()}});
     const auto unlock = [](const wxString& revision) { return "-u" + revision; };
     if (!otherLocks.empty() &&
         !RunBatches(settings, "rcs", BatchRuns(ToolArguments({"-q"}), unlock, otherLocks),
@@ -334,10 +329,10 @@ ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarg
 ArchiveLockFile LockFileOfFile(const FileTarget& file)
 {
     char archive[PATH_MAX];
-    if (find_archive(ToBytes(file.directory + "/"), ToBytes(file.name), archive, sizeof archive) ==
+    if (find_archive((file.directory + "/").c_str(), file.name.c_str(), archive, sizeof archive) ==
         ARCHIVE_FOUND_NONE)
         return {};
-    return {FromBytes(LockFileOf(archive).c_str()), LockFileSince(archive)};
+    return {LockFileOf(archive), LockFileSince(archive)};
 }
 
 ToolProblems RemoveStaleLockFiles(const std::vector<FileTarget>& files, int64_t now)
@@ -346,9 +341,10 @@ ToolProblems RemoveStaleLockFiles(const std::vector<FileTarget>& files, int64_t 
     for (const FileTarget& file : files) {
         const ArchiveLockFile lockFile = LockFileOfFile(file);
         if (!LockFileStale(lockFile.since, now))
-            problems.Refuse(wxString::Format(_("%s: no stale lock file to remove"), file.Path()));
-        else if (unlink(ToBytes(lockFile.path)) != 0)
-            problems.Refuse(wxString::Format(_("%s: cannot remove: %s"), lockFile.path,
+            problems.Refuse(
+                wxString::Format(_("%s: no stale lock file to remove"), file.PathText()));
+        else if (unlink(lockFile.path.c_str()) != 0)
+            problems.Refuse(wxString::Format(_("%s: cannot remove: %s"), BytesText(lockFile.path),
                                              wxString(strerror(errno))));
     }
     return problems;

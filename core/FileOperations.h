@@ -114,7 +114,7 @@ std::vector<NewRevision> RevisionsCheckInCreates(const ToolSettings& settings,
 
 // Whether the working file is writable and differs from its head revision:
 // changes that a forced check-out would destroy.
-bool HasUncheckedChanges(const wxString& path);
+bool HasUncheckedChanges(const std::string& path);
 
 // Replaces the working files with their head revisions, locked or
 // read-only, with rcs and co run over many files at once; taking a lock
@@ -140,7 +140,7 @@ ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarg
 // seconds (0 when there is none).
 struct ArchiveLockFile
 {
-    wxString path;
+    std::string path; // bytes
     int64_t since = 0;
 };
 ArchiveLockFile LockFileOfFile(const FileTarget& file);

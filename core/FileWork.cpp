@@ -105,7 +105,7 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
         if (lookFor & LookAtLinks)
             looks[i].hardLinked = !HardLinkedFiles({files[i]}).empty();
         if (lookFor & LookAtChanges)
-            looks[i].writable = access(ToBytes(files[i].Path()), W_OK) == 0;
+            looks[i].writable = access(files[i].Path().c_str(), W_OK) == 0;
         if (lookFor & LookAtTag)
             looks[i].taggedRevision = TaggedRevision(files[i].Path(), tag);
         if (lookFor & LookAtLockFiles) {
@@ -139,7 +139,7 @@ std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
     std::vector<wxString> names;
     for (size_t i = 0; i < files.size() && i < looks.size(); ++i)
         if (looks[i].hardLinked)
-            names.push_back(files[i].name);
+            names.push_back(files[i].NameText());
     return names;
 }
 
@@ -149,12 +149,13 @@ Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
     Comparison comparison;
     comparison.copyFolder = NewCopyFolder();
     const WritingFolder copies(comparison.copyFolder);
-    const std::string name(ToBytes(file.name));
-    const std::string newerName = std::string(ToBytes(newerFolder)) + "/" + name;
+    const std::string& name = file.name;
+    const std::string newerName = TextWord(newerFolder) + "/" + name;
     const bool written = copies.Write(name, pair.older.bytes, 0444, false) == 0 &&
                          copies.Write(newerName, pair.newer.bytes, 0444, false) == 0;
-    const wxString older = comparison.copyFolder + "/" + file.name;
-    const wxString newer = comparison.copyFolder + "/" + newerFolder + "/" + file.name;
+    const std::string folderBytes(ToBytes(comparison.copyFolder));
+    const std::string older = folderBytes + "/" + name;
+    const std::string newer = folderBytes + "/" + newerName;
     if (!written) {
         RemoveCopyFolder(comparison.copyFolder);
         comparison.problems.Refuse(wxString::Format(
@@ -177,10 +178,10 @@ Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
     return comparison;
 }
 
-wxString LocalWork::ArchiveToRead(const FileTarget& file, wxString&, wxString& problem)
+std::string LocalWork::ArchiveToRead(const FileTarget& file, wxString&, wxString& problem)
 {
-    const wxString archive = ArchivePath(file.name, file.directory);
+    const std::string archive = ArchivePath(file.name, file.directory);
     if (archive.empty())
-        problem = wxString::Format(_("The file %s has no archive to annotate."), file.name);
+        problem = wxString::Format(_("The file %s has no archive to annotate."), file.NameText());
     return archive;
 }

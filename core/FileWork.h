@@ -53,7 +53,7 @@ struct FileLook
     bool uncheckedChanges = false; // writable, and differs from its head
     bool hardLinked = false;       // more than one hard link, which the tools break
     bool writable = false;         // the working file may be written
-    wxString lockFile;             // the archive's lock file
+    std::string lockFile;          // the archive's lock file (bytes)
     int64_t lockFileSince = 0;     // when it was last changed; 0 for none
     NewRevision created;           // what a check-in off the head creates
     wxString taggedRevision;       // the revision the archive binds the tag asked for to
@@ -83,6 +83,9 @@ public:
     // The place as the titles of the windows on its files name it: "" for
     // this machine's own files.
     virtual wxString PlaceName() const { return wxString(); }
+    // The place whose files it works on (Place::Id), which the references
+    // to its files made from what it reads name.
+    virtual PlaceId Place() const { return ThisMachine; }
 
     const ToolSettings& Tools() const { return m_tools; }
 
@@ -115,11 +118,11 @@ public:
     // MergeIntoWorkingFile does.
     virtual MergeResult Merge(const FileTarget& file, const wxString& older,
                               const wxString& newer) = 0;
-    // A path here where the file's archive can be read: the archive, or a
-    // copy of it in copyFolder, which the caller removes once it is read.
-    // Empty, with why in problem, when there is none.
-    virtual wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
-                                   wxString& problem) = 0;
+    // A path here (bytes) where the file's archive can be read: the
+    // archive, or a copy of it in copyFolder, which the caller removes once
+    // it is read. Empty, with why in problem, when there is none.
+    virtual std::string ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                                      wxString& problem) = 0;
 
     // The tag bound to each file's head, as TagHeads does; whether an
     // archive took it.
@@ -148,7 +151,8 @@ protected:
 bool WorkGivenUp();
 void WatchForGivingUp(const std::atomic<bool>* flag);
 
-// The names of the files whose look found more than one hard link.
+// The names of the files whose look found more than one hard link, as
+// the windows show them.
 std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
                                       const std::vector<FileLook>& looks);
 
@@ -203,8 +207,8 @@ public:
     {
         return MergeIntoWorkingFile(m_tools, file, older, newer);
     }
-    wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
-                           wxString& problem) override;
+    std::string ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                              wxString& problem) override;
     void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                    ToolProblems& problems) override
     {

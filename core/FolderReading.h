@@ -13,10 +13,33 @@
 #include <string>
 #include <vector>
 
+// Which place a file is of, as a window groups its files: the same for
+// every listing of the same machine and account in this process, whether
+// it is opened again or reached again after a loss. ThisMachine is this
+// program's own files (LocalPlace; on the agent's side of a connection,
+// the agent's machine); every other place has the number PlaceIdOf gives
+// it (see Place.h).
+using PlaceId = uint32_t;
+const PlaceId ThisMachine = 0;
+
 // A listed file's identity: it stays the file's while the file is listed,
 // whatever rows come and go around it or are read again, and is never
-// given to another file. 0 is no file.
+// given to another file. It tells the place the file is of (PlaceOf). 0
+// is no file.
 using FileId = uint64_t;
+
+// The id numbered serial (from 1) among the files of place; a place has
+// room for 2^40 of them, and 2^24 places for their numbers.
+constexpr FileId FileIdIn(PlaceId place, uint64_t serial)
+{
+    return static_cast<FileId>(place) << 40 | serial;
+}
+
+// The place of the file with this id.
+constexpr PlaceId PlaceOf(FileId id)
+{
+    return static_cast<PlaceId>(id >> 40);
+}
 
 // What a row's status says beside the reader's STATUS_* flags.
 enum : uint32_t

@@ -83,7 +83,7 @@ KeptOwnership::KeptOwnership(const std::vector<FileTarget>& files)
 {
     for (const FileTarget& file : files) {
         Noted noted{file.Path(), {}};
-        if (lstat(ToBytes(noted.path), &noted.before) == 0 && S_ISREG(noted.before.st_mode))
+        if (lstat(noted.path.c_str(), &noted.before) == 0 && S_ISREG(noted.before.st_mode))
             m_noted.push_back(noted);
     }
 }
@@ -98,7 +98,7 @@ void KeptOwnership::Restore(ToolProblems& problems) const
 // so that a link put in its place is never what gets the owner or mode.
 void KeptOwnership::RestoreOne(const Noted& noted, ToolProblems& problems) const
 {
-    const OpenFile file(open(ToBytes(noted.path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const OpenFile file(open(noted.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const int fd = file.fd;
     if (fd < 0)
         return; // gone (the tool refused, or the file went): nothing was written
@@ -123,7 +123,7 @@ void KeptOwnership::RestoreOne(const Noted& noted, ToolProblems& problems) const
     struct stat after;
     if (fstat(fd, &after) != 0)
         return;
-    const wxString& name = noted.path;
+    const wxString name = BytesText(noted.path);
     if (after.st_uid != before.st_uid)
         problems.NotKept(wxString::Format(_("%s: owner %s could not be kept (now %s)"), name,
                                           UserName(before.st_uid), UserName(after.st_uid)));
@@ -140,8 +140,8 @@ std::vector<wxString> HardLinkedFiles(const std::vector<FileTarget>& files)
     std::vector<wxString> linked;
     for (const FileTarget& file : files) {
         struct stat st;
-        if (lstat(ToBytes(file.Path()), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
-            linked.push_back(file.name);
+        if (lstat(file.Path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+            linked.push_back(file.NameText());
     }
     return linked;
 }

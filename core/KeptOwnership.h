@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
 private:
     struct Noted
     {
-        wxString path;
+        std::string path; // bytes
         struct stat before;
     };
     void RestoreOne(const Noted& noted, ToolProblems& problems) const;
@@ -51,7 +52,7 @@ mode_t KeptMode(mode_t before, mode_t written);
 bool MayGiveGroup(gid_t group);
 
 // The names of the working files with more than one hard link, which the
-// RCS tools would break by writing a new file.
+// RCS tools would break by writing a new file, as the windows show them.
 std::vector<wxString> HardLinkedFiles(const std::vector<FileTarget>& files);
 
 #endif

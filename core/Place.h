@@ -22,6 +22,12 @@ struct RowUpdates
     std::function<void(std::vector<FileRow>)> gone;
 };
 
+// The number of the place that key names (its machine and account as its
+// addresses write them, without the folder: "web1:", "sudo:"), given the
+// first time it is asked for and the same ever after in this process, on
+// any thread; "" names this machine, ThisMachine.
+PlaceId PlaceIdOf(const std::string& key);
+
 // The machine and the account whose files the window lists: this program's
 // own (LocalPlace), or another reached through an agent over a connection.
 // The window lists through it and never asks which one it has.
@@ -29,6 +35,11 @@ class Place
 {
 public:
     virtual ~Place() = default;
+
+    // The place's number (PlaceIdOf), which the ids of its rows and the
+    // references to its files carry, so that a window can tell which
+    // place each file is of.
+    virtual PlaceId Id() const = 0;
 
     // How the user names a folder of this place: the address as the path
     // box and the recent list keep it (dir absolute, without a trailing
@@ -78,6 +89,7 @@ public:
 class LocalPlace : public Place
 {
 public:
+    PlaceId Id() const override { return ThisMachine; }
     wxString Address(const wxString& dir) const override { return dir; }
     wxString Name() const override { return wxString(); }
     // The window watches these files itself: no updates come.

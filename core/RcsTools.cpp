@@ -41,7 +41,7 @@ ToolProblems ToolProblems::Told(wxArrayString lines, wxArrayString notKept, bool
     return told;
 }
 
-ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
+ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const ToolWords& arguments,
                ToolProblems& problems, const std::function<void(const wxString&)>& outputLine)
 {
     ToolRun run = RunTool(settings.rcsDir, tool, arguments, outputLine);
@@ -49,13 +49,13 @@ ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArray
     return run;
 }
 
-bool StartComparison(const ToolSettings& settings, const wxString& olderFile,
-                     const wxString& newerFile, std::function<void()> onExit)
+bool StartComparison(const ToolSettings& settings, const std::string& olderFile,
+                     const std::string& newerFile, std::function<void()> onExit)
 {
-    wxArrayString words = SplitCommandWords(settings.diffCommand);
-    if (words.empty())
+    const wxArrayString command = SplitCommandWords(settings.diffCommand);
+    if (command.empty())
         return false;
-    words.Add(settings.diffOrder ? olderFile : newerFile);
-    words.Add(settings.diffOrder ? newerFile : olderFile);
-    return StartProgram(words, std::move(onExit)) != 0;
+    const ToolWords files =
+        settings.diffOrder ? ToolWords{olderFile, newerFile} : ToolWords{newerFile, olderFile};
+    return StartProgram(command, files, std::move(onExit)) != 0;
 }

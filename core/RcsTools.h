@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 
 // Running the RCS tools and the comparison program as the settings say.
 // Nothing here shows a message: an operation gathers what the tools said in
@@ -63,13 +64,13 @@ private:
 // Runs an RCS tool of the settings' directory with the arguments, and notes
 // the run in problems; its output's lines go to outputLine when given, as
 // RunTool hands them.
-ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const wxArrayString& arguments,
+ToolRun RunRcs(const ToolSettings& settings, const wxString& tool, const ToolWords& arguments,
                ToolProblems& problems, const std::function<void(const wxString&)>& outputLine = {});
 
-// Starts the comparison program on two files, the older one first when
-// diffOrder is set, without waiting; onExit is called once it has ended.
-// False when it cannot be started.
-bool StartComparison(const ToolSettings& settings, const wxString& olderFile,
-                     const wxString& newerFile, std::function<void()> onExit = {});
+// Starts the comparison program on two files (their paths' bytes), the
+// older one first when diffOrder is set, without waiting; onExit is
+// called once it has ended. False when it cannot be started.
+bool StartComparison(const ToolSettings& settings, const std::string& olderFile,
+                     const std::string& newerFile, std::function<void()> onExit = {});
 
 #endif

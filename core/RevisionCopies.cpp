@@ -14,50 +14,53 @@
 #include <sys/stat.h>
 
 bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
-                        const wxString& revision, const wxString& outputPath, bool keepDate,
+                        const wxString& revision, const std::string& outputPath, bool keepDate,
                         ToolProblems& problems)
 {
-    wxArrayString arguments;
+    ToolWords arguments;
     if (keepDate)
-        arguments.Add("-M");
-    arguments.Add("-f");
-    arguments.Add("-r" + revision);
-    arguments.Add(ArchivePath(file.name, file.directory));
-    arguments.Add(outputPath);
+        arguments.push_back("-M");
+    arguments.push_back("-f");
+    arguments.push_back(TextWord("-r" + revision));
+    arguments.push_back(ArchivePath(file.name, file.directory));
+    arguments.push_back(outputPath);
     return RunRcs(settings, "co", arguments, problems).status == 0;
 }
 
-bool AddWritePermission(const wxString& path)
+bool AddWritePermission(const std::string& path)
 {
     const mode_t mask = umask(0);
     umask(mask);
-    const wxCharBuffer bytes = ToBytes(path);
     struct stat st;
-    return stat(bytes, &st) == 0 && chmod(bytes, (st.st_mode & 07777) | (0222 & ~mask)) == 0;
+    return stat(path.c_str(), &st) == 0 &&
+           chmod(path.c_str(), (st.st_mode & 07777) | (0222 & ~mask)) == 0;
 }
 
 namespace {
 
 // Checks the revision out into a scratch file of the file's own name in
 // folder; the scratch file's path when co wrote it, else empty.
-wxString CheckOutToScratch(const ToolSettings& settings, const FileTarget& file,
-                           const wxString& revision, const wxString& folder, bool keepDate,
-                           ToolProblems& problems)
+std::string CheckOutToScratch(const ToolSettings& settings, const FileTarget& file,
+                              const wxString& revision, const wxString& folder, bool keepDate,
+                              ToolProblems& problems)
 {
-    const wxString scratch = folder + "/" + file.name;
-    return CheckOutRevisionTo(settings, file, revision, scratch, keepDate, problems) ? scratch
-                                                                                     : wxString();
+    const std::string scratch = std::string(ToBytes(folder)) + "/" + file.name;
+    return CheckOutRevisionTo(settings, file, revision, scratch, keepDate, problems)
+               ? scratch
+               : std::string();
 }
 
 } // namespace
 
-wxString TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
-                         const wxString& revision, const wxString& folder, ToolProblems& problems)
+std::string TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
+                            const wxString& revision, const wxString& folder,
+                            ToolProblems& problems)
 {
-    const wxString copy = folder + "/" + CreateVersionedName(file.name, revision);
-    const wxString scratch = CheckOutToScratch(settings, file, revision, folder, true, problems);
-    if (!scratch.empty() && rename(ToBytes(scratch), ToBytes(copy)) == 0)
-        chmod(ToBytes(copy), 0444);
+    const std::string copy =
+        std::string(ToBytes(folder)) + "/" + CreateVersionedName(file.name, revision);
+    const std::string scratch = CheckOutToScratch(settings, file, revision, folder, true, problems);
+    if (!scratch.empty() && rename(scratch.c_str(), copy.c_str()) == 0)
+        chmod(copy.c_str(), 0444);
     return copy;
 }
 
@@ -67,7 +70,7 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
 {
     SavedRevision saved;
     const wxString folder = NewCopyFolder();
-    const wxString scratch =
+    const std::string scratch =
         CheckOutToScratch(settings, file, revision, folder, false, saved.problems);
     if (!scratch.empty() && !AddWritePermission(scratch))
         saved.failure = SystemWords(errno);

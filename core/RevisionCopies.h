@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // Taking revisions out of an archive into files of their own: copies to
 // compare, and revisions the user saves. Nothing here shows a window.
 
@@ -15,15 +17,16 @@
 // outputPath with co, forced over an earlier copy; with keepDate the copy
 // carries the revision's date. True when co wrote it without a refusal.
 bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
-                        const wxString& revision, const wxString& outputPath, bool keepDate,
+                        const wxString& revision, const std::string& outputPath, bool keepDate,
                         ToolProblems& problems);
 
 // A read-only copy of the revision in folder, under its versioned name
 // (CreateVersionedName), dated like the revision. It is taken out through
 // a scratch file of the file's own name, so that a refused check-out
-// leaves no copy: the returned path then names nothing.
-wxString TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
-                         const wxString& revision, const wxString& folder, ToolProblems& problems);
+// leaves no copy: the returned path (bytes) then names nothing.
+std::string TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
+                            const wxString& revision, const wxString& folder,
+                            ToolProblems& problems);
 
 // What saving a revision under a name of the user's did.
 struct SavedRevision
@@ -45,8 +48,9 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
 // as the moment of saving, replacing a file of that name.
 SavedRevision SaveTextAs(const std::string& bytes, const wxString& destination);
 
-// Makes a file that a tool wrote read-only writable for whom the umask
-// allows, as a file the user makes would be. False when it cannot.
-bool AddWritePermission(const wxString& path);
+// Makes a file that a tool wrote read-only (its path's bytes) writable for
+// whom the umask allows, as a file the user makes would be. False when it
+// cannot.
+bool AddWritePermission(const std::string& path);
 
 #endif

@@ -50,6 +50,17 @@ std::map<wxString, wxArrayString> LogsByArchive(const wxArrayString& output)
     return logs;
 }
 
+// A path as LogsByArchive reads it back from rlog's lines: each line of
+// it as the tool runner hands lines on.
+wxString AsToolWroteIt(const std::string& path)
+{
+    wxString text;
+    size_t start = 0;
+    for (size_t end; (end = path.find('\n', start)) != std::string::npos; start = end + 1)
+        text += ToolLineText(path.data() + start, end - start) + "\n";
+    return text + ToolLineText(path.data() + start, path.size() - start);
+}
+
 } // namespace
 
 std::vector<size_t> RevisionsMatching(const RevisionLog& log, const wxString& text)
@@ -89,7 +100,8 @@ std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
                problems, [&](const BatchRun& run, const ToolRun& ran) {
                    const std::map<wxString, wxArrayString> logs = LogsByArchive(ran.output);
                    for (size_t i : run.files) {
-                       const auto log = logs.find(ArchivePath(files[i].name, files[i].directory));
+                       const auto log =
+                           logs.find(AsToolWroteIt(ArchivePath(files[i].name, files[i].directory)));
                        if (log != logs.end())
                            locked[i] = OwnLockedRevision(ParseRevisionLog(log->second));
                    }
@@ -114,11 +126,11 @@ ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& fil
         const bool mine = IsCurrentUser(lock.holder);
         // -M: the holder gets no mail; without it the tool would ask on a
         // terminal that is not there.
-        const wxArrayString unlock = lock.revision == revision && !mine
-                                         ? ToolArguments({"-q", "-M", "-u" + revision, file.Path()})
-                                     : lock.revision != revision && mine
-                                         ? ToolArguments({"-q", "-u" + lock.revision, file.Path()})
-                                         : wxArrayString();
+        const ToolWords unlock = lock.revision == revision && !mine
+                                     ? ToolArguments({"-q", "-M", "-u" + revision, file.Path()})
+                                 : lock.revision != revision && mine
+                                     ? ToolArguments({"-q", "-u" + lock.revision, file.Path()})
+                                     : ToolWords();
         if (!unlock.empty() && RunRcs(settings, "rcs", unlock, problems).status == -1)
             return problems;
     }
@@ -157,9 +169,9 @@ NewRevision RevisionCheckInCreates(const RevisionLog& log, const wxString& locke
     return {locked + wxString::Format(".%ld.1", branches + 1), true};
 }
 
-int CountConflicts(const wxString& path)
+int CountConflicts(const std::string& path)
 {
-    std::ifstream in(ToBytes(path).data(), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     int conflicts = 0;
     for (std::string line; std::getline(in, line);)
         if (line.compare(0, 8, "<<<<<<< ") == 0)

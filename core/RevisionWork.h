@@ -68,6 +68,6 @@ MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget&
                                  const wxString& older, const wxString& newer);
 
 // The conflict markers' count in a merged text: the lines that open one.
-int CountConflicts(const wxString& path);
+int CountConflicts(const std::string& path);
 
 #endif

@@ -22,13 +22,11 @@ bool TagHeads(const ToolSettings& settings, const std::vector<TagFile>& files, c
               ToolProblems& problems)
 {
     std::vector<RevisionFile> tagged;
-    for (const TagFile& file : files) {
-        const wxString path = file.file.Path();
-        tagged.push_back({file.head, wxArrayString(1, &path)});
-    }
+    for (const TagFile& file : files)
+        tagged.push_back({file.head, {file.file.Path()}});
     const auto naming = [&tag](const wxString& revision) { return "-n" + tag + ":" + revision; };
     const bool ran =
-        RunBatches(settings, "rcs", BatchRuns(wxArrayString(1, "-q"), naming, tagged), problems);
+        RunBatches(settings, "rcs", BatchRuns(ToolArguments({"-q"}), naming, tagged), problems);
     // When a run was refused or left out, the archives say which took it.
     bool took = ran && !problems.Any() && !tagged.empty();
     for (size_t i = 0; i < tagged.size() && !(ran && !problems.Any()) && !took; ++i)
@@ -47,9 +45,9 @@ std::string ExportNameOf(const FileRow& file)
 
 } // namespace
 
-wxString TagFile::ExportPath() const
+std::string TagFile::ExportPath() const
 {
-    return exportDir + "/" + FromBytes(exportName.c_str());
+    return std::string(ToBytes(exportDir)) + "/" + exportName;
 }
 
 bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir)
@@ -86,6 +84,7 @@ void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& file
         return;
     }
     const wxString scratchDir = NewCopyFolder();
+    const std::string scratchBytes(ToBytes(scratchDir));
     const WritingFolder scratch(scratchDir);
     std::vector<RevisionFile> exported;
     std::vector<const TagFile*> exporting;
@@ -97,31 +96,31 @@ void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& file
         const int unmade =
             slash == std::string::npos ? 0 : scratch.MakeFolder(file.exportName.substr(0, slash));
         if (unmade) {
-            problems.Refuse(file.ExportPath() + ": " + SystemWords(unmade));
+            problems.Refuse(BytesText(file.ExportPath()) + ": " + SystemWords(unmade));
             continue;
         }
-        const wxString pair[] = {ArchivePath(file.file.name, file.file.directory),
-                                 scratchDir + "/" + FromBytes(file.exportName.c_str())};
-        exported.push_back({revision, wxArrayString(2, pair)});
+        exported.push_back({revision,
+                            {ArchivePath(file.file.name, file.file.directory),
+                             scratchBytes + "/" + file.exportName}});
         exporting.push_back(&file);
     }
-    const wxString options[] = {"-q", "-M", "-f"};
     const auto revisionOption = [](const wxString& revision) { return "-r" + revision; };
-    RunBatches(settings, "co", BatchRuns(wxArrayString(3, options), revisionOption, exported),
-               problems, [&](const BatchRun& run, const ToolRun&) {
+    RunBatches(settings, "co",
+               BatchRuns(ToolArguments({"-q", "-M", "-f"}), revisionOption, exported), problems,
+               [&](const BatchRun& run, const ToolRun&) {
                    for (size_t file : run.files) {
-                       const wxString& written = exported[file].arguments[1];
-                       if (!IsRegularFile(ToBytes(written)) || !AddWritePermission(written))
+                       const std::string& written = exported[file].arguments[1];
+                       if (!IsRegularFile(written.c_str()) || !AddWritePermission(written))
                            continue;
                        if (const int error = into.MoveIn(written, exporting[file]->exportName))
-                           problems.Refuse(exporting[file]->ExportPath() + ": " +
+                           problems.Refuse(BytesText(exporting[file]->ExportPath()) + ": " +
                                            SystemWords(error));
                    }
                });
     RemoveCopyFolder(scratchDir);
 }
 
-wxString TaggedRevision(const wxString& workingPath, const wxString& tag)
+wxString TaggedRevision(const std::string& workingPath, const wxString& tag)
 {
     for (const SymbolEntry& symbol : ReadSymbols(workingPath))
         if (FromBytes(symbol.name).IsSameAs(tag, false))

@@ -26,8 +26,8 @@ struct TagFile
     wxString exportDir;
     std::string exportName;
 
-    // Where the export puts it, for the user to read.
-    wxString ExportPath() const;
+    // Where the export puts it (bytes).
+    std::string ExportPath() const;
 };
 
 // The versioned rows of files as the files of a tag command, an export
@@ -53,8 +53,8 @@ void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& file
 // it replaces is in dir.
 bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir);
 
-// The revision that the archive of the working file binds tag to (letter
-// case ignored); empty when there is none.
-wxString TaggedRevision(const wxString& workingPath, const wxString& tag);
+// The revision that the archive of the working file (its path's bytes)
+// binds tag to (letter case ignored); empty when there is none.
+wxString TaggedRevision(const std::string& workingPath, const wxString& tag);
 
 #endif

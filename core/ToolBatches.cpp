@@ -7,18 +7,18 @@
 
 namespace {
 
-size_t ArgumentBytes(const wxArrayString& arguments)
+size_t ArgumentBytes(const ToolWords& arguments)
 {
     size_t bytes = 0;
-    for (const wxString& argument : arguments)
-        bytes += argument.utf8_str().length() + 1;
+    for (const std::string& argument : arguments)
+        bytes += argument.size() + 1;
     return bytes;
 }
 
 } // namespace
 
 std::vector<BatchRun> GroupRuns(const std::vector<BatchGroup>& groups,
-                                const std::vector<wxArrayString>& fileArguments)
+                                const std::vector<ToolWords>& fileArguments)
 {
     std::vector<BatchRun> runs;
     for (const BatchGroup& group : groups) {
@@ -38,8 +38,8 @@ std::vector<BatchRun> GroupRuns(const std::vector<BatchGroup>& groups,
             }
             if (run.files.empty())
                 run.arguments = group.head;
-            for (const wxString& argument : fileArguments[file])
-                run.arguments.Add(argument);
+            run.arguments.insert(run.arguments.end(), fileArguments[file].begin(),
+                                 fileArguments[file].end());
             run.files.push_back(file);
             bytes += fileBytes;
         }
@@ -48,19 +48,19 @@ std::vector<BatchRun> GroupRuns(const std::vector<BatchGroup>& groups,
     return runs;
 }
 
-std::vector<BatchRun> BatchRuns(const wxArrayString& options,
+std::vector<BatchRun> BatchRuns(const ToolWords& options,
                                 const std::function<wxString(const wxString&)>& revisionOption,
                                 const std::vector<RevisionFile>& files)
 {
     // Revisions in the order the files first name them.
     std::vector<BatchGroup> groups;
     std::map<wxString, size_t> groupOf;
-    std::vector<wxArrayString> arguments;
+    std::vector<ToolWords> arguments;
     for (size_t i = 0; i < files.size(); ++i) {
         const auto found = groupOf.emplace(files[i].revision, groups.size());
         if (found.second) {
             groups.push_back({options, {}});
-            groups.back().head.Add(revisionOption(files[i].revision));
+            groups.back().head.push_back(TextWord(revisionOption(files[i].revision)));
         }
         groups[found.first->second].files.push_back(i);
         arguments.push_back(files[i].arguments);
@@ -68,23 +68,23 @@ std::vector<BatchRun> BatchRuns(const wxArrayString& options,
     return GroupRuns(groups, arguments);
 }
 
-wxArrayString ToolArguments(std::initializer_list<wxString> words)
+ToolWords ToolArguments(std::initializer_list<ToolWord> words)
 {
-    wxArrayString arguments;
-    for (const wxString& word : words)
-        arguments.Add(word);
+    ToolWords arguments;
+    for (const ToolWord& word : words)
+        arguments.push_back(word.bytes);
     return arguments;
 }
 
-std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files)
+std::vector<ToolWords> PathArguments(const std::vector<FileTarget>& files)
 {
-    std::vector<wxArrayString> arguments(files.size());
+    std::vector<ToolWords> arguments(files.size());
     for (size_t i = 0; i < files.size(); ++i)
-        arguments[i].Add(files[i].Path());
+        arguments[i].push_back(files[i].Path());
     return arguments;
 }
 
-BatchGroup EveryFile(const wxArrayString& head, size_t count)
+BatchGroup EveryFile(const ToolWords& head, size_t count)
 {
     BatchGroup all = {head, std::vector<size_t>(count)};
     for (size_t i = 0; i < count; ++i)

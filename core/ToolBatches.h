@@ -6,11 +6,12 @@
 #include "RcsTools.h"
 #include "WorkingDirectory.h"
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Running an RCS tool over many files at once, for any operation on many
@@ -18,25 +19,36 @@
 // take minutes for thousands of files, and the tools take many files in
 // one run and go on after one they refuse.
 
+// One word of a tool's arguments as ToolArguments takes it: a path's bytes
+// (a std::string) as they are, a text of the program's (a wxString: an
+// option with a message or a revision in it) as TextWord makes it.
+struct ToolWord
+{
+    ToolWord(const char* word) : bytes(word) {}
+    ToolWord(std::string word) : bytes(std::move(word)) {}
+    ToolWord(const wxString& text) : bytes(TextWord(text)) {}
+    std::string bytes;
+};
+
 // The arguments of a tool run, as given.
-wxArrayString ToolArguments(std::initializer_list<wxString> words);
+ToolWords ToolArguments(std::initializer_list<ToolWord> words);
 
 // Each file's own arguments: its path.
-std::vector<wxArrayString> PathArguments(const std::vector<FileTarget>& files);
+std::vector<ToolWords> PathArguments(const std::vector<FileTarget>& files);
 
 // One file of such an operation: the revision it works on and the file's
 // own arguments (its path, or its archive followed by the output path).
 struct RevisionFile
 {
     wxString revision;
-    wxArrayString arguments;
+    ToolWords arguments;
 };
 
 // One run of the tool, and the files (indexes into the operation's list)
 // that it covers.
 struct BatchRun
 {
-    wxArrayString arguments;
+    ToolWords arguments;
     std::vector<size_t> files;
 };
 
@@ -44,7 +56,7 @@ struct BatchRun
 // operation's list).
 struct BatchGroup
 {
-    wxArrayString head;
+    ToolWords head;
     std::vector<size_t> files;
 };
 
@@ -52,13 +64,13 @@ struct BatchGroup
 // the order of the group's files. No run gets more than MaxFilesPerRun
 // files or MaxArgumentBytes bytes of arguments.
 std::vector<BatchRun> GroupRuns(const std::vector<BatchGroup>& groups,
-                                const std::vector<wxArrayString>& fileArguments);
+                                const std::vector<ToolWords>& fileArguments);
 
 // Files with the same revision share runs, in the order of the files:
 // options, then revisionOption(revision), then the files' arguments. No
 // run gets more than MaxFilesPerRun files or MaxArgumentBytes bytes of
 // arguments.
-std::vector<BatchRun> BatchRuns(const wxArrayString& options,
+std::vector<BatchRun> BatchRuns(const ToolWords& options,
                                 const std::function<wxString(const wxString&)>& revisionOption,
                                 const std::vector<RevisionFile>& files);
 
@@ -66,7 +78,7 @@ const size_t MaxFilesPerRun = 500;
 const size_t MaxArgumentBytes = 100 * 1024;
 
 // One group of every file of an operation (count of them) under head.
-BatchGroup EveryFile(const wxArrayString& head, size_t count);
+BatchGroup EveryFile(const ToolWords& head, size_t count);
 
 // Runs the tool once per batch, calling afterRun with each run that
 // started and what it wrote. Returns false when the tool cannot be started; the remaining runs

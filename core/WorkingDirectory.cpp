@@ -48,14 +48,16 @@ std::string WorkingDirectory::FolderBytes(const std::string& folder) const
     return folder.empty() ? m_directoryBytes : m_directoryBytes + folder + "/";
 }
 
-// A file listed again from scratch in the same directory keeps its id.
-void WorkingDirectory::Forget(const wxString& dir)
+// A file listed again from scratch in the same directory of the same
+// place keeps its id.
+void WorkingDirectory::Forget(const wxString& dir, PlaceId place)
 {
     m_known.clear();
-    if (dir == m_directory)
+    if (dir == m_directory && place == m_place)
         for (FileRow& row : m_rows)
             m_known.emplace(RelativePath(row.folder, row.name), row.id);
     m_directory = dir;
+    m_place = place;
     m_directoryBytes = std::string(ToBytes(dir)) + "/";
     m_rows.clear();
     m_showCounts = {};
@@ -70,10 +72,10 @@ void WorkingDirectory::Forget(const wxString& dir)
 FileId WorkingDirectory::IdFor(const std::string& folder, const std::string& name)
 {
     if (m_known.empty())
-        return ++m_lastId;
+        return NewId();
     const auto known = m_known.find(RelativePath(folder, name));
     if (known == m_known.end())
-        return ++m_lastId;
+        return NewId();
     const FileId id = known->second;
     m_known.erase(known);
     return id;
@@ -81,7 +83,7 @@ FileId WorkingDirectory::IdFor(const std::string& folder, const std::string& nam
 
 bool WorkingDirectory::Scan(const wxString& dir)
 {
-    Forget(dir);
+    Forget(dir, ThisMachine);
     m_tree = false;
     m_folders.push_back(std::string());
     std::vector<std::string> names;
@@ -102,9 +104,9 @@ bool WorkingDirectory::Scan(const wxString& dir)
     return true;
 }
 
-void WorkingDirectory::BeginTree(const wxString& dir, bool subfolders)
+void WorkingDirectory::BeginTree(const wxString& dir, bool subfolders, PlaceId place)
 {
-    Forget(dir);
+    Forget(dir, place);
     m_tree = subfolders;
 }
 
@@ -194,7 +196,7 @@ void WorkingDirectory::RelistFolder(const std::string& folder, const RowChanges&
         if (row < m_rows.size() && m_rows[row].folder == folder && m_rows[row].name == name)
             continue;
         FileRow added;
-        added.id = ++m_lastId;
+        added.id = NewId();
         added.folder = folder;
         added.name = std::move(name);
         ReadRow(added, &lockFiles);
@@ -333,17 +335,26 @@ void WorkingDirectory::DropRow(const std::string& folder, const std::string& nam
         RemoveRow(at, tell);
 }
 
-wxString WorkingDirectory::FolderOf(size_t row) const
-{
-    const FileRow& file = m_rows[row];
-    return file.folder.empty() ? m_directory : m_directory + "/" + file.Folder();
-}
-
 FileTarget WorkingDirectory::Target(size_t row) const
 {
     const FileRow& file = m_rows[row];
-    return {FolderOf(row), file.Name(), file.status, FromBytes(file.lockHolder.c_str()),
-            FromBytes(file.lockRevision.c_str())};
+    const std::string folder = FolderBytes(file.folder);
+    return {folder.substr(0, folder.size() - 1),
+            file.name,
+            file.status,
+            FromBytes(file.lockHolder.c_str()),
+            FromBytes(file.lockRevision.c_str()),
+            PlaceOf(file.id)};
+}
+
+wxString FileTarget::NameText() const
+{
+    return BytesText(name);
+}
+
+wxString FileTarget::PathText() const
+{
+    return BytesText(Path());
 }
 
 void WorkingDirectory::ReadRow(FileRow& row, const std::vector<std::string>* lockFiles)
@@ -456,11 +467,11 @@ bool WorkingDirectory::KnowsTag(const wxString& name) const
     return m_tagKeys.count(TagKey(name)) > 0;
 }
 
-std::vector<SymbolEntry> ReadSymbols(const wxString& workingPath)
+std::vector<SymbolEntry> ReadSymbols(const std::string& workingPath)
 {
     std::vector<SymbolEntry> symbols(1000);
     ArchiveHeader header;
-    if (ReadArchiveHeader(ToBytes(workingPath), symbols.data(), symbols.size(), &header) !=
+    if (ReadArchiveHeader(workingPath.c_str(), symbols.data(), symbols.size(), &header) !=
         ARCHIVE_OK)
         header.symbolCount = 0;
     symbols.resize(header.symbolCount);

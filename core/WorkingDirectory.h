@@ -20,17 +20,24 @@
 #include <unordered_set>
 #include <vector>
 
-// The file that an operation works on: the listed directory, the name and
-// the status and lock the user saw.
+// The file that an operation works on: its place, its folder and name as
+// the file system has them, and the status and lock the user saw. The
+// folder and the name stay bytes on their way to the tools, here or on
+// the place's own machine; text is made of them only to be shown.
 struct FileTarget
 {
-    wxString directory; // absolute, without a trailing slash
-    wxString name;
+    std::string directory; // absolute, without a trailing slash
+    std::string name;
     uint32_t status = 0;
     wxString lockHolder = {};   // the lock's holder, "" for none
     wxString lockRevision = {}; // the revision the lock is on
+    PlaceId place = ThisMachine;
 
-    wxString Path() const { return directory + "/" + name; }
+    std::string Path() const { return directory + "/" + name; }
+    // The name and the path as text for a sentence or a label (BytesText),
+    // which the window that shows it writes visibly.
+    wxString NameText() const;
+    wxString PathText() const;
 };
 
 // What a view of the rows is told as they change: the position of a row
@@ -75,16 +82,18 @@ class WorkingDirectory
 public:
     WorkingDirectory();
 
-    // Lists dir's own files (absolute, without a trailing slash) from
-    // scratch and forgets the tag names known before; a file listed before
-    // in the same directory keeps its id. Returns false when the directory
-    // cannot be read: the toolkit's log then says so, and there are no rows.
+    // Lists dir's own files (absolute, without a trailing slash) of this
+    // machine from scratch and forgets the tag names known before; a file
+    // listed before in the same directory of the same place keeps its id.
+    // Returns false when the directory cannot be read: the toolkit's log
+    // then says so, and there are no rows.
     bool Scan(const wxString& dir);
 
-    // Starts listing the tree below dir (with subfolders false, dir's own
-    // files alone): no rows yet, no tag names; the folders come with
-    // AddFolder. A file listed before keeps its id.
-    void BeginTree(const wxString& dir, bool subfolders = true);
+    // Starts listing the tree below dir of the place (with subfolders
+    // false, dir's own files alone): no rows yet, no tag names; the
+    // folders come with AddFolder. A file listed before in the same
+    // directory of the same place keeps its id.
+    void BeginTree(const wxString& dir, bool subfolders = true, PlaceId place = ThisMachine);
     // Takes a folder that a walk read in, each row told as it is added. A
     // row of a file already listed (a place that sent a name twice) is
     // left out; the paths of those left out, relative, are returned.
@@ -94,12 +103,12 @@ public:
     const std::vector<std::string>& UnreadableFolders() const { return m_unreadable; }
 
     const wxString& Directory() const { return m_directory; }
+    // The place whose files are listed; every row's id tells it too.
+    PlaceId Place() const { return m_place; }
     size_t Count() const { return m_rows.size(); }
     const FileRow& Row(size_t row) const { return m_rows[row]; }
+    // The row's file as an operation names it, of the listing's place.
     FileTarget Target(size_t row) const;
-    // The folder that holds the row's file, absolute, without a trailing
-    // slash.
-    wxString FolderOf(size_t row) const;
 
     // The position of the file with this id, or npos when it is no longer
     // listed.
@@ -177,11 +186,13 @@ private:
     void InsertRow(size_t row, FileRow added, const RowChanges& tell);
     size_t LowerBound(const std::string& folder, const std::string& name) const;
     FileId IdFor(const std::string& folder, const std::string& name);
-    void Forget(const wxString& dir);
+    void Forget(const wxString& dir, PlaceId place);
+    FileId NewId() { return FileIdIn(m_place, ++m_lastSerial); }
     void AddTags(const std::vector<std::string>& tags);
 
     wxString m_directory;
     std::string m_directoryBytes; // with its trailing slash
+    PlaceId m_place = ThisMachine;
     bool m_tree = false;
     // A deque: a tree's rows come at the end, and a row added never moves
     // the others, however many there are.
@@ -195,7 +206,7 @@ private:
     // The rows read while a tool's lock file stood beside their archive,
     // not yet stale: the only ones that can turn busy as time passes.
     std::unordered_set<FileId> m_youngLockFiles;
-    FileId m_lastId = 0;
+    uint64_t m_lastSerial = 0; // of the ids given
     // The ids of the files listed before a listing from scratch, by path.
     std::unordered_map<std::string, FileId> m_known;
     // Where each id is, made again when asked for after rows came or went.
@@ -207,8 +218,8 @@ private:
 // that a folder's sub-folders follow it before the next folder.
 bool FolderBefore(std::string_view a, std::string_view b);
 
-// The archive's symbolic names of a working file, with their revisions; empty
-// when the archive cannot be read.
-std::vector<SymbolEntry> ReadSymbols(const wxString& workingPath);
+// The archive's symbolic names of a working file (its path's bytes), with
+// their revisions; empty when the archive cannot be read.
+std::vector<SymbolEntry> ReadSymbols(const std::string& workingPath);
 
 #endif

@@ -206,9 +206,9 @@ int WritingFolder::MakeFolder(const std::string& relative) const
 
 // Within one file system the file is renamed into place; across two it is
 // copied beside its place and renamed there.
-int WritingFolder::MoveIn(const wxString& from, const std::string& relative) const
+int WritingFolder::MoveIn(const std::string& from, const std::string& relative) const
 {
-    const wxCharBuffer source = ToBytes(from);
+    const char* const source = from.c_str();
     std::string name;
     int error = 0;
     const HeldDescriptor folder(OpenParent(relative, true, name, error));

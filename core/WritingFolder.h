@@ -44,11 +44,12 @@ public:
     // makes them; 0 when it is there.
     int MakeFolder(const std::string& relative) const;
 
-    // Puts the file at from (a file of the program's own, such as a
-    // scratch copy in its temporary folder) at relative, replacing what is
-    // there as Write does, with its mode and modification time; the file at
-    // from is gone afterwards, whether it was put there or not.
-    int MoveIn(const wxString& from, const std::string& relative) const;
+    // Puts the file at from (its path's bytes: a file of the program's
+    // own, such as a scratch copy in its temporary folder) at relative,
+    // replacing what is there as Write does, with its mode and
+    // modification time; the file at from is gone afterwards, whether it
+    // was put there or not.
+    int MoveIn(const std::string& from, const std::string& relative) const;
 
     // Whether an entry that is not a folder (a file, a link) stands at
     // relative, with no link on the way there: what Write with replace

@@ -40,12 +40,11 @@ bool KestrowAnnotations::ReadAnnotations()
 {
     wxString copyFolder;
     wxString problem;
-    const wxString archive = m_work->ArchiveToRead(m_file, copyFolder, problem);
-    if (archive.empty()) {
+    const std::string path = m_work->ArchiveToRead(m_file, copyFolder, problem);
+    if (path.empty()) {
         ShowMessage(GetParent(), problem);
         return false;
     }
-    const std::string path(ToBytes(archive));
     std::vector<AnnotatedLine> lines;
     std::string error;
     const bool read = AnnotateArchive(path, m_revision.ToStdString(), lines, error) &&
@@ -58,7 +57,7 @@ bool KestrowAnnotations::ReadAnnotations()
     }
     m_model = new AnnotationModel(lines, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX),
                                   wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    m_staticFile->SetLabel(VisibleText(m_file.name));
+    m_staticFile->SetLabel(VisibleText(m_file.NameText()));
     m_staticRevision->SetLabel(
         VisibleText(m_revision.empty() ? wxString(m_notes.checkedOut) : m_revision));
     return true;

@@ -74,7 +74,7 @@ void KestrowCheckIn::OnInitDialog(wxInitDialogEvent&)
     if (files.size() == 1) {
         m_checkBinary->SetValue(
             (files[0].status & STATUS_BINARY) ||
-            HasBinaryExtension(files[0].name, m_work->Tools().binaryExtensions));
+            HasBinaryExtension(files[0].NameText(), m_work->Tools().binaryExtensions));
     } else {
         m_checkBinary->SetToolTip(_("Store every new file as binary. New files whose extension is "
                                     "in the Binary setting are stored as binary anyway."));
@@ -93,18 +93,18 @@ void KestrowCheckIn::ShowFiles()
     const bool several = files.size() > 1;
     m_staticFiles->Show(several);
     m_listSelected->Show(several);
-    m_staticFile->SetLabel(FilesNamed(VisibleText(files[0].name), files.size()));
+    m_staticFile->SetLabel(FilesNamed(VisibleText(files[0].NameText()), files.size()));
     if (!several)
         return;
     for (const FileTarget& file : files) {
         wxString state = _("unchanged");
         if (IsNew(file))
-            state = HasBinaryExtension(file.name, m_work->Tools().binaryExtensions)
+            state = HasBinaryExtension(file.NameText(), m_work->Tools().binaryExtensions)
                         ? _("new, binary")
                         : _("new");
         else if (DiffersFromHead(file.status))
             state = _("changed");
-        m_listSelected->Append(file.name + " (" + state + ")");
+        m_listSelected->Append(file.NameText() + " (" + state + ")");
     }
 }
 
@@ -115,7 +115,7 @@ void KestrowCheckIn::ShowLockFirst()
     std::vector<wxString> names;
     for (size_t i = 0; i < m_files.size(); ++i)
         if (LockedFirst(i))
-            names.push_back(m_files[i].name);
+            names.push_back(m_files[i].NameText());
     m_staticLockFirst->Show(!names.empty());
     if (names.empty())
         return;
@@ -159,7 +159,7 @@ void KestrowCheckIn::ShowNewRevisions()
                 : wxString::Format(_("Will create %s."), created.revision);
         if (!lines.empty())
             lines += "\n";
-        lines += m_files.size() == 1 ? line : m_files[i].name + ": " + line;
+        lines += m_files.size() == 1 ? line : m_files[i].NameText() + ": " + line;
     }
     m_staticNewRevision->SetLabel(lines);
     m_staticNewRevision->Show(!lines.empty());
@@ -192,7 +192,8 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
     std::vector<OthersLock> othersLocks;
     for (size_t i = 0; i < files.size(); ++i)
         if (LockedFirst(i) && HeadLockedBySomeoneElse(files[i].status))
-            othersLocks.push_back({files[i].name, files[i].lockHolder, files[i].lockRevision});
+            othersLocks.push_back(
+                {files[i].NameText(), files[i].lockHolder, files[i].lockRevision});
     ToolProblems lookProblems;
     if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
         !AskToBreakHardLinks(
@@ -212,8 +213,8 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
     order.files = files;
     order.choices = choices;
     for (const FileTarget& file : files)
-        order.binary.push_back(choices.binary ||
-                               (files.size() > 1 && HasBinaryExtension(file.name, extensions)));
+        order.binary.push_back(choices.binary || (files.size() > 1 &&
+                                                  HasBinaryExtension(file.NameText(), extensions)));
     ReportProblems(this, m_work->Run(order));
     if (m_textModifications->IsEnabled() && !allNew)
         m_messages.Remember(choices.text);

@@ -23,7 +23,7 @@ void KestrowCheckOut::OnInitDialog(wxInitDialogEvent&)
     bool othersLock = false;
     for (const FileTarget& file : files)
         othersLock |= HeadLockedBySomeoneElse(file.status);
-    m_staticFile->SetLabel(FilesNamed(VisibleText(files[0].name), files.size()));
+    m_staticFile->SetLabel(FilesNamed(VisibleText(files[0].NameText()), files.size()));
     m_checkLock->SetValue(!othersLock);
     Layout();
 }
@@ -46,9 +46,10 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
     std::vector<wxString> unchecked;
     for (size_t i = 0; i < files.size(); ++i) {
         if (lock && HeadLockedBySomeoneElse(files[i].status))
-            othersLocks.push_back({files[i].name, files[i].lockHolder, files[i].lockRevision});
+            othersLocks.push_back(
+                {files[i].NameText(), files[i].lockHolder, files[i].lockRevision});
         if (looks[i].uncheckedChanges)
-            unchecked.push_back(files[i].name);
+            unchecked.push_back(files[i].NameText());
     }
     const bool one = files.size() == 1;
     if (!AskToBreakLocks(this, othersLocks, one) || !AskToOverwriteChanges(this, unchecked, one) ||

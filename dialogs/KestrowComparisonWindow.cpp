@@ -609,14 +609,14 @@ void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& 
         return;
     ComparedFile older;
     ComparedFile newer;
-    if (!TakeComparedFiles(comparison, std::string(ToBytes(file.name)), older, newer)) {
+    if (!TakeComparedFiles(comparison, file.name, older, newer)) {
         // A refused check-out is told by the caller.
         if (!comparison.problems.Any())
             ShowMessage(parent, _("The files to compare could not be read."));
         return;
     }
     auto* window = new KestrowComparisonWindow(
-        TopWindowOf(parent), file.directory, file.name,
+        TopWindowOf(parent), FromBytes(file.directory.c_str()), FromBytes(file.name.c_str()),
         {olderLabel, std::move(older.bytes), older.patchHeader},
         {newerLabel, std::move(newer.bytes), newer.patchHeader}, comparison.binaryArchive,
         olderOnLeft);

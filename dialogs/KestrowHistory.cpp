@@ -45,7 +45,7 @@ KestrowHistory::~KestrowHistory()
 
 void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
 {
-    m_staticFile->SetLabel(VisibleText(m_file.name));
+    m_staticFile->SetLabel(VisibleText(m_file.NameText()));
     const bool read = ReadHistory();
     EnableRevisionButtons();
     // The dialog is not on the screen yet: messages go over the main window.
@@ -272,9 +272,9 @@ void KestrowHistory::OnExport(wxCommandEvent&)
     const wxString revision = SelectedRevision();
     if (revision.empty())
         return;
-    wxFileDialog chooser(this, _("Export file"), m_file.directory,
-                         CreateVersionedName(m_file.name, revision), _("All files (*)|*"),
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog chooser(this, _("Export file"), FromBytes(m_file.directory.c_str()),
+                         FromBytes(CreateVersionedName(m_file.name, revision).c_str()),
+                         _("All files (*)|*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
 
@@ -312,7 +312,7 @@ bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
     std::vector<OthersLock> othersLock;
     for (const RevisionLock& lock : m_history.log.locks)
         if (lock.revision == revision && !IsCurrentUser(lock.holder))
-            othersLock.push_back({m_file.name, lock.holder, lock.revision});
+            othersLock.push_back({m_file.NameText(), lock.holder, lock.revision});
     const wxString own = OwnLockedRevision(m_history.log);
     const bool working = !own.empty() && own != m_history.log.head;
     ToolProblems lookProblems;
@@ -320,7 +320,7 @@ bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
         m_work->Look({m_file}, LookAtChanges | LookAtLinks, lookProblems);
     std::vector<wxString> unchecked;
     if (looks[0].uncheckedChanges || (working && looks[0].writable))
-        unchecked.push_back(m_file.name);
+        unchecked.push_back(m_file.NameText());
     return AskToBreakLocks(this, othersLock, true) &&
            AskToOverwriteChanges(this, unchecked, true) &&
            AskToBreakHardLinks(this, HardLinkedNames({m_file}, looks));
@@ -396,7 +396,7 @@ void KestrowHistory::OnMerge(wxCommandEvent&)
     if (merged.conflicts == 0) {
         ShowMessage(this, wxString::Format(_("The changes from %s to %s are merged into %s.\n"
                                              "Nothing is checked in."),
-                                           pair.older, pair.newer, m_file.name));
+                                           pair.older, pair.newer, m_file.NameText()));
         return;
     }
     ShowMessage(this,
@@ -407,7 +407,7 @@ void KestrowHistory::OnMerge(wxCommandEvent&)
                                           "conflicts: the file marks them between <<<<<<< and "
                                           ">>>>>>>.\nNothing is checked in.",
                                           merged.conflicts),
-                                 pair.older, pair.newer, m_file.name, merged.conflicts));
+                                 pair.older, pair.newer, m_file.NameText(), merged.conflicts));
     const Comparison comparison = m_work->CompareWithHead(m_file);
     OpenComparison(this, m_file, comparison, m_history.log.head, _("working file"),
                    m_work->Tools().diffOrder, m_work->PlaceName());

@@ -214,8 +214,12 @@ void KestrowLog::EnableButtons()
 
 FileTarget KestrowLog::TargetOf(const LoggedRevision& file) const
 {
-    return {file.folder.empty() ? m_dir : m_dir + "/" + FromBytes(file.folder.c_str()),
-            FromBytes(file.name.c_str())};
+    FileTarget target;
+    const std::string dir(ToBytes(m_dir));
+    target.directory = file.folder.empty() ? dir : dir + "/" + file.folder;
+    target.name = file.name;
+    target.place = m_work->Place();
+    return target;
 }
 
 // In the built-in window, every file of the set, from the selected one

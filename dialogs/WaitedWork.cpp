@@ -37,7 +37,7 @@ ToolProblems NotFinished(const std::vector<FileTarget>& files)
     ToolProblems problems;
     problems.Refuse(_("The wait was ended. The command may not have finished for:"));
     for (const FileTarget& file : files)
-        problems.Refuse(file.Path());
+        problems.Refuse(file.PathText());
     return problems;
 }
 
@@ -183,11 +183,12 @@ MergeResult WaitedWork::Merge(const FileTarget& file, const wxString& older, con
         MergeResult());
 }
 
-wxString WaitedWork::ArchiveToRead(const FileTarget& file, wxString& copyFolder, wxString& problem)
+std::string WaitedWork::ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                                      wxString& problem)
 {
     struct Found
     {
-        wxString archive;
+        std::string archive;
         wxString copyFolder;
         wxString problem;
     };

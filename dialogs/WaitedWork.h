@@ -26,6 +26,7 @@ public:
     static std::shared_ptr<FileWork> Around(std::shared_ptr<FileWork> inner, wxWindow* owner);
 
     wxString PlaceName() const override { return m_inner->PlaceName(); }
+    PlaceId Place() const override { return m_inner->Place(); }
     ToolProblems Run(const WorkOrder& order) override;
     std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
                                ToolProblems& problems, const wxString& tag) override;
@@ -39,8 +40,8 @@ public:
                                const wxString& destination) override;
     MergeResult Merge(const FileTarget& file, const wxString& older,
                       const wxString& newer) override;
-    wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder,
-                           wxString& problem) override;
+    std::string ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                              wxString& problem) override;
     void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                    ToolProblems& problems) override;
     void ReadLog(const std::string& dir, const ChangeLogSteps& steps) override;

@@ -63,7 +63,7 @@ wxString RevertQuestion(const std::vector<FileTarget>& targets, const std::vecto
     const bool one = targets.size() == 1;
     wxString question =
         one ? wxString::Format(_("Revert %s to its head revision and give back your lock?"),
-                               targets[0].name)
+                               targets[0].NameText())
             : wxString::Format(wxPLURAL("Revert %zu file to its head revision and give back "
                                         "your lock?",
                                         "Revert %zu files to their head revision and give back "
@@ -225,7 +225,7 @@ std::vector<FileId> FileCommands::Revert(const WorkingDirectory& files,
     std::vector<wxString> lost;
     for (size_t i = 0; i < targets.size(); ++i)
         if (looks[i].uncheckedChanges)
-            lost.push_back(targets[i].name);
+            lost.push_back(targets[i].NameText());
     if (!AskBeforeLosing(m_owner, RevertQuestion(targets, lost)) ||
         !AskToBreakHardLinks(m_owner, HardLinkedNames(targets, looks)))
         return {};
@@ -242,7 +242,7 @@ std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
         return {};
     std::vector<wxString> holders;
     for (const FileTarget& target : targets)
-        holders.push_back(LockLine({target.name, target.lockHolder, target.lockRevision}));
+        holders.push_back(LockLine({target.NameText(), target.lockHolder, target.lockRevision}));
     if (!AskBeforeLosing(m_owner,
                          wxPLURAL("Break this lock? Its holder may lose changes that are not "
                                   "checked in. Nothing is checked out, and no mail is sent.",
@@ -268,7 +268,7 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
     ToolProblems lookProblems;
     std::vector<wxString> lockFiles;
     for (const FileLook& look : work->Look(targets, LookAtLockFiles, lookProblems))
-        lockFiles.push_back(wxString::Format(_("%s, left %s ago"), look.lockFile,
+        lockFiles.push_back(wxString::Format(_("%s, left %s ago"), BytesText(look.lockFile),
                                              AgeText(now - look.lockFileSince)));
     if (!AskBeforeLosing(m_owner,
                          wxPLURAL("An RCS tool left this lock file and no longer works on the "

@@ -41,7 +41,7 @@ void TreeScanner::Start(std::shared_ptr<Place> place, const wxString& dir, bool 
                         std::function<void(const std::string&)> entering, RowUpdates updates)
 {
     m_work.Stop();
-    m_files.BeginTree(dir, subfolders);
+    m_files.BeginTree(dir, subfolders, place->Id());
     m_view.RowsListed();
     m_folders = 0;
     m_failure.clear();

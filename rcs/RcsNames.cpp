@@ -3,27 +3,28 @@
 #include "RcsNames.h"
 
 #include "TextBytes.h"
+#include "ToolRunner.h"
 
 #include <climits>
 #include <cstring>
 
-wxString ArchivePath(const wxString& filename, const wxString& path)
+std::string ArchivePath(const std::string& filename, const std::string& path)
 {
-    wxString prefix;
+    std::string prefix;
     if (!path.empty())
-        prefix = path.EndsWith("/") ? path : path + "/";
+        prefix = path.back() == '/' ? path : path + "/";
 
-    wxString base = filename;
-    const int slash = filename.Find('/', true);
-    if (slash != wxNOT_FOUND) {
-        base = filename.Mid(slash + 1);
-        const wxString dir = filename.Left(slash + 1);
-        prefix = filename.StartsWith("/") ? dir : prefix + dir;
+    std::string base = filename;
+    const size_t slash = filename.rfind('/');
+    if (slash != std::string::npos) {
+        base = filename.substr(slash + 1);
+        const std::string dir = filename.substr(0, slash + 1);
+        prefix = filename.front() == '/' ? dir : prefix + dir;
     }
     char archive[PATH_MAX];
-    if (find_archive(ToBytes(prefix), ToBytes(base), archive, sizeof archive) != ARCHIVE_FOUND_FILE)
-        return wxString();
-    return FromBytes(archive);
+    if (find_archive(prefix.c_str(), base.c_str(), archive, sizeof archive) != ARCHIVE_FOUND_FILE)
+        return std::string();
+    return archive;
 }
 
 wxString ArchiveFolderOf(const wxString& dir)
@@ -57,12 +58,13 @@ std::string LockFileOf(const std::string& archivePath)
            entry.substr(0, archive_working_name_length(entry.data(), entry.size())) + ",";
 }
 
-wxString CreateVersionedName(const wxString& filename, const wxString& version)
+std::string CreateVersionedName(const std::string& filename, const wxString& version)
 {
-    const int dot = filename.Find('.', true);
-    if (dot == wxNOT_FOUND || dot == 0)
-        return filename + "-" + version;
-    return filename.Left(dot) + "-" + version + filename.Mid(dot);
+    const std::string revision = TextWord(version);
+    const size_t dot = filename.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return filename + "-" + revision;
+    return filename.substr(0, dot) + "-" + revision + filename.substr(dot);
 }
 
 bool IsAcceptedTagName(const wxString& name)

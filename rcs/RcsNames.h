@@ -14,11 +14,12 @@
 // (the rule of archive_found.h), names of revision copies, and the tag
 // names the tools accept.
 
-// Full path of the archive of a working file, found as the RCS tools find
-// it (find_archive), or an empty string when there is none or when what
-// stands there is no regular file. filename may be bare, relative to path
-// (which may be empty) or absolute (path is then ignored).
-wxString ArchivePath(const wxString& filename, const wxString& path);
+// Full path of the archive of a working file (bytes), found as the RCS
+// tools find it (find_archive), or an empty string when there is none or
+// when what stands there is no regular file. filename may be bare,
+// relative to path (which may be empty) or absolute (path is then
+// ignored).
+std::string ArchivePath(const std::string& filename, const std::string& path);
 
 // The folder that holds a folder's archives: dir (without a trailing
 // slash) and ARCHIVE_FOLDER.
@@ -40,9 +41,9 @@ bool IsLockFileName(const std::string& entry);
 // use".
 std::string LockFileOf(const std::string& archivePath);
 
-// The file name with "-" and the revision before its extension:
+// The file name (bytes) with "-" and the revision before its extension:
 // main.c and 1.4 give main-1.4.c; a leading dot starts no extension.
-wxString CreateVersionedName(const wxString& filename, const wxString& version);
+std::string CreateVersionedName(const std::string& filename, const wxString& version);
 
 // Whether the RCS tools accept name as a symbolic name: not empty, and in
 // its UTF-8 bytes none of $ , . : ; @, no byte up to the space character

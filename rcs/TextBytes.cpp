@@ -50,12 +50,16 @@ std::wstring DecodeText(const char* data, size_t size, bool utf8)
 }
 
 // ASCII, as most text is, reads the same either way.
-wxString ShownText(const std::string& bytes)
+wxString BytesText(const std::string& bytes)
 {
     if (IsAscii(bytes.data(), bytes.size()))
-        return VisibleText(AsciiText(bytes.data(), bytes.size()));
-    return VisibleText(
-        wxString(DecodeText(bytes.data(), bytes.size(), IsUtf8(bytes.data(), bytes.size()))));
+        return AsciiText(bytes.data(), bytes.size());
+    return wxString(DecodeText(bytes.data(), bytes.size(), IsUtf8(bytes.data(), bytes.size())));
+}
+
+wxString ShownText(const std::string& bytes)
+{
+    return VisibleText(BytesText(bytes));
 }
 
 bool IsHiddenControl(char32_t character)

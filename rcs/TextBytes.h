@@ -29,8 +29,14 @@ wxString AsciiText(const char* data, size_t size);
 // per byte (Latin-1), so that no byte is lost either way.
 std::wstring DecodeText(const char* data, size_t size, bool utf8);
 
-// A text of a file or an archive as the windows show it: UTF-8 where it
-// is, else Latin-1, its control characters written visibly (VisibleText).
+// Bytes of a file or an archive (a name, a path, a text) as text to put in
+// a sentence or a label: UTF-8 where they are, else Latin-1, a character
+// per byte, so that no byte is lost. Nothing is escaped: the window that
+// shows it writes it visibly (VisibleText).
+wxString BytesText(const std::string& bytes);
+
+// A text of a file or an archive as the windows show it: BytesText, its
+// control characters written visibly (VisibleText).
 wxString ShownText(const std::string& bytes);
 
 // Whether a character would change how the text around it shows instead of

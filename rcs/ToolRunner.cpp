@@ -19,11 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// Paths travel in the file-name encoding; a text that it cannot express (a
-// message in a C locale, say) goes as UTF-8 rather than being lost.
-std::string ToArgumentBytes(const wxString& text)
+std::string TextWord(const wxString& text)
 {
     const wxCharBuffer bytes = text.fn_str();
     if (bytes.data() && (bytes.length() > 0 || text.empty()))
@@ -32,14 +28,19 @@ std::string ToArgumentBytes(const wxString& text)
     return std::string(utf8.data(), utf8.length());
 }
 
-// The words as the program gets them.
-std::vector<std::string> ArgumentBytes(const wxArrayString& words)
+// ASCII, as most lines are, reads the same either way and is widened
+// without a decoding.
+wxString ToolLineText(const char* bytes, size_t length)
 {
-    std::vector<std::string> bytes;
-    for (const wxString& word : words)
-        bytes.push_back(ToArgumentBytes(word));
-    return bytes;
+    if (IsAscii(bytes, length))
+        return AsciiText(bytes, length);
+    const wxString utf8 = wxString::FromUTF8(bytes, length);
+    if (!utf8.empty() || length == 0)
+        return utf8;
+    return wxString(bytes, wxConvAuto(), length);
 }
+
+namespace {
 
 bool IsExecutableFile(const std::string& path)
 {
@@ -76,19 +77,6 @@ struct Pipe
     }
 };
 
-// Tools write UTF-8 as a rule; a line that is not is read the way the
-// toolkit guesses text, so that it still arrives. ASCII, as most lines
-// are, reads the same either way and is widened without a decoding.
-wxString DecodeLine(const char* bytes, size_t length)
-{
-    if (IsAscii(bytes, length))
-        return AsciiText(bytes, length);
-    const wxString utf8 = wxString::FromUTF8(bytes, length);
-    if (!utf8.empty() || length == 0)
-        return utf8;
-    return wxString(bytes, wxConvAuto(), length);
-}
-
 // Hands on the complete lines of a stream as its bytes come, without their
 // terminator; the last line goes once the stream ends, when it is not
 // empty.
@@ -102,14 +90,14 @@ public:
         m_pending.append(bytes, length);
         size_t start = 0;
         for (size_t end; (end = m_pending.find('\n', start)) != std::string::npos; start = end + 1)
-            m_line(DecodeLine(m_pending.data() + start, end - start));
+            m_line(ToolLineText(m_pending.data() + start, end - start));
         m_pending.erase(0, start);
     }
 
     void End()
     {
         if (!m_pending.empty())
-            m_line(DecodeLine(m_pending.data(), m_pending.size()));
+            m_line(ToolLineText(m_pending.data(), m_pending.size()));
         m_pending.clear();
     }
 
@@ -152,13 +140,12 @@ bool ReadUntilClosed(int outFd, int errFd, LineFeed& out, LineFeed& err)
 
 } // namespace
 
-ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
+ToolRun RunTool(const wxString& toolDir, const wxString& tool, const ToolWords& arguments,
                 const std::function<void(const wxString&)>& outputLine)
 {
     ToolRun run;
-    wxArrayString words = arguments;
-    words.Insert(toolDir + "/" + tool, 0);
-    const std::vector<std::string> argv = ArgumentBytes(words);
+    ToolWords argv = {TextWord(toolDir + "/" + tool)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     if (!IsExecutableFile(argv[0]))
         return run;
 
@@ -199,27 +186,31 @@ wxString FindProgram(const wxString& word)
     if (word.empty())
         return wxString();
     if (word.Find('/') != wxNOT_FOUND)
-        return IsExecutableFile(ToArgumentBytes(word)) ? word : wxString();
+        return IsExecutableFile(TextWord(word)) ? word : wxString();
     wxString path;
     wxGetEnv("PATH", &path);
     // An empty entry of PATH stands for the current directory.
     for (const wxString& dir : wxSplit(path, ':', '\0')) {
         const wxString candidate = (dir.empty() ? wxString(".") : dir) + "/" + word;
-        if (IsExecutableFile(ToArgumentBytes(candidate)))
+        if (IsExecutableFile(TextWord(candidate)))
             return candidate;
     }
     return wxString();
 }
 
-long StartProgram(const wxArrayString& words, std::function<void()> onExit)
+long StartProgram(const wxArrayString& command, const ToolWords& files,
+                  std::function<void()> onExit)
 {
-    if (words.empty())
+    if (command.empty())
         return 0;
-    wxArrayString resolved = words;
-    resolved[0] = FindProgram(words[0]);
-    if (resolved[0].empty())
+    const wxString program = FindProgram(command[0]);
+    if (program.empty())
         return 0;
-    const pid_t pid = StartChild(ArgumentBytes(resolved), {});
+    ToolWords argv = {TextWord(program)};
+    for (size_t i = 1; i < command.size(); ++i)
+        argv.push_back(TextWord(command[i]));
+    argv.insert(argv.end(), files.begin(), files.end());
+    const pid_t pid = StartChild(argv, {});
     if (pid < 0)
         return 0;
     // Waited for beside the window, which hears of the end on its own

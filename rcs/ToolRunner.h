@@ -7,6 +7,8 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // Starting the RCS tools and the comparison program. Programs are always
 // given as an argument vector: no shell ever sees a path, a message or a tag
@@ -25,6 +27,16 @@ struct ToolRun
     wxArrayString errors;
 };
 
+// A tool's argument vector as the tool gets it: bytes. A path goes as the
+// bytes it names; a text of the program's own (an option, a message, a
+// revision number) as TextWord makes it.
+using ToolWords = std::vector<std::string>;
+
+// A text as a tool's argument: in the file-name encoding, or as UTF-8
+// where that cannot express it (a message in a C locale, say), rather
+// than lost.
+std::string TextWord(const wxString& text);
+
 // Runs toolDir + "/" + tool with the arguments and waits for it. The program
 // file is executed directly (no search of PATH) and must be an executable
 // regular file; otherwise nothing is started and the status is -1. The tool
@@ -33,8 +45,14 @@ struct ToolRun
 // outputLine, each line of standard output goes there as soon as the tool
 // has written it (output stays empty), so that a long output is read while
 // the tool still writes.
-ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
+ToolRun RunTool(const wxString& toolDir, const wxString& tool, const ToolWords& arguments,
                 const std::function<void(const wxString&)>& outputLine = {});
+
+// A line a tool wrote (bytes, without its terminator) as RunTool hands it
+// on: UTF-8 where it is, else as the toolkit guesses text, so that it
+// still arrives. What a tool writes of a path reads the same as the
+// path's bytes read here.
+wxString ToolLineText(const char* bytes, size_t length);
 
 // Splits a command setting into words as a Unix shell would: blanks and tabs
 // separate, single or double quotes group, a backslash takes the next
@@ -46,10 +64,12 @@ wxArrayString SplitCommandWords(const wxString& command);
 // there is none.
 wxString FindProgram(const wxString& word);
 
-// Starts the program named by words[0] (see FindProgram) with the other
-// words as its arguments, without waiting for it. Returns the child's process
-// id, or 0 when nothing was started. onExit, when given, is called on the
-// event loop's thread once the program has ended.
-long StartProgram(const wxArrayString& words, std::function<void()> onExit = {});
+// Starts the program named by command[0] (see FindProgram) with the other
+// words of command and then files (paths) as its arguments, without
+// waiting for it. Returns the child's process id, or 0 when nothing was
+// started. onExit, when given, is called on the event loop's thread once
+// the program has ended.
+long StartProgram(const wxArrayString& command, const ToolWords& files,
+                  std::function<void()> onExit = {});
 
 #endif

@@ -31,17 +31,13 @@ const uint32_t ProtocolVersion = 4;
 namespace protocol {
 
 // How a field travels, for the types' field lists: Bytes(s) for a byte
-// string (std::string), Path(w) for a path or name held as text (its
-// file-system bytes), Text(w) for a text of the window (a wxString, or a
-// std::string in UTF-8), and the lists of each; anything else (numbers, flags, the core's types and
+// string (std::string: a name, a path, a file's contents), Text(w) for a
+// text of the window (a wxString, or a std::string in UTF-8), and the
+// lists of each; anything else (numbers, flags, the core's types and
 // lists of them) as itself.
 template <typename S> struct BytesField
 {
     S& value;
-};
-template <typename W> struct PathField
-{
-    W& value;
 };
 template <typename W> struct TextField
 {
@@ -56,10 +52,6 @@ template <typename L> struct TextListField
     L& value;
 };
 template <typename S> BytesField<S> Bytes(S& value)
-{
-    return {value};
-}
-template <typename W> PathField<W> Path(W& value)
 {
     return {value};
 }

@@ -6,7 +6,6 @@
 #define KESTROW_REMOTE_PROTOCOLFIELDS_H
 
 #include "Protocol.h"
-#include "TextBytes.h"
 
 #include <msgpack.hpp>
 
@@ -55,12 +54,14 @@ template <> struct Layout<LoggedRevision>
     }
 };
 
+// The place stays behind: on the agent's side every file is of its own
+// machine (ThisMachine).
 template <> struct Layout<FileTarget>
 {
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& file, Visit&& visit)
     {
-        visit(Path(file.directory), Path(file.name), file.status, Text(file.lockHolder),
+        visit(Bytes(file.directory), Bytes(file.name), file.status, Text(file.lockHolder),
               Text(file.lockRevision));
     }
 };
@@ -100,7 +101,7 @@ template <> struct Layout<FileLook>
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& l, Visit&& visit)
     {
-        visit(l.uncheckedChanges, l.hardLinked, l.writable, Path(l.lockFile), l.lockFileSince,
+        visit(l.uncheckedChanges, l.hardLinked, l.writable, Bytes(l.lockFile), l.lockFileSince,
               l.created, Text(l.taggedRevision));
     }
 };
@@ -293,30 +294,6 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
             if (o.type != msgpack::type::BIN)
                 throw msgpack::type_error();
             field.value.assign(o.via.bin.ptr, o.via.bin.size);
-            return o;
-        }
-    };
-
-    template <typename W> struct pack<protocol::PathField<W>>
-    {
-        template <typename Stream>
-        msgpack::packer<Stream>& operator()(msgpack::packer<Stream>& o,
-                                            const protocol::PathField<W>& field) const
-        {
-            const std::string bytes(ToBytes(field.value));
-            return o.pack(protocol::Bytes(bytes));
-        }
-    };
-
-    template <> struct convert<protocol::PathField<wxString>>
-    {
-        const msgpack::object& operator()(const msgpack::object& o,
-                                          protocol::PathField<wxString>& field) const
-        {
-            std::string bytes;
-            protocol::BytesField<std::string> read{bytes};
-            o.convert(read);
-            field.value = FromBytes(bytes.c_str());
             return o;
         }
     };

@@ -228,6 +228,7 @@ public:
     {}
 
     wxString PlaceName() const override { return m_place->Name(); }
+    PlaceId Place() const override { return m_place->Id(); }
 
     ToolProblems Run(const WorkOrder& order) override
     {
@@ -266,7 +267,7 @@ public:
     {
         ComparisonRequest request;
         request.file = file;
-        request.patchName = std::string(ToBytes(file.name));
+        request.patchName = file.name;
         ComparedPair pair;
         Comparison comparison;
         if (!ReadPair(request, pair, comparison.problems))
@@ -282,8 +283,7 @@ public:
     {
         ComparedPair pair;
         Comparison comparison;
-        if (!ReadPair({file, std::string(ToBytes(file.name)), older, newer}, pair,
-                      comparison.problems))
+        if (!ReadPair({file, file.name, older, newer}, pair, comparison.problems))
             return comparison;
         const ToolProblems refused = comparison.problems;
         comparison = CompareCopies(m_tools, file, pair, newer);
@@ -310,8 +310,7 @@ public:
     {
         SavedRevision saved;
         ComparedPair pair;
-        if (!ReadPair({file, std::string(ToBytes(file.name)), wxString(), revision}, pair,
-                      saved.problems))
+        if (!ReadPair({file, file.name, wxString(), revision}, pair, saved.problems))
             return saved;
         const ToolProblems refused = saved.problems;
         saved = SaveTextAs(pair.newer.bytes, destination);
@@ -325,33 +324,34 @@ public:
         ToolProblems refused;
         if (!Ask(protocol::Merge{file, older, newer}, merged, refused)) {
             merged.result.problems = refused;
-            merged.result.problems.Refuse(
-                wxString::Format(_("The changes may not have been merged into %s."), file.name));
+            merged.result.problems.Refuse(wxString::Format(
+                _("The changes may not have been merged into %s."), file.NameText()));
         }
         return merged.result;
     }
 
     // A copy of the archive, for this program's own reading of it.
-    wxString ArchiveToRead(const FileTarget& file, wxString& copyFolder, wxString& problem) override
+    std::string ArchiveToRead(const FileTarget& file, wxString& copyFolder,
+                              wxString& problem) override
     {
         ArchiveRead read;
         std::string why;
         if (!m_place->Ask(protocol::Archive{file}, read, why)) {
             problem = wxString::FromUTF8(why);
-            return wxString();
+            return std::string();
         }
         if (!read.found) {
             problem = read.problem;
-            return wxString();
+            return std::string();
         }
         copyFolder = NewCopyFolder();
-        const std::string name = std::string(ToBytes(file.name)) + ",v";
+        const std::string name = file.name + ",v";
         if (WritingFolder(copyFolder).Write(name, read.bytes, 0444, false) != 0) {
             problem = wxString::Format(_("The copies to compare could not be written in %s."),
                                        copyFolder);
-            return wxString();
+            return std::string();
         }
-        return copyFolder + "/" + FromBytes(name.c_str());
+        return std::string(ToBytes(copyFolder)) + "/" + name;
     }
 
     // Exported there as here, and each file written here as it was
@@ -384,9 +384,10 @@ public:
             const std::string name = std::to_string(i);
             int error = WriteExported(exported.files[i], scratch, name);
             if (!error)
-                error = into.MoveIn(scratchDir + "/" + name, files[i].exportName);
+                error =
+                    into.MoveIn(std::string(ToBytes(scratchDir)) + "/" + name, files[i].exportName);
             if (error)
-                problems.Refuse(files[i].ExportPath() + ": " + SystemWords(error));
+                problems.Refuse(BytesText(files[i].ExportPath()) + ": " + SystemWords(error));
         }
         RemoveCopyFolder(scratchDir);
     }
@@ -407,7 +408,7 @@ public:
         problems.Refuse(wxString::Format(_("%s The command may not have finished for:"),
                                          wxString::FromUTF8(why)));
         for (const FileTarget& file : order.files)
-            problems.Refuse(file.Path());
+            problems.Refuse(file.PathText());
         return false;
     }
 
@@ -428,8 +429,20 @@ private:
 
 } // namespace
 
+namespace {
+
+// The address without its folder: the machine and the account.
+std::string PlaceKey(RemoteAddress address)
+{
+    address.path.clear();
+    return AddressText(address);
+}
+
+} // namespace
+
 RemotePlace::RemotePlace(const RemoteAddress& address)
-    : m_address(address), m_connection(HostText(address.host), address.asRoot)
+    : m_address(address), m_id(PlaceIdOf(PlaceKey(address))),
+      m_connection(HostText(address.host), address.asRoot)
 {}
 
 bool RemotePlace::Connect(const std::string& sshCommand, const std::string& localAgent,

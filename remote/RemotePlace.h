@@ -50,6 +50,9 @@ public:
     static constexpr size_t DefaultRowLimit = 10000000;
     void LimitRows(size_t rows) { m_rowLimit = rows; }
 
+    // The same for every place of the same user, host and port (or
+    // sudo), whatever folder it lists.
+    PlaceId Id() const override { return m_id; }
     wxString Address(const wxString& dir) const override;
     wxString Name() const override;
     std::string List(const std::string& dir, const WalkSteps& steps,
@@ -113,6 +116,7 @@ private:
     void Refuse(const std::string& sentence);
 
     const RemoteAddress m_address;
+    const PlaceId m_id;
     // Before the connection, whose thread tells of refusals until it goes.
     std::mutex m_refusing;
     std::function<void(const std::string&)> m_refused;

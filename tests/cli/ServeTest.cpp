@@ -184,8 +184,8 @@ std::vector<std::string> LocalListing(const std::string& dir, bool subfolders)
 Message DiffFile(uint64_t request, const std::string& dir, const std::string& name)
 {
     protocol::DiffFile diff;
-    diff.file.directory = wxString::FromUTF8(dir);
-    diff.file.name = wxString::FromUTF8(name);
+    diff.file.directory = dir;
+    diff.file.name = name;
     return {request, diff};
 }
 
@@ -193,8 +193,8 @@ Message DiffFile(uint64_t request, const std::string& dir, const std::string& na
 Message ReadTexts(uint64_t request, const std::string& dir, const std::string& name)
 {
     protocol::Read read;
-    read.comparison.file.directory = wxString::FromUTF8(dir);
-    read.comparison.file.name = wxString::FromUTF8(name);
+    read.comparison.file.directory = dir;
+    read.comparison.file.name = name;
     read.comparison.patchName = name;
     return {request, read};
 }
@@ -532,7 +532,7 @@ TEST_F(ServeTest, TheTemporaryFilesGoWhenTheAgentEnds)
         agent.Send(List(1, m_dir + "/", false));
         Listed(agent, 1);
         protocol::Read read;
-        read.comparison.file = {wxString::FromUTF8(m_dir), "hosts"};
+        read.comparison.file = {m_dir, "hosts"};
         agent.Send({2, read});
         Message message;
         ASSERT_TRUE(agent.Receive(message));

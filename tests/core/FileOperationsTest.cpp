@@ -42,7 +42,7 @@ TEST_F(FileOperationsTest, CheckInRunsNothingWhereNoArchiveCanBe)
 
     for (const char* name : {"pipe.c", "dir.c"}) {
         SCOPED_TRACE(name);
-        const FileTarget file{wxString::FromUTF8(m_dir), name, STATUS_NOT_VERSIONED};
+        const FileTarget file{m_dir, name, STATUS_NOT_VERSIONED};
         const ToolProblems problems = CheckInFile(m_settings, file, CheckInChoices());
         EXPECT_TRUE(m_tools->Runs().empty());
         EXPECT_TRUE(problems.Any());
@@ -63,7 +63,7 @@ std::vector<FileTarget> Targets(const std::string& dir, const std::vector<std::s
         ArchiveHeader header{};
         EXPECT_EQ(ReadArchiveHeader((dir + "/" + name).c_str(), nullptr, 0, &header), ARCHIVE_OK)
             << name;
-        files.push_back({wxString::FromUTF8(dir), wxString::FromUTF8(name), header.status});
+        files.push_back({dir, name, header.status});
     }
     return files;
 }
@@ -91,8 +91,9 @@ TEST_F(FileOperationsTest, CheckInOfAMixedSetRunsTheToolsBatched)
     choices.text = "Release 2\n[section] key = value; more";
     choices.description = "Configuration";
     const ToolProblems problems =
-        CheckInFiles(m_settings, files, choices,
-                     [](const FileTarget& file) { return HasBinaryExtension(file.name, "png"); });
+        CheckInFiles(m_settings, files, choices, [](const FileTarget& file) {
+            return HasBinaryExtension(file.NameText(), "png");
+        });
     EXPECT_FALSE(problems.Any()) << problems.Lines()[0];
 
     const std::string changed = m_dir + "/changed.c", logo = m_dir + "/logo.png",

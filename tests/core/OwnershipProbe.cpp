@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     ArchiveHeader header{};
     if (ReadArchiveHeader((folder + "/" + argv[3]).c_str(), nullptr, 0, &header) != ARCHIVE_OK)
         return 3;
-    const ToolProblems problems =
-        Run(argv[1], {wxString::FromUTF8(folder), wxString::FromUTF8(argv[3]), header.status});
+    const ToolProblems problems = Run(argv[1], {folder, argv[3], header.status});
     for (const wxString& line : problems.NotKeptLines())
         std::printf("%s\n", line.utf8_str().data());
     for (const wxString& line : problems.Lines())

@@ -57,7 +57,7 @@ protected:
         FileRow row;
         row.name = "f.txt";
         RowReader().Read(m_dir + "/", row, nullptr);
-        return {wxString::FromUTF8(m_dir), "f.txt", row.status};
+        return {m_dir, "f.txt", row.status};
     }
 
     RevisionLog Log() const
@@ -280,12 +280,8 @@ TEST_F(RevisionWorkTest, OwnLocksAreReadForManyFilesInOneRun)
     m_tools->Clear();
 
     ToolProblems problems;
-    const std::vector<wxString> locks =
-        OwnLockedRevisions(m_settings,
-                           {Target(),
-                            {wxString::FromUTF8(m_dir + "/sub"), "g.txt", 0},
-                            {wxString::FromUTF8(m_dir), "none.txt", 0}},
-                           problems);
+    const std::vector<wxString> locks = OwnLockedRevisions(
+        m_settings, {Target(), {m_dir + "/sub", "g.txt", 0}, {m_dir, "none.txt", 0}}, problems);
     EXPECT_EQ(locks, (std::vector<wxString>{"1.2", "", ""}));
     EXPECT_EQ(m_tools->Runs().size(), 1u);
 }

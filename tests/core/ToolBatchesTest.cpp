@@ -10,8 +10,7 @@ std::vector<RevisionFile> Files(size_t count, const wxString& revision, size_t p
 {
     std::vector<RevisionFile> files;
     for (size_t i = 0; i < count; ++i)
-        files.push_back(
-            {revision, wxArrayString(1, wxString::Format("%0*zu", int(pathLength), i))});
+        files.push_back({revision, {TextWord(wxString::Format("%0*zu", int(pathLength), i))}});
     return files;
 }
 
@@ -25,11 +24,10 @@ wxString Revision(const wxString& revision)
 TEST(ToolBatchesTest, FilesOfOneRevisionShareRunsInTheirOrder)
 {
     std::vector<RevisionFile> files = Files(3, "1.2");
-    files.insert(files.begin() + 1, {"1.1", wxArrayString(1, "between")});
-    const std::vector<BatchRun> runs = BatchRuns(wxArrayString(1, "-q"), Revision, files);
+    files.insert(files.begin() + 1, {"1.1", {"between"}});
+    const std::vector<BatchRun> runs = BatchRuns({"-q"}, Revision, files);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(std::vector<wxString>(runs[0].arguments.begin(), runs[0].arguments.end()),
-              (std::vector<wxString>{"-q", "-r1.2", "00000000", "00000001", "00000002"}));
+    EXPECT_EQ(runs[0].arguments, (ToolWords{"-q", "-r1.2", "00000000", "00000001", "00000002"}));
     EXPECT_EQ(runs[0].files, (std::vector<size_t>{0, 2, 3}));
     EXPECT_EQ(runs[1].files, (std::vector<size_t>{1}));
     EXPECT_EQ(runs[1].arguments[1], "-r1.1");
@@ -51,14 +49,14 @@ TEST(ToolBatchesTest, RunsStayWithinTheFileAndArgumentLimits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         const std::vector<BatchRun> runs =
-            BatchRuns(wxArrayString(1, "-q"), Revision, Files(c.count, "1.1", c.pathLength));
+            BatchRuns({"-q"}, Revision, Files(c.count, "1.1", c.pathLength));
         std::vector<size_t> sizes;
         size_t next = 0;
         for (const BatchRun& run : runs) {
             sizes.push_back(run.files.size());
             size_t bytes = 0;
-            for (const wxString& argument : run.arguments)
-                bytes += argument.length() + 1;
+            for (const std::string& argument : run.arguments)
+                bytes += argument.size() + 1;
             EXPECT_LE(bytes, MaxArgumentBytes);
             for (size_t file : run.files)
                 EXPECT_EQ(file, next++);

@@ -1,5 +1,6 @@
 // Tests of the listed directory as data.
 
+#include "Place.h"
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
@@ -129,8 +130,7 @@ TEST_F(WorkingDirectoryTest, RowsHoldTheStateOfEveryFileInByteOrder)
     EXPECT_EQ(facts.modifiedNanoseconds, st.st_mtim.tv_nsec);
     EXPECT_EQ(facts.mode, st.st_mode);
     EXPECT_TRUE(m_files.AnyVersioned());
-    EXPECT_EQ(m_files.Target(m_files.Find(std::string("mine.c"))).Path(),
-              wxString::FromUTF8(File("mine.c")));
+    EXPECT_EQ(m_files.Target(m_files.Find(std::string("mine.c"))).Path(), File("mine.c"));
 }
 
 // Only what the RCS tools would take for a file's archive makes a row of a
@@ -357,6 +357,48 @@ TEST_F(WorkingDirectoryTest, FileIdsOutliveRefreshesAndAreNeverGivenTwice)
         EXPECT_EQ(std::set<FileId>({a, b, c, aa, idOf(name)}).size(), 5u) << name;
 }
 
+// The same folder listed as this machine's and as another place's: each
+// row's id and reference name the place it was listed at, a listing again
+// at the same place keeps the ids, and one at another place gives new
+// ones. A place's number is its key's, whenever it is asked for.
+TEST_F(WorkingDirectoryTest, RowsAndTheirReferencesTellTheirPlace)
+{
+    MakeRcsFiles(m_dir, {{"hosts", FileState::Unmodified}, {"caf\xe9", FileState::NotVersioned}});
+    const PlaceId web1 = PlaceIdOf("web1:");
+    EXPECT_NE(web1, ThisMachine);
+    EXPECT_EQ(PlaceIdOf("web1:"), web1);
+    EXPECT_NE(PlaceIdOf("alice@web1:"), web1);
+    EXPECT_EQ(PlaceIdOf(""), ThisMachine);
+    const auto listAt = [this](PlaceId place) {
+        m_files.BeginTree(wxString::FromUTF8(m_dir), false, place);
+        const RowChanges quiet = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
+        WalkTree(m_dir + "/", "",
+                 {[] { return false; },
+                  {},
+                  [&](FolderRows folder) { m_files.AddFolder(std::move(folder), quiet); },
+                  false});
+        std::vector<FileId> ids;
+        for (size_t row = 0; row < m_files.Count(); ++row) {
+            const FileTarget file = m_files.Target(row);
+            EXPECT_EQ(PlaceOf(m_files.Row(row).id), place) << file.name;
+            EXPECT_EQ(file.place, place) << file.name;
+            EXPECT_EQ(file.Path(), File(m_files.Row(row).name));
+            ids.push_back(m_files.Row(row).id);
+        }
+        EXPECT_EQ(m_files.Place(), place);
+        return ids;
+    };
+
+    const std::vector<FileId> there = listAt(web1);
+    ASSERT_EQ(there.size(), 2u);
+    EXPECT_EQ(listAt(web1), there);
+    const std::vector<FileId> here = listAt(ThisMachine);
+    EXPECT_EQ(std::set<FileId>({there[0], there[1], here[0], here[1]}).size(), 4u);
+    ASSERT_TRUE(Scan());
+    EXPECT_EQ(PlaceOf(RowNamed("hosts").id), ThisMachine);
+    EXPECT_EQ(m_files.Target(m_files.Find(std::string("caf\xe9"))).name, "caf\xe9");
+}
+
 // A tree taken folder by folder from a walk: rows in the list's order,
 // found, targeted, read again and relisted by their paths below the listed
 // folder; listed again, every file keeps its id.
@@ -387,7 +429,7 @@ TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
     EXPECT_EQ(paths, (std::vector<std::string>{"|top.c", "a|x.c", "a/b|y.c", "a-z|z.c"}));
     const size_t y = m_files.Find(std::string("a/b/y.c"));
     ASSERT_EQ(y, 2u);
-    EXPECT_EQ(m_files.Target(y).Path(), wxString::FromUTF8(File("a/b/y.c")));
+    EXPECT_EQ(m_files.Target(y).Path(), File("a/b/y.c"));
     const FileId yId = m_files.Row(y).id;
 
     chmod(File("a/b/y.c").c_str(), 0644);

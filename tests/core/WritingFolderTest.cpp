@@ -169,7 +169,7 @@ TEST_F(WritingFolderTest, AFileMovedInKeepsItsModeAndTime)
     utimensat(AT_FDCWD, scratch.c_str(), times, 0);
     std::filesystem::create_symlink(m_home + "/.bashrc", m_dir + "/notes");
     const WritingFolder folder(wxString::FromUTF8(m_dir));
-    EXPECT_EQ(folder.MoveIn(wxString::FromUTF8(scratch), "notes"), 0);
+    EXPECT_EQ(folder.MoveIn(scratch, "notes"), 0);
     struct stat st;
     ASSERT_EQ(lstat((m_dir + "/notes").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -180,7 +180,7 @@ TEST_F(WritingFolderTest, AFileMovedInKeepsItsModeAndTime)
     ExpectMarkersKept();
 
     WriteFile(scratch, "refused\n");
-    EXPECT_EQ(folder.MoveIn(wxString::FromUTF8(scratch), "../.bashrc"), EINVAL);
+    EXPECT_EQ(folder.MoveIn(scratch, "../.bashrc"), EINVAL);
     EXPECT_FALSE(PathExists(scratch));
     ExpectMarkersKept();
 }
@@ -207,8 +207,7 @@ TEST_F(WritingFolderTest, ComparisonCopiesStayInTheirFolder)
     } cases[] = {{"../../../.bashrc", "1.2"}, {"notes", "../../../.bashrc"}, {"notes", "/tmp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.newer);
-        const Comparison comparison =
-            CompareCopies(ToolSettings(), {wxString::FromUTF8(m_dir), c.name}, pair, c.newer);
+        const Comparison comparison = CompareCopies(ToolSettings(), {m_dir, c.name}, pair, c.newer);
         EXPECT_FALSE(comparison.builtIn);
         EXPECT_EQ(comparison.problems.Lines(),
                   wxArrayString(1, "The copies to compare could not be written in " +
@@ -216,9 +215,8 @@ TEST_F(WritingFolderTest, ComparisonCopiesStayInTheirFolder)
         EXPECT_FALSE(PathExists(comparison.copyFolder.utf8_string()));
         ExpectMarkersKept();
     }
-    const Comparison kept =
-        CompareCopies(ToolSettings(), {wxString::FromUTF8(m_dir), "notes"}, pair, "1.2");
+    const Comparison kept = CompareCopies(ToolSettings(), {m_dir, "notes"}, pair, "1.2");
     ASSERT_TRUE(kept.builtIn);
-    EXPECT_EQ(ReadFile(kept.newerFile.utf8_string()), "newer\n");
-    EXPECT_EQ(kept.newerFile, kept.copyFolder + "/1.2/notes");
+    EXPECT_EQ(ReadFile(kept.newerFile), "newer\n");
+    EXPECT_EQ(kept.newerFile, kept.copyFolder.utf8_string() + "/1.2/notes");
 }

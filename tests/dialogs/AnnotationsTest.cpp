@@ -79,7 +79,7 @@ protected:
     void ShowAnnotations(const std::string& name, const wxString& revision,
                          std::function<void(KestrowAnnotations&, AnnotationsAccess&)> action)
     {
-        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), Wx(name)}, revision, Work());
+        KestrowAnnotations dialog(MainWindow(), {m_dir, name}, revision, Work());
         bool shown = false;
         WhenShown<KestrowAnnotations>([&](KestrowAnnotations& window) {
             shown = true;
@@ -277,7 +277,7 @@ TEST_F(AnnotationsTest, ChangesComparesTheLineRevisionWithTheOneItWasMadeFrom)
 TEST_F(AnnotationsTest, TheHistoryAnnotatesItsSelectedRevision)
 {
     MakeNotes();
-    KestrowHistory history(MainWindow(), {Wx(m_dir), "notes.conf"}, Work());
+    KestrowHistory history(MainWindow(), {m_dir, "notes.conf"}, Work());
     history.InitDialog();
     HistoryAccess controls(&history);
     EXPECT_FALSE(controls.Annotate()->IsEnabled());
@@ -324,7 +324,7 @@ TEST_F(AnnotationsTest, WhatCannotBeAnnotatedIsExplained)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KestrowAnnotations dialog(MainWindow(), {Wx(m_dir), c.name}, c.revision, Work());
+        KestrowAnnotations dialog(MainWindow(), {m_dir, c.name}, c.revision, Work());
         TestModalHook hook;
         ExpectMessage message(c.message);
         hook.AddExpectation(message);

@@ -22,8 +22,8 @@ protected:
         const std::string& name, long flags,
         std::function<void(CheckInAccess&)> fill = [](CheckInAccess&) {}, bool pressOk = true)
     {
-        KestrowCheckIn dialog(nullptr, {{Wx(m_dir), Wx(name), static_cast<uint32_t>(flags)}},
-                              Work(), Messages());
+        KestrowCheckIn dialog(nullptr, {{m_dir, name, static_cast<uint32_t>(flags)}}, Work(),
+                              Messages());
         WhenShown<KestrowCheckIn>([fill, pressOk](KestrowCheckIn& shown) {
             CheckInAccess controls(&shown);
             fill(controls);
@@ -76,8 +76,8 @@ TEST_F(CheckInTest, OpensWithControlsThatFitTheFile)
     for (const InitialState& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
         App().m_settings.binaryExtensions = c.binarySetting;
-        KestrowCheckIn dialog(nullptr, {{Wx(m_dir), c.name, static_cast<uint32_t>(c.flags)}},
-                              Work(), Messages());
+        KestrowCheckIn dialog(nullptr, {{m_dir, c.name, static_cast<uint32_t>(c.flags)}}, Work(),
+                              Messages());
         CheckInAccess controls(&dialog);
         EXPECT_EQ(dialog.GetTitle(), "Check in");
         EXPECT_EQ(controls.StaticFile()->GetLabel(), "-");

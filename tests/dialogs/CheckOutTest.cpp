@@ -26,7 +26,7 @@ protected:
     {
         const bool others = flags & STATUS_LOCKED_BY_SOMEONE_ELSE;
         KestrowCheckOut dialog(nullptr,
-                               {{Wx(m_dir), "a.txt", static_cast<uint32_t>(flags),
+                               {{m_dir, "a.txt", static_cast<uint32_t>(flags),
                                  others ? OtherUser : "", others ? "1.1" : ""}},
                                Work());
         WhenShown<KestrowCheckOut>([act](KestrowCheckOut& shown) {
@@ -64,7 +64,7 @@ TEST_F(CheckOutTest, LockIsOfferedUnlessOnlySomeoneElseHoldsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
-        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "name.txt", static_cast<uint32_t>(c.flags)}},
+        KestrowCheckOut dialog(nullptr, {{m_dir, "name.txt", static_cast<uint32_t>(c.flags)}},
                                Work());
         CheckOutAccess controls(&dialog);
         EXPECT_EQ(dialog.GetTitle(), "Check Out");

@@ -369,7 +369,7 @@ TEST_F(BuiltInComparisonTest, ChangesInTheHistoryOpenTheWindowOnTwoRevisions)
     WriteFile(path, "unmodified content\nand a second line\n");
     RunRcs({"ci", "-q", "-u", "-mSecond", path}, TestUser);
 
-    KestrowHistory history(W().f, {Wx(m_dir), "plain.txt"}, Work());
+    KestrowHistory history(W().f, {m_dir, "plain.txt"}, Work());
     WhenShown<KestrowHistory>([](KestrowHistory& shown) {
         HistoryAccess controls(&shown);
         controls.Select({0});

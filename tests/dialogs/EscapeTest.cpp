@@ -66,12 +66,12 @@ TEST_F(EscapeTest, EveryDialogClosesAsCancelOrCloseWould)
 
     {
         KestrowCheckIn dialog(
-            nullptr, {{Wx(m_dir), "a.txt", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER}},
+            nullptr, {{m_dir, "a.txt", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER}},
             Work(), Messages());
         EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "check-in";
     }
     {
-        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "b.txt", STATUS_UNMODIFIED}}, Work());
+        KestrowCheckOut dialog(nullptr, {{m_dir, "b.txt", STATUS_UNMODIFIED}}, Work());
         EXPECT_EQ(ShowAndPressEscape(dialog), wxID_CANCEL) << "check-out";
     }
     {

@@ -168,7 +168,7 @@ protected:
     {
         MakeHistory("main.c");
         auto dialog =
-            std::make_unique<KestrowHistory>(MainWindow(), FileTarget{Wx(m_dir), "main.c"}, Work());
+            std::make_unique<KestrowHistory>(MainWindow(), FileTarget{m_dir, "main.c"}, Work());
         dialog->InitDialog();
         HistoryAccess controls(dialog.get());
         Select(controls, row);
@@ -232,7 +232,7 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
 {
     MakeHistory("main.c");
     TestModalHook noMessages;
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "main.c"}, Work());
     HistoryAccess controls(&dialog);
     EXPECT_EQ(controls.StaticFile()->GetLabel(), "-");
     dialog.InitDialog();
@@ -287,7 +287,7 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
 
     for (const std::string name : {"main.c", "wide.c", "short.c"}) {
         SCOPED_TRACE(name);
-        KestrowHistory dialog(nullptr, {Wx(m_dir), Wx(name)}, Work());
+        KestrowHistory dialog(nullptr, {m_dir, name}, Work());
         HistoryAccess controls(&dialog);
         dialog.Show(); // the list measures its columns once it is on the screen
         Flush();
@@ -324,7 +324,7 @@ TEST_F(HistoryTest, DescriptionTakesTheRoomTheOtherColumnsLeave)
 TEST_F(HistoryTest, ButtonsFollowTheSelection)
 {
     MakeHistory("main.c");
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "main.c"}, Work());
     HistoryAccess controls(&dialog);
     dialog.InitDialog();
 
@@ -356,7 +356,7 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
 TEST_F(HistoryTest, ClickInEmptySpaceClearsTheSelection)
 {
     MakeHistory("main.c");
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "main.c"}, Work());
     HistoryAccess controls(&dialog);
     dialog.Show();
     Flush();
@@ -401,7 +401,7 @@ TEST_F(HistoryTest, RlogThatFailsLeavesTheListEmptyAndSaysWhy)
         hook.AddExpectation(c.message);
 
         // The message goes over the main window: the dialog is not shown yet.
-        KestrowHistory dialog(MainWindow(), {Wx(m_dir), Wx(c.name)}, Work());
+        KestrowHistory dialog(MainWindow(), {m_dir, c.name}, Work());
         HistoryAccess controls(&dialog);
         dialog.InitDialog();
         hook.CheckUnmetExpectations();
@@ -429,7 +429,7 @@ TEST_F(HistoryTest, ChangesComparesTheRevisionWithTheOneBelowIt)
         for (bool olderFirst : {true, false}) {
             SCOPED_TRACE(olderFirst ? "older first" : "newer first");
             App().m_settings.diffOrder = olderFirst;
-            KestrowHistory dialog(nullptr, {Wx(m_dir), Wx(file.name)}, Work());
+            KestrowHistory dialog(nullptr, {m_dir, file.name}, Work());
             HistoryAccess controls(&dialog);
             dialog.InitDialog();
             Select(controls, 0);
@@ -510,7 +510,7 @@ TEST_F(HistoryTest, ClosingLeavesTheComparedRevisionsToTheComparisonProgram)
     for (const auto& close : ways) {
         WriteFile(m_comparer->Path() + ".log", "");
         m_comparer->Hold();
-        KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Work());
+        KestrowHistory dialog(nullptr, {m_dir, "main.c"}, Work());
         WhenShown<KestrowHistory>([this, &close](KestrowHistory& shown) {
             HistoryAccess controls(&shown);
             // The dialog opens wide enough for these short messages.
@@ -637,7 +637,7 @@ TEST_F(HistoryTest, ExportThatTheArchiveRefusesWritesNothing)
 TEST_F(HistoryTest, SearchNarrowsTheListAndCountsWhatItShows)
 {
     MakeHistory("main.c");
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "main.c"}, Work());
     HistoryAccess controls(&dialog);
     dialog.InitDialog();
     Select(controls, 1u);
@@ -710,7 +710,7 @@ TEST_F(HistoryTest, ListIsInTheGraphsOrderWithEachNodeBesideItsRow)
     commit("1.1", "one\nelsewhere\n", "Elsewhere");
     commit("1.3", "one\ntwo\nthree\nfour\n", "Fourth");
     RunRcs({"rcs", "-q", "-l1.1.1.1", File("main.c")}, TestUser);
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "main.c"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "main.c"}, Work());
     HistoryAccess controls(&dialog);
     dialog.SetSize(900, 500);
     dialog.Show();
@@ -816,7 +816,7 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
 {
     MakeHistory("main.c");
     RunRcs({"rcs", "-q", "-l1.2", File("main.c")}, "otheruser");
-    KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Work());
+    KestrowHistory dialog(MainWindow(), {m_dir, "main.c"}, Work());
     HistoryAccess controls(&dialog);
     dialog.InitDialog();
     Select(controls, 1u);
@@ -852,7 +852,7 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
         parts.KeepLocked()->SetValue(false);
         Press(parts.OK());
     });
-    KestrowCheckIn checkIn(MainWindow(), {FileTarget{Wx(m_dir), "main.c", row.status}}, Work(),
+    KestrowCheckIn checkIn(MainWindow(), {FileTarget{m_dir, "main.c", row.status}}, Work(),
                            MessageHistory(Wx(m_home + "/messages")));
     TestModalHook noMessages;
     EXPECT_EQ(checkIn.ShowModal(), wxID_OK);
@@ -898,7 +898,7 @@ TEST_F(HistoryTest, MergeIntoWorkingFileSaysWhatItDid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         WriteFile(File("main.c"), c.working);
-        KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Work());
+        KestrowHistory dialog(MainWindow(), {m_dir, "main.c"}, Work());
         HistoryAccess controls(&dialog);
         dialog.InitDialog();
         Select(controls, c.rows);
@@ -1009,7 +1009,7 @@ TEST_F(HistoryTest, TheSelectedRevisionsWholeMessageReadsBelowTheList)
     AppendToFile(path, "two\n");
     RunRcs({"ci", "-q", "-l", "-m" + message, path}, TestUser);
     TestModalHook noMessages;
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "fstab"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "fstab"}, Work());
     dialog.InitDialog();
     HistoryAccess controls(&dialog);
     EXPECT_FALSE(controls.Message()->IsEditable());
@@ -1034,7 +1034,7 @@ TEST_F(HistoryTest, GraphColumnFitsTheMarksBesideItsNodes)
     RunRcs({"ci", "-q", "-u", "-t-fstab", "-mFirst", path}, TestUser);
     RunRcs({"co", "-q", "-f", "-l", path}, "administrator");
     TestModalHook noMessages;
-    KestrowHistory dialog(nullptr, {Wx(m_dir), "fstab"}, Work());
+    KestrowHistory dialog(nullptr, {m_dir, "fstab"}, Work());
     dialog.InitDialog();
     dialog.Show();
     Flush();

@@ -82,7 +82,7 @@ TEST_F(KeysTest, CheckInIsConfirmedFromTheOptionsAndTheMessage)
         SCOPED_TRACE(c.what);
         MakeRcsFiles(m_dir, {{"a.txt", FileState::LockedChanged}});
         KestrowCheckIn dialog(
-            nullptr, {{Wx(m_dir), "a.txt", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER}},
+            nullptr, {{m_dir, "a.txt", STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER}},
             Work(), Messages());
         EXPECT_EQ(dialog.GetDefaultItem(), CheckInAccess(&dialog).OK());
         bool keptLocked = false;
@@ -113,7 +113,7 @@ TEST_F(KeysTest, EveryDialogHasADefaultThatTheKeysPress)
 {
     MakeRcsFiles(m_dir, {{"b.txt", FileState::Unmodified}});
     {
-        KestrowCheckOut dialog(nullptr, {{Wx(m_dir), "b.txt", STATUS_UNMODIFIED}}, Work());
+        KestrowCheckOut dialog(nullptr, {{m_dir, "b.txt", STATUS_UNMODIFIED}}, Work());
         EXPECT_EQ(dialog.GetDefaultItem(), CheckOutAccess(&dialog).OK());
         TestModalHook hook;
         EXPECT_EQ(ShowAndPress<KestrowCheckOut>(
@@ -155,7 +155,7 @@ TEST_F(KeysTest, EveryDialogHasADefaultThatTheKeysPress)
     }
     for (const int modifiers : {wxMOD_NONE, wxMOD_CONTROL}) {
         SCOPED_TRACE(modifiers ? "Ctrl+Return" : "Return");
-        KestrowHistory dialog(nullptr, {Wx(m_dir), "b.txt"}, Work());
+        KestrowHistory dialog(nullptr, {m_dir, "b.txt"}, Work());
         EXPECT_EQ(dialog.GetDefaultItem(), HistoryAccess(&dialog).Close());
         TestModalHook hook;
         EXPECT_EQ(ShowAndPress<KestrowHistory>(

@@ -22,7 +22,7 @@ TEST_F(FileCommandsTest, CheckInShowsTheNewStateAndKeepsTheSelection)
     WhenShown<KestrowCheckIn>([this](KestrowCheckIn& dialog) {
         CheckInAccess controls(&dialog);
         ASSERT_EQ(dialog.Files().size(), 1u);
-        EXPECT_EQ(dialog.Files()[0].directory, W().CurrentDir());
+        EXPECT_EQ(dialog.Files()[0].directory, W().CurrentDir().utf8_string());
         EXPECT_EQ(dialog.Files()[0].name, "new.txt");
         EXPECT_EQ(dialog.Files()[0].status & ~uint32_t(STATUS_WRITABLE), STATUS_NOT_VERSIONED);
         Press(controls.OK());
@@ -89,7 +89,7 @@ TEST_F(FileCommandsTest, HistoryShowsTheSelectedFileAndLeavesTheRowAlone)
     App().m_settings.historyGraphWidth = 260;
     WhenShown<KestrowHistory>([this](KestrowHistory& dialog) {
         HistoryAccess controls(&dialog);
-        EXPECT_EQ(dialog.File().directory, W().CurrentDir());
+        EXPECT_EQ(dialog.File().directory, W().CurrentDir().utf8_string());
         EXPECT_EQ(dialog.File().name, "plain.txt");
         EXPECT_EQ(controls.RowCount(), 1u);
         EXPECT_EQ(controls.Cell(0, 0), "1.1");

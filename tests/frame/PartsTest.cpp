@@ -103,10 +103,10 @@ TEST_F(PartsTest, FileCommandsCheckInAMixedSetAndNameTheFilesToReadAgain)
 
     TestModalHook noMessages;
     WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
-        std::vector<wxString> names;
+        std::vector<std::string> names;
         for (const FileTarget& file : dialog.Files())
             names.push_back(file.name);
-        EXPECT_EQ(names, (std::vector<wxString>{"changed.txt", "new.txt"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"changed.txt", "new.txt"}));
         CheckInAccess controls(&dialog);
         controls.TextModifications()->SetValue("Both at once");
         Press(controls.OK());

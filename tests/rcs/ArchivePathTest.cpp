@@ -19,11 +19,6 @@
 
 namespace {
 
-wxString W(const std::string& s)
-{
-    return wxString::FromUTF8(s);
-}
-
 class ArchivePathTest : public TempDirTest
 {
 protected:
@@ -199,7 +194,7 @@ TEST_F(ArchivePathTest, OddEntriesAreTakenAsTheRcsToolsTakeThem)
         if (fd >= 0)
             close(fd);
         close(folder);
-        EXPECT_EQ(ArchivePath("x", W(dir)), c.place == ARCHIVE_FOUND_FILE ? W(found) : "");
+        EXPECT_EQ(ArchivePath("x", dir), c.place == ARCHIVE_FOUND_FILE ? found : "");
         ArchiveHeader header{};
         const int result = ReadArchiveHeader((dir + "/x").c_str(), nullptr, 0, &header);
         EXPECT_EQ(result, c.place == ARCHIVE_FOUND_UNUSABLE ? ARCHIVE_CANNOT_OPEN : ARCHIVE_OK);
@@ -212,10 +207,9 @@ TEST_F(ArchivePathTest, NameWithDirectoryIsJoinedOrAbsolute)
     MakeDirectory(m_work + "/sub/RCS");
     WriteFile(m_work + "/sub/RCS/lib.c,v", "");
 
-    EXPECT_EQ(ArchivePath("sub/lib.c", W(m_work)), W(m_work + "/sub/RCS/lib.c,v"));
-    EXPECT_EQ(ArchivePath(W(m_work + "/sub/lib.c"), "/somewhere/else"),
-              W(m_work + "/sub/RCS/lib.c,v"));
-    EXPECT_EQ(ArchivePath(W(m_work + "/sub/lib.c"), ""), W(m_work + "/sub/RCS/lib.c,v"));
+    EXPECT_EQ(ArchivePath("sub/lib.c", m_work), m_work + "/sub/RCS/lib.c,v");
+    EXPECT_EQ(ArchivePath(m_work + "/sub/lib.c", "/somewhere/else"), m_work + "/sub/RCS/lib.c,v");
+    EXPECT_EQ(ArchivePath(m_work + "/sub/lib.c", ""), m_work + "/sub/RCS/lib.c,v");
 }
 
 TEST(CreateVersionedNameTest, PutsRevisionBeforeTheExtension)

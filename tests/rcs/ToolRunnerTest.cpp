@@ -21,21 +21,13 @@ std::vector<std::string> Lines(const wxArrayString& lines)
     return result;
 }
 
-wxArrayString Args(const std::vector<std::string>& args)
-{
-    wxArrayString result;
-    for (const std::string& arg : args)
-        result.Add(wxString::FromUTF8(arg));
-    return result;
-}
-
 } // namespace
 
 TEST_F(ToolRunnerTest, EveryArgumentArrivesWholeAndOutputComesBackAsLines)
 {
     const std::vector<std::string> args = {
         "%s|\n", "two words", "it's \"quoted\"", "back\\slash", "line\nbreak", "", "-n", "ünïcode"};
-    const ToolRun run = RunTool("/usr/bin", "printf", Args(args));
+    const ToolRun run = RunTool("/usr/bin", "printf", args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Lines(run.output),
               (std::vector<std::string>{"two words|", "it's \"quoted\"|", "back\\slash|", "line",
@@ -47,26 +39,25 @@ TEST_F(ToolRunnerTest, RealRcsToolsReportStatusAndErrors)
 {
     const std::string file = Path("file.txt");
     WriteFile(file, "text");
-    const ToolRun missing = RunTool("/usr/bin", "rlog", Args({file}));
+    const ToolRun missing = RunTool("/usr/bin", "rlog", {file});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.output.empty());
     ASSERT_FALSE(missing.errors.empty());
     EXPECT_NE(missing.errors[0].Find("No such file"), wxNOT_FOUND) << missing.errors[0];
 
     // ci without a message reads the empty standard input and ends at once.
-    const ToolRun checkIn = RunTool("/usr/bin", "ci", Args({"-u", file}));
+    const ToolRun checkIn = RunTool("/usr/bin", "ci", {"-u", file});
     EXPECT_EQ(checkIn.status, 0);
-    const ToolRun log = RunTool("/usr/bin", "rlog", Args({"-h", file}));
+    const ToolRun log = RunTool("/usr/bin", "rlog", {"-h", file});
     EXPECT_EQ(log.status, 0);
     EXPECT_NE(log.output.Index("head: 1.1"), wxNOT_FOUND);
 }
 
 TEST_F(ToolRunnerTest, LastLineWithoutTerminatorCountsWhenNotEmpty)
 {
-    EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", Args({"a\n\nb"})).output),
+    EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", {"a\n\nb"}).output),
               (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", Args({"a\n"})).output),
-              std::vector<std::string>{"a"});
+    EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", {"a\n"}).output), std::vector<std::string>{"a"});
 }
 
 // Lines handed on as they come are the lines gathered at the end: across
@@ -80,12 +71,12 @@ TEST_F(ToolRunnerTest, OutputHandedOnLineByLineIsTheSameOutput)
     text += "caf\xe9 latin-1\nlast";
     const std::string path = Path("output.txt");
     WriteFile(path, text);
-    const ToolRun gathered = RunTool("/usr/bin", "cat", Args({path}));
+    const ToolRun gathered = RunTool("/usr/bin", "cat", {path});
     ASSERT_GT(gathered.output.size(), 3000u);
     std::vector<std::string> handed;
-    const ToolRun streamed =
-        RunTool("/usr/bin", "cat", Args({path}),
-                [&handed](const wxString& line) { handed.push_back(line.utf8_string()); });
+    const ToolRun streamed = RunTool("/usr/bin", "cat", {path}, [&handed](const wxString& line) {
+        handed.push_back(line.utf8_string());
+    });
     EXPECT_EQ(streamed.status, 0);
     EXPECT_TRUE(streamed.output.empty());
     EXPECT_EQ(handed, Lines(gathered.output));
@@ -104,7 +95,7 @@ TEST_F(ToolRunnerTest, ProgramThatCannotRunIsNotStarted)
     EXPECT_EQ(RunTool(wxString::FromUTF8(Path("dir")), "rcs", {}).status, -1);
     EXPECT_EQ(RunTool(wxString::FromUTF8(Path("nowhere")), "rcs", {}).status, -1);
     // No search of PATH for a tool.
-    EXPECT_EQ(RunTool("", "printf", Args({"x"})).status, -1);
+    EXPECT_EQ(RunTool("", "printf", {"x"}).status, -1);
 }
 
 TEST_F(ToolRunnerTest, CommandSettingSplitsLikeAShell)

@@ -1,24 +1,29 @@
 // A file whose name is not UTF-8 (a Latin-1 "café.conf", and one in a
-// folder so named below the listed one) is worked on by every step of a
-// file's life on this machine and on another reached through the real ssh:
-// listed, checked in, checked out locked, compared with its head, checked
-// in again, its revisions compared, its history read, and checked out
-// without a lock. rlog and the files' bytes, read under the names' own
-// bytes, say that each step did what it says to that file and no other.
+// folder so named below the listed one) is worked on by every command on
+// this machine and on another reached through the real ssh: the steps of
+// a file's life (listed, checked in, checked out locked, compared with its
+// head, checked in again, its revisions compared, its history read, and
+// checked out without a lock), and each other command on a file of two
+// revisions. rlog and the files' bytes, read under the names' own bytes,
+// say that each did what it says to that file and no other.
 
 #include "Place.h"
 #include "RcsFiles.h"
 #include "RemotePlace.h"
 #include "SshServer.h"
+#include "TemporaryFiles.h"
 #include "TestEnvironment.h"
 #include "TextBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +47,14 @@ std::string Rlog(const std::string& archive)
     const ToolResult log = RunProgram({"/usr/bin/rlog", archive});
     EXPECT_EQ(log.status, 0) << log.output;
     return log.output;
+}
+
+// The tool's lock file beside the name's archive.
+std::string LockFileOf(const std::string& archive)
+{
+    const size_t slash = archive.rfind('/');
+    return archive.substr(0, slash + 1) + "," +
+           archive.substr(slash + 1, archive.size() - slash - 3) + ",";
 }
 
 // rlog's lock lines: "\tholder: revision" each.
@@ -147,8 +160,44 @@ protected:
         return places;
     }
 
+    // A folder holding the names at two revisions, "first\n" and then
+    // "first\nsecond\n", read-only and unlocked, REL naming the first.
+    std::string MakeRevisedFolder(const std::string& name)
+    {
+        const std::string dir = MakeFolder(name);
+        for (const char* file : Names) {
+            const std::string path = dir + "/" + file;
+            MakeDirectory(path.substr(0, path.rfind('/')) + "/RCS");
+            RunRcs({"ci", "-q", "-l", "-t-Settings", "-mFirst", path}, TestUser);
+            AppendToFile(path, "second\n");
+            RunRcs({"ci", "-q", "-u", "-mSecond", path}, TestUser);
+            RunRcs({"rcs", "-q", "-nREL:1.1", path}, TestUser);
+        }
+        return dir;
+    }
+
     std::string m_locale;
     std::vector<std::unique_ptr<SshServer>> m_servers;
+};
+
+// What a command of the table is given: the place's work, the file's
+// reference as the window lists it, where it is here, and the user the
+// place's tools work as.
+struct Given
+{
+    FileWork& work;
+    std::function<FileTarget()> listed; // the file as listed now
+    std::string path;
+    std::string archive;
+    std::string name; // relative to the listed folder
+    std::string user;
+    std::string scratch; // a folder of the test's for what a command writes
+};
+
+struct Command
+{
+    const char* what;
+    std::function<void(const Given& given)> runAndCheck;
 };
 
 WorkOrder Order(Operation operation, const FileTarget& file)
@@ -236,6 +285,142 @@ TEST_F(ByteNamesTest, ANameThatIsNotUtf8WorksInEveryStepHereAndOverSsh)
             EXPECT_EQ(ReadFile(path), "first\nsecond\n");
             EXPECT_FALSE(Writable(path));
             EXPECT_EQ(LocksOf(Rlog(archive)), "");
+        }
+    }
+}
+
+// Each command on such a file: what rlog and the bytes say after it.
+TEST_F(ByteNamesTest, EveryOtherCommandTakesANameThatIsNotUtf8HereAndOverSsh)
+{
+    const Command commands[] = {
+        {"lock",
+         [](const Given& g) {
+             Carry(g.work, Order(Operation::Lock, g.listed()));
+             EXPECT_EQ(LocksOf(Rlog(g.archive)), "\t" + g.user + ": 1.2\n");
+             EXPECT_EQ(ReadFile(g.path), "first\nsecond\n");
+         }},
+        {"revert",
+         [](const Given& g) {
+             RunRcs({"co", "-q", "-l", g.path}, g.user);
+             AppendToFile(g.path, "third\n");
+             Carry(g.work, Order(Operation::Revert, g.listed()));
+             EXPECT_EQ(ReadFile(g.path), "first\nsecond\n");
+             EXPECT_FALSE(Writable(g.path));
+             EXPECT_EQ(LocksOf(Rlog(g.archive)), "");
+         }},
+        {"break a lock",
+         [](const Given& g) {
+             RunRcs({"co", "-q", "-l", g.path}, OtherUser);
+             Carry(g.work, Order(Operation::BreakLocks, g.listed()));
+             EXPECT_EQ(LocksOf(Rlog(g.archive)), "");
+         }},
+        {"edit a message",
+         [](const Given& g) {
+             WorkOrder order = Order(Operation::EditMessage, g.listed());
+             order.revision = "1.1";
+             order.choices.text = "Better words";
+             Carry(g.work, order);
+             EXPECT_NE(Rlog(g.archive).find("\nBetter words\n"), std::string::npos);
+         }},
+        {"check a revision out for work, then merge the next into it",
+         [](const Given& g) {
+             WorkOrder order = Order(Operation::CheckOutForWork, g.listed());
+             order.revision = "1.1";
+             Carry(g.work, order);
+             EXPECT_EQ(LocksOf(Rlog(g.archive)), "\t" + g.user + ": 1.1\n");
+             EXPECT_EQ(ReadFile(g.path), "first\n");
+             const MergeResult merged = g.work.Merge(g.listed(), "1.1", "1.2");
+             EXPECT_TRUE(merged.merged);
+             EXPECT_EQ(merged.conflicts, 0);
+             EXPECT_EQ(ReadFile(g.path), "first\nsecond\n");
+         }},
+        {"add a tag",
+         [](const Given& g) {
+             ToolProblems problems;
+             EXPECT_TRUE(g.work.AddTag({{g.listed(), "1.2", wxString(), std::string()}}, "REL_2",
+                                       problems));
+             EXPECT_FALSE(problems.Any());
+             EXPECT_NE(Rlog(g.archive).find("\tREL_2: 1.2\n"), std::string::npos);
+         }},
+        {"export a tag",
+         [](const Given& g) {
+             ToolProblems problems;
+             g.work.ExportTag({{g.listed(), "", wxString::FromUTF8(g.scratch), g.name}}, "REL",
+                              problems);
+             EXPECT_FALSE(problems.Any());
+             EXPECT_EQ(ReadFile(g.scratch + "/" + g.name), "first\n");
+         }},
+        {"save a revision",
+         [](const Given& g) {
+             const SavedRevision saved =
+                 g.work.SaveRevision(g.listed(), "1.1", wxString::FromUTF8(g.scratch + "/saved"));
+             EXPECT_FALSE(saved.problems.Any());
+             EXPECT_EQ(saved.failure, "");
+             EXPECT_EQ(ReadFile(g.scratch + "/saved"), "first\n");
+         }},
+        {"read the texts of a comparison",
+         [](const Given& g) {
+             ComparedPair pair;
+             ToolProblems problems;
+             EXPECT_TRUE(g.work.ReadPair({g.listed(), g.name, "1.1", "1.2"}, pair, problems));
+             EXPECT_EQ(pair.older.bytes, "first\n");
+             EXPECT_EQ(pair.newer.bytes, "first\nsecond\n");
+             EXPECT_NE(pair.newer.patchHeader.find(g.name), std::string::npos);
+         }},
+        {"read the archive, to annotate",
+         [](const Given& g) {
+             wxString copyFolder;
+             wxString problem;
+             const std::string archive = g.work.ArchiveToRead(g.listed(), copyFolder, problem);
+             EXPECT_EQ(problem, "");
+             EXPECT_EQ(ReadFile(archive), ReadFile(g.archive));
+             if (!copyFolder.empty())
+                 RemoveCopyFolder(copyFolder);
+         }},
+        {"look at its facts",
+         [](const Given& g) {
+             WriteFile(LockFileOf(g.archive), "");
+             chmod(g.path.c_str(), 0644);
+             AppendToFile(g.path, "third\n");
+             ToolProblems problems;
+             const std::vector<FileLook> looks = g.work.Look(
+                 {g.listed()}, LookAtChanges | LookAtLockFiles | LookAtTag, problems, "REL");
+             ASSERT_EQ(looks.size(), 1u);
+             EXPECT_TRUE(looks[0].uncheckedChanges);
+             EXPECT_EQ(looks[0].lockFile, LockFileOf(g.archive));
+             EXPECT_NE(looks[0].lockFileSince, 0);
+             EXPECT_EQ(looks[0].taggedRevision, "1.1");
+         }},
+        {"remove a stale lock file",
+         [](const Given& g) {
+             const std::string lockFile = LockFileOf(g.archive);
+             WriteFile(lockFile, "");
+             const timespec old[2] = {{time(nullptr) - 300, 0}, {time(nullptr) - 300, 0}};
+             utimensat(AT_FDCWD, lockFile.c_str(), old, 0);
+             WorkOrder order = Order(Operation::RemoveLockFiles, g.listed());
+             order.now = time(nullptr);
+             Carry(g.work, order);
+             EXPECT_FALSE(PathExists(lockFile));
+         }},
+    };
+
+    for (const PlaceToWork& at : Places()) {
+        SCOPED_TRACE(at.what);
+        const std::shared_ptr<FileWork> work =
+            at.place->Work(ToolSettings{"/usr/bin", "", false, "", true});
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.what);
+            const std::string dir = MakeRevisedFolder(std::string("files-") + at.what);
+            const std::string scratch = Path("written");
+            MakeDirectory(scratch);
+            for (const std::string name : Names) {
+                SCOPED_TRACE(name);
+                command.runAndCheck({*work, [&] { return Listed(*at.place, dir, name); },
+                                     dir + "/" + name, ArchiveOf(dir, name), name, at.user,
+                                     scratch});
+            }
+            std::filesystem::remove_all(dir);
+            std::filesystem::remove_all(scratch);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "Protocol.h"
 #include "RcsFiles.h"
 #include "RemoteAddress.h"
+#include "RemotePlace.h"
 #include "SshServer.h"
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
@@ -19,6 +20,7 @@
 #include <future>
 #include <csignal>
 #include <mutex>
+#include <set>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -101,6 +103,28 @@ TEST(RemoteAddressTest, AddressesAsSshUsersWriteThem)
             EXPECT_EQ(AddressText(again), AddressText(address));
         }
     }
+}
+
+// A place is numbered by its machine and account, whatever folder it is
+// opened on and however often: the same user, host and port (or sudo) are
+// one place, and none is this machine.
+TEST(RemoteAddressTest, APlaceIsNumberedByItsMachineAndAccount)
+{
+    const auto idOf = [](const std::string& text) {
+        RemoteAddress address;
+        std::string problem;
+        EXPECT_EQ(ParseAddress(text, address, problem), AddressKind::Remote) << text;
+        return RemotePlace(address).Id();
+    };
+    const PlaceId web1 = idOf("web1:/etc");
+    EXPECT_NE(web1, ThisMachine);
+    EXPECT_EQ(idOf("web1:/srv/www"), web1);
+    EXPECT_EQ(idOf("ssh://web1/var"), web1);
+    const std::vector<PlaceId> others = {idOf("alice@web1:/etc"), idOf("ssh://web1:2222/etc"),
+                                         idOf("web2:/etc"), idOf("sudo:/etc")};
+    EXPECT_EQ(std::set<PlaceId>(others.begin(), others.end()).size(), others.size());
+    for (PlaceId other : others)
+        EXPECT_TRUE(other != web1 && other != ThisMachine) << other;
 }
 
 // The path never reaches the command line; KESTROW_SSH is split as a
@@ -509,7 +533,7 @@ protected:
 protocol::Read TextsOf(const std::string& dir, const std::string& name)
 {
     protocol::Read read;
-    read.comparison.file = {wxString::FromUTF8(dir), wxString::FromUTF8(name)};
+    read.comparison.file = {dir, name};
     read.comparison.patchName = name;
     return read;
 }
@@ -582,7 +606,7 @@ TEST_F(SudoRuleTest, ARuleForTheAgentKeptWithinAFolderGrantsThatFolderAlone)
 
     protocol::Work work;
     work.order.operation = Operation::RemoveLockFiles;
-    work.order.files = {{wxString::FromUTF8(m_dir), "hosts"}};
+    work.order.files = {{m_dir, "hosts"}};
     work.order.now = time(nullptr) + 3600;
     const Heard removal = Ask(connection, work);
     ASSERT_TRUE(removal.answered) << removal.why;

@@ -36,11 +36,6 @@ public:
         field.value = std::string("\xff\0\n/..", 6) + std::to_string(++m_count);
     }
 
-    void Fill(const protocol::PathField<wxString>& field)
-    {
-        field.value = wxString::FromUTF8("/srv/caf\xc3\xa9 line\nbreak ") << ++m_count;
-    }
-
     void Fill(const protocol::TextField<wxString>& field)
     {
         field.value = wxString::FromUTF8("r\xc3\xa9vision \x1b[2J ") << ++m_count;

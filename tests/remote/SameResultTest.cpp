@@ -82,7 +82,9 @@ protected:
                                 {"gone", FileState::Missing},
                                 {"notes", FileState::NotVersioned},
                                 {"data.bin", FileState::NotVersioned, std::string("\0\1\2", 3)},
-                                {"logo", FileState::Binary, std::string("\x89PNG\0", 5)}});
+                                {"logo", FileState::Binary, std::string("\x89PNG\0", 5)},
+                                // Named in Latin-1, which is no UTF-8.
+                                {"caf\xe9.conf", FileState::LockedChanged}});
         // The archive's execute bits go to what co writes.
         chmod((m_origin + "/RCS/motd,v").c_str(), 0555);
         RunRcs({"rcs", "-q", "-nREL_1:1.1", m_origin + "/RCS/hosts,v", m_origin + "/RCS/motd,v",
@@ -113,8 +115,7 @@ protected:
         steps.subfolders = false;
         steps.hand = [&](FolderRows folder) {
             for (const FileRow& row : folder.rows)
-                files.push_back({FromBytes(dir.c_str()), row.Name(), row.status,
-                                 FromBytes(row.lockHolder.c_str()),
+                files.push_back({dir, row.name, row.status, FromBytes(row.lockHolder.c_str()),
                                  FromBytes(row.lockRevision.c_str())});
         };
         WalkTree(dir + "/", std::string(), steps);
@@ -231,7 +232,8 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
     const Command commands[] = {
         {"check in",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
-             WorkOrder order = Order(Operation::CheckIn, named(files, {"hosts", "motd"}));
+             WorkOrder order =
+                 Order(Operation::CheckIn, named(files, {"hosts", "motd", "caf\xe9.conf"}));
              order.choices.text = "Edited the hosts";
              RunOrder(work, order, said);
          }},
@@ -259,7 +261,8 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
          }},
         {"revert",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
-             RunOrder(work, Order(Operation::Revert, named(files, {"hosts"})), said);
+             RunOrder(work, Order(Operation::Revert, named(files, {"hosts", "caf\xe9.conf"})),
+                      said);
          }},
         {"break a lock",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
@@ -293,8 +296,7 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              Said& said) {
              std::vector<TagFile> tagged;
              for (const FileTarget& file : files)
-                 tagged.push_back({file, "", FromBytes(exportDir.c_str()),
-                                   "v1/" + std::string(ToBytes(file.name))});
+                 tagged.push_back({file, "", FromBytes(exportDir.c_str()), "v1/" + file.name});
              ToolProblems problems;
              work.ExportTag(tagged, "rel_1", problems);
              Tell(said, problems);
@@ -302,7 +304,7 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
         {"remove a stale lock file",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              const FileTarget motd = Named(files, "motd");
-             const std::string lockFile(ToBytes(motd.directory + "/RCS/,motd,"));
+             const std::string lockFile = motd.directory + "/RCS/,motd,";
              WriteFile(lockFile, "");
              const timespec old[2] = {{m_start - 300, 0}, {m_start - 300, 0}};
              utimensat(AT_FDCWD, lockFile.c_str(), old, 0);
@@ -318,14 +320,14 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
                  problems, "REL_1");
              for (const FileLook& look : looks)
                  said << look.uncheckedChanges << look.hardLinked << look.writable << " "
-                      << fs::path(std::string(ToBytes(look.lockFile))).filename() << " "
-                      << look.lockFileSince << " " << look.created.revision.utf8_str()
-                      << look.created.newBranch << " " << look.taggedRevision.utf8_str() << "\n";
+                      << fs::path(look.lockFile).filename() << " " << look.lockFileSince << " "
+                      << look.created.revision.utf8_str() << look.created.newBranch << " "
+                      << look.taggedRevision.utf8_str() << "\n";
              Tell(said, problems);
          }},
         {"read a history",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
-             for (const char* name : {"hosts", "notes"}) {
+             for (const char* name : {"hosts", "notes", "caf\xe9.conf"}) {
                  const FileHistory history = work.ReadHistory(Named(files, name));
                  said << "read " << history.read << " head " << history.log.head.utf8_str()
                       << " branch " << history.log.defaultBranch.utf8_str() << "\n";
