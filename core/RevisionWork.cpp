@@ -173,10 +173,13 @@ MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget&
     MergeResult result;
     const KeptOwnership kept({file});
     // rcsmerge ends with 1 when changes overlap: the file is merged, with
-    // markers, and that is no refusal.
+    // markers, and that is no refusal. The two revisions are compared with
+    // their keywords collapsed (-kk): an $Id$ line that differs only in its
+    // value would otherwise overlap the working file's own.
     ToolProblems ran;
-    const ToolRun run = RunRcs(settings, "rcsmerge",
-                               ToolArguments({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
+    const ToolRun run =
+        RunRcs(settings, "rcsmerge",
+               ToolArguments({"-q", "-kk", "-r" + older, "-r" + newer, file.Path()}), ran);
     result.merged = run.status == 0 || run.status == 1;
     if (result.merged)
         result.conflicts = run.status == 1 ? std::max(1, CountConflicts(file.Path())) : 0;

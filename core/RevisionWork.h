@@ -61,8 +61,9 @@ struct MergeResult
 };
 
 // Applies the changes from older to newer to the working file (rcsmerge
-// -rOLDER -rNEWER); overlapping changes are left in the file between
-// conflict markers. Nothing is checked in. The working file keeps its
+// -kk -rOLDER -rNEWER: keywords that differ only in their values are no
+// change); overlapping changes are left in the file between conflict
+// markers. Nothing is checked in. The working file keeps its
 // owner, group and mode.
 MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget& file,
                                  const wxString& older, const wxString& newer);
