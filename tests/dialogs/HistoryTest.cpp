@@ -244,7 +244,8 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
     EXPECT_EQ(controls.StaticFile()->GetLabel(), "main.c");
     EXPECT_TRUE(controls.StaticFile()->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
     EXPECT_EQ(controls.Changes()->GetToolTipText(),
-              "Compare this revision with the previous one.\nShow the changes of this revision.");
+              "Compare this revision with the previous one, or the two selected revisions with "
+              "each other.\nShow the changes of this revision.");
     EXPECT_EQ(controls.Export()->GetToolTipText(), "Save this revision into a file.");
     EXPECT_EQ(controls.Close()->GetLabel(), "Close");
     EXPECT_TRUE(controls.List()->HasFlag(wxDV_MULTIPLE));
@@ -329,7 +330,7 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
     dialog.InitDialog();
 
     // One revision: all but Merge, and Changes where a revision is below
-    // it; two: only Merge.
+    // it; two: Changes and Merge.
     const struct
     {
         std::vector<unsigned> rows;
@@ -337,8 +338,8 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
         bool one;
         bool merge;
     } cases[] = {
-        {{0}, true, true, false},     {{1}, true, true, false},         {{2}, false, true, false},
-        {{0, 2}, false, false, true}, {{0, 1, 2}, false, false, false}, {{0}, true, true, false},
+        {{0}, true, true, false},    {{1}, true, true, false},         {{2}, false, true, false},
+        {{0, 2}, true, false, true}, {{0, 1, 2}, false, false, false}, {{0}, true, true, false},
         {{}, false, false, false},
     };
     for (const auto& c : cases) {
@@ -781,6 +782,26 @@ TEST_F(HistoryTest, ListIsInTheGraphsOrderWithEachNodeBesideItsRow)
         EXPECT_EQ(
             RevisionsComparedBy(controls.Changes()),
             (std::vector<std::string>{std::string("-r") + c.newer, std::string("-r") + c.older}));
+    }
+
+    // Two revisions: the older by the graph first, the one the other grew
+    // from, or of two on lines apart the one made first.
+    const struct
+    {
+        std::vector<unsigned> rows;
+        const char* newer;
+        const char* older;
+    } pairs[] = {
+        {{0, 6}, "1.4", "1.1"},     {{2, 4}, "1.2.1.2", "1.2"}, {{3, 2}, "1.2.1.2", "1.2.1.1"},
+        {{0, 2}, "1.4", "1.2.1.2"}, {{5, 1}, "1.1.1.1", "1.3"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.newer) + " and " + pair.older);
+        Select(controls, pair.rows);
+        ASSERT_TRUE(controls.Changes()->IsEnabled());
+        EXPECT_EQ(RevisionsComparedBy(controls.Changes()),
+                  (std::vector<std::string>{std::string("-r") + pair.newer,
+                                            std::string("-r") + pair.older}));
     }
 }
 
