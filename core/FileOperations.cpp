@@ -164,6 +164,9 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     BatchGroup offHead = {choices.keepLocked ? lockOptions : ToolArguments({"-u"}), {}};
     if (!choices.text.empty())
         offHead.head.Add("-m" + choices.text);
+    if (!choices.revision.empty())
+        for (BatchGroup* deposit : {&changed, &others, &offHead})
+            deposit->head.Add("-r" + choices.revision);
     BatchGroup deposited = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup lock = {ToolArguments({"-l"}), {}};

@@ -47,6 +47,7 @@ struct CheckInChoices
     wxString description;    // the new files' description
     bool keepLocked = false; // keep the lock (lock a new file) rather than leave a read-only copy
     bool binary = false;     // store a new file as binary
+    wxString revision;       // the number ci gives the new revisions (ci -rN); "" for the next
 };
 
 // Whether the name's extension (the text after its last dot; none for a

@@ -157,6 +157,63 @@ NewRevision RevisionCheckInCreates(const RevisionLog& log, const wxString& locke
     return {locked + wxString::Format(".%ld.1", branches + 1), true};
 }
 
+namespace {
+
+// Digits in fields that dots part, none empty.
+bool IsNumber(const wxString& text)
+{
+    bool digitBefore = false;
+    for (wxUniChar c : text) {
+        if (c == '.' && !digitBefore)
+            return false;
+        digitBefore = c != '.';
+        if (digitBefore && (c < '0' || c > '9'))
+            return false;
+    }
+    return digitBefore;
+}
+
+// The number a symbolic name of the log stands for; the text itself when
+// it is a number, and empty when it is neither.
+wxString NumberOf(const RevisionLog& log, const wxString& asked)
+{
+    if (IsNumber(asked))
+        return asked;
+    for (const wxString& symbol : log.symbols)
+        if (symbol.BeforeFirst(':') == asked)
+            return IsNumber(symbol.AfterFirst(':')) ? symbol.AfterFirst(':') : wxString();
+    return wxString();
+}
+
+// The last field of the latest revision on a branch; 0 for none.
+long LatestOnBranch(const RevisionLog& log, const std::vector<long>& branch)
+{
+    long latest = 0;
+    for (const RevisionLogRow& row : log.rows) {
+        const std::vector<long> fields = RevisionFields(row.revision);
+        if (fields.size() == branch.size() + 1 &&
+            std::equal(branch.begin(), branch.end(), fields.begin()))
+            latest = std::max(latest, fields.back());
+    }
+    return latest;
+}
+
+} // namespace
+
+NewRevision RevisionCheckInCreatesAs(const RevisionLog& log, const wxString& asked)
+{
+    const wxString number = NumberOf(log, asked);
+    if (number.empty())
+        return {};
+    const std::vector<long> fields = RevisionFields(number);
+    if (fields.size() % 2 == 0) {
+        const std::vector<long> branch(fields.begin(), fields.end() - 1);
+        return {number, fields.size() > 2 && LatestOnBranch(log, branch) == 0};
+    }
+    const long latest = LatestOnBranch(log, fields);
+    return {number + wxString::Format(".%ld", latest + 1), fields.size() > 1 && latest == 0};
+}
+
 int CountConflicts(const wxString& path)
 {
     std::ifstream in(ToBytes(path).data(), std::ios::binary);

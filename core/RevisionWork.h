@@ -52,6 +52,14 @@ struct NewRevision
 };
 NewRevision RevisionCheckInCreates(const RevisionLog& log, const wxString& locked);
 
+// The revision that ci -rASKED creates, asked being a revision number, a
+// branch number or a symbolic name of the log: a revision number is made
+// as it stands; a branch (a release, "2", on the trunk) gets the number
+// after its latest revision, or its first, ASKED.1. Empty for a text that
+// names no number. Whether ci takes it (a number not higher than the
+// latest on its line is refused) is ci's to say.
+NewRevision RevisionCheckInCreatesAs(const RevisionLog& log, const wxString& asked);
+
 // What merging two revisions into the working file did.
 struct MergeResult
 {

@@ -70,7 +70,7 @@ template <> struct Layout<CheckInChoices>
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& c, Visit&& visit)
     {
-        visit(Text(c.text), Text(c.description), c.keepLocked, c.binary);
+        visit(Text(c.text), Text(c.description), c.keepLocked, c.binary, Text(c.revision));
     }
 };
 

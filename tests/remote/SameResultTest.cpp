@@ -222,8 +222,15 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              WorkOrder order =
                  Order(Operation::CheckIn, named(files, {"hosts", "notes", "data.bin"}));
-             order.choices = {"First of them", "What they are", true, false};
+             order.choices = {"First of them", "What they are", true, false, ""};
              order.binary = {false, false, true};
+             RunOrder(work, order, said);
+         }},
+        {"check in as the revision asked",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             WorkOrder order = Order(Operation::CheckIn, named(files, {"hosts", "notes"}));
+             order.choices.text = "Release 2";
+             order.choices.revision = "2.1";
              RunOrder(work, order, said);
          }},
         {"check out locked",

@@ -91,6 +91,7 @@ struct CheckInAccess
     wxListBox* ListSelected() const { return d->m_listSelected; }
     wxChoice* EarlierMessages() const { return d->m_choiceMessages; }
     wxTextCtrl* TextDescription() const { return d->m_textDescription; }
+    wxTextCtrl* TextRevision() const { return d->m_textRevision; }
     wxCheckBox* KeepLocked() const { return d->m_checkKeepLocked; }
     wxCheckBox* Binary() const { return d->m_checkBinary; }
     wxButton* OK() const { return d->m_buttonOK; }
