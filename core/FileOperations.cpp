@@ -47,6 +47,7 @@ AllowedCommands CommandsFor(uint32_t status)
         (mine || edited ||
          (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
     commands.breakLock = LockedBySomeoneElseOnly(status);
+    commands.keywordMode = versioned;
     return commands;
 }
 
@@ -55,7 +56,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
     AllowedCommands commands;
     if (statuses.empty())
         return commands;
-    commands = {true, true, true, statuses.size() == 1, true, true, true, true};
+    commands = {true, true, true, statuses.size() == 1, true, true, true, true, true};
     for (uint32_t status : statuses) {
         const AllowedCommands fits = CommandsFor(status);
         commands.checkIn &= fits.checkIn;
@@ -66,6 +67,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
         commands.revert &= fits.revert;
         commands.breakLock &= fits.breakLock;
         commands.removeLockFile &= fits.removeLockFile;
+        commands.keywordMode &= fits.keywordMode;
     }
     return commands;
 }

@@ -32,6 +32,7 @@ struct AllowedCommands
     bool revert = false;         // locked by the user, writable, changed or missing
     bool breakLock = false;      // locked by someone else only
     bool removeLockFile = false; // the archive busy
+    bool keywordMode = false;    // versioned
 };
 AllowedCommands CommandsFor(uint32_t status);
 

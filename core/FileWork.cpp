@@ -63,6 +63,8 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
         RunHereTaking(tools, order, problems);
         return problems;
     }
+    case Operation::SetKeywordMode:
+        return SetKeywordMode(tools, order.files, order.keywordMode);
     }
     return ToolProblems();
 }
@@ -96,6 +98,11 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
                                uint32_t lookFor, ToolProblems& problems, const wxString& tag)
 {
     std::vector<FileLook> looks(files.size());
+    if (lookFor & LookAtKeywordMode) {
+        const std::vector<RevisionLog> headers = ReadLogHeaders(tools, files, problems);
+        for (size_t i = 0; i < files.size(); ++i)
+            looks[i].keywordMode = headers[i].keywordMode;
+    }
     if (lookFor & LookAtRevisions) {
         const std::vector<NewRevision> created = RevisionsCheckInCreates(tools, files, problems);
         for (size_t i = 0; i < files.size() && i < created.size(); ++i)

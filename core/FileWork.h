@@ -7,6 +7,7 @@
 #include "Comparisons.h"
 #include "FileHistory.h"
 #include "FileOperations.h"
+#include "KeywordWork.h"
 #include "RcsTools.h"
 #include "RevisionCopies.h"
 #include "RevisionWork.h"
@@ -30,6 +31,7 @@ enum class Operation : uint32_t
     EditMessage = 7,     // the revision's log message replaced by choices.text
     CheckOutForWork = 8, // the revision checked out locked, to work on it
     AddTag = 9,          // the tag choices.text bound to each file's revision of revisions
+    SetKeywordMode = 10, // the archives' keyword mode set to keywordMode
 };
 
 // One command on a set of files, as the window's dialogs decided it after
@@ -44,6 +46,7 @@ struct WorkOrder
     int64_t now = 0;          // RemoveLockFiles
     wxString revision;        // EditMessage, CheckOutForWork
     std::vector<wxString> revisions; // AddTag: for each file, its head
+    wxString keywordMode;            // SetKeywordMode: as rcs -k names it ("kv", "b", ...)
 };
 
 // What the questions before a command are asked from: facts of one file.
@@ -56,6 +59,7 @@ struct FileLook
     int64_t lockFileSince = 0;     // when it was last changed; 0 for none
     NewRevision created;           // what a check-in off the head creates
     wxString taggedRevision;       // the revision the archive binds the tag asked for to
+    wxString keywordMode;          // how the archive expands keywords ("kv", "b", ...)
 };
 
 // Which facts to look at: each costs a look at the files, a comparison or
@@ -67,6 +71,7 @@ enum LookFor : uint32_t
     LookAtLockFiles = 4,
     LookAtRevisions = 8,
     LookAtTag = 16,
+    LookAtKeywordMode = 32,
 };
 
 // Carries out the commands on the files of one place, with the tools as

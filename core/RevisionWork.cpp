@@ -79,11 +79,11 @@ wxString OwnLockedRevision(const RevisionLog& log)
     return wxString();
 }
 
-std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
-                                         const std::vector<FileTarget>& files,
-                                         ToolProblems& problems)
+std::vector<RevisionLog> ReadLogHeaders(const ToolSettings& settings,
+                                        const std::vector<FileTarget>& files,
+                                        ToolProblems& problems)
 {
-    std::vector<wxString> locked(files.size());
+    std::vector<RevisionLog> headers(files.size());
     RunBatches(settings, "rlog",
                GroupRuns({EveryFile(ToolArguments({"-h"}), files.size())}, PathArguments(files)),
                problems, [&](const BatchRun& run, const ToolRun& ran) {
@@ -91,9 +91,19 @@ std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
                    for (size_t i : run.files) {
                        const auto log = logs.find(ArchivePath(files[i].name, files[i].directory));
                        if (log != logs.end())
-                           locked[i] = OwnLockedRevision(ParseRevisionLog(log->second));
+                           headers[i] = ParseRevisionLog(log->second);
                    }
                });
+    return headers;
+}
+
+std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
+                                         const std::vector<FileTarget>& files,
+                                         ToolProblems& problems)
+{
+    std::vector<wxString> locked;
+    for (const RevisionLog& header : ReadLogHeaders(settings, files, problems))
+        locked.push_back(OwnLockedRevision(header));
     return locked;
 }
 

@@ -24,9 +24,15 @@ bool IsCurrentUser(const wxString& holder);
 // log; empty for none.
 wxString OwnLockedRevision(const RevisionLog& log);
 
+// For each file, its log's header (head, default branch, locks, symbolic
+// names, keyword mode; no rows), read with rlog -h over many files at
+// once; an empty log for a file rlog could not read.
+std::vector<RevisionLog> ReadLogHeaders(const ToolSettings& settings,
+                                        const std::vector<FileTarget>& files,
+                                        ToolProblems& problems);
+
 // For each file, the revision the current user holds a lock on (empty for
-// none, or when rlog could not read the file), read with rlog -h over many
-// files at once.
+// none, or when rlog could not read the file), as ReadLogHeaders reads it.
 std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
                                          const std::vector<FileTarget>& files,
                                          ToolProblems& problems);

@@ -10,6 +10,7 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
 #include "KeptOwnership.h"
 #include "Messages.h"
@@ -283,4 +284,15 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
         return {};
     RunAndReport(Operation::RemoveLockFiles, targets, *work, now);
     return ids;
+}
+
+std::vector<FileId> FileCommands::KeywordMode(const WorkingDirectory& files,
+                                              const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets =
+        FittingTargets(files, ids, &AllowedCommands::keywordMode);
+    if (targets.empty())
+        return {};
+    KestrowKeywordMode dialog(m_owner, targets, Work());
+    return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }

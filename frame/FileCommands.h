@@ -42,6 +42,10 @@ public:
     std::vector<FileId> RemoveLockFiles(const WorkingDirectory& files,
                                         const std::vector<FileId>& ids);
 
+    // The keyword mode of the files' archives, as the dialog sets it; the
+    // files to read again (none when the user cancelled).
+    std::vector<FileId> KeywordMode(const WorkingDirectory& files, const std::vector<FileId>& ids);
+
     // Each file compared with its head revision: several in one built-in
     // window, whose file list the user may make filesWidth wide, or one
     // comparison program per file, more than MaxComparisonsUnasked only

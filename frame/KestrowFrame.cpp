@@ -613,6 +613,8 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
     menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))->Enable(allowed.removeLockFile);
     menu->AppendSeparator();
+    menu->Append(ID_KEYWORD_MODE, _("Key&word mode..."))->Enable(allowed.keywordMode);
+    menu->AppendSeparator();
     wxMenu* sortBy = new wxMenu;
     for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {
         const wxDataViewColumn* shown = m_listFiles->GetColumn(column);
@@ -704,6 +706,11 @@ void KestrowFrame::OnBreakLock(wxCommandEvent&)
 void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
 {
     AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, CommandFiles()));
+}
+
+void KestrowFrame::OnKeywordMode(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.KeywordMode(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)

@@ -29,6 +29,7 @@ enum FileCommandId
     ID_BREAK_LOCK,
     ID_REMOVE_LOCK_FILE,
     ID_LOG,
+    ID_KEYWORD_MODE,
     // The context menu's "Sort by" entries: the first, plus the model
     // column, for each of the seven.
     ID_SORT_BY,
@@ -102,6 +103,7 @@ protected:
     virtual void OnRevert(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBreakLock(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveLockFile(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnKeywordMode(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
     // A column's heading was clicked (or activated from the keyboard), or

@@ -82,7 +82,7 @@ template <> struct Layout<WorkOrder>
     template <typename Self, typename Visit> static void Fields(Self& o, Visit&& visit)
     {
         visit(o.operation, o.files, o.choices, o.binary, o.lock, Text(o.revision),
-              TextList(o.revisions));
+              TextList(o.revisions), Text(o.keywordMode));
     }
 };
 
@@ -101,7 +101,7 @@ template <> struct Layout<FileLook>
     template <typename Self, typename Visit> static void Fields(Self& l, Visit&& visit)
     {
         visit(l.uncheckedChanges, l.hardLinked, l.writable, Path(l.lockFile), l.lockFileSince,
-              l.created, Text(l.taggedRevision));
+              l.created, Text(l.taggedRevision), Text(l.keywordMode));
     }
 };
 
@@ -156,7 +156,8 @@ template <> struct Layout<RevisionLog>
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& log, Visit&& visit)
     {
-        visit(log.rows, TextList(log.symbols), Text(log.head), Text(log.defaultBranch), log.locks);
+        visit(log.rows, TextList(log.symbols), Text(log.head), Text(log.defaultBranch), log.locks,
+              Text(log.keywordMode));
     }
 };
 
@@ -440,7 +441,7 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
         {
             const uint32_t number = o.as<uint32_t>();
             if (number < static_cast<uint32_t>(Operation::CheckIn) ||
-                number > static_cast<uint32_t>(Operation::AddTag))
+                number > static_cast<uint32_t>(Operation::SetKeywordMode))
                 throw msgpack::type_error();
             operation = static_cast<Operation>(number);
             return o;

@@ -8,6 +8,7 @@
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
+#include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
 #include "KestrowTags.h"
 #include "KestrowAnnotations.h"
@@ -364,6 +365,40 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
     EXPECT_TRUE(Eventually([this, &loginUser] {
         return Cell(RowOf("hosts"), FileListModel::ColumnLock) == loginUser;
     })) << ::testing::PrintToString(Rows());
+}
+
+// The keyword mode dialog opens on the mode the archive there has, and
+// sets the one chosen there; the working file stays as it is.
+TEST_F(RemoteFolderTest, TheKeywordModeIsSetOnTheOtherMachine)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string hosts = m_dir + "/hosts";
+    RunRcs({"rcs", "-q", "-ko", hosts}, TestUser);
+    const std::string before = ReadFile(hosts);
+    struct stat was;
+    ASSERT_EQ(stat(hosts.c_str(), &was), 0);
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+
+    SelectOnly({"hosts"});
+    TestModalHook noMessages;
+    WhenShown<KestrowKeywordMode>([](KestrowKeywordMode& dialog) {
+        KeywordModeAccess controls(&dialog);
+        EXPECT_EQ(dialog.GetTitle(), "Keyword mode - kestrow-test");
+        EXPECT_EQ(controls.Chosen(), 3) << "-ko";
+        controls.Modes()[2]->SetValue(true);
+        Press(controls.OK());
+    });
+    ChooseFromMenu(ID_KEYWORD_MODE);
+    noMessages.CheckUnmetExpectations();
+    const std::string log = RunProgram({"/usr/bin/rlog", "-h", hosts}).output;
+    EXPECT_NE(log.find("keyword substitution: k\n"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(hosts), before);
+    struct stat now;
+    ASSERT_EQ(stat(hosts.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_mode, was.st_mode);
 }
 
 // The rows of a command's files come back from the other machine after

@@ -77,7 +77,8 @@ public:
 
     void Fill(std::vector<bool>& flags) { flags = {true, false, true}; }
 
-    void Fill(Operation& operation) { operation = Operation::AddTag; }
+    // The last operation, the highest number the reader takes.
+    void Fill(Operation& operation) { operation = Operation::SetKeywordMode; }
 
     void Fill(ToolProblems& problems)
     {

@@ -288,6 +288,14 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              work.ExportTag(tagged, "rel_1", problems);
              Tell(said, problems);
          }},
+        {"set the keyword mode",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             WorkOrder order = Order(Operation::SetKeywordMode, named(files, {"motd", "logo"}));
+             order.keywordMode = "kk";
+             RunOrder(work, order, said);
+             order.keywordMode = "o";
+             RunOrder(work, order, said);
+         }},
         {"remove a stale lock file",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              const FileTarget motd = Named(files, "motd");
@@ -302,14 +310,17 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
         {"look at every fact",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              ToolProblems problems;
-             const std::vector<FileLook> looks = work.Look(
-                 files, LookAtChanges | LookAtLinks | LookAtLockFiles | LookAtRevisions | LookAtTag,
-                 problems, "REL_1");
+             const std::vector<FileLook> looks =
+                 work.Look(files,
+                           LookAtChanges | LookAtLinks | LookAtLockFiles | LookAtRevisions |
+                               LookAtTag | LookAtKeywordMode,
+                           problems, "REL_1");
              for (const FileLook& look : looks)
                  said << look.uncheckedChanges << look.hardLinked << look.writable << " "
                       << fs::path(std::string(ToBytes(look.lockFile))).filename() << " "
                       << look.lockFileSince << " " << look.created.revision.utf8_str()
-                      << look.created.newBranch << " " << look.taggedRevision.utf8_str() << "\n";
+                      << look.created.newBranch << " " << look.taggedRevision.utf8_str() << " "
+                      << look.keywordMode.utf8_str() << "\n";
              Tell(said, problems);
          }},
         {"read a history",

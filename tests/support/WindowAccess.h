@@ -8,6 +8,7 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
 #include "KestrowMessageEdit.h"
 #include "KestrowSettings.h"
@@ -106,6 +107,28 @@ struct CheckOutAccess
 
     wxStaticText* StaticFile() const { return d->m_staticFile; }
     wxCheckBox* Lock() const { return d->m_checkLock; }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The keyword mode dialog.
+struct KeywordModeAccess
+{
+    explicit KeywordModeAccess(KeywordMode* dialog) : d(dialog) {}
+    KeywordMode* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    const std::vector<wxRadioButton*>& Modes() const { return d->m_radioModes; }
+    const std::vector<wxStaticText*>& Meanings() const { return d->m_staticMeanings; }
+    wxStaticText* Mixed() const { return d->m_staticMixed; }
+    // The chosen mode's place among the choices; -1 for none.
+    int Chosen() const
+    {
+        for (size_t i = 0; i < Modes().size(); ++i)
+            if (Modes()[i]->GetValue())
+                return static_cast<int>(i);
+        return -1;
+    }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
 };
