@@ -48,6 +48,7 @@ AllowedCommands CommandsFor(uint32_t status)
          (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
     commands.breakLock = LockedBySomeoneElseOnly(status);
     commands.keywordMode = versioned;
+    commands.insertIdLine = (mine || !versioned) && !(status & STATUS_MISSING);
     return commands;
 }
 
@@ -56,7 +57,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
     AllowedCommands commands;
     if (statuses.empty())
         return commands;
-    commands = {true, true, true, statuses.size() == 1, true, true, true, true, true};
+    commands = {true, true, true, statuses.size() == 1, true, true, true, true, true, true};
     for (uint32_t status : statuses) {
         const AllowedCommands fits = CommandsFor(status);
         commands.checkIn &= fits.checkIn;
@@ -68,6 +69,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
         commands.breakLock &= fits.breakLock;
         commands.removeLockFile &= fits.removeLockFile;
         commands.keywordMode &= fits.keywordMode;
+        commands.insertIdLine &= fits.insertIdLine;
     }
     return commands;
 }

@@ -33,6 +33,7 @@ struct AllowedCommands
     bool breakLock = false;      // locked by someone else only
     bool removeLockFile = false; // the archive busy
     bool keywordMode = false;    // versioned
+    bool insertIdLine = false;   // there, and locked by the user or not versioned
 };
 AllowedCommands CommandsFor(uint32_t status);
 

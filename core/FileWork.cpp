@@ -65,6 +65,8 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
     }
     case Operation::SetKeywordMode:
         return SetKeywordMode(tools, order.files, order.keywordMode);
+    case Operation::InsertIdLine:
+        return InsertIdLines(order.files);
     }
     return ToolProblems();
 }

@@ -32,6 +32,7 @@ enum class Operation : uint32_t
     CheckOutForWork = 8, // the revision checked out locked, to work on it
     AddTag = 9,          // the tag choices.text bound to each file's revision of revisions
     SetKeywordMode = 10, // the archives' keyword mode set to keywordMode
+    InsertIdLine = 11,   // a comment line with $Id$ put at the top of each working file
 };
 
 // One command on a set of files, as the window's dialogs decided it after

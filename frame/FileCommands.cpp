@@ -296,3 +296,19 @@ std::vector<FileId> FileCommands::KeywordMode(const WorkingDirectory& files,
     KestrowKeywordMode dialog(m_owner, targets, Work());
     return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
+
+std::vector<FileId> FileCommands::InsertIdLine(const WorkingDirectory& files,
+                                               const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets =
+        FittingTargets(files, ids, &AllowedCommands::insertIdLine);
+    if (targets.empty())
+        return {};
+    const std::shared_ptr<FileWork> work = Work();
+    ToolProblems lookProblems;
+    if (!AskToBreakHardLinks(
+            m_owner, HardLinkedNames(targets, work->Look(targets, LookAtLinks, lookProblems))))
+        return {};
+    RunAndReport(Operation::InsertIdLine, targets, *work);
+    return ids;
+}

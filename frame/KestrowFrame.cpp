@@ -614,6 +614,7 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))->Enable(allowed.removeLockFile);
     menu->AppendSeparator();
     menu->Append(ID_KEYWORD_MODE, _("Key&word mode..."))->Enable(allowed.keywordMode);
+    menu->Append(ID_INSERT_ID_LINE, _("I&nsert $Id$ line"))->Enable(allowed.insertIdLine);
     menu->AppendSeparator();
     wxMenu* sortBy = new wxMenu;
     for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {
@@ -711,6 +712,11 @@ void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
 void KestrowFrame::OnKeywordMode(wxCommandEvent&)
 {
     AfterFilesChanged(m_fileCommands.KeywordMode(m_files, CommandFiles()));
+}
+
+void KestrowFrame::OnInsertIdLine(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.InsertIdLine(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)

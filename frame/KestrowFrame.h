@@ -78,6 +78,7 @@ protected:
     void OnBreakLock(wxCommandEvent& event) override;
     void OnRemoveLockFile(wxCommandEvent& event) override;
     void OnKeywordMode(wxCommandEvent& event) override;
+    void OnInsertIdLine(wxCommandEvent& event) override;
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 

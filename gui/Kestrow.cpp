@@ -276,6 +276,7 @@ void Kestrow::RouteEvents(bool connect)
     RouteId(connect, this, wxEVT_MENU, ID_BREAK_LOCK, &Kestrow::OnBreakLock, this);
     RouteId(connect, this, wxEVT_MENU, ID_REMOVE_LOCK_FILE, &Kestrow::OnRemoveLockFile, this);
     RouteId(connect, this, wxEVT_MENU, ID_KEYWORD_MODE, &Kestrow::OnKeywordMode, this);
+    RouteId(connect, this, wxEVT_MENU, ID_INSERT_ID_LINE, &Kestrow::OnInsertIdLine, this);
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
     if (connect)

@@ -30,6 +30,7 @@ enum FileCommandId
     ID_REMOVE_LOCK_FILE,
     ID_LOG,
     ID_KEYWORD_MODE,
+    ID_INSERT_ID_LINE,
     // The context menu's "Sort by" entries: the first, plus the model
     // column, for each of the seven.
     ID_SORT_BY,
@@ -104,6 +105,7 @@ protected:
     virtual void OnBreakLock(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveLockFile(wxCommandEvent& event) { event.Skip(); }
     virtual void OnKeywordMode(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnInsertIdLine(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
     // A column's heading was clicked (or activated from the keyboard), or

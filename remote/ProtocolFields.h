@@ -441,7 +441,7 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
         {
             const uint32_t number = o.as<uint32_t>();
             if (number < static_cast<uint32_t>(Operation::CheckIn) ||
-                number > static_cast<uint32_t>(Operation::SetKeywordMode))
+                number > static_cast<uint32_t>(Operation::InsertIdLine))
                 throw msgpack::type_error();
             operation = static_cast<Operation>(number);
             return o;

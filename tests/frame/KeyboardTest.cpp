@@ -74,7 +74,7 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         SCOPED_TRACE(c.name);
         Select(RowOf(c.name));
         const std::unique_ptr<wxMenu> menu = W().FileMenu();
-        ASSERT_EQ(menu->GetMenuItemCount(), 15u);
+        ASSERT_EQ(menu->GetMenuItemCount(), 16u);
         const wxMenuItemList& items = menu->GetMenuItems();
         const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
         const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
@@ -105,8 +105,10 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         EXPECT_TRUE(menu->FindItemByPosition(11)->IsSeparator());
         EXPECT_EQ(menu->FindItemByPosition(12)->GetId(), ID_KEYWORD_MODE);
         EXPECT_EQ(menu->FindItemByPosition(12)->IsEnabled(), c.history);
-        EXPECT_TRUE(menu->FindItemByPosition(13)->IsSeparator());
-        const wxMenuItem* sortBy = menu->FindItemByPosition(14);
+        EXPECT_EQ(menu->FindItemByPosition(13)->GetId(), ID_INSERT_ID_LINE);
+        EXPECT_EQ(menu->FindItemByPosition(13)->IsEnabled(), c.checkIn);
+        EXPECT_TRUE(menu->FindItemByPosition(14)->IsSeparator());
+        const wxMenuItem* sortBy = menu->FindItemByPosition(15);
         EXPECT_EQ(sortBy->GetItemLabel(), "Sort by");
         ASSERT_TRUE(sortBy->IsSubMenu());
     }

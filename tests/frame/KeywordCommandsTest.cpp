@@ -1,5 +1,5 @@
 // Tests of the commands on a file's RCS keywords in the main window: the
-// archive's keyword mode.
+// archive's keyword mode, and a line that asks for $Id$.
 
 #include "Modal.h"
 #include "ToolsTest.h"
@@ -133,4 +133,62 @@ TEST_F(KeywordCommandsTest, EachModeOfferedIsTheOneSet)
     EXPECT_EQ(m_tools->Runs().size(), 1u) << "rlog alone";
     SelectOnly({"a.c", "new.c"});
     EXPECT_FALSE(W().FileMenu()->FindItem(ID_KEYWORD_MODE)->IsEnabled());
+}
+
+// Insert $Id$ line puts the keyword at the top of each selected file, in
+// its comment syntax and after what must stay first, keeping the file's
+// owner, group and mode; the next check-in expands it.
+TEST_F(KeywordCommandsTest, InsertIdLineAsksForTheKeywordTheNextCheckInExpands)
+{
+    MakeRcsFiles(m_dir, {{"main.c", FileState::LockedChanged},
+                         {"run", FileState::NotVersioned, "#!/bin/sh\necho hi\n"},
+                         {"settings.ini", FileState::NotVersioned, "[main]\r\nsize=1\r\n"},
+                         {"page.xml", FileState::NotVersioned, "<?xml version=\"1.0\"?>\n<p/>\n"},
+                         {"plain.c", FileState::Unmodified}});
+    ASSERT_EQ(chown(File("run").c_str(), 0, 42), 0);
+    ASSERT_EQ(chmod(File("run").c_str(), 0750), 0);
+    OpenOn(m_dir);
+    Select(RowOf("plain.c"));
+    EXPECT_FALSE(W().FileMenu()->FindItem(ID_INSERT_ID_LINE)->IsEnabled());
+    SelectOnly({"main.c", "run", "settings.ini", "page.xml"});
+    m_tools->Clear();
+
+    TestModalHook noMessages;
+    ChooseFromMenu(ID_INSERT_ID_LINE);
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_TRUE(m_tools->Runs().empty());
+    EXPECT_EQ(ReadFile(File("main.c")), "/* $Id$ */\nfirst line\nsecond line\nan edit\n");
+    EXPECT_EQ(ReadFile(File("run")), "#!/bin/sh\n# $Id$\necho hi\n");
+    EXPECT_EQ(ReadFile(File("settings.ini")), "; $Id$\r\n[main]\r\nsize=1\r\n");
+    EXPECT_EQ(ReadFile(File("page.xml")), "<?xml version=\"1.0\"?>\n<!-- $Id$ -->\n<p/>\n");
+    const struct stat run = Stat(File("run"));
+    EXPECT_EQ(run.st_mode & 07777, 0750u);
+    EXPECT_EQ(run.st_uid, 0u);
+    EXPECT_EQ(run.st_gid, 42u);
+    EXPECT_EQ(StatusOf("main.c"), "Locally changed");
+
+    RunRcs({"ci", "-q", "-u", "-mWith its keyword", File("main.c")}, TestUser);
+    const std::string checkedOut = RunProgram({"/usr/bin/co", "-q", "-p", File("main.c")}).output;
+    EXPECT_EQ(checkedOut.rfind("/* $Id: main.c,v 1.2 ", 0), 0u) << checkedOut;
+}
+
+// A file that holds the keyword already, or whose comments Kestrow cannot
+// tell, is left as it is, and said why.
+TEST_F(KeywordCommandsTest, InsertIdLineSaysWhyAFileIsLeftAlone)
+{
+    MakeRcsFiles(m_dir, {{"notes", FileState::NotVersioned, "Some notes\n"},
+                         {"old.sh", FileState::NotVersioned, "# $Id: old.sh,v 1.1 $\nls\n"},
+                         {"new.sh", FileState::NotVersioned, "ls\n"}});
+    OpenOn(m_dir);
+    SelectOnly({"new.sh", "notes", "old.sh"});
+    TestModalHook hook;
+    ExpectRefusal refusal({"Kestrow does not know how comments are written in notes",
+                           "old.sh holds an $Id$ keyword already"});
+    hook.AddExpectation(refusal);
+    ChooseFromMenu(ID_INSERT_ID_LINE);
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(File("notes")), "Some notes\n");
+    EXPECT_EQ(ReadFile(File("old.sh")), "# $Id: old.sh,v 1.1 $\nls\n");
+    EXPECT_EQ(ReadFile(File("new.sh")), "# $Id$\nls\n");
 }

@@ -296,6 +296,12 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              order.keywordMode = "o";
              RunOrder(work, order, said);
          }},
+        {"insert an $Id$ line",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             RunOrder(work,
+                      Order(Operation::InsertIdLine, named(files, {"hosts", "notes", "motd"})),
+                      said);
+         }},
         {"remove a stale lock file",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              const FileTarget motd = Named(files, "motd");
