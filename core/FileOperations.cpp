@@ -47,6 +47,7 @@ AllowedCommands CommandsFor(uint32_t status)
         (mine || edited ||
          (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
     commands.breakLock = LockedBySomeoneElseOnly(status);
+    commands.rename = true;
     commands.keywordMode = versioned;
     commands.insertIdLine = (mine || !versioned) && !(status & STATUS_MISSING);
     return commands;
@@ -57,7 +58,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
     AllowedCommands commands;
     if (statuses.empty())
         return commands;
-    commands = {true, true, true, statuses.size() == 1, true, true, true, true, true, true};
+    commands = {true, true, true, statuses.size() == 1, true, true, true, true, true, true, true};
     for (uint32_t status : statuses) {
         const AllowedCommands fits = CommandsFor(status);
         commands.checkIn &= fits.checkIn;
@@ -68,6 +69,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
         commands.revert &= fits.revert;
         commands.breakLock &= fits.breakLock;
         commands.removeLockFile &= fits.removeLockFile;
+        commands.rename &= fits.rename;
         commands.keywordMode &= fits.keywordMode;
         commands.insertIdLine &= fits.insertIdLine;
     }
@@ -102,19 +104,6 @@ bool RefuseUnusableArchive(const FileTarget& file, ToolProblems& problems)
     return true;
 }
 
-// The archive goes into the RCS subdirectory when the settings ask for it
-// (the tool itself puts it there whenever that directory exists).
-void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
-{
-    const wxString rcsDir = ArchiveFolderOf(directory);
-    if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
-        // A directory that cannot be made leaves the archive beside the
-        // file; that is no reason to stop.
-        wxLogNull quiet;
-        wxMkdir(rcsDir, 0777);
-    }
-}
-
 // Runs the tool over the groups' files, many to a run; false when the tool
 // cannot be started.
 bool RunGroups(const ToolSettings& settings, const wxString& tool,
@@ -145,6 +134,19 @@ ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
 }
 
 } // namespace
+
+// The tool itself puts a new archive into the RCS subdirectory whenever
+// that directory exists.
+void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
+{
+    const wxString rcsDir = ArchiveFolderOf(directory);
+    if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
+        // A directory that cannot be made leaves the archive beside the
+        // file; that is no reason to stop.
+        wxLogNull quiet;
+        wxMkdir(rcsDir, 0777);
+    }
+}
 
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                           const CheckInChoices& choices,

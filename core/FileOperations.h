@@ -32,6 +32,7 @@ struct AllowedCommands
     bool revert = false;         // locked by the user, writable, changed or missing
     bool breakLock = false;      // locked by someone else only
     bool removeLockFile = false; // the archive busy
+    bool rename = false;         // any file the archive of which no tool holds
     bool keywordMode = false;    // versioned
     bool insertIdLine = false;   // there, and locked by the user or not versioned
 };
@@ -56,6 +57,12 @@ struct CheckInChoices
 // name without a dot or whose only dot comes first) is one of the
 // blank-separated extensions, in any letter case.
 bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
+
+// Makes the RCS subdirectory of the directory (absolute, without a
+// trailing slash) for a new archive when the settings ask for one and it
+// is not there; one that cannot be made leaves the archive beside the
+// file.
+void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory);
 
 // Checks the file in: a file the user holds no lock on is locked first (a
 // lock someone else holds is broken: the caller asked), a new file gets its archive first (in the

@@ -67,6 +67,8 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
         return SetKeywordMode(tools, order.files, order.keywordMode);
     case Operation::InsertIdLine:
         return InsertIdLines(order.files);
+    case Operation::Rename:
+        return MoveFiles(tools, order.files, order.destinations);
     }
     return ToolProblems();
 }

@@ -6,6 +6,7 @@
 #include "ChangeLog.h"
 #include "Comparisons.h"
 #include "FileHistory.h"
+#include "FileMoves.h"
 #include "FileOperations.h"
 #include "KeywordWork.h"
 #include "RcsTools.h"
@@ -33,6 +34,7 @@ enum class Operation : uint32_t
     AddTag = 9,          // the tag choices.text bound to each file's revision of revisions
     SetKeywordMode = 10, // the archives' keyword mode set to keywordMode
     InsertIdLine = 11,   // a comment line with $Id$ put at the top of each working file
+    Rename = 12,         // each file and its archive moved to its place in destinations
 };
 
 // One command on a set of files, as the window's dialogs decided it after
@@ -46,8 +48,9 @@ struct WorkOrder
     bool lock = false;        // CheckOut
     int64_t now = 0;          // RemoveLockFiles
     wxString revision;        // EditMessage, CheckOutForWork
-    std::vector<wxString> revisions; // AddTag: for each file, its head
-    wxString keywordMode;            // SetKeywordMode: as rcs -k names it ("kv", "b", ...)
+    std::vector<wxString> revisions;      // AddTag: for each file, its head
+    wxString keywordMode;                 // SetKeywordMode: as rcs -k names it ("kv", "b", ...)
+    std::vector<FileTarget> destinations; // Rename: for each file, its new folder and name
 };
 
 // What the questions before a command are asked from: facts of one file.

@@ -12,6 +12,7 @@
 #include "KestrowHistory.h"
 #include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
+#include "KestrowRename.h"
 #include "KeptOwnership.h"
 #include "Messages.h"
 
@@ -284,6 +285,16 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
         return {};
     RunAndReport(Operation::RemoveLockFiles, targets, *work, now);
     return ids;
+}
+
+std::vector<FileId> FileCommands::Rename(const WorkingDirectory& files,
+                                         const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::rename);
+    if (targets.empty())
+        return {};
+    KestrowRename dialog(m_owner, targets, files.Directory(), Work());
+    return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
 }
 
 std::vector<FileId> FileCommands::KeywordMode(const WorkingDirectory& files,

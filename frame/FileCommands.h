@@ -42,6 +42,9 @@ public:
     std::vector<FileId> RemoveLockFiles(const WorkingDirectory& files,
                                         const std::vector<FileId>& ids);
 
+    // The files, with their archives, renamed or moved as the dialog says;
+    // the files it ran on (none when the user cancelled).
+    std::vector<FileId> Rename(const WorkingDirectory& files, const std::vector<FileId>& ids);
     // The keyword mode of the files' archives, as the dialog sets it; the
     // files to read again (none when the user cancelled).
     std::vector<FileId> KeywordMode(const WorkingDirectory& files, const std::vector<FileId>& ids);

@@ -613,6 +613,7 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
     menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))->Enable(allowed.removeLockFile);
     menu->AppendSeparator();
+    menu->Append(ID_RENAME, _("Rena&me...\tF2"))->Enable(allowed.rename);
     menu->Append(ID_KEYWORD_MODE, _("Key&word mode..."))->Enable(allowed.keywordMode);
     menu->Append(ID_INSERT_ID_LINE, _("I&nsert $Id$ line"))->Enable(allowed.insertIdLine);
     menu->AppendSeparator();
@@ -707,6 +708,14 @@ void KestrowFrame::OnBreakLock(wxCommandEvent&)
 void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
 {
     AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, CommandFiles()));
+}
+
+// F2 reaches here whatever the selection. The rows of the files that went
+// and came are read at once here; a place elsewhere tells of them itself.
+void KestrowFrame::OnRename(wxCommandEvent&)
+{
+    if (!m_fileCommands.Rename(m_files, CommandFiles()).empty() && FilesAtHand())
+        RefreshChangedRows();
 }
 
 void KestrowFrame::OnKeywordMode(wxCommandEvent&)

@@ -82,7 +82,7 @@ template <> struct Layout<WorkOrder>
     template <typename Self, typename Visit> static void Fields(Self& o, Visit&& visit)
     {
         visit(o.operation, o.files, o.choices, o.binary, o.lock, Text(o.revision),
-              TextList(o.revisions), Text(o.keywordMode));
+              TextList(o.revisions), Text(o.keywordMode), o.destinations);
     }
 };
 
@@ -441,7 +441,7 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
         {
             const uint32_t number = o.as<uint32_t>();
             if (number < static_cast<uint32_t>(Operation::CheckIn) ||
-                number > static_cast<uint32_t>(Operation::InsertIdLine))
+                number > static_cast<uint32_t>(Operation::Rename))
                 throw msgpack::type_error();
             operation = static_cast<Operation>(number);
             return o;

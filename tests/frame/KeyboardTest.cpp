@@ -74,7 +74,7 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         SCOPED_TRACE(c.name);
         Select(RowOf(c.name));
         const std::unique_ptr<wxMenu> menu = W().FileMenu();
-        ASSERT_EQ(menu->GetMenuItemCount(), 16u);
+        ASSERT_EQ(menu->GetMenuItemCount(), 17u);
         const wxMenuItemList& items = menu->GetMenuItems();
         const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
         const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
@@ -103,12 +103,14 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         EXPECT_TRUE(menu->FindItemByPosition(6)->IsSeparator());
         EXPECT_EQ(menu->FindItemByPosition(8)->GetItemLabel(), "&Revert\tCtrl+R");
         EXPECT_TRUE(menu->FindItemByPosition(11)->IsSeparator());
-        EXPECT_EQ(menu->FindItemByPosition(12)->GetId(), ID_KEYWORD_MODE);
-        EXPECT_EQ(menu->FindItemByPosition(12)->IsEnabled(), c.history);
-        EXPECT_EQ(menu->FindItemByPosition(13)->GetId(), ID_INSERT_ID_LINE);
-        EXPECT_EQ(menu->FindItemByPosition(13)->IsEnabled(), c.checkIn);
-        EXPECT_TRUE(menu->FindItemByPosition(14)->IsSeparator());
-        const wxMenuItem* sortBy = menu->FindItemByPosition(15);
+        EXPECT_EQ(menu->FindItemByPosition(12)->GetItemLabel(), "Rena&me...\tF2");
+        EXPECT_TRUE(menu->FindItemByPosition(12)->IsEnabled());
+        EXPECT_EQ(menu->FindItemByPosition(13)->GetId(), ID_KEYWORD_MODE);
+        EXPECT_EQ(menu->FindItemByPosition(13)->IsEnabled(), c.history);
+        EXPECT_EQ(menu->FindItemByPosition(14)->GetId(), ID_INSERT_ID_LINE);
+        EXPECT_EQ(menu->FindItemByPosition(14)->IsEnabled(), c.checkIn);
+        EXPECT_TRUE(menu->FindItemByPosition(15)->IsSeparator());
+        const wxMenuItem* sortBy = menu->FindItemByPosition(16);
         EXPECT_EQ(sortBy->GetItemLabel(), "Sort by");
         ASSERT_TRUE(sortBy->IsSubMenu());
     }

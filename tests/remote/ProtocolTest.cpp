@@ -78,7 +78,7 @@ public:
     void Fill(std::vector<bool>& flags) { flags = {true, false, true}; }
 
     // The last operation, the highest number the reader takes.
-    void Fill(Operation& operation) { operation = Operation::InsertIdLine; }
+    void Fill(Operation& operation) { operation = Operation::Rename; }
 
     void Fill(ToolProblems& problems)
     {

@@ -302,6 +302,15 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
                       Order(Operation::InsertIdLine, named(files, {"hosts", "notes", "motd"})),
                       said);
          }},
+        {"rename and move",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             WorkOrder order =
+                 Order(Operation::Rename, named(files, {"motd", "hosts", "sshd_config", "notes"}));
+             const wxString dir = order.files[0].directory;
+             order.destinations = {
+                 {dir, "motd.old"}, {dir + "/RCS", "hosts"}, {dir, "motd.old"}, {dir, "notes.txt"}};
+             RunOrder(work, order, said);
+         }},
         {"remove a stale lock file",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              const FileTarget motd = Named(files, "motd");

@@ -11,6 +11,7 @@
 #include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
 #include "KestrowMessageEdit.h"
+#include "KestrowRename.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
 #include "KestrowFrame.h"
@@ -129,6 +130,20 @@ struct KeywordModeAccess
                 return static_cast<int>(i);
         return -1;
     }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The rename dialog.
+struct RenameAccess
+{
+    explicit RenameAccess(Rename* dialog) : d(dialog) {}
+    Rename* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    wxStaticText* StaticTo() const { return d->m_staticTo; }
+    wxTextCtrl* To() const { return d->m_textTo; }
+    wxStaticText* Relative() const { return d->m_staticRelative; }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
 };
