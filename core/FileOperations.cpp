@@ -123,6 +123,15 @@ bool RunOverAll(const ToolSettings& settings, const wxString& tool,
                      PathArguments(files), problems);
 }
 
+// The files of a group.
+std::vector<FileTarget> FilesOf(const std::vector<FileTarget>& files, const BatchGroup& group)
+{
+    std::vector<FileTarget> grouped;
+    for (size_t i : group.files)
+        grouped.push_back(files[i]);
+    return grouped;
+}
+
 // The same for an operation of that one run.
 ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
                         std::initializer_list<wxString> options,
@@ -150,7 +159,8 @@ void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory
 
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                           const CheckInChoices& choices,
-                          const std::function<bool(const FileTarget&)>& storeAsBinary)
+                          const std::function<bool(const FileTarget&)>& storeAsBinary,
+                          const HolderNotice& notice)
 {
     ToolProblems problems;
     const std::vector<wxArrayString> paths = PathArguments(files);
@@ -199,11 +209,14 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     }
     const KeptOwnership kept(files);
     // A tool that cannot start stops the rest.
-    if (RunGroups(settings, "rcs", {newText, newBinary, unlock, lock}, paths, problems) &&
-        RunGroups(settings, "ci", {changed, others, offHead}, paths, problems) &&
+    const bool unlocked =
+        RunGroups(settings, "rcs", {newText, newBinary, unlock, lock}, paths, problems);
+    if (unlocked && RunGroups(settings, "ci", {changed, others, offHead}, paths, problems) &&
         !choices.keepLocked)
         RunGroups(settings, "co", {deposited}, paths, problems);
     kept.Restore(problems);
+    if (unlocked)
+        TellHolders(LocksBroken(FilesOf(files, unlock)), notice, problems);
     return problems;
 }
 
@@ -287,12 +300,12 @@ bool HasUncheckedChanges(const wxString& path)
 }
 
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
-                           bool lock)
+                           bool lock, const HolderNotice& notice)
 {
     ToolProblems problems;
     const std::vector<wxArrayString> paths = PathArguments(files);
-    // -M: the other user gets no mail about the broken lock; without it the
-    // tool would ask on a terminal that is not there and refuse.
+    // -M: without it the tool would ask on a terminal that is not there
+    // and refuse; the holder is told afterwards.
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup checkOut = {ToolArguments({"-f", lock ? "-l" : "-r"}), {}};
     for (size_t i = 0; i < files.size(); ++i) {
@@ -301,9 +314,12 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
         checkOut.files.push_back(i);
     }
     const KeptOwnership kept(files);
-    if (RunGroups(settings, "rcs", {unlock}, paths, problems))
+    const bool unlocked = RunGroups(settings, "rcs", {unlock}, paths, problems);
+    if (unlocked)
         RunGroups(settings, "co", {checkOut}, paths, problems);
     kept.Restore(problems);
+    if (unlocked)
+        TellHolders(LocksBroken(FilesOf(files, unlock)), notice, problems);
     return problems;
 }
 
@@ -338,11 +354,15 @@ ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTar
     return problems;
 }
 
-// -M: the holder gets no mail; without it the tool would ask on a terminal
-// that is not there.
-ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files)
+// -M: without it the tool would ask on a terminal that is not there; the
+// holders are told afterwards.
+ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                        const HolderNotice& notice)
 {
-    return RunOverAll(settings, "rcs", {"-M", "-u"}, files);
+    ToolProblems problems;
+    if (RunOverAll(settings, "rcs", {"-M", "-u"}, files, problems))
+        TellHolders(LocksBroken(files), notice, problems);
+    return problems;
 }
 
 ArchiveLockFile LockFileOfFile(const FileTarget& file)

@@ -3,6 +3,7 @@
 #ifndef KESTROW_CORE_FILEOPERATIONS_H
 #define KESTROW_CORE_FILEOPERATIONS_H
 
+#include "BrokenLocks.h"
 #include "RcsTools.h"
 #include "RevisionWork.h"
 #include "WorkingDirectory.h"
@@ -81,10 +82,12 @@ ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
 // storeAsBinary says, one for the rest), ci for the changed files with the
 // message and for the others without, and co for read-only copies. A tool
 // that refuses some files goes on with the others; what it said is in the
-// returned problems.
+// returned problems. The holders of the locks broken are told as notice
+// says.
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                           const CheckInChoices& choices,
-                          const std::function<bool(const FileTarget&)>& storeAsBinary);
+                          const std::function<bool(const FileTarget&)>& storeAsBinary,
+                          const HolderNotice& notice = {});
 
 // Whether the head's lock is someone else's and not the user's: taking the
 // lock then breaks theirs.
@@ -130,9 +133,10 @@ bool HasUncheckedChanges(const wxString& path);
 // taking the lock breaks someone else's (the caller asked the user first).
 ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock);
 
-// The same for several files, with rcs and co run over many files at once.
+// The same for several files, with rcs and co run over many files at once;
+// the holders of the locks broken are told as notice says.
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
-                           bool lock);
+                           bool lock, const HolderNotice& notice = {});
 
 // Locks the head revision of each file (rcs -l) and leaves the working
 // files as they are: for files edited without a check-out.
@@ -144,9 +148,10 @@ ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarge
 // checked in is lost (the caller asked).
 ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
 
-// Breaks the locks someone else holds on the files (rcs -M -u: no mail is
-// sent); nothing is checked out.
-ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files);
+// Breaks the locks someone else holds on the files (rcs -M -u), and tells
+// their holders as notice says; nothing is checked out.
+ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                        const HolderNotice& notice = {});
 
 // The lock file of the file's archive and when it was last changed in
 // seconds (0 when there is none).

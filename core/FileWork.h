@@ -51,6 +51,9 @@ struct WorkOrder
     std::vector<wxString> revisions;      // AddTag: for each file, its head
     wxString keywordMode;                 // SetKeywordMode: as rcs -k names it ("kv", "b", ...)
     std::vector<FileTarget> destinations; // Rename: for each file, its new folder and name
+    // CheckIn, CheckOut, BreakLocks, CheckOutForWork: what the holders of
+    // the locks broken are told.
+    HolderNotice notice;
 };
 
 // What the questions before a command are asked from: facts of one file.
@@ -64,6 +67,7 @@ struct FileLook
     NewRevision created;           // what a check-in off the head creates
     wxString taggedRevision;       // the revision the archive binds the tag asked for to
     wxString keywordMode;          // how the archive expands keywords ("kv", "b", ...)
+    bool mailTransport = false;    // the holders of locks broken can be told by mail
 };
 
 // Which facts to look at: each costs a look at the files, a comparison or
@@ -76,6 +80,7 @@ enum LookFor : uint32_t
     LookAtRevisions = 8,
     LookAtTag = 16,
     LookAtKeywordMode = 32,
+    LookAtMail = 64,
 };
 
 // Carries out the commands on the files of one place, with the tools as

@@ -117,21 +117,30 @@ ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget&
 }
 
 ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& file,
-                             const wxString& revision, const RevisionLog& log)
+                             const wxString& revision, const RevisionLog& log,
+                             const HolderNotice& notice)
 {
     ToolProblems problems;
+    std::vector<BrokenLock> broken;
     for (const RevisionLock& lock : log.locks) {
         const bool mine = IsCurrentUser(lock.holder);
-        // -M: the holder gets no mail; without it the tool would ask on a
-        // terminal that is not there.
-        const wxArrayString unlock = lock.revision == revision && !mine
+        const bool theirs = lock.revision == revision && !mine;
+        // -M: without it the tool would ask on a terminal that is not
+        // there; the holder is told afterwards.
+        const wxArrayString unlock = theirs
                                          ? ToolArguments({"-q", "-M", "-u" + revision, file.Path()})
                                      : lock.revision != revision && mine
                                          ? ToolArguments({"-q", "-u" + lock.revision, file.Path()})
                                          : wxArrayString();
-        if (!unlock.empty() && RunRcs(settings, "rcs", unlock, problems).status == -1)
+        if (unlock.empty())
+            continue;
+        const long status = RunRcs(settings, "rcs", unlock, problems).status;
+        if (status == -1)
             return problems;
+        if (theirs && status == 0)
+            broken.push_back({ArchivePath(file.name, file.directory), lock.holder, revision});
     }
+    TellHolders(broken, notice, problems);
     const KeptOwnership kept({file});
     RunRcs(settings, "co", ToolArguments({"-q", "-f", "-l" + revision, file.Path()}), problems);
     kept.Restore(problems);

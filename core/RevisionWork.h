@@ -5,6 +5,7 @@
 #ifndef KESTROW_CORE_REVISIONWORK_H
 #define KESTROW_CORE_REVISIONWORK_H
 
+#include "BrokenLocks.h"
 #include "RcsTools.h"
 #include "RevisionLog.h"
 #include "WorkingDirectory.h"
@@ -44,9 +45,11 @@ ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget&
 // Checks out the revision locked, to work on it (co -f -l): ci takes one
 // lock of the user's, so the user's locks on other revisions of the file
 // are given back first, and someone else's lock on this revision is broken
-// (the caller asked). The working file keeps its owner, group and mode.
+// (the caller asked), its holder told as notice says. The working file
+// keeps its owner, group and mode.
 ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& file,
-                             const wxString& revision, const RevisionLog& log);
+                             const wxString& revision, const RevisionLog& log,
+                             const HolderNotice& notice = {});
 
 // The revision that ci creates from the locked revision: the next one on
 // its line when it is the latest there, else the first of a new branch

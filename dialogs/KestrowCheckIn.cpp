@@ -224,9 +224,10 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
         if (LockedFirst(i) && HeadLockedBySomeoneElse(files[i].status))
             othersLocks.push_back({files[i].name, files[i].lockHolder, files[i].lockRevision});
     ToolProblems lookProblems;
-    if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
-        !AskToBreakHardLinks(
-            this, HardLinkedNames(files, m_work->Look(files, LookAtLinks, lookProblems))))
+    const std::vector<FileLook> looks = m_work->Look(files, LookAtLinks | LookAtMail, lookProblems);
+    const LockBreak broken =
+        AskToBreakLocks(this, othersLocks, files.size() == 1, looks[0].mailTransport);
+    if (!broken.go || !AskToBreakHardLinks(this, HardLinkedNames(files, looks)))
         return;
     const bool allNew = !m_textDescription->IsShown() && IsNew(files[0]);
     CheckInChoices choices;
@@ -242,6 +243,7 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
     order.operation = Operation::CheckIn;
     order.files = files;
     order.choices = choices;
+    order.notice = broken.notice;
     for (const FileTarget& file : files)
         order.binary.push_back(choices.binary ||
                                (files.size() > 1 && HasBinaryExtension(file.name, extensions)));

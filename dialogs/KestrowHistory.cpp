@@ -315,8 +315,8 @@ void KestrowHistory::OnEditMessage(wxCommandEvent&)
 
 // The questions that a check-out asks, for the one revision: another
 // user's lock on it, changes in the working file it would overwrite, and
-// hard links that would keep the old text.
-bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
+// hard links that would keep the old text; what the lock's holder is told.
+LockBreak KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
 {
     std::vector<OthersLock> othersLock;
     for (const RevisionLock& lock : m_history.log.locks)
@@ -326,24 +326,29 @@ bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
     const bool working = !own.empty() && own != m_history.log.head;
     ToolProblems lookProblems;
     const std::vector<FileLook> looks =
-        m_work->Look({m_file}, LookAtChanges | LookAtLinks, lookProblems);
+        m_work->Look({m_file}, LookAtChanges | LookAtLinks | LookAtMail, lookProblems);
     std::vector<wxString> unchecked;
     if (looks[0].uncheckedChanges || (working && looks[0].writable))
         unchecked.push_back(m_file.name);
-    return AskToBreakLocks(this, othersLock, true) &&
-           AskToOverwriteChanges(this, unchecked, true) &&
-           AskToBreakHardLinks(this, HardLinkedNames({m_file}, looks));
+    LockBreak broken = AskToBreakLocks(this, othersLock, true, looks[0].mailTransport);
+    broken.go = broken.go && AskToOverwriteChanges(this, unchecked, true) &&
+                AskToBreakHardLinks(this, HardLinkedNames({m_file}, looks));
+    return broken;
 }
 
 void KestrowHistory::OnCheckOutForWork(wxCommandEvent&)
 {
     const wxString revision = SelectedRevision();
-    if (revision.empty() || !AskBeforeCheckOutForWork(revision))
+    if (revision.empty())
+        return;
+    const LockBreak asked = AskBeforeCheckOutForWork(revision);
+    if (!asked.go)
         return;
     WorkOrder order;
     order.operation = Operation::CheckOutForWork;
     order.files = {m_file};
     order.revision = revision;
+    order.notice = asked.notice;
     ReportProblems(this, m_work->Run(order));
     m_workingFileChanged = true;
     ReadHistory();

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+struct LockBreak;
+
 // Shows every revision of one working file, as rlog reports it, in a list
 // that a search narrows, in the order of the revision graph drawn in its
 // first column, and acts on the selected revisions: compares one with the
@@ -78,7 +80,7 @@ private:
     RevisionPair OlderFirst(size_t logRow, size_t otherLogRow) const;
     bool IsAncestor(int graphRow, int of) const;
     wxString SelectedRevision() const;
-    bool AskBeforeCheckOutForWork(const wxString& revision);
+    LockBreak AskBeforeCheckOutForWork(const wxString& revision);
 
     const FileTarget m_file;
     const std::shared_ptr<FileWork> m_work;

@@ -245,15 +245,25 @@ std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
     std::vector<wxString> holders;
     for (const FileTarget& target : targets)
         holders.push_back(LockLine({target.name, target.lockHolder, target.lockRevision}));
-    if (!AskBeforeLosing(m_owner,
-                         wxPLURAL("Break this lock? Its holder may lose changes that are not "
-                                  "checked in. Nothing is checked out, and no mail is sent.",
-                                  "Break these locks? Their holders may lose changes that are "
-                                  "not checked in. Nothing is checked out, and no mail is sent.",
-                                  holders.size()) +
-                             "\n\n" + NameList(holders)))
+    const std::shared_ptr<FileWork> work = Work();
+    ToolProblems lookProblems;
+    const bool byMail = work->Look(targets, LookAtMail, lookProblems)[0].mailTransport;
+    const LockBreak broken = AskToBreakLocksAs(
+        m_owner,
+        wxPLURAL("Break this lock? Its holder may lose changes that are not checked in. Nothing "
+                 "is checked out.",
+                 "Break these locks? Their holders may lose changes that are not checked in. "
+                 "Nothing is checked out.",
+                 holders.size()) +
+            "\n\n" + NameList(holders) + "\n" + HoldersTold(holders.size(), byMail),
+        byMail);
+    if (!broken.go)
         return {};
-    RunAndReport(Operation::BreakLocks, targets, *Work());
+    WorkOrder order;
+    order.operation = Operation::BreakLocks;
+    order.files = targets;
+    order.notice = broken.notice;
+    ReportProblems(m_owner, work->Run(order));
     return ids;
 }
 

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,18 +100,49 @@ public:
     SpawnActions(const SpawnActions&) = delete;
     SpawnActions& operator=(const SpawnActions&) = delete;
 
-    // The child reads the null device and writes into the two pipes.
-    bool Redirect(const Pipe& out, const Pipe& err)
+    // The child reads the file open as input (the null device for -1)
+    // and writes into the two pipes.
+    bool Redirect(int input, const Pipe& out, const Pipe& err)
     {
-        return posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY,
-                                                0) == 0 &&
-               posix_spawn_file_actions_adddup2(&m_actions, out.write, STDOUT_FILENO) == 0 &&
+        const bool in = input >= 0
+                            ? posix_spawn_file_actions_adddup2(&m_actions, input, STDIN_FILENO) == 0
+                            : posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO,
+                                                               "/dev/null", O_RDONLY, 0) == 0;
+        return in && posix_spawn_file_actions_adddup2(&m_actions, out.write, STDOUT_FILENO) == 0 &&
                posix_spawn_file_actions_adddup2(&m_actions, err.write, STDERR_FILENO) == 0;
     }
     const posix_spawn_file_actions_t* Get() const { return &m_actions; }
 
 private:
     posix_spawn_file_actions_t m_actions;
+};
+
+// A file in memory that holds bytes, read from its start, closed when it
+// goes: a tool's standard input, which it reads at its own pace, with no
+// pipe to fill or to break.
+class InputFile
+{
+public:
+    bool Open(const std::string& bytes)
+    {
+        m_fd = memfd_create("input", MFD_CLOEXEC);
+        for (size_t at = 0; m_fd >= 0 && at < bytes.size();) {
+            const ssize_t n = write(m_fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                return false;
+            at += static_cast<size_t>(n);
+        }
+        return m_fd >= 0 && lseek(m_fd, 0, SEEK_SET) == 0;
+    }
+    ~InputFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
 };
 
 // Tools write UTF-8 as a rule; a line that is not is read the way the
@@ -204,7 +236,7 @@ long WaitForExit(pid_t pid)
 } // namespace
 
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
-                const std::function<void(const wxString&)>& outputLine)
+                const std::function<void(const wxString&)>& outputLine, const std::string& input)
 {
     ToolRun run;
     wxArrayString words = arguments;
@@ -214,8 +246,10 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayStri
         return run;
 
     Pipe out, err;
+    InputFile in;
     SpawnActions actions;
-    if (!out.Open() || !err.Open() || !actions.Redirect(out, err))
+    if ((!input.empty() && !in.Open(input)) || !out.Open() || !err.Open() ||
+        !actions.Redirect(in.Fd(), out, err))
         return run;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv.Program(), actions.Get(), nullptr, argv.Get(), environ) != 0)

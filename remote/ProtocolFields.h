@@ -74,6 +74,15 @@ template <> struct Layout<CheckInChoices>
     }
 };
 
+template <> struct Layout<HolderNotice>
+{
+    static constexpr bool known = true;
+    template <typename Self, typename Visit> static void Fields(Self& n, Visit&& visit)
+    {
+        visit(n.byMail, Text(n.reason));
+    }
+};
+
 // The order's time (now) is not sent: the agent's own clock says which
 // lock files are stale there.
 template <> struct Layout<WorkOrder>
@@ -82,7 +91,7 @@ template <> struct Layout<WorkOrder>
     template <typename Self, typename Visit> static void Fields(Self& o, Visit&& visit)
     {
         visit(o.operation, o.files, o.choices, o.binary, o.lock, Text(o.revision),
-              TextList(o.revisions), Text(o.keywordMode), o.destinations);
+              TextList(o.revisions), Text(o.keywordMode), o.destinations, o.notice);
     }
 };
 
@@ -101,7 +110,7 @@ template <> struct Layout<FileLook>
     template <typename Self, typename Visit> static void Fields(Self& l, Visit&& visit)
     {
         visit(l.uncheckedChanges, l.hardLinked, l.writable, Path(l.lockFile), l.lockFileSince,
-              l.created, Text(l.taggedRevision), Text(l.keywordMode));
+              l.created, Text(l.taggedRevision), Text(l.keywordMode), l.mailTransport);
     }
 };
 

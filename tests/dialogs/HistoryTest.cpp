@@ -835,6 +835,7 @@ TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
 // check-in afterwards says, and makes, the new branch.
 TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     MakeHistory("main.c");
     RunRcs({"rcs", "-q", "-l1.2", File("main.c")}, "otheruser");
     KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Work());
@@ -846,7 +847,8 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
     TestModalHook hook;
     ExpectMessage breakLock("This file is locked by someone else!\notheruser holds the lock on "
                             "1.2.\nLocking it will break the other lock, possibly losing the "
-                            "other person's changes.\n\nAre you sure?",
+                            "other person's changes.\n\nIts holder is not told: no mail "
+                            "transport is installed where the file is.\n\nAre you sure?",
                             wxID_YES);
     hook.AddExpectation(breakLock);
     Press(controls.CheckOutForWork());
@@ -882,6 +884,37 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
     EXPECT_NE(after.find("revision 1.2.1.1\n"), std::string::npos) << after;
     EXPECT_NE(after.find("Work on 1.2"), std::string::npos) << after;
     EXPECT_EQ(ReadFile(File("main.c")), std::string(Revisions[1].content) + "on the branch\n");
+}
+
+// Where a mail transport is installed, the holder of the lock on the
+// revision checked out for work is told by mail, with the reason given.
+TEST_F(HistoryTest, CheckOutForWorkTellsTheHolderOfTheLockBroken)
+{
+    const RecordingMailer mailer(Path("mail"));
+    MakeHistory("main.c");
+    RunRcs({"rcs", "-q", "-l1.2", File("main.c")}, "otheruser");
+    KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Work());
+    HistoryAccess controls(&dialog);
+    dialog.InitDialog();
+    Select(controls, 1u);
+    WhenShown<KestrowLockQuestion>([](KestrowLockQuestion& question) {
+        LockQuestionAccess asked(&question);
+        EXPECT_TRUE(asked.Question()->GetLabel().StartsWith(
+            "This file is locked by someone else!\notheruser holds the lock on 1.2."));
+        asked.Reason()->SetValue("A branch from 1.2");
+        Press(asked.Yes());
+    });
+    TestModalHook noMessages;
+    Press(controls.CheckOutForWork());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(Rlog(File("main.c"), "-h").find("otheruser"), std::string::npos);
+    ASSERT_EQ(mailer.Messages().size(), 1u);
+    EXPECT_EQ(mailer.Messages()[0],
+              "To: otheruser\nSubject: Broken lock on main.c,v\n\nYour lock on revision 1.2 of "
+              "file " +
+                  Archive("main.c") + "\nhas been broken by " + TestUser +
+                  " for the following reason:\nA branch from 1.2\n");
 }
 
 // The changes between two revisions, or of a branch, go into the working

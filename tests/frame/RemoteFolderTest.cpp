@@ -309,6 +309,7 @@ TEST_F(RemoteFolderTest, TheRowsFollowWhatChangesOnTheOtherMachine)
 // logs in as: the archives and the files as the tools leave them there.
 TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string loginUser = LoginUser();
@@ -348,7 +349,8 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
     TestModalHook hook;
     ExpectMessage question("This file is locked by someone else!\notheruser holds the lock on "
                            "1.1.\nLocking it will break the other lock, possibly losing the "
-                           "other person's changes.\n\nAre you sure?",
+                           "other person's changes.\n\nIts holder is not told: no mail "
+                           "transport is installed where the file is.\n\nAre you sure?",
                            wxID_YES);
     hook.AddExpectation(question);
     WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {

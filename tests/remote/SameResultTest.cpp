@@ -7,6 +7,7 @@
 
 #include "Protocol.h"
 #include "RcsFiles.h"
+#include "RecordingTools.h"
 #include "RemotePlace.h"
 #include "TestEnvironment.h"
 #include "TextBytes.h"
@@ -202,6 +203,8 @@ void RunOrder(FileWork& work, const WorkOrder& order, Said& said)
 
 TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
 {
+    // First on PATH for this process and the agents it starts.
+    const RecordingMailer mailer(Path("mail"));
     const auto named = [](const std::vector<FileTarget>& files,
                           std::initializer_list<const char*> names) {
         std::vector<FileTarget> chosen;
@@ -254,6 +257,16 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
         {"break a lock",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              RunOrder(work, Order(Operation::BreakLocks, named(files, {"sshd_config"})), said);
+         }},
+        {"break a lock and tell its holder by mail",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             const size_t before = mailer.Messages().size();
+             WorkOrder order = Order(Operation::BreakLocks, named(files, {"sshd_config"}));
+             order.notice = {true, "Moving on"};
+             RunOrder(work, order, said);
+             const std::vector<std::string> mails = mailer.Messages();
+             for (size_t i = before; i < mails.size(); ++i)
+                 said << mails[i];
          }},
         {"edit a message",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {

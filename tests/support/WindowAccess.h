@@ -9,6 +9,7 @@
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
 #include "KestrowKeywordMode.h"
+#include "KestrowLockQuestion.h"
 #include "KestrowLog.h"
 #include "KestrowMessageEdit.h"
 #include "KestrowRename.h"
@@ -132,6 +133,19 @@ struct KeywordModeAccess
     }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The question before a lock is broken and its holder told by mail.
+struct LockQuestionAccess
+{
+    explicit LockQuestionAccess(LockQuestion* dialog) : d(dialog) {}
+    LockQuestion* d;
+
+    wxStaticText* Question() const { return d->m_staticQuestion; }
+    wxStaticText* ReasonLabel() const { return d->m_staticReason; }
+    wxTextCtrl* Reason() const { return d->m_textReason; }
+    wxButton* Yes() const { return d->m_buttonYes; }
+    wxButton* No() const { return d->m_buttonNo; }
 };
 
 // The rename dialog.
