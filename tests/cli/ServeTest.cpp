@@ -189,6 +189,17 @@ Message ReadTexts(uint64_t request, const std::string& dir, const std::string& n
     return {request, read};
 }
 
+// Moves the file to the folder under its own name.
+Message MoveTo(uint64_t request, const std::string& dir, const std::string& name,
+               const std::string& folder)
+{
+    protocol::Work work;
+    work.order.operation = Operation::Rename;
+    work.order.files = {{wxString::FromUTF8(dir), wxString::FromUTF8(name)}};
+    work.order.destinations = {{wxString::FromUTF8(folder), wxString::FromUTF8(name)}};
+    return {request, work};
+}
+
 class ServeTest : public TempDirTest
 {
 protected:
@@ -399,6 +410,8 @@ TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
         {"a log of a folder outside",
          {10, protocol::Log{outside + "/", false}},
          outside + "/ is outside the folders listed on this connection"},
+        {"a file moved outside", MoveTo(12, m_dir, "motd", outside),
+         outside + "/ is outside the folders listed on this connection"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,6 +422,8 @@ TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
             EXPECT_TRUE(std::get<protocol::TextsRead>(answer.body).read);
         }
     }
+    EXPECT_TRUE(PathExists(m_dir + "/motd"));
+    EXPECT_FALSE(PathExists(outside + "/motd"));
 }
 
 // Kept within a folder, the agent lists nothing outside it, links resolved.
