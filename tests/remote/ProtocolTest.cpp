@@ -80,6 +80,8 @@ public:
     // The last operation, the highest number the reader takes.
     void Fill(Operation& operation) { operation = Operation::Rename; }
 
+    void Fill(WorkingDiff::Kind& kind) { kind = WorkingDiff::Kind::Binary; }
+
     void Fill(ToolProblems& problems)
     {
         wxArrayString lines, notKept;
