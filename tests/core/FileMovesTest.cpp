@@ -153,10 +153,12 @@ TEST_F(FileMovesTest, TheArchiveGoesWithTheFileAndKeepsWhatItHad)
     }
 }
 
-// Nothing moves when the new name is taken, by a file or an archive, when
-// the file has changes that nobody checked in and the user holds no lock
-// on it, when a tool holds its archive, or when the name is no working
-// file's; each is said.
+// Nothing moves when the new name is taken, by a file, a link or an
+// archive, when the file has changes that nobody checked in and the user
+// holds no lock on it, when a tool holds its archive, when the name is no
+// working file's, or when the archive would move through a folder of
+// archives that is a link (into another folder, which others link to);
+// each is said.
 TEST_F(FileMovesTest, AMoveThatWouldLoseSomethingIsRefused)
 {
     MakeRcsFiles(m_dir, {{"a.c", FileState::Unmodified},
@@ -165,6 +167,10 @@ TEST_F(FileMovesTest, AMoveThatWouldLoseSomethingIsRefused)
                          {"edited.c", FileState::ChangedUnlocked},
                          {"busy.c", FileState::Unmodified}});
     WriteFile(m_dir + "/RCS/,busy.c,", "");
+    ASSERT_EQ(symlink("nowhere", (m_dir + "/dangling.c").c_str()), 0);
+    MakeRcsFiles(m_dir + "/shared", {{"s.c", FileState::Unmodified}});
+    MakeDirectory(m_dir + "/linked");
+    ASSERT_EQ(symlink("../shared/RCS", (m_dir + "/linked/RCS").c_str()), 0);
     const struct
     {
         const char* name;
@@ -181,18 +187,44 @@ TEST_F(FileMovesTest, AMoveThatWouldLoseSomethingIsRefused)
         {"a.c", "a.c", "a.c is already named so"},
         {"a.c", "no/b.c", "there is no folder "},
         {"a.c", "RCS/b.c", "RCS is the folder of archives"},
+        {"a.c", "dangling.c", "dangling.c is there already"},
+        {"a.c", "linked/b.c", "a.c: a folder of archives that is a link is not moved through"},
+        {"linked/s.c", "linked/t.c",
+         "s.c: a folder of archives that is a link is not moved through"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + std::string(" to ") + c.to);
         const std::string before = RunProgram({"/bin/ls", "-lRi", m_dir}).output;
+        const std::string from = m_dir + "/" + c.name;
+        const std::string fromFolder = from.substr(0, from.rfind('/'));
         const std::string to = m_dir + "/" + c.to;
         const std::string folder = to.substr(0, to.rfind('/'));
-        const ToolProblems problems = MoveFiles(m_settings, {Target(m_dir, c.name)},
-                                                {Target(folder, to.substr(folder.size() + 1))});
+        const ToolProblems problems =
+            MoveFiles(m_settings, {Target(fromFolder, from.substr(fromFolder.size() + 1))},
+                      {Target(folder, to.substr(folder.size() + 1))});
         ASSERT_TRUE(problems.Any());
         ASSERT_EQ(problems.Lines().size(), 1u);
         EXPECT_NE(problems.Lines()[0].Find(wxString::FromUTF8(c.why)), wxNOT_FOUND)
             << problems.Lines()[0];
         EXPECT_EQ(RunProgram({"/bin/ls", "-lRi", m_dir}).output, before);
     }
+}
+
+// A working file that is a link moves as the link: what it points to is
+// neither moved nor written.
+TEST_F(FileMovesTest, ALinkMovesAsItself)
+{
+    MakeDirectory(m_dir + "/sub");
+    WriteFile(Path("target.c"), "int x;\n");
+    ASSERT_EQ(symlink(Path("target.c").c_str(), (m_dir + "/l.c").c_str()), 0);
+
+    const ToolProblems problems =
+        MoveFiles(m_settings, {Target(m_dir, "l.c")}, {Target(m_dir + "/sub", "l.c")});
+
+    EXPECT_FALSE(problems.Any());
+    EXPECT_FALSE(PathExists(m_dir + "/l.c"));
+    char link[256] = {};
+    ASSERT_GT(readlink((m_dir + "/sub/l.c").c_str(), link, sizeof link - 1), 0);
+    EXPECT_EQ(std::string(link), Path("target.c"));
+    EXPECT_EQ(ReadFile(Path("target.c")), "int x;\n");
 }
