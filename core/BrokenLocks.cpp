@@ -43,6 +43,18 @@ bool StillHeld(const FileTarget& file, const wxString& archive)
             file.lockRevision == FromBytes(header.otherLockRevision));
 }
 
+// A value for a header of the mail: a name (an archive's may hold any
+// byte but '/') keeps to its one line, so that no header or recipient of
+// its own begins inside it.
+std::string HeaderValue(const wxString& text)
+{
+    std::string value = Utf8(text);
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return value;
+}
+
 } // namespace
 
 wxString MailTransport()
@@ -59,10 +71,11 @@ wxString MailTransport()
 std::string BrokenLockMail(const BrokenLock& lock, const wxString& reason)
 {
     const wxString archiveName = lock.archive.AfterLast('/');
-    std::string mail = "To: " + Utf8(lock.holder) + "\nSubject: Broken lock on " +
-                       Utf8(archiveName) + "\n\nYour lock on revision " + Utf8(lock.revision) +
-                       " of file " + Utf8(lock.archive) + "\nhas been broken by " + Utf8(Caller()) +
-                       " for the following reason:\n" + Utf8(reason);
+    std::string mail = "To: " + HeaderValue(lock.holder) + "\nSubject: Broken lock on " +
+                       HeaderValue(archiveName) + "\n\nYour lock on revision " +
+                       Utf8(lock.revision) + " of file " + Utf8(lock.archive) +
+                       "\nhas been broken by " + Utf8(Caller()) + " for the following reason:\n" +
+                       Utf8(reason);
     if (mail.back() != '\n')
         mail += '\n';
     return mail;

@@ -39,7 +39,9 @@ wxString MailTransport();
 
 // The mail rcs -u sends to the holder of a lock it breaks: its subject,
 // the revision, the archive, who broke it (the caller, as the RCS tools
-// find it) and the reason; addressed to the holder in a To: header.
+// find it) and the reason; addressed to the holder in a To: header. A
+// control character in a header's value (a line break in a file's name)
+// is a blank there.
 std::string BrokenLockMail(const BrokenLock& lock, const wxString& reason);
 
 // The locks among those the files' rows showed (each file's lockHolder on
