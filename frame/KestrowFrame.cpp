@@ -663,6 +663,10 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
     menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))->Enable(allowed.removeLockFile);
     menu->AppendSeparator();
+    menu->Append(ID_RENAME, _("Rena&me...\tF2"))->Enable(allowed.rename);
+    menu->Append(ID_KEYWORD_MODE, _("Key&word mode..."))->Enable(allowed.keywordMode);
+    menu->Append(ID_INSERT_ID_LINE, _("I&nsert $Id$ line"))->Enable(allowed.insertIdLine);
+    menu->AppendSeparator();
     wxMenu* sortBy = new wxMenu;
     for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {
         const wxDataViewColumn* shown = m_listFiles->GetColumn(column);
@@ -754,6 +758,24 @@ void KestrowFrame::OnBreakLock(wxCommandEvent&)
 void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
 {
     AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, CommandFiles()));
+}
+
+// F2 reaches here whatever the selection. The rows of the files that went
+// and came are read at once here; a place elsewhere tells of them itself.
+void KestrowFrame::OnRename(wxCommandEvent&)
+{
+    if (!m_fileCommands.Rename(m_files, CommandFiles()).empty() && FilesAtHand())
+        RefreshChangedRows();
+}
+
+void KestrowFrame::OnKeywordMode(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.KeywordMode(m_files, CommandFiles()));
+}
+
+void KestrowFrame::OnInsertIdLine(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.InsertIdLine(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)

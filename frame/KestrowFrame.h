@@ -77,6 +77,9 @@ protected:
     void OnRevert(wxCommandEvent& event) override;
     void OnBreakLock(wxCommandEvent& event) override;
     void OnRemoveLockFile(wxCommandEvent& event) override;
+    void OnRename(wxCommandEvent& event) override;
+    void OnKeywordMode(wxCommandEvent& event) override;
+    void OnInsertIdLine(wxCommandEvent& event) override;
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,34 @@ struct Pipe
         if (read >= 0)
             close(read);
     }
+};
+
+// A file in memory that holds bytes, read from its start, closed when it
+// goes: a tool's standard input, which it reads at its own pace, with no
+// pipe to fill or to break.
+class InputFile
+{
+public:
+    bool Open(const std::string& bytes)
+    {
+        m_fd = memfd_create("input", MFD_CLOEXEC);
+        for (size_t at = 0; m_fd >= 0 && at < bytes.size();) {
+            const ssize_t n = write(m_fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                return false;
+            at += static_cast<size_t>(n);
+        }
+        return m_fd >= 0 && lseek(m_fd, 0, SEEK_SET) == 0;
+    }
+    ~InputFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
 };
 
 // Hands on the complete lines of a stream as its bytes come, without their
@@ -141,7 +170,7 @@ bool ReadUntilClosed(int outFd, int errFd, LineFeed& out, LineFeed& err)
 } // namespace
 
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const ToolWords& arguments,
-                const std::function<void(const wxString&)>& outputLine)
+                const std::function<void(const wxString&)>& outputLine, const std::string& input)
 {
     ToolRun run;
     ToolWords argv = {TextWord(toolDir + "/" + tool)};
@@ -150,9 +179,11 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const ToolWords& 
         return run;
 
     Pipe out, err;
-    if (!out.Open() || !err.Open())
+    InputFile in;
+    if ((!input.empty() && !in.Open(input)) || !out.Open() || !err.Open())
         return run;
-    const pid_t pid = StartChild(argv, {NullDevice, out.write, err.write});
+    const pid_t pid =
+        StartChild(argv, {input.empty() ? NullDevice : in.Fd(), out.write, err.write});
     if (pid < 0)
         return run;
     out.CloseWrite();

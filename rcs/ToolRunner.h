@@ -40,13 +40,14 @@ std::string TextWord(const wxString& text);
 // Runs toolDir + "/" + tool with the arguments and waits for it. The program
 // file is executed directly (no search of PATH) and must be an executable
 // regular file; otherwise nothing is started and the status is -1. The tool
-// inherits the environment and the current directory, reads an empty
-// standard input, and no events are handled while it runs. With
-// outputLine, each line of standard output goes there as soon as the tool
-// has written it (output stays empty), so that a long output is read while
-// the tool still writes.
+// inherits the environment and the current directory, reads input as its
+// standard input (an empty one unless given), and no events are handled
+// while it runs. With outputLine, each line of standard output goes there
+// as soon as the tool has written it (output stays empty), so that a long
+// output is read while the tool still writes.
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const ToolWords& arguments,
-                const std::function<void(const wxString&)>& outputLine = {});
+                const std::function<void(const wxString&)>& outputLine = {},
+                const std::string& input = std::string());
 
 // A line a tool wrote (bytes, without its terminator) as RunTool hands it
 // on: UTF-8 where it is, else as the toolkit guesses text, so that it

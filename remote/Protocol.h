@@ -25,7 +25,7 @@
 // Raised whenever a message changes in a way the other side cannot read.
 // Hello keeps its shape in every version, so that each side can say which
 // version the other speaks.
-const uint32_t ProtocolVersion = 4;
+const uint32_t ProtocolVersion = 5;
 
 // The kinds of message, and how their fields travel.
 namespace protocol {

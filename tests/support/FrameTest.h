@@ -47,6 +47,9 @@ protected:
     // Chooses an entry of the path box's drop-down list.
     void ChooseRecent(unsigned int index);
     void Click(wxButton* button);
+    // Chooses the entry of the selection's menu, which must be enabled, as
+    // the user does.
+    void ChooseFromMenu(int id);
 
 private:
     KestrowFrameAccess m_window{nullptr};
