@@ -166,6 +166,11 @@ Exported Answer(LocalWork& work, const Export& request)
     return exported;
 }
 
+Written Answer(LocalWork& work, const Write& request)
+{
+    return {work.WriteWorkingFile(request.file, request.bytes, request.shown)};
+}
+
 // The files a request about files names, for the agent's reach.
 std::vector<FileTarget> FilesOf(const Work& request)
 {
@@ -194,6 +199,10 @@ std::vector<FileTarget> FilesOf(const Archive& request)
 std::vector<FileTarget> FilesOf(const Export& request)
 {
     return request.files;
+}
+std::vector<FileTarget> FilesOf(const Write& request)
+{
+    return {request.file};
 }
 
 template <typename T, typename = void> struct IsAskedOnce : std::false_type

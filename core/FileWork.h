@@ -12,6 +12,7 @@
 #include "RevisionWork.h"
 #include "TagOperations.h"
 #include "WorkingDirectory.h"
+#include "WorkingFileSave.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,11 @@ struct FileLook
     int64_t lockFileSince = 0;     // when it was last changed; 0 for none
     NewRevision created;           // what a check-in off the head creates
     wxString taggedRevision;       // the revision the archive binds the tag asked for to
+    FileFacts facts;               // the working file's, as stat says
+    bool versioned = false;        // it has an archive that holds a revision
+    bool lockedByYou = false;      // the place's user holds a lock of it
+    wxString othersLock;           // who else holds the head's lock, "" for nobody
+    wxString othersLockRevision;   // the revision of that lock
 };
 
 // Which facts to look at: each costs a look at the files, a comparison or
@@ -67,6 +73,8 @@ enum LookFor : uint32_t
     LookAtLockFiles = 4,
     LookAtRevisions = 8,
     LookAtTag = 16,
+    LookAtLocks = 32,
+    LookAtFacts = 64,
 };
 
 // Carries out the commands on the files of one place, with the tools as
@@ -92,6 +100,11 @@ public:
     virtual std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
                                        ToolProblems& problems,
                                        const wxString& tag = wxString()) = 0;
+
+    // Writes a working file's new bytes where it is, as WriteWorkingFile
+    // does: only while it is as shown says it was read; from any thread.
+    virtual WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                                const SeenWorkingFile& shown) = 0;
 
     // The two texts of a comparison, as ReadComparedPair reads them; from
     // any thread.
@@ -167,6 +180,11 @@ public:
                                ToolProblems& problems, const wxString& tag) override
     {
         return LookHere(m_tools, files, lookFor, problems, tag);
+    }
+    WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                        const SeenWorkingFile& shown) override
+    {
+        return ::WriteWorkingFile(file, bytes, shown);
     }
     bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
                   ToolProblems& problems) override

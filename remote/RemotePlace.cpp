@@ -204,6 +204,20 @@ public:
         return read.read;
     }
 
+    // The bytes go over the connection and are written there; an answer
+    // that never comes leaves the file as it may be.
+    WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                        const SeenWorkingFile& shown) override
+    {
+        Written written;
+        std::string why;
+        if (m_place->Ask(protocol::Write{file, bytes, shown}, written, why))
+            return written.result;
+        written.result.failure = wxString::Format(_("%s %s may not have been written."),
+                                                  wxString::FromUTF8(why), file.Path());
+        return written.result;
+    }
+
     // Both texts come over the connection, the working file's too: the
     // comparison shows copies of them.
     Comparison CompareWithHead(const FileTarget& file) override
