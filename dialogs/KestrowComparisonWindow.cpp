@@ -1345,8 +1345,9 @@ void KestrowComparisonWindow::TakeWritten(const std::vector<size_t>& sides,
         ShowMessage(this, _("The file could not be saved:") + "\n\n" + failures.Trim());
     if (changed)
         return OfferReload(Current().names.name);
+    // Once the place's work has ended: closing waits for it.
     if (saved && !Current().edited && then)
-        then();
+        CallAfter(then);
 }
 
 // The file is read again only when the user drops their edits for it.
