@@ -578,8 +578,7 @@ bool KestrowComparisonWindow::CanEdit(const Side& side) const
     return side.Writable() && !Waiting() && file.state == FileState::Read && !file.binary;
 }
 
-// A pane says to a screen reader whether it can be edited, as it takes
-// typing or not.
+// A pane takes typing while its side can be edited now.
 void KestrowComparisonWindow::EnableEditing()
 {
     const std::pair<wxTextCtrl*, const Side*> panes[] = {{m_textLeft, &LeftSide()},
@@ -588,17 +587,21 @@ void KestrowComparisonWindow::EnableEditing()
         const bool editable = CanEdit(*side);
         if (pane->IsEditable() != editable)
             pane->SetEditable(editable);
+    }
+}
+
+// A pane says to a screen reader whether it can be edited. Copying the
+// head's lines over the working file's takes the change back: the button
+// says so.
+void KestrowComparisonWindow::NameButtons()
+{
+    const std::pair<wxTextCtrl*, const Side*> panes[] = {{m_textLeft, &LeftSide()},
+                                                         {m_textRight, &RightSide()}};
+    for (const auto& [pane, side] : panes)
         SetAccessibleDescription(pane, side->Writable()
                                            ? _("The working file: it can be edited, and "
                                                "Ctrl+S saves it.")
                                            : _("Read only: a revision cannot be edited."));
-    }
-}
-
-// Copying the head's lines over the working file's takes the change back:
-// the button says so.
-void KestrowComparisonWindow::NameButtons()
-{
     const auto tip = [this](bool toLeft) {
         const Side& target = toLeft ? LeftSide() : RightSide();
         const Side& source = toLeft ? RightSide() : LeftSide();
@@ -899,7 +902,8 @@ void KestrowComparisonWindow::MoveToFile(size_t file, std::function<void()> then
         m_listFiles->SelectRow(static_cast<unsigned>(m_shown));
         m_selecting = false;
     };
-    if (file != m_shown && !LeaveEdits([this, file, then] { MoveToFile(file, then); })) {
+    // A save or a reading under way belongs to the file shown.
+    if (file != m_shown && (Waiting() || !LeaveEdits([this, file, then] { MoveToFile(file, then); }))) {
         stay();
         return;
     }
