@@ -903,7 +903,8 @@ void KestrowComparisonWindow::MoveToFile(size_t file, std::function<void()> then
         m_selecting = false;
     };
     // A save or a reading under way belongs to the file shown.
-    if (file != m_shown && (Waiting() || !LeaveEdits([this, file, then] { MoveToFile(file, then); }))) {
+    if (file != m_shown &&
+        (Waiting() || !LeaveEdits([this, file, then] { MoveToFile(file, then); }))) {
         stay();
         return;
     }
@@ -1395,10 +1396,17 @@ void KestrowComparisonWindow::ReadAgain(bool dropEdits)
 void KestrowComparisonWindow::TakeReadAgain(size_t file, bool read, ComparedPair pair,
                                             ToolProblems problems, bool dropEdits)
 {
-    ReportProblems(this, problems);
     if (file != m_shown)
         return;
     ShownFile& shown = Current();
+    if (!read && !dropEdits) {
+        // Gone or unreadable beside the window: said in the count's line.
+        for (Side* side : {&shown.older, &shown.newer})
+            side->changedOnDisk = side->Writable();
+        ShowCountLabel();
+        return;
+    }
+    ReportProblems(this, problems);
     if (!read) {
         ShowMessage(this, wxString::Format(_("%s could not be read again."), shown.names.name));
         return;
@@ -1421,17 +1429,18 @@ void KestrowComparisonWindow::OnActivated(wxActivateEvent& event)
 {
     event.Skip();
     if (event.GetActive())
-        CheckForChanges();
+        CheckForChanges(true);
 }
 
 void KestrowComparisonWindow::OnCheckTimer(wxTimerEvent&)
 {
-    CheckForChanges();
+    CheckForChanges(false);
 }
 
 // The working files shown are looked at, one look at a time, while nothing
-// else waits for the place.
-void KestrowComparisonWindow::CheckForChanges()
+// else waits for the place. One known to have changed (gone, say) is looked
+// at again only when the user comes back to the window, not at every tick.
+void KestrowComparisonWindow::CheckForChanges(bool knownChangedToo)
 {
     const ShownFile& shown = Current();
     if (!m_at.work || Waiting() || m_checking.Running() || shown.state != FileState::Read)
@@ -1439,7 +1448,8 @@ void KestrowComparisonWindow::CheckForChanges()
     std::vector<size_t> sides;
     std::vector<FileTarget> files;
     for (size_t number : {0, 1})
-        if (SideNumbered(number).Writable()) {
+        if (SideNumbered(number).Writable() &&
+            (knownChangedToo || !SideNumbered(number).changedOnDisk)) {
             sides.push_back(number);
             files.push_back(RequestOf(m_shown)->file);
         }

@@ -65,7 +65,8 @@ struct ComparedPlace
 // edited working file through its place, locking it first after a
 // question when the user holds no lock of it, and never over a file that
 // changed since it was shown: that is offered to be read again. A file
-// that changes while the window shows it unedited is shown as it is now.
+// that changes while the window shows it unedited is shown as it is now;
+// one that goes, or cannot be read, is marked as changed on disk.
 // Closing the window or going to another file with unsaved edits asks
 // whether to save them. Nothing that reaches the place runs on the
 // window's thread.
@@ -268,7 +269,7 @@ private:
     void ReadAgain(bool dropEdits);
     void TakeReadAgain(size_t file, bool read, ComparedPair pair, ToolProblems problems,
                        bool dropEdits);
-    void CheckForChanges();
+    void CheckForChanges(bool knownChangedToo);
     void OnCheckTimer(wxTimerEvent& event);
     void TakeLookedFacts(size_t file, const std::vector<size_t>& sides,
                          const std::vector<FileLook>& looks);

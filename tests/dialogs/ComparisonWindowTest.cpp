@@ -1154,6 +1154,43 @@ TEST_F(ComparisonEditTest, AFileChangedOnDiskIsNeverWrittenOver)
     EXPECT_FALSE(shown->Edited());
 }
 
+// A working file that goes while the window shows it unedited keeps its
+// text there, marked as changed on disk, and no message comes at each look
+// for changes; back again, it is shown as it is now once the user comes
+// back to the window.
+TEST_F(ComparisonEditTest, AWorkingFileGoneBesideTheWindowIsMarkedWithoutMessages)
+{
+    KestrowComparisonWindow* shown = CompareInFolder("gone", "one\ntwo\n", "one\n2\n");
+    ASSERT_NE(shown, nullptr);
+    ComparisonWindowAccess window(shown);
+    const wxString before = window.Right()->GetValue();
+    const int interval = KestrowComparisonWindow::ChangeCheckInterval;
+    TestModalHook hook;
+    ASSERT_EQ(std::remove(Notes().c_str()), 0);
+
+    const wxString marked = "1 change (the file changed on disk since it was shown)";
+    EXPECT_TRUE(
+        Eventually([&] { return Flush(), window.Changes()->GetLabel() == marked; }, 10 * interval));
+    const wxLongLong ticksLater = wxGetLocalTimeMillis() + 3 * interval;
+    while (wxGetLocalTimeMillis() < ticksLater) {
+        wxMilliSleep(20);
+        Flush();
+    }
+    EXPECT_EQ(window.Changes()->GetLabel(), marked);
+    EXPECT_EQ(window.Right()->GetValue(), before);
+    EXPECT_FALSE(shown->Edited());
+
+    WriteFile(Notes(), "one\nback\n");
+    wxActivateEvent cameBack(wxEVT_ACTIVATE, true, shown->GetId());
+    shown->ProcessWindowEvent(cameBack);
+    EXPECT_TRUE(Eventually([&] {
+        Flush();
+        return window.Right()->GetValue() == "1  one\n2  back\n" &&
+               window.Changes()->GetLabel() == "1 change";
+    }));
+    hook.CheckUnmetExpectations();
+}
+
 // A revision cannot be written: in a comparison of two revisions neither
 // pane takes typing, no copy, undo or save is offered, and the buttons say
 // why.
