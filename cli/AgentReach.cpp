@@ -128,6 +128,16 @@ std::string AgentReach::RefuseListing(const std::string& dir)
     return std::string();
 }
 
+std::string AgentReach::RefusePath(const std::string& path) const
+{
+    if (!Plain(path))
+        return Filled(_("%s is not an absolute path"), {path});
+    const std::string resolved = Resolved(path);
+    if (resolved.empty() || !Within(resolved))
+        return Filled(_("%s is outside the folders this agent serves"), {path});
+    return std::string();
+}
+
 std::string AgentReach::RefuseFolder(const std::string& dir) const
 {
     if (!Plain(dir))
@@ -160,4 +170,19 @@ std::string AgentReach::RefuseFile(const FileTarget& file) const
             return Filled(_("%s leads outside the folders listed on this connection"), {reached});
     }
     return std::string();
+}
+
+std::string AgentReach::RefuseWriting(const std::string& dir, std::string& listed,
+                                      std::string& below) const
+{
+    const std::string resolved = Resolved(dir);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& folder : m_listed)
+        if (!resolved.empty() && Within(resolved) && Below(resolved, folder)) {
+            listed = folder;
+            const size_t start = folder == "/" ? 1 : folder.size() + 1;
+            below = resolved.size() > start ? resolved.substr(start) : std::string();
+            return std::string();
+        }
+    return Filled(_("%s is outside the folders listed on this connection"), {dir});
 }

@@ -33,6 +33,11 @@ public:
     // listed; once it is, files at or below it may be worked on. Why not,
     // in a line; "" when it may.
     std::string RefuseListing(const std::string& dir);
+    // Whether a path a command names (absolute, bytes; a folder or a
+    // file) may be looked at, before it is listed: written plainly and,
+    // as the system resolves it, within the folders to keep within. Why
+    // not; "".
+    std::string RefusePath(const std::string& path) const;
     // Whether the folder may be read or worked on: at or below a listed
     // one. Why not; "".
     std::string RefuseFolder(const std::string& dir) const;
@@ -41,6 +46,13 @@ public:
     // its archive, where they are links, leading no further out. Why not;
     // "".
     std::string RefuseFile(const FileTarget& file) const;
+    // Where a file of dir (absolute, bytes) is written: below the listed
+    // folder (as resolved) that dir lies at or below as the system
+    // resolves it, at the path from there (below: plain names joined by
+    // '/', "" for the folder itself), so that the writing starts from the
+    // listed folder's descriptor. Why dir lies below none; "".
+    std::string RefuseWriting(const std::string& dir, std::string& listed,
+                              std::string& below) const;
 
 private:
     bool Within(const std::string& resolved) const;

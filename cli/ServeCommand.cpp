@@ -8,11 +8,15 @@
 #include "AgentReach.h"
 #include "CliText.h"
 #include "Framing.h"
+#include "ListedPaths.h"
 #include "Protocol.h"
 #include "ServedListing.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 #include "ToolRunner.h"
+#include "WorkingDiff.h"
+#include "WorkingFileSave.h"
+#include "WritingFolder.h"
 
 #include <wx/intl.h>
 
@@ -148,12 +152,12 @@ Exported Answer(LocalWork& work, const Export& request)
     const wxString folder = NewCopyFolder();
     std::vector<TagFile> files;
     for (size_t i = 0; i < request.files.size(); ++i)
-        files.push_back({request.files[i], wxString(),
-                         wxString::Format("%s/%zu/%s", folder, i, request.files[i].name)});
+        files.push_back({request.files[i], wxString(), folder,
+                         std::to_string(i) + "/" + std::string(ToBytes(request.files[i].name))});
     work.ExportTag(files, request.tag, exported.problems);
     for (const TagFile& file : files) {
         ExportedFile sent;
-        const std::string path(ToBytes(file.exportPath));
+        const std::string path(ToBytes(file.ExportPath()));
         struct stat st;
         sent.written =
             lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(path, sent.bytes);
@@ -166,9 +170,59 @@ Exported Answer(LocalWork& work, const Export& request)
     return exported;
 }
 
-Written Answer(LocalWork& work, const Write& request)
+// Written from the listed folder's descriptor down, each folder on the
+// way and the file itself taken without following a link: a link put in
+// the way after the reach was checked leads nowhere.
+Written Answer(const Write& request, const std::string& listed, const std::string& below)
 {
-    return {work.WriteWorkingFile(request.file, request.bytes, request.shown)};
+    const WritingFolder folder(FromBytes(listed.c_str()));
+    const std::string name(ToBytes(request.file.name));
+    return {WriteWorkingFileBelow(folder, below.empty() ? name : below + "/" + name, request.file,
+                                  request.bytes, request.shown)};
+}
+
+// Compared where the file is, its row read again first: the listing
+// that named it may be a while old.
+FileDiffed Answer(LocalWork&, const DiffFile& request)
+{
+    const std::string dir = std::string(ToBytes(request.file.directory)) + "/";
+    FileRow row;
+    row.name = std::string(ToBytes(request.file.name));
+    RowReader().Read(dir, row, nullptr);
+    FileDiffed diffed;
+    if (row.unreadable) {
+        diffed.diff.problem = row.problem;
+        diffed.diff.problemErrno = row.problemErrno;
+    } else if (!WorkingFileDiffers(row)) {
+        diffed.diff.kind = WorkingDiff::Kind::Same;
+    } else {
+        diffed.diff = DiffWorkingFile(dir, row, static_cast<size_t>(request.context));
+    }
+    return diffed;
+}
+
+// A path checked as kestrow-cli checks the paths of its own machine; the
+// folder it leads to (a file's own, for a file) becomes one listed on the
+// connection, as a listing of it makes it. Why the reach refuses it, or
+// "".
+std::string Answer(const CheckPath& request, AgentReach& reach, PathChecked& checked)
+{
+    ListedPath path;
+    checked.error = CheckListedPath(request.path, false, path);
+    if (checked.error != 0)
+        return std::string();
+    checked.folder = path.folder;
+    const std::string refused = reach.RefuseListing(path.dir);
+    if (!refused.empty() || path.folder)
+        return refused;
+    FileTarget file;
+    file.directory = FromBytes(path.dir.substr(0, path.dir.size() - 1).c_str());
+    file.name = FromBytes(path.name.c_str());
+    if (const std::string outside = reach.RefuseFile(file); !outside.empty())
+        return outside;
+    checked.row.name = path.name;
+    RowReader().Read(path.dir, checked.row, nullptr);
+    return std::string();
 }
 
 // The files a request about files names, for the agent's reach.
@@ -200,7 +254,7 @@ std::vector<FileTarget> FilesOf(const Export& request)
 {
     return request.files;
 }
-std::vector<FileTarget> FilesOf(const Write& request)
+std::vector<FileTarget> FilesOf(const DiffFile& request)
 {
     return {request.file};
 }
@@ -378,6 +432,37 @@ private:
         Start(request, [this, request, log](const Stop& stop) {
             LocalWork work(AgentTools(true));
             ServeLog(log, work, stop, Sender(request));
+        });
+    }
+
+    void Take(uint64_t request, const CheckPath& check)
+    {
+        const std::string refused = m_reach.RefusePath(check.path);
+        if (!refused.empty())
+            return Fail(request, refused);
+        Start(request, [this, request, check](const Stop&) {
+            PathChecked checked;
+            const std::string outside = Answer(check, m_reach, checked);
+            if (!outside.empty())
+                return Fail(request, outside);
+            Send({request, std::move(checked)});
+        });
+    }
+
+    // A working file is written only below a folder listed on the
+    // connection, and within the folders to keep within.
+    void Take(uint64_t request, const Write& write)
+    {
+        std::string listed;
+        std::string below;
+        std::string refused = m_reach.RefuseFile(write.file);
+        if (refused.empty())
+            refused =
+                m_reach.RefuseWriting(std::string(ToBytes(write.file.directory)), listed, below);
+        if (!refused.empty())
+            return Fail(request, refused);
+        Start(request, [this, request, write, listed, below](const Stop&) {
+            Send({request, Answer(write, listed, below)});
         });
     }
 

@@ -11,7 +11,6 @@
 #include <wx/intl.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 #include <fcntl.h>
@@ -47,11 +46,6 @@ public:
 private:
     const int m_fd;
 };
-
-wxString SystemWordsOf(int error)
-{
-    return wxString(std::strerror(error), wxConvLocal);
-}
 
 bool ReadAll(int fd, std::string& bytes)
 {
@@ -144,7 +138,7 @@ wxString OpenFailure(const wxString& path, int error)
     if (error == ELOOP)
         return wxString::Format(_("%s is a symbolic link; Kestrow writes only the file itself."),
                                 path);
-    return wxString::Format(_("%s cannot be read: %s"), path, SystemWordsOf(error));
+    return wxString::Format(_("%s cannot be read: %s"), path, SystemWords(error));
 }
 
 } // namespace
@@ -170,13 +164,21 @@ bool ReadWorkingFile(const std::string& path, std::string& bytes, SeenWorkingFil
 WorkingFileWritten WriteWorkingFile(const FileTarget& target, const std::string& bytes,
                                     const SeenWorkingFile& shown)
 {
+    const WritingFolder folder(target.directory);
+    return WriteWorkingFileBelow(folder, std::string(ToBytes(target.name)), target, bytes, shown);
+}
+
+WorkingFileWritten WriteWorkingFileBelow(const WritingFolder& below, const std::string& relative,
+                                         const FileTarget& target, const std::string& bytes,
+                                         const SeenWorkingFile& shown)
+{
     const wxString path = target.Path();
     const std::string pathBytes(ToBytes(path));
-    const std::string folderBytes = pathBytes.substr(0, pathBytes.rfind('/') + 1);
-    const std::string name = pathBytes.substr(folderBytes.size());
-    const Descriptor folder(open(folderBytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string name;
+    int error = below.OpenError();
+    const Descriptor folder(error ? -1 : below.OpenHolder(relative, name, error));
     if (folder.Fd() < 0)
-        return Failed(OpenFailure(path, errno));
+        return Failed(wxString::Format(_("%s cannot be written: %s"), path, SystemWords(error)));
     const Descriptor old(
         openat(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (old.Fd() < 0)
@@ -195,7 +197,7 @@ WorkingFileWritten WriteWorkingFile(const FileTarget& target, const std::string&
     std::string scratchName;
     const Descriptor scratch(MakeScratch(folder.Fd(), name, scratchName));
     if (scratch.Fd() < 0)
-        return Failed(wxString::Format(_("%s cannot be written: %s"), path, SystemWordsOf(errno)));
+        return Failed(wxString::Format(_("%s cannot be written: %s"), path, SystemWords(errno)));
     struct stat made;
     bool ready = WriteAll(scratch.Fd(), bytes) && fstat(scratch.Fd(), &made) == 0;
     if (ready) {
@@ -203,7 +205,7 @@ WorkingFileWritten WriteWorkingFile(const FileTarget& target, const std::string&
         // After the owner: a change of owner or group clears the set-id bits.
         ready = fchmod(scratch.Fd(), mode) == 0 && fsync(scratch.Fd()) == 0;
     }
-    const int error = errno;
+    const int writeError = errno;
     // The last look before the rename: a file written meanwhile is not
     // replaced by one made from what it was before.
     struct stat last;
@@ -216,7 +218,7 @@ WorkingFileWritten WriteWorkingFile(const FileTarget& target, const std::string&
         if (ready && !unchanged)
             return ChangedOnDisk({FactsOf(last), 0});
         return Failed(wxString::Format(_("%s cannot be written: %s"), path,
-                                       SystemWordsOf(ready ? renameError : error)));
+                                       SystemWords(ready ? renameError : writeError)));
     }
     // The rename itself is made lasting too.
     fsync(folder.Fd());

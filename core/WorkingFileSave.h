@@ -7,6 +7,7 @@
 #include "FileFacts.h"
 #include "RcsTools.h"
 #include "WorkingDirectory.h"
+#include "WritingFolder.h"
 
 #include <wx/string.h>
 
@@ -65,5 +66,14 @@ struct WorkingFileWritten
 // A working file that is a link, or no regular file, is not written.
 WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
                                     const SeenWorkingFile& shown);
+
+// As WriteWorkingFile, the working file file at relative (plain names
+// joined by '/') below folder: each folder on the way opened from the one
+// before it and the file itself taken without following a link, so that
+// nothing is written outside folder, whatever links stand or are put in
+// the way.
+WorkingFileWritten WriteWorkingFileBelow(const WritingFolder& folder, const std::string& relative,
+                                         const FileTarget& file, const std::string& bytes,
+                                         const SeenWorkingFile& shown);
 
 #endif

@@ -8,7 +8,9 @@
 #include "DialogParts.h"
 #include "Messages.h"
 #include "NativeText.h"
+#include "RevisionCopies.h"
 #include "TextBytes.h"
+#include "WaitedWork.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
@@ -16,7 +18,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -275,8 +276,6 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
       m_filesWidth(filesWidth),
       m_reading(
           {[this](std::vector<ReadPair>& pairs) { TakePairs(pairs); }, [this] { ReadingEnded(); }}),
-      m_placeWork({[this](std::vector<PlaceStep>& steps) { TakePlaceSteps(steps); },
-                   [this] { PlaceWorkEnded(); }}),
       m_checking({[this](std::vector<PlaceStep>& steps) { TakePlaceSteps(steps); }, [] {}}),
       m_checkTimer(this)
 {
@@ -288,7 +287,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
     if (Several()) {
         for (const ShownFile& file : m_files) {
             wxVector<wxVariant> row;
-            row.push_back(file.names.name);
+            row.push_back(VisibleText(file.names.name));
             row.push_back(wxString(NotYetRead));
             m_listFiles->AppendItem(row);
         }
@@ -323,7 +322,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
                                                  int& filesWidth)
     : KestrowComparisonWindow(parent, directory, std::move(files), olderOnLeft, &filesWidth)
 {
-    m_at = std::move(place);
+    TakePlace(std::move(place));
     m_shown = std::min(first, m_files.size() - 1);
     StartReading();
     ShowFile(m_shown);
@@ -339,7 +338,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
                                                  ComparedPlace place, bool olderOnLeft)
     : KestrowComparisonWindow(parent, directory, {std::move(names)}, olderOnLeft, nullptr)
 {
-    m_at = std::move(place);
+    TakePlace(std::move(place));
     TakeTexts(m_files[0], std::move(pair));
     ShowFile(0);
     Layout();
@@ -351,8 +350,16 @@ KestrowComparisonWindow::~KestrowComparisonWindow()
 {
     m_checkTimer.Stop();
     m_reading.Stop();
-    m_placeWork.Stop();
     m_checking.Stop();
+}
+
+// A call the window makes into the place from its own thread waits over
+// this window; one from a worker runs there at once.
+void KestrowComparisonWindow::TakePlace(ComparedPlace place)
+{
+    m_at = std::move(place);
+    if (m_at.work)
+        m_at.work = WaitedWork::Around(m_at.work, this);
 }
 
 void KestrowComparisonWindow::StartReading()
@@ -362,6 +369,7 @@ void KestrowComparisonWindow::StartReading()
     const std::shared_ptr<FileWork> work = m_at.work;
     const std::vector<ComparisonRequest> requests = m_at.requests;
     m_reading.Start([work, requests, count, start](BackgroundWork<ReadPair>::Channel& channel) {
+        WatchForGivingUp(channel.StopFlag());
         for (size_t step = 0; step < count && !channel.Stopped(); ++step) {
             ReadPair result;
             result.file = (start + step) % count;
@@ -378,7 +386,7 @@ int KestrowComparisonWindow::FittedFileListWidth()
     ColumnFitter fitter(m_listFiles);
     const int names = std::max(fitter.Heading(m_listFiles->GetColumn(0)->GetTitle()),
                                fitter.WidestCell(m_files.size(), [this](size_t file) {
-                                   return m_files[file].names.name;
+                                   return VisibleText(m_files[file].names.name);
                                }));
     int counts = fitter.Heading(m_listFiles->GetColumn(1)->GetTitle());
     for (const wxString& count :
@@ -502,8 +510,10 @@ void KestrowComparisonWindow::ShowFile(size_t index)
     m_shown = index;
     const ShownFile& file = Current();
     ShowTitle();
-    const wxString& left = m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel;
-    const wxString& right = m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel;
+    const wxString left =
+        VisibleText(m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel);
+    const wxString right =
+        VisibleText(m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel);
     m_staticLeft->SetLabel(left);
     m_staticRight->SetLabel(right);
     SetAccessibleName(m_textLeft, left);
@@ -611,7 +621,7 @@ void KestrowComparisonWindow::NameButtons()
                                                "working file's (Alt+Left).")
                                            : _("Revert this change: the lines of %s replace the "
                                                "working file's (Alt+Right)."),
-                                    source.read.label);
+                                    VisibleText(source.read.label));
         if (!target.Writable())
             return toLeft ? _("The left side is not a working file: it cannot be changed.")
                           : _("The right side is not a working file: it cannot be changed.");
@@ -944,10 +954,7 @@ void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
     if (chooser.ShowModal() != wxID_OK)
         return;
     const wxString path = chooser.GetPath();
-    std::ofstream out(ToBytes(path).data(), std::ios::binary | std::ios::trunc);
-    out << Patch();
-    out.close();
-    if (!out)
+    if (!SaveTextAs(Patch(), path).failure.empty())
         ShowMessage(this, wxString::Format(_("The patch could not be written to %s."), path));
 }
 
@@ -959,8 +966,7 @@ void KestrowComparisonWindow::OnClose(wxCommandEvent&)
 // While it saves, the window stays; edits not saved are asked about.
 void KestrowComparisonWindow::OnCloseWindow(wxCloseEvent& event)
 {
-    if (event.CanVeto() &&
-        (m_placeWork.Running() || m_asking || !LeaveEdits([this] { Close(); }))) {
+    if (event.CanVeto() && (Waiting() || !LeaveEdits([this] { Close(); }))) {
         event.Veto();
         return;
     }
@@ -978,8 +984,8 @@ void KestrowComparisonWindow::ShowTitle()
 {
     const ShownFile& file = Current();
     const ComparedFileNames& names = file.names;
-    const wxString title =
-        wxString::Format(_("%s: %s and %s"), names.name, names.olderLabel, names.newerLabel);
+    const wxString title = VisibleText(
+        wxString::Format(_("%s: %s and %s"), names.name, names.olderLabel, names.newerLabel));
     SetTitle(TitleAt(file.edited ? "*" + title : title, m_place));
 }
 
@@ -1187,10 +1193,18 @@ void KestrowComparisonWindow::OnRedo(wxCommandEvent&)
 
 // The place.
 
-void KestrowComparisonWindow::RunAtPlace(std::function<PlaceStep()> job)
+// Each call into the place waits over this window without stopping the
+// program (WaitedWork: "Waiting for web1..." with Cancel, once it lasts);
+// meanwhile the window says what it waits for and takes no edits. What
+// follows from the answers (a question, a further call) is part of it.
+void KestrowComparisonWindow::RunAtPlace(const wxString& doing, const std::function<void()>& work)
 {
     m_checking.Stop();
-    m_placeWork.Start([job](BackgroundWork<PlaceStep>::Channel& channel) { channel.Hand(job()); });
+    ++m_atPlace;
+    ShowBusy(doing);
+    work();
+    --m_atPlace;
+    PlaceWorkEnded();
 }
 
 void KestrowComparisonWindow::TakePlaceSteps(std::vector<PlaceStep>& steps)
@@ -1211,8 +1225,8 @@ void KestrowComparisonWindow::PlaceWorkEnded()
 // The window says what it waits for, and takes no edits meanwhile.
 void KestrowComparisonWindow::ShowBusy(const wxString& doing)
 {
-    m_staticChanges->SetLabel(m_place.empty() ? doing
-                                              : wxString::Format(_("%s (on %s)"), doing, m_place));
+    m_staticChanges->SetLabel(
+        VisibleText(m_place.empty() ? doing : wxString::Format(_("%s (on %s)"), doing, m_place)));
     EnableControls();
 }
 
@@ -1240,16 +1254,13 @@ void KestrowComparisonWindow::Save(std::function<void()> then)
     for (size_t number : sides)
         if (SideNumbered(number).changedOnDisk)
             return OfferReload(Current().names.name);
-    const std::shared_ptr<FileWork> work = m_at.work;
-    RunAtPlace([this, work, files, sides, then]() -> PlaceStep {
+    RunAtPlace(wxString::Format(_("Saving %s..."), Current().names.name), [&] {
         ToolProblems problems;
-        const std::vector<FileLook> looks = work->Look(files, LookAtLocks | LookAtFacts, problems);
-        return [this, sides, looks, problems, then] {
-            ReportProblems(this, problems);
-            SaveLooked(sides, looks, then);
-        };
+        const std::vector<FileLook> looks =
+            m_at.work->Look(files, LookAtLocks | LookAtFacts, problems);
+        ReportProblems(this, problems);
+        SaveLooked(sides, looks, then);
     });
-    ShowBusy(wxString::Format(_("Saving %s..."), Current().names.name));
 }
 
 // Someone else's lock stops the save; without a lock of the user's, the
@@ -1296,23 +1307,19 @@ void KestrowComparisonWindow::Write(std::vector<size_t> sides, bool lockFirst,
         bytes.push_back(JoinText(side.text));
         seen.push_back(side.seen);
     }
-    const std::shared_ptr<FileWork> work = m_at.work;
-    RunAtPlace([this, work, files, bytes, seen, sides, lockFirst, then]() -> PlaceStep {
+    RunAtPlace(wxString::Format(_("Saving %s..."), Current().names.name), [&] {
         ToolProblems problems;
         std::vector<WorkingFileWritten> written;
         if (lockFirst) {
             WorkOrder order;
             order.operation = Operation::Lock;
             order.files = files;
-            problems = work->Run(order);
+            problems = m_at.work->Run(order);
         }
         for (size_t i = 0; i < files.size() && !problems.Any() && !problems.ToolMissing(); ++i)
-            written.push_back(work->WriteWorkingFile(files[i], bytes[i], seen[i]));
-        return [this, sides, written, problems, bytes, then] {
-            TakeWritten(sides, written, problems, bytes, then);
-        };
+            written.push_back(m_at.work->WriteWorkingFile(files[i], bytes[i], seen[i]));
+        TakeWritten(sides, written, problems, bytes, then);
     });
-    ShowBusy(wxString::Format(_("Saving %s..."), Current().names.name));
 }
 
 // What was written is the side's text as read from now on; the main
@@ -1378,26 +1385,19 @@ void KestrowComparisonWindow::ReadAgain(bool dropEdits)
     const ComparisonRequest* request = RequestOf(m_shown);
     if (!request)
         return;
-    const std::shared_ptr<FileWork> work = m_at.work;
     const ComparisonRequest asked = *request;
-    const size_t file = m_shown;
-    RunAtPlace([this, work, asked, file, dropEdits]() -> PlaceStep {
+    RunAtPlace(wxString::Format(_("Reading %s again..."), Current().names.name), [&] {
         ComparedPair pair;
         ToolProblems problems;
-        const bool read = work->ReadPair(asked, pair, problems);
-        return [this, file, read, pair, problems, dropEdits] {
-            TakeReadAgain(file, read, pair, problems, dropEdits);
-        };
+        const bool read = m_at.work->ReadPair(asked, pair, problems);
+        TakeReadAgain(read, std::move(pair), problems, dropEdits);
     });
-    ShowBusy(wxString::Format(_("Reading %s again..."), Current().names.name));
 }
 
 // Read again unedited, the file is shown at the change it was shown at.
-void KestrowComparisonWindow::TakeReadAgain(size_t file, bool read, ComparedPair pair,
-                                            ToolProblems problems, bool dropEdits)
+void KestrowComparisonWindow::TakeReadAgain(bool read, ComparedPair pair, ToolProblems problems,
+                                            bool dropEdits)
 {
-    if (file != m_shown)
-        return;
     ShownFile& shown = Current();
     if (!read && !dropEdits) {
         // Gone or unreadable beside the window: said in the count's line.
@@ -1458,6 +1458,7 @@ void KestrowComparisonWindow::CheckForChanges(bool knownChangedToo)
     const std::shared_ptr<FileWork> work = m_at.work;
     const size_t file = m_shown;
     m_checking.Start([this, work, files, sides, file](BackgroundWork<PlaceStep>::Channel& channel) {
+        WatchForGivingUp(channel.StopFlag());
         ToolProblems problems;
         const std::vector<FileLook> looks = work->Look(files, LookAtFacts, problems);
         channel.Hand([this, file, sides, looks] { TakeLookedFacts(file, sides, looks); });

@@ -69,7 +69,9 @@ struct ComparedPlace
 // one that goes, or cannot be read, is marked as changed on disk.
 // Closing the window or going to another file with unsaved edits asks
 // whether to save them. Nothing that reaches the place runs on the
-// window's thread.
+// window's thread: the files are read and looked at for changes on
+// workers of the window's own, and a save or a reading again is waited
+// for over the window as WaitedWork waits, Cancel offered once it lasts.
 class KestrowComparisonWindow : public ComparisonWindow
 {
 public:
@@ -97,7 +99,7 @@ public:
     // Whether files are still being read.
     bool Reading() const { return m_reading.Running(); }
     // Whether the window waits for its place (a save, a file read again).
-    bool Waiting() const { return m_placeWork.Running() || m_asking; }
+    bool Waiting() const { return m_atPlace > 0 || m_asking; }
     // Whether the shown file has edits that are not saved.
     bool Edited() const;
 
@@ -194,7 +196,7 @@ private:
         bool lineStart = false; // at, or before, the first character of a line
     };
 
-    // A step of the place's work, taken on the window's thread.
+    // What a look for changes beside the window hands to its thread.
     using PlaceStep = std::function<void()>;
 
     KestrowComparisonWindow(wxWindow* parent, const wxString& directory,
@@ -255,7 +257,8 @@ private:
     bool CanEdit(const Side& side) const;
 
     // The place: saving, reading again, looking for changes beside the window.
-    void RunAtPlace(std::function<PlaceStep()> job);
+    void TakePlace(ComparedPlace place);
+    void RunAtPlace(const wxString& doing, const std::function<void()>& work);
     void TakePlaceSteps(std::vector<PlaceStep>& steps);
     void PlaceWorkEnded();
     void Save(std::function<void()> then);
@@ -267,8 +270,7 @@ private:
                      const std::vector<std::string>& bytes, std::function<void()> then);
     void OfferReload(const wxString& name);
     void ReadAgain(bool dropEdits);
-    void TakeReadAgain(size_t file, bool read, ComparedPair pair, ToolProblems problems,
-                       bool dropEdits);
+    void TakeReadAgain(bool read, ComparedPair pair, ToolProblems problems, bool dropEdits);
     void CheckForChanges(bool knownChangedToo);
     void OnCheckTimer(wxTimerEvent& event);
     void TakeLookedFacts(size_t file, const std::vector<size_t>& sides,
@@ -292,10 +294,10 @@ private:
     bool m_onChange = false; // the caret is on that change, not after it
     bool m_selecting = false;
     bool m_asking = false; // a question about the place is open
+    int m_atPlace = 0;     // calls into the place under way, one within another
     ToolProblems m_problems;
     ComparedPlace m_at;
     BackgroundWork<ReadPair> m_reading;
-    BackgroundWork<PlaceStep> m_placeWork;
     BackgroundWork<PlaceStep> m_checking;
     wxTimer m_checkTimer;
 };

@@ -3,28 +3,33 @@
 #include "Messages.h"
 
 #include "RcsTools.h"
+#include "TextBytes.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+// A message names files and says what tools and other machines said: its
+// control characters show as what they are.
 void ShowMessage(wxWindow* parent, const wxString& text)
 {
-    wxMessageBox(text, "Kestrow", wxOK | wxCENTRE, parent);
+    wxMessageBox(VisibleText(text), "Kestrow", wxOK | wxCENTRE, parent);
 }
 
 bool AskYesNo(wxWindow* parent, const wxString& question)
 {
-    return wxMessageBox(question, "Kestrow", wxYES_NO | wxCENTRE, parent) == wxYES;
+    return wxMessageBox(VisibleText(question), "Kestrow", wxYES_NO | wxCENTRE, parent) == wxYES;
 }
 
 bool AskBeforeLosing(wxWindow* parent, const wxString& question)
 {
-    return wxMessageBox(question, "Kestrow", wxYES_NO | wxNO_DEFAULT | wxCENTRE, parent) == wxYES;
+    return wxMessageBox(VisibleText(question), "Kestrow", wxYES_NO | wxNO_DEFAULT | wxCENTRE,
+                        parent) == wxYES;
 }
 
 UnsavedEdits AskAboutUnsavedEdits(wxWindow* parent, const wxString& question)
 {
-    wxMessageDialog dialog(parent, question, "Kestrow", wxYES_NO | wxCANCEL | wxCENTRE);
+    wxMessageDialog dialog(parent, VisibleText(question), "Kestrow",
+                           wxYES_NO | wxCANCEL | wxCENTRE);
     dialog.SetYesNoCancelLabels(_("&Save"), _("&Discard"), _("Cancel"));
     switch (dialog.ShowModal()) {
     case wxID_YES:
@@ -38,7 +43,8 @@ UnsavedEdits AskAboutUnsavedEdits(wxWindow* parent, const wxString& question)
 
 bool AskToReload(wxWindow* parent, const wxString& question)
 {
-    wxMessageDialog dialog(parent, question, "Kestrow", wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+    wxMessageDialog dialog(parent, VisibleText(question), "Kestrow",
+                           wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     dialog.SetYesNoLabels(_("&Reload"), _("Cancel"));
     return dialog.ShowModal() == wxID_YES;
 }

@@ -5,6 +5,10 @@
 #include "DialogParts.h"
 #include "FileOperations.h"
 #include "KestrowSettings.h"
+#include "WaitedWork.h"
+#include "Messages.h"
+#include "PlaceNames.h"
+#include "TextBytes.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -41,14 +45,22 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
       m_settings(settings), m_place(std::make_shared<LocalPlace>()),
       m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter),
              {settings.sortColumn, settings.sortAscending}),
-      m_scanner(m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable,
-                [this] { RowsCame(); }),
+      m_scanner(
+          m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable, [this] { RowsCame(); },
+          [this](const std::string& path) {
+              OnPlaceRefused(m_openings, wxString::FromUTF8(FileNamedTwice(
+                                             std::string(m_place->Name().utf8_str()), path)));
+          }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages,
-                     [this](const ToolSettings& tools) { return m_place->Work(tools); }),
+                     [this](const ToolSettings& tools) {
+                         return WaitedWork::Around(m_place->Work(tools), this);
+                     }),
       m_tagCommands(this, settings,
-                    [this](const ToolSettings& tools) { return m_place->Work(tools); }),
+                    [this](const ToolSettings& tools) {
+                        return WaitedWork::Around(m_place->Work(tools), this);
+                    }),
       m_refresher({[this](const TouchedFiles& touched) {
                        if (FilesAtHand())
                            OnFilesTouched(touched);
@@ -183,6 +195,7 @@ void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& d
 {
     m_place = std::move(place);
     ++m_openings;
+    m_refusals.clear();
     HearLoss();
     m_lostAddress.clear();
     m_view.ShowCurrent(true);
@@ -235,6 +248,30 @@ void KestrowFrame::HearLoss()
     m_place->WhenLost([notices, opening] {
         notices->Post([opening](KestrowFrame& frame) { frame.OnPlaceLost(opening); });
     });
+    HearRefusals();
+}
+
+// What the place refuses is said below the list as the place's problem.
+void KestrowFrame::HearRefusals()
+{
+    const std::shared_ptr<PlaceNotices> notices = m_notices;
+    const unsigned opening = m_openings;
+    m_place->WhenRefusing([notices, opening](const std::string& sentence) {
+        notices->Post([opening, said = wxString::FromUTF8(sentence)](KestrowFrame& frame) {
+            frame.OnPlaceRefused(opening, said);
+        });
+    });
+}
+
+// Each refusal is kept once, as long as the place is listed.
+void KestrowFrame::OnPlaceRefused(unsigned opening, const wxString& sentence)
+{
+    if (opening != m_openings ||
+        std::find(m_refusals.begin(), m_refusals.end(), sentence) != m_refusals.end())
+        return;
+    m_refusals.push_back(sentence);
+    if (m_lostAddress.empty())
+        ShowPlaceLine(wxString());
 }
 
 void KestrowFrame::PlaceNotices::Post(std::function<void(KestrowFrame&)> told)
@@ -333,17 +370,28 @@ void KestrowFrame::OnReconnect(wxCommandEvent&)
     ReconnectWhenDue();
 }
 
-// With nothing to say of the connection, the line says that the files
-// are worked on as root. That, and a warning such as a lost connection,
-// is in a warning's colour that reads on the window.
+// With nothing to say of the connection, the line says what the place
+// sent that the window refused, or else that the files are worked on as
+// root. That, and a warning such as a lost connection, is in a warning's
+// colour that reads on the window.
 void KestrowFrame::ShowPlaceLine(const wxString& text, bool warning)
 {
-    const bool asRoot = text.empty() && m_place->AsRoot();
-    m_staticPlace->SetLabel(asRoot ? _("as root") : text);
+    const bool refused = text.empty() && !m_refusals.empty();
+    const bool asRoot = text.empty() && !refused && m_place->AsRoot();
+    wxString label = asRoot ? _("as root") : text;
+    if (refused && m_refusals.size() == 1)
+        label = m_refusals.front();
+    else if (refused)
+        label = wxString::Format(
+            wxPLURAL("%s (and %zu more)", "%s (and %zu more)", m_refusals.size() - 1),
+            m_refusals.front(), m_refusals.size() - 1);
+    m_staticPlace->SetLabel(label);
+    m_staticPlace->SetToolTip(refused ? NameList(m_refusals) : wxString());
     m_staticPlace->SetForegroundColour(
-        asRoot || warning ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
-                          : wxNullColour);
-    m_staticPlace->Show(asRoot || !text.empty());
+        asRoot || refused || warning
+            ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
+            : wxNullColour);
+    m_staticPlace->Show(asRoot || refused || !text.empty());
     Layout();
 }
 
@@ -511,11 +559,13 @@ wxString KestrowFrame::SelectionText(size_t count) const
     const std::vector<FileId> selected = m_view.Selection();
     const size_t at =
         selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
-    const wxString reason = at != WorkingDirectory::npos ? StatusReason(m_files.Row(at)) : "";
+    const wxString reason =
+        at != WorkingDirectory::npos ? VisibleText(StatusReason(m_files.Row(at))) : "";
     if (!reason.empty() && m_files.Row(at).unreadable)
-        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(), reason);
+        return wxString::Format(_("%s cannot be read: %s"), VisibleText(m_files.Row(at).Name()),
+                                reason);
     if (!reason.empty())
-        return wxString::Format(_("%s: %s"), m_files.Row(at).Name(), reason);
+        return wxString::Format(_("%s: %s"), VisibleText(m_files.Row(at).Name()), reason);
     return CountText(count, _("No file selected"),
                      wxPLURAL("%zu file selected", "%zu files selected", count));
 }

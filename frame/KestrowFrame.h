@@ -134,6 +134,8 @@ private:
     void OnConnecting(const wxString& address);
     void OnOpeningFailed();
     void HearLoss();
+    void HearRefusals();
+    void OnPlaceRefused(unsigned opening, const wxString& sentence);
     // What the place tells of the listing about to start.
     RowUpdates UpdatesOfListing();
     void TakeUpdate(unsigned listing, std::vector<FileRow> rows, bool gone);
@@ -172,6 +174,8 @@ private:
     std::vector<HeldUpdate> m_heldUpdates;
     unsigned m_openings = 0; // places opened so far, to tell a lost one from the listed one
     wxString m_lostAddress;  // being reconnected to, once lost
+    // What the listed place sent that the window left out, each said once.
+    std::vector<wxString> m_refusals;
     Reconnects m_reconnects; // when it is tried again, and when given up
 
     friend struct KestrowFrameAccess;

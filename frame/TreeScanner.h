@@ -24,9 +24,12 @@
 class TreeScanner
 {
 public:
-    // rowsCame is told after each batch of rows, and when the scan ends.
+    // rowsCame is told after each batch of rows, and when the scan ends;
+    // listedTwice, of each row left out because its file was listed
+    // already (its path, relative).
     TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticText* progress, wxButton* stop,
-                wxStaticText* unreadable, std::function<void()> rowsCame);
+                wxStaticText* unreadable, std::function<void()> rowsCame,
+                std::function<void(const std::string& path)> listedTwice);
 
     // Lists the tree below dir (absolute, without a trailing slash), or
     // without subfolders dir's own files, from scratch, as place lists it,
@@ -56,6 +59,7 @@ private:
     wxButton* m_stop;
     wxStaticText* m_unreadable;
     std::function<void()> m_rowsCame;
+    std::function<void(const std::string&)> m_listedTwice;
     size_t m_folders = 0;
     // Why the running listing broke off, written by its worker before it
     // ends.

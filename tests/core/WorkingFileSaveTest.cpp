@@ -177,3 +177,29 @@ TEST_F(WorkingFileSaveTest, ALinkIsNotWrittenThrough)
     EXPECT_TRUE(S_ISLNK(Stat(Path("hosts")).st_mode));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"hosts", "target"}));
 }
+
+// Below a folder, a working file is written from the folder's descriptor
+// down: in a folder of its own below it, it is; with a link on the way,
+// even one to a folder below, nothing is written, there or where it leads.
+TEST_F(WorkingFileSaveTest, BelowAFolderNoLinkOnTheWayIsFollowed)
+{
+    MakeDirectory(Path("etc"));
+    WriteFile(Path("etc/hosts"), "read\n");
+    ASSERT_EQ(symlink("etc", Path("linked").c_str()), 0);
+    const WritingFolder folder(FromBytes(m_dir.c_str()));
+    const struct
+    {
+        const char* relative;
+        bool written;
+    } cases[] = {{"linked/hosts", false}, {"etc/hosts", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const FileTarget file{FromBytes(m_dir.c_str()), FromBytes(c.relative)};
+        const WorkingFileWritten written =
+            WriteWorkingFileBelow(folder, c.relative, file, "saved\n", Seen("etc/hosts"));
+        EXPECT_EQ(written.written, c.written) << written.failure;
+        EXPECT_FALSE(written.changedOnDisk);
+        EXPECT_EQ(ReadFile(Path("etc/hosts")), c.written ? "saved\n" : "read\n");
+        EXPECT_EQ(written.failure.empty(), c.written) << written.failure;
+    }
+}

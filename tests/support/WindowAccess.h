@@ -12,6 +12,7 @@
 #include "KestrowMessageEdit.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
+#include "KestrowWaiting.h"
 #include "KestrowFrame.h"
 
 #include <wx/menu.h>
@@ -252,6 +253,16 @@ struct TagsAccess
 };
 
 // The comparison window.
+// The window that waits for a place's work.
+struct WaitingAccess
+{
+    explicit WaitingAccess(Waiting* window) : w(window) {}
+    Waiting* w;
+
+    wxStaticText* Text() const { return w->m_staticWaiting; }
+    wxButton* Cancel() const { return w->m_buttonCancel; }
+};
+
 struct ComparisonWindowAccess
 {
     explicit ComparisonWindowAccess(ComparisonWindow* window) : d(window) {}
