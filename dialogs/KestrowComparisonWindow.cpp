@@ -1259,7 +1259,10 @@ void KestrowComparisonWindow::Save(std::function<void()> then)
         const std::vector<FileLook> looks =
             m_at.work->Look(files, LookAtLocks | LookAtFacts, problems);
         ReportProblems(this, problems);
-        SaveLooked(sides, looks, then);
+        // A look that failed (a connection lost, a wait given up) says
+        // nothing of the file: nothing is written, the edits stay.
+        if (!problems.Any() && !problems.ToolMissing())
+            SaveLooked(sides, looks, then);
     });
 }
 
@@ -1461,7 +1464,9 @@ void KestrowComparisonWindow::CheckForChanges(bool knownChangedToo)
         WatchForGivingUp(channel.StopFlag());
         ToolProblems problems;
         const std::vector<FileLook> looks = work->Look(files, LookAtFacts, problems);
-        channel.Hand([this, file, sides, looks] { TakeLookedFacts(file, sides, looks); });
+        // A look that failed says nothing of the files; the next one may.
+        if (!problems.Any() && !problems.ToolMissing())
+            channel.Hand([this, file, sides, looks] { TakeLookedFacts(file, sides, looks); });
     });
 }
 

@@ -1036,6 +1036,39 @@ TEST_F(RemoteFolderTest, AFileElsewhereIsSavedThereFromTheComparisonWindow)
         << ::testing::PrintToString(Rows());
 }
 
+// A save whose look at the file never comes back (the agent killed as it
+// is asked) writes nothing and says why, without taking the file for one
+// changed on disk: the edits stay, to be saved once the connection is back.
+TEST_F(RemoteFolderTest, ASaveCutOffByALostConnectionKeepsTheEdits)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string mine = MakeLockedEdit();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.diffTool.clear();
+    App().m_settings.diffToolChosen = true;
+    App().m_settings.diffOrder = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    SelectOnly({"mine.conf"});
+    Click(W().Compare());
+    ASSERT_TRUE(Eventually([] { return ComparisonWindows().size() == 1; }));
+    KestrowComparisonWindow* shown = ComparisonWindows().front();
+    ComparisonWindowAccess window(shown);
+    Press(window.CopyRight());
+
+    TestModalHook hook;
+    ExpectRefusal lost({"The connection to kestrow-test was lost"});
+    hook.AddExpectation(lost);
+    KillAgents(server);
+    Press(window.Save());
+    ASSERT_TRUE(Eventually([shown] { return !shown->Waiting(); }, 30000));
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(mine), "first\nsecond\n");
+    EXPECT_TRUE(shown->Edited());
+    EXPECT_EQ(window.Changes()->GetLabel(), "No changes") << "nothing marked as changed on disk";
+    shown->Destroy();
+}
+
 // Through sudo:, root's agent writes a root-owned file of another group,
 // mode 0640, in a folder only root may enter: its bytes as saved, its
 // owner, group and mode as they were.
