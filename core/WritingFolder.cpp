@@ -237,6 +237,11 @@ bool WritingFolder::Holds(const std::string& relative) const
            !S_ISDIR(st.st_mode);
 }
 
+int WritingFolder::OpenHolder(const std::string& relative, std::string& name, int& error) const
+{
+    return OpenParent(relative, false, name, error);
+}
+
 wxString SystemWords(int error)
 {
     return error ? wxString(std::strerror(error), wxConvLocal) : wxString();

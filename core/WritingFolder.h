@@ -55,6 +55,11 @@ public:
     // would replace.
     bool Holds(const std::string& relative) const;
 
+    // The folder that holds the entry at relative, opened as Write opens
+    // the folders on the way but making none, for the caller to close, and
+    // the entry's name; -1, with why in error, when there is none.
+    int OpenHolder(const std::string& relative, std::string& name, int& error) const;
+
 private:
     // The folder that holds relative's last name, opened (made, with make)
     // without following links, and that name; -1, with why in error, when
