@@ -3,6 +3,7 @@
 
 #include "WorkingFileSave.h"
 
+#include "HeldDescriptor.h"
 #include "KeptOwnership.h"
 #include "TextBytes.h"
 #include "archive_header.h"
@@ -28,24 +29,6 @@ const uint32_t SecondSeed = 0x726f7721;
 const size_t LongestName = 255;
 const char* const ScratchEnding = ".kestrow-";
 const int ScratchTries = 20;
-
-// An open descriptor, closed when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Fd() const { return m_fd; }
-
-private:
-    const int m_fd;
-};
 
 bool ReadAll(int fd, std::string& bytes)
 {
@@ -152,10 +135,10 @@ uint64_t DigestOf(const std::string& bytes)
 
 bool ReadWorkingFile(const std::string& path, std::string& bytes, SeenWorkingFile& seen)
 {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const HeldDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     bytes.clear();
-    if (file.Fd() < 0 || fstat(file.Fd(), &st) != 0 || !ReadAll(file.Fd(), bytes))
+    if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !ReadAll(file.Get(), bytes))
         return false;
     seen = {FactsOf(st), DigestOf(bytes)};
     return true;
@@ -176,16 +159,16 @@ WorkingFileWritten WriteWorkingFileBelow(const WritingFolder& below, const std::
     const std::string pathBytes(ToBytes(path));
     std::string name;
     int error = below.OpenError();
-    const Descriptor folder(error ? -1 : below.OpenHolder(relative, name, error));
-    if (folder.Fd() < 0)
+    const HeldDescriptor folder(error ? -1 : below.OpenHolder(relative, name, error));
+    if (folder.Get() < 0)
         return Failed(wxString::Format(_("%s cannot be written: %s"), path, SystemWords(error)));
-    const Descriptor old(
-        openat(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (old.Fd() < 0)
+    const HeldDescriptor old(
+        openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (old.Get() < 0)
         return Failed(OpenFailure(path, errno));
     struct stat before;
     std::string oldBytes;
-    if (fstat(old.Fd(), &before) != 0 || !ReadAll(old.Fd(), oldBytes))
+    if (fstat(old.Get(), &before) != 0 || !ReadAll(old.Get(), oldBytes))
         return Failed(OpenFailure(path, errno));
     if (!S_ISREG(before.st_mode))
         return Failed(wxString::Format(_("%s is not a regular file."), path));
@@ -195,38 +178,38 @@ WorkingFileWritten WriteWorkingFileBelow(const WritingFolder& below, const std::
 
     const mode_t mode = ModeToWrite(pathBytes, before);
     std::string scratchName;
-    const Descriptor scratch(MakeScratch(folder.Fd(), name, scratchName));
-    if (scratch.Fd() < 0)
+    const HeldDescriptor scratch(MakeScratch(folder.Get(), name, scratchName));
+    if (scratch.Get() < 0)
         return Failed(wxString::Format(_("%s cannot be written: %s"), path, SystemWords(errno)));
     struct stat made;
-    bool ready = WriteAll(scratch.Fd(), bytes) && fstat(scratch.Fd(), &made) == 0;
+    bool ready = WriteAll(scratch.Get(), bytes) && fstat(scratch.Get(), &made) == 0;
     if (ready) {
-        GiveOwnership(scratch.Fd(), before, made);
+        GiveOwnership(scratch.Get(), before, made);
         // After the owner: a change of owner or group clears the set-id bits.
-        ready = fchmod(scratch.Fd(), mode) == 0 && fsync(scratch.Fd()) == 0;
+        ready = fchmod(scratch.Get(), mode) == 0 && fsync(scratch.Get()) == 0;
     }
     const int writeError = errno;
     // The last look before the rename: a file written meanwhile is not
     // replaced by one made from what it was before.
     struct stat last;
-    const bool unchanged = fstatat(folder.Fd(), name.c_str(), &last, AT_SYMLINK_NOFOLLOW) == 0 &&
+    const bool unchanged = fstatat(folder.Get(), name.c_str(), &last, AT_SYMLINK_NOFOLLOW) == 0 &&
                            SameFile(before, last);
     if (!ready || !unchanged ||
-        renameat(folder.Fd(), scratchName.c_str(), folder.Fd(), name.c_str()) != 0) {
+        renameat(folder.Get(), scratchName.c_str(), folder.Get(), name.c_str()) != 0) {
         const int renameError = errno;
-        unlinkat(folder.Fd(), scratchName.c_str(), 0);
+        unlinkat(folder.Get(), scratchName.c_str(), 0);
         if (ready && !unchanged)
             return ChangedOnDisk({FactsOf(last), 0});
         return Failed(wxString::Format(_("%s cannot be written: %s"), path,
                                        SystemWords(ready ? renameError : writeError)));
     }
     // The rename itself is made lasting too.
-    fsync(folder.Fd());
+    fsync(folder.Get());
     WorkingFileWritten result;
     result.written = true;
     struct stat after;
-    fstat(scratch.Fd(), &after);
+    fstat(scratch.Get(), &after);
     result.seen = {FactsOf(after), DigestOf(bytes)};
-    NoteWhatWasNotKept(scratch.Fd(), path, before, mode, result.problems);
+    NoteWhatWasNotKept(scratch.Get(), path, before, mode, result.problems);
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "WritingFolder.h"
 
+#include "HeldDescriptor.h"
 #include "PlaceNames.h"
 #include "TextBytes.h"
 
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Closes the descriptor it holds when it goes.
-class HeldDescriptor
-{
-public:
-    explicit HeldDescriptor(int fd) : m_fd(fd) {}
-    ~HeldDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    HeldDescriptor(const HeldDescriptor&) = delete;
-    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 const int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 const int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
