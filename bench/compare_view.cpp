@@ -4,7 +4,8 @@
 // same two files. Needs an X display: run it under xvfb-run. Uses a file of
 // 10,000 lines with 100 scattered changes and one of 100,000 lines with
 // 1,000 changes (or the line count given, with a change per 100 lines), and
-// two unrelated texts of 100,000 lines as the worst case.
+// two unrelated texts of 100,000 lines as the worst case; at 10,000 lines,
+// a change copied and characters typed in a window that edits the file.
 
 #include "BenchApp.h"
 #include "Corpus.h"
@@ -18,6 +19,7 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -78,11 +80,14 @@ long ResidentKilobytes()
 
 } // namespace
 
-// The benchmark's view of the window's panes.
+// The benchmark's view of the window's panes and buttons.
 struct ComparisonWindowAccess
 {
     static wxTextCtrl* Left(ComparisonWindow& window) { return window.m_textLeft; }
     static wxTextCtrl* Right(ComparisonWindow& window) { return window.m_textRight; }
+    static wxButton* Next(ComparisonWindow& window) { return window.m_btnNext; }
+    static wxButton* CopyRight(ComparisonWindow& window) { return window.m_btnCopyRight; }
+    static wxButton* Undo(ComparisonWindow& window) { return window.m_btnUndo; }
 };
 
 namespace {
@@ -133,6 +138,151 @@ double ClickToShown(const FileTarget& file)
     return seconds;
 }
 
+void Press(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+// How long a pane takes to draw itself, from the start of its next draw to
+// its end.
+class DrawTimer
+{
+public:
+    explicit DrawTimer(wxTextCtrl* pane) : m_view(gtk_bin_get_child(GTK_BIN(pane->GetHandle())))
+    {
+        m_before =
+            g_signal_connect(m_view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
+                                 static_cast<DrawTimer*>(data)->m_start = Now();
+                                 return FALSE;
+                             }),
+                             this);
+        m_after = g_signal_connect_after(m_view, "draw",
+                                         G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
+                                             auto* timer = static_cast<DrawTimer*>(data);
+                                             timer->m_drawn += Now() - timer->m_start;
+                                             ++timer->m_draws;
+                                             return FALSE;
+                                         }),
+                                         this);
+    }
+    ~DrawTimer()
+    {
+        g_signal_handler_disconnect(m_view, m_before);
+        g_signal_handler_disconnect(m_view, m_after);
+    }
+
+    void Reset()
+    {
+        m_draws = 0;
+        m_drawn = 0;
+    }
+
+    // Runs the event loop until the pane has drawn, each turn of it that
+    // handled something timed (not the waits for the display's next frame
+    // between them); the time the pane's drawing took, and the longest turn
+    // in longest.
+    double UntilDrawn(double& longest)
+    {
+        while (m_draws == 0) {
+            const double start = Now();
+            if (g_main_context_iteration(nullptr, FALSE))
+                longest = std::max(longest, Now() - start);
+            else
+                g_usleep(200);
+        }
+        return m_drawn;
+    }
+
+private:
+    static double Now()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    GtkWidget* m_view;
+    gulong m_before;
+    gulong m_after;
+    double m_start = 0;
+    double m_drawn = 0;
+    int m_draws = 0;
+};
+
+// The working file beside its head in a window that edits it: a change in
+// the middle copied from the head over the working file (of each kind:
+// replaced, removed, added), re-compared and drawn, and taken back; then
+// characters typed into a line in the middle, each inserted as the text
+// view inserts what is typed, re-compared and drawn. The figures are the
+// window's own work (handling and drawing), not the wait for the display's
+// next frame.
+void MeasureEditing(const FileTarget& file, double computed)
+{
+    const auto work = std::make_shared<LocalWork>(theApp->m_settings.Tools());
+    const ComparisonRequest request{file, "settings.conf", "1.1", wxString()};
+    ComparedPair pair;
+    ToolProblems problems;
+    if (!work->ReadPair(request, pair, problems))
+        Fail("the texts could not be read");
+    OpenComparisonAt(nullptr, work, request, std::move(pair), "1.1", "working file", true, {});
+    KestrowComparisonWindow* window = OpenWindow();
+    wxTextCtrl* pane = ComparisonWindowAccess::Right(*window);
+    wxTheApp->Yield(true);
+    auto drawing = std::make_unique<DrawTimer>(pane);
+    DrawTimer& drawn = *drawing;
+
+    double copy = 0;
+    for (int change = 0; change < 50; ++change)
+        Press(ComparisonWindowAccess::Next(*window));
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int run = 0; run < 5; ++run) {
+            wxTheApp->Yield(true);
+            drawn.Reset();
+            double longest = 0;
+            const double handled =
+                Seconds([&] { Press(ComparisonWindowAccess::CopyRight(*window)); });
+            copy = std::max(copy, handled + drawn.UntilDrawn(longest));
+            Press(ComparisonWindowAccess::Undo(*window));
+        }
+        Press(ComparisonWindowAccess::Next(*window));
+    }
+
+    GtkTextBuffer* buffer =
+        gtk_text_view_get_buffer(GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(pane->GetHandle()))));
+    pane->SetInsertionPoint(pane->XYToPosition(12, 5000));
+    pane->ShowPosition(pane->GetInsertionPoint());
+    // The pane scrolled there and drawn first: the pause is the scroll's,
+    // not the typing's.
+    drawn.Reset();
+    double scrolled = 0;
+    drawn.UntilDrawn(scrolled);
+    wxTheApp->Yield(true);
+    const int typed = 200;
+    double total = 0;
+    double slowest = 0;
+    double longest = 0;
+    for (int character = 0; character < typed; ++character) {
+        drawn.Reset();
+        const double handled = Seconds([&] {
+            gtk_text_buffer_begin_user_action(buffer);
+            gtk_text_buffer_insert_interactive_at_cursor(buffer, "x", 1, TRUE);
+            gtk_text_buffer_end_user_action(buffer);
+        });
+        longest = std::max(longest, handled);
+        const double each = handled + drawn.UntilDrawn(longest);
+        total += each;
+        slowest = std::max(slowest, each);
+    }
+    drawing.reset();
+    window->Destroy();
+    wxTheApp->Yield(true);
+    std::printf("%-10s copied change %7.1fms %6.2fx   typed character %5.1fms (slowest %5.1fms, "
+                "%6.2fx)   longest pause %5.1fms\n",
+                "", copy * 1e3, copy / computed, total / typed * 1e3, slowest * 1e3,
+                slowest / computed, longest * 1e3);
+}
+
 void Measure(const fs::path& root, const char* label, long lines, bool unrelated)
 {
     const fs::path dir = root / label;
@@ -168,6 +318,8 @@ void Measure(const fs::path& root, const char* label, long lines, bool unrelated
     }
     std::printf("%-10s %8ld %8zu %9.1fms %9.1fms %7.2fx %9.1fms %8.1fMB\n", label, lines, changes,
                 diff * 1e3, computed * 1e3, computed / diff, window * 1e3, resident / 1024.0);
+    if (!unrelated && lines <= 10000)
+        MeasureEditing(file, computed);
     fs::remove_all(dir);
 }
 
@@ -191,6 +343,9 @@ int main(int argc, char** argv)
     Measure(app.Root(), "unrelated", 100000, true);
     std::printf("\nTargets: the window shown within 300 ms at 10,000 lines and within 3 s at\n"
                 "100,000; the computation within 5 times diff. Resident: what the window\n"
-                "added to the process at most, over the runs.\n");
+                "added to the process at most, over the runs. Editing, at 10,000 lines: a\n"
+                "copied change re-compared and drawn within 50 ms, a typed character within\n"
+                "16 ms (the ratios against the computation alone); the longest pause is the\n"
+                "longest turn of the event loop while typing 200 characters.\n");
     return 0;
 }

@@ -171,3 +171,18 @@ std::string AgentReach::RefuseFile(const FileTarget& file) const
     }
     return std::string();
 }
+
+std::string AgentReach::RefuseWriting(const std::string& dir, std::string& listed,
+                                      std::string& below) const
+{
+    const std::string resolved = Resolved(dir);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& folder : m_listed)
+        if (!resolved.empty() && Within(resolved) && Below(resolved, folder)) {
+            listed = folder;
+            const size_t start = folder == "/" ? 1 : folder.size() + 1;
+            below = resolved.size() > start ? resolved.substr(start) : std::string();
+            return std::string();
+        }
+    return Filled(_("%s is outside the folders listed on this connection"), {dir});
+}

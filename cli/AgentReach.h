@@ -46,6 +46,13 @@ public:
     // its archive, where they are links, leading no further out. Why not;
     // "".
     std::string RefuseFile(const FileTarget& file) const;
+    // Where a file of dir (absolute, bytes) is written: below the listed
+    // folder (as resolved) that dir lies at or below as the system
+    // resolves it, at the path from there (below: plain names joined by
+    // '/', "" for the folder itself), so that the writing starts from the
+    // listed folder's descriptor. Why dir lies below none; "".
+    std::string RefuseWriting(const std::string& dir, std::string& listed,
+                              std::string& below) const;
 
 private:
     bool Within(const std::string& resolved) const;

@@ -15,6 +15,8 @@
 #include "TextBytes.h"
 #include "ToolRunner.h"
 #include "WorkingDiff.h"
+#include "WorkingFileSave.h"
+#include "WritingFolder.h"
 
 #include <wx/intl.h>
 
@@ -166,6 +168,17 @@ Exported Answer(LocalWork& work, const Export& request)
     }
     RemoveCopyFolder(folder);
     return exported;
+}
+
+// Written from the listed folder's descriptor down, each folder on the
+// way and the file itself taken without following a link: a link put in
+// the way after the reach was checked leads nowhere.
+Written Answer(const Write& request, const std::string& listed, const std::string& below)
+{
+    const WritingFolder folder(listed);
+    const std::string& name = request.file.name;
+    return {WriteWorkingFileBelow(folder, below.empty() ? name : below + "/" + name, request.file,
+                                  request.bytes, request.shown)};
 }
 
 // Compared where the file is, its row read again first: the listing
@@ -436,6 +449,22 @@ private:
             if (!outside.empty())
                 return Fail(request, outside);
             Send({request, std::move(checked)});
+        });
+    }
+
+    // A working file is written only below a folder listed on the
+    // connection, and within the folders to keep within.
+    void Take(uint64_t request, const Write& write)
+    {
+        std::string listed;
+        std::string below;
+        std::string refused = m_reach.RefuseFile(write.file);
+        if (refused.empty())
+            refused = m_reach.RefuseWriting(write.file.directory, listed, below);
+        if (!refused.empty())
+            return Fail(request, refused);
+        Start(request, [this, request, write, listed, below](const Stop&) {
+            Send({request, Answer(write, listed, below)});
         });
     }
 

@@ -40,6 +40,10 @@ public:
     {
     public:
         bool Stopped() const { return m_shared->stopped.load(std::memory_order_relaxed); }
+        // Set once the job is stopped, for work on the worker that waits
+        // for something else and looks at a flag to give up (a place's
+        // work through WatchForGivingUp).
+        const std::atomic<bool>* StopFlag() const { return &m_shared->stopped; }
 
         void Hand(Result result)
         {

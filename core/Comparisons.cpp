@@ -107,6 +107,17 @@ bool TakeComparedFiles(const Comparison& comparison, const std::string& name, Co
 
 namespace {
 
+// The head's copy and the working file itself, with what was seen of it.
+bool TakeWithWorkingFile(const Comparison& comparison, const std::string& name, ComparedPair& pair)
+{
+    const std::string& working = comparison.newerFile;
+    const bool read = ReadFile(comparison.olderFile, name, pair.older) &&
+                      ReadWorkingFile(working, pair.newer.bytes, pair.newer.seen);
+    pair.newer.patchHeader = PatchHeader(name, working);
+    RemoveCopyFolder(comparison.copyFolder);
+    return read;
+}
+
 // A file's first revision, made from nothing: only it is taken out.
 Comparison CompareWithNothing(const ToolSettings& settings, const FileTarget& file,
                               const wxString& revision)
@@ -136,9 +147,11 @@ bool ReadComparedPair(const ToolSettings& settings, const ComparisonRequest& req
     if (!comparison.builtIn)
         return false;
     pair.binaryArchive = comparison.binaryArchive;
+    if (request.newer.empty())
+        return TakeWithWorkingFile(comparison, request.patchName, pair);
     if (!fromNothing)
         return TakeComparedFiles(comparison, request.patchName, pair.older, pair.newer);
-    pair.older = {std::string(), AbsentFileHeader(request.patchName)};
+    pair.older = {std::string(), AbsentFileHeader(request.patchName), {}};
     const bool read = ReadFile(comparison.newerFile, request.patchName, pair.newer);
     RemoveCopyFolder(comparison.copyFolder);
     return read;

@@ -5,6 +5,7 @@
 
 #include "RcsTools.h"
 #include "WorkingDirectory.h"
+#include "WorkingFileSave.h"
 
 #include <wx/string.h>
 
@@ -47,12 +48,15 @@ Comparison CompareWithHead(const ToolSettings& settings, const FileTarget& file)
 Comparison CompareRevisions(const ToolSettings& settings, const FileTarget& file,
                             const wxString& older, const wxString& newer);
 
-// One file of a comparison as the built-in window takes it: its bytes, and
-// its header in a patch (PatchHeader: the name and the file's date).
+// One file of a comparison as the built-in window takes it: its bytes, its
+// header in a patch (PatchHeader: the name and the file's date), and, for
+// a working file, what was seen of it as it was read, which a save of it
+// through its place is checked against.
 struct ComparedFile
 {
     std::string bytes;
     std::string patchHeader;
+    SeenWorkingFile seen;
 };
 
 // Reads the two files of a comparison for the built-in window, the file
@@ -83,7 +87,8 @@ struct ComparedPair
 };
 
 // Takes the request's revisions out and reads them into pair, whatever
-// comparison program the settings name; the copies go once read. What
+// comparison program the settings name; the copies go once read. A
+// working file is read as ReadWorkingFile reads it. What
 // the tools refused goes to problems. False when either text could not be
 // had. Runs no window's code, so it may run on a worker thread.
 bool ReadComparedPair(const ToolSettings& settings, const ComparisonRequest& request,

@@ -4,6 +4,7 @@
 #include "FileMoves.h"
 
 #include "FileOperations.h"
+#include "HeldDescriptor.h"
 #include "RcsNames.h"
 #include "TextBytes.h"
 #include "WritingFolder.h"
@@ -40,33 +41,26 @@ public:
                    ? -1
                    : openat(parent.Fd(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
     {}
-    ~HeldFolder()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
 
     // -1 when the folder could not be opened.
-    int Fd() const { return m_fd; }
+    int Fd() const { return m_fd.Get(); }
 
     // Whether anything (a dangling link too) stands at name in the folder.
     bool Holds(const std::string& name) const
     {
         struct stat st;
-        return m_fd >= 0 && fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        return Fd() >= 0 && fstatat(Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
     bool HoldsLink(const std::string& name) const
     {
         struct stat st;
-        return m_fd >= 0 && fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        return Fd() >= 0 && fstatat(Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                S_ISLNK(st.st_mode);
     }
 
 private:
-    int m_fd = -1;
+    HeldDescriptor m_fd;
 };
 
 // The archive the tools would find for the name in the folder, whatever

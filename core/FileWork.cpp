@@ -7,6 +7,7 @@
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 #include "WritingFolder.h"
+#include "archive_header.h"
 
 #include <wx/intl.h>
 
@@ -24,6 +25,24 @@ ToolProblems CheckOutWorkingOn(const ToolSettings& tools, const FileTarget& file
     ToolProblems problems = history.problems;
     problems.Include(CheckOutForWork(tools, file, revision, history.log, notice));
     return problems;
+}
+
+// Whose locks the archive holds, as the status reads them for the user
+// who runs this: theirs on any revision, and someone else's on the head.
+void LookAtLocksOf(const FileTarget& file, FileLook& look)
+{
+    ArchiveHeader header;
+    if (ReadArchiveHeader(file.Path().c_str(), nullptr, 0, &header) != ARCHIVE_OK ||
+        (header.status & STATUS_NOT_VERSIONED))
+        return;
+    look.versioned = true;
+    look.lockedByYou = header.status & STATUS_LOCKED_BY_CURRENT_USER;
+    const bool othersOnHead = (header.status & STATUS_LOCKED_BY_SOMEONE_ELSE) &&
+                              !(header.status & STATUS_LOCK_ON_OTHER_REVISION);
+    if (othersOnHead) {
+        look.othersLock = FromBytes(header.lockHolder);
+        look.othersLockRevision = FromBytes(header.head);
+    }
 }
 
 } // namespace
@@ -133,6 +152,10 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
             looks[i].lockFile = lockFile.path;
             looks[i].lockFileSince = lockFile.since;
         }
+        if (lookFor & LookAtFacts)
+            looks[i].facts = ReadFileFacts(files[i].Path().c_str());
+        if (lookFor & LookAtLocks)
+            LookAtLocksOf(files[i], looks[i]);
     }
     return looks;
 }

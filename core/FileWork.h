@@ -14,6 +14,7 @@
 #include "RevisionWork.h"
 #include "TagOperations.h"
 #include "WorkingDirectory.h"
+#include "WorkingFileSave.h"
 
 #include <cstdint>
 #include <atomic>
@@ -69,6 +70,11 @@ struct FileLook
     wxString taggedRevision;       // the revision the archive binds the tag asked for to
     wxString keywordMode;          // how the archive expands keywords ("kv", "b", ...)
     bool mailTransport = false;    // the holders of locks broken can be told by mail
+    FileFacts facts;               // the working file's, as stat says
+    bool versioned = false;        // it has an archive that holds a revision
+    bool lockedByYou = false;      // the place's user holds a lock of it
+    wxString othersLock;           // who else holds the head's lock, "" for nobody
+    wxString othersLockRevision;   // the revision of that lock
 };
 
 // Which facts to look at: each costs a look at the files, a comparison or
@@ -82,6 +88,8 @@ enum LookFor : uint32_t
     LookAtTag = 16,
     LookAtKeywordMode = 32,
     LookAtMail = 64,
+    LookAtLocks = 128,
+    LookAtFacts = 256,
 };
 
 // Carries out the commands on the files of one place, with the tools as
@@ -110,6 +118,11 @@ public:
     virtual std::vector<FileLook> Look(const std::vector<FileTarget>& files, uint32_t lookFor,
                                        ToolProblems& problems,
                                        const wxString& tag = wxString()) = 0;
+
+    // Writes a working file's new bytes where it is, as WriteWorkingFile
+    // does: only while it is as shown says it was read; from any thread.
+    virtual WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                                const SeenWorkingFile& shown) = 0;
 
     // The two texts of a comparison, as ReadComparedPair reads them; from
     // any thread.
@@ -193,6 +206,11 @@ public:
                                ToolProblems& problems, const wxString& tag) override
     {
         return LookHere(m_tools, files, lookFor, problems, tag);
+    }
+    WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                        const SeenWorkingFile& shown) override
+    {
+        return ::WriteWorkingFile(file, bytes, shown);
     }
     bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
                   ToolProblems& problems) override

@@ -106,24 +106,31 @@ void KeptOwnership::RestoreOne(const Noted& noted, ToolProblems& problems) const
     const struct stat& before = noted.before;
     if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || SameFileUnchanged(before, now))
         return;
-    // A refused change leaves the file as it is: what is read back below
-    // says what could not be kept.
-    bool tried = false;
-    if (geteuid() == 0) {
-        if (now.st_uid != before.st_uid || now.st_gid != before.st_gid)
-            tried = fchown(fd, before.st_uid, before.st_gid) == 0;
-    } else if (now.st_gid != before.st_gid && MayGiveGroup(before.st_gid)) {
-        tried = fchown(fd, static_cast<uid_t>(-1), before.st_gid) == 0;
-    }
-    static_cast<void>(tried);
+    GiveOwnership(fd, before, now);
     // After the owner: a change of owner or group clears the set-id bits.
     const mode_t wanted = KeptMode(before.st_mode, now.st_mode);
     (void)fchmod(fd, wanted);
+    NoteWhatWasNotKept(fd, BytesText(noted.path), before, wanted, problems);
+}
 
+// A refused change leaves the file as it is: what is read back afterwards
+// says what could not be kept.
+void GiveOwnership(int fd, const struct stat& before, const struct stat& now)
+{
+    if (geteuid() == 0) {
+        if (now.st_uid != before.st_uid || now.st_gid != before.st_gid)
+            (void)fchown(fd, before.st_uid, before.st_gid);
+    } else if (now.st_gid != before.st_gid && MayGiveGroup(before.st_gid)) {
+        (void)fchown(fd, static_cast<uid_t>(-1), before.st_gid);
+    }
+}
+
+void NoteWhatWasNotKept(int fd, const wxString& name, const struct stat& before, mode_t wanted,
+                        ToolProblems& problems)
+{
     struct stat after;
     if (fstat(fd, &after) != 0)
         return;
-    const wxString name = BytesText(noted.path);
     if (after.st_uid != before.st_uid)
         problems.NotKept(wxString::Format(_("%s: owner %s could not be kept (now %s)"), name,
                                           UserName(before.st_uid), UserName(after.st_uid)));

@@ -47,6 +47,17 @@ private:
 // and others' write bits as before while the owner's is set.
 mode_t KeptMode(mode_t before, mode_t written);
 
+// Gives the file open at fd (whose facts are now) the owner and group
+// noted in before, as far as the process may: root both, others a group
+// of their own. What was refused shows in what NoteWhatWasNotKept reads.
+void GiveOwnership(int fd, const struct stat& before, const struct stat& now);
+
+// Notes in problems, for the file called name, each of the owner and the
+// group noted in before, and the mode wanted, that the file open at fd
+// does not have.
+void NoteWhatWasNotKept(int fd, const wxString& name, const struct stat& before, mode_t wanted,
+                        ToolProblems& problems);
+
 // Whether the process may give its files this group: root any, others
 // their own groups.
 bool MayGiveGroup(gid_t group);

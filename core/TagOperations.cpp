@@ -80,7 +80,7 @@ void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& file
         return;
     const WritingFolder into(files.front().exportDir);
     if (into.OpenError()) {
-        problems.Refuse(into.Path() + ": " + SystemWords(into.OpenError()));
+        problems.Refuse(BytesText(into.Path()) + ": " + SystemWords(into.OpenError()));
         return;
     }
     const wxString scratchDir = NewCopyFolder();

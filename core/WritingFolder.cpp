@@ -3,6 +3,7 @@
 
 #include "WritingFolder.h"
 
+#include "HeldDescriptor.h"
 #include "PlaceNames.h"
 #include "TextBytes.h"
 
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Closes the descriptor it holds when it goes.
-class HeldDescriptor
-{
-public:
-    explicit HeldDescriptor(int fd) : m_fd(fd) {}
-    ~HeldDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    HeldDescriptor(const HeldDescriptor&) = delete;
-    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 const int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 const int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -138,11 +121,14 @@ int ReplaceWith(int folder, const std::string& name, mode_t mode, const Fill& fi
 
 } // namespace
 
-WritingFolder::WritingFolder(const wxString& path)
-    : m_path(path), m_fd(open(ToBytes(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+WritingFolder::WritingFolder(const std::string& path)
+    : m_path(path), m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     m_error = m_fd < 0 ? errno : 0;
 }
+
+WritingFolder::WritingFolder(const wxString& path) : WritingFolder(std::string(ToBytes(path)))
+{}
 
 WritingFolder::~WritingFolder()
 {
@@ -235,6 +221,11 @@ bool WritingFolder::Holds(const std::string& relative) const
     return folder.Get() >= 0 &&
            fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            !S_ISDIR(st.st_mode);
+}
+
+int WritingFolder::OpenHolder(const std::string& relative, std::string& name, int& error) const
+{
+    return OpenParent(relative, false, name, error);
 }
 
 wxString SystemWords(int error)

@@ -23,6 +23,9 @@
 class WritingFolder
 {
 public:
+    // The folder at path: its bytes, or a text the user or the program
+    // named it by (in the file-name encoding).
+    explicit WritingFolder(const std::string& path);
     explicit WritingFolder(const wxString& path);
     ~WritingFolder();
     WritingFolder(const WritingFolder&) = delete;
@@ -30,7 +33,7 @@ public:
 
     // 0 when the folder is open, else why not.
     int OpenError() const { return m_error; }
-    const wxString& Path() const { return m_path; }
+    const std::string& Path() const { return m_path; }
 
     // Writes bytes as the file at relative, with mode (less the umask),
     // its folders made as needed (0777 less the umask). Without replace
@@ -56,13 +59,18 @@ public:
     // would replace.
     bool Holds(const std::string& relative) const;
 
+    // The folder that holds the entry at relative, opened as Write opens
+    // the folders on the way but making none, for the caller to close, and
+    // the entry's name; -1, with why in error, when there is none.
+    int OpenHolder(const std::string& relative, std::string& name, int& error) const;
+
 private:
     // The folder that holds relative's last name, opened (made, with make)
     // without following links, and that name; -1, with why in error, when
     // there is none.
     int OpenParent(const std::string& relative, bool make, std::string& name, int& error) const;
 
-    wxString m_path;
+    std::string m_path; // bytes
     int m_fd = -1;
     int m_error = 0;
 };

@@ -27,6 +27,29 @@ bool AskBeforeLosing(wxWindow* parent, const wxString& question)
                         parent) == wxYES;
 }
 
+UnsavedEdits AskAboutUnsavedEdits(wxWindow* parent, const wxString& question)
+{
+    wxMessageDialog dialog(parent, VisibleText(question), "Kestrow",
+                           wxYES_NO | wxCANCEL | wxCENTRE);
+    dialog.SetYesNoCancelLabels(_("&Save"), _("&Discard"), _("Cancel"));
+    switch (dialog.ShowModal()) {
+    case wxID_YES:
+        return UnsavedEdits::Save;
+    case wxID_NO:
+        return UnsavedEdits::Discard;
+    default:
+        return UnsavedEdits::Cancel;
+    }
+}
+
+bool AskToReload(wxWindow* parent, const wxString& question)
+{
+    wxMessageDialog dialog(parent, VisibleText(question), "Kestrow",
+                           wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+    dialog.SetYesNoLabels(_("&Reload"), _("Cancel"));
+    return dialog.ShowModal() == wxID_YES;
+}
+
 namespace {
 
 wxString FirstLines(const wxArrayString& lines)

@@ -27,6 +27,22 @@ bool AskYesNo(wxWindow* parent, const wxString& question);
 // that Return or a double press leaves everything as it was.
 bool AskBeforeLosing(wxWindow* parent, const wxString& question);
 
+// What to do with edits that are not saved, when they would go.
+enum class UnsavedEdits
+{
+    Save,
+    Discard,
+    Cancel,
+};
+
+// Asks the question with the buttons Save, Discard and Cancel; Save is the
+// default, and Escape cancels.
+UnsavedEdits AskAboutUnsavedEdits(wxWindow* parent, const wxString& question);
+
+// Asks the question with the buttons Reload and Cancel; true for Reload.
+// Cancel is the default, so that nothing is lost by Return.
+bool AskToReload(wxWindow* parent, const wxString& question);
+
 // Tells the user what the RCS tools of one operation said: that a tool
 // could not be started at all, and then what the tools refused, at most
 // MaxProblemLines lines of it, and which working files' owner, group or

@@ -146,6 +146,17 @@ bool WaitedWork::ReadPair(const ComparisonRequest& request, ComparedPair& pair,
     return read.read;
 }
 
+WorkingFileWritten WaitedWork::WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                                const SeenWorkingFile& shown)
+{
+    WorkingFileWritten unseen;
+    unseen.failure =
+        wxString::Format(_("The wait was ended: %s may not have been written."), file.PathText());
+    return Waited<WorkingFileWritten>(
+        [file, bytes, shown](FileWork& work) { return work.WriteWorkingFile(file, bytes, shown); },
+        unseen);
+}
+
 Comparison WaitedWork::CompareWithHead(const FileTarget& file)
 {
     return Waited<Comparison>([file](FileWork& work) { return work.CompareWithHead(file); },

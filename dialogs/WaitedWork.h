@@ -32,6 +32,8 @@ public:
                                ToolProblems& problems, const wxString& tag) override;
     bool ReadPair(const ComparisonRequest& request, ComparedPair& pair,
                   ToolProblems& problems) override;
+    WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                        const SeenWorkingFile& shown) override;
     Comparison CompareWithHead(const FileTarget& file) override;
     Comparison CompareRevisions(const FileTarget& file, const wxString& older,
                                 const wxString& newer) override;

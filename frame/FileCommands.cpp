@@ -118,11 +118,11 @@ std::vector<FileId> FileCommands::CheckOut(const WorkingDirectory& files,
 }
 
 void FileCommands::Compare(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                           int& filesWidth)
+                           int& filesWidth, FilesSaved saved)
 {
     const ToolSettings tools = m_settings.Tools();
     if (ids.size() > 1 && UsesBuiltInComparison(tools)) {
-        CompareInOneWindow(files, ids, tools, filesWidth);
+        CompareInOneWindow(files, ids, tools, filesWidth, saved);
         return;
     }
     if (ids.size() > MaxComparisonsUnasked &&
@@ -130,15 +130,17 @@ void FileCommands::Compare(const WorkingDirectory& files, const std::vector<File
                                             ids.size())))
         return;
     for (FileId id : ids)
-        CompareOne(files, id);
+        CompareOne(files, id, saved);
 }
 
 // The modified ones of the files, each with its head revision, in one
 // built-in window; the others have nothing to show.
 void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                                      const ToolSettings& tools, int& filesWidth)
+                                      const ToolSettings& tools, int& filesWidth,
+                                      const FilesSaved& saved)
 {
     std::vector<ComparisonRequest> requests;
+    std::vector<FileId> compared;
     for (FileId id : ids) {
         const size_t row = files.PositionOf(id);
         if (row == WorkingDirectory::npos || !CommandsFor(files.Row(row).status).compare)
@@ -147,6 +149,7 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
         const std::string path =
             facts.folder.empty() ? facts.name : facts.folder + "/" + facts.name;
         requests.push_back({files.Target(row), path, wxString::FromUTF8(facts.head), wxString()});
+        compared.push_back(id);
     }
     if (requests.empty()) {
         ShowMessage(m_owner, _("No modifications.\nThe selected files are identical to the "
@@ -154,10 +157,15 @@ void FileCommands::CompareInOneWindow(const WorkingDirectory& files, const std::
         return;
     }
     OpenComparisons(m_owner, Work(), files.Directory(), std::move(requests), 0, tools.diffOrder,
-                    filesWidth);
+                    filesWidth, [saved, compared](size_t file) {
+                        if (saved)
+                            saved({compared[file]});
+                    });
 }
 
-void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
+// The built-in window reads both texts at once, the working file with
+// what it was, so that it can be saved there.
+void FileCommands::CompareOne(const WorkingDirectory& files, FileId id, const FilesSaved& saved)
 {
     const size_t row = files.PositionOf(id);
     if (row == WorkingDirectory::npos)
@@ -170,9 +178,25 @@ void FileCommands::CompareOne(const WorkingDirectory& files, FileId id)
     }
     const ToolSettings tools = m_settings.Tools();
     const std::shared_ptr<FileWork> work = Work();
+    const wxString head = wxString::FromUTF8(files.Row(row).head);
+    if (UsesBuiltInComparison(tools)) {
+        const ComparisonRequest request{file, file.name, head, wxString()};
+        ComparedPair pair;
+        ToolProblems problems;
+        if (work->ReadPair(request, pair, problems))
+            OpenComparisonAt(m_owner, work, request, std::move(pair), head, _("working file"),
+                             tools.diffOrder, [saved, id] {
+                                 if (saved)
+                                     saved({id});
+                             });
+        else if (!problems.Any())
+            ShowMessage(m_owner, _("The files to compare could not be read."));
+        ReportProblems(m_owner, problems);
+        return;
+    }
     const Comparison comparison = work->CompareWithHead(file);
-    OpenComparison(m_owner, file, comparison, wxString::FromUTF8(files.Row(row).head),
-                   _("working file"), tools.diffOrder, work->PlaceName());
+    OpenComparison(m_owner, file, comparison, head, _("working file"), tools.diffOrder,
+                   work->PlaceName());
     ReportProblems(m_owner, comparison.problems);
 }
 

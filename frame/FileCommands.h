@@ -55,8 +55,11 @@ public:
     // Each file compared with its head revision: several in one built-in
     // window, whose file list the user may make filesWidth wide, or one
     // comparison program per file, more than MaxComparisonsUnasked only
-    // when the user wants them all.
-    void Compare(const WorkingDirectory& files, const std::vector<FileId>& ids, int& filesWidth);
+    // when the user wants them all. A built-in window tells saved which
+    // files it saved, whenever it does.
+    using FilesSaved = std::function<void(const std::vector<FileId>& ids)>;
+    void Compare(const WorkingDirectory& files, const std::vector<FileId>& ids, int& filesWidth,
+                 FilesSaved saved = {});
     static const size_t MaxComparisonsUnasked = 10;
 
     // The history and the annotations of one file; they only read.
@@ -70,9 +73,9 @@ public:
     void Log(const WorkingDirectory& files, bool subfolders, int& filesWidth);
 
 private:
-    void CompareOne(const WorkingDirectory& files, FileId id);
+    void CompareOne(const WorkingDirectory& files, FileId id, const FilesSaved& saved);
     void CompareInOneWindow(const WorkingDirectory& files, const std::vector<FileId>& ids,
-                            const ToolSettings& tools, int& filesWidth);
+                            const ToolSettings& tools, int& filesWidth, const FilesSaved& saved);
 
     // A command's own, with the settings as they are now.
     std::shared_ptr<FileWork> Work() const { return m_work(m_settings.Tools()); }

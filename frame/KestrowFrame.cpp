@@ -716,7 +716,8 @@ void KestrowFrame::OnCheckOut(wxCommandEvent&)
 
 void KestrowFrame::OnCompare(wxCommandEvent&)
 {
-    m_fileCommands.Compare(m_files, CommandFiles(), m_settings.comparisonFilesWidth);
+    m_fileCommands.Compare(m_files, CommandFiles(), m_settings.comparisonFilesWidth,
+                           [this](const std::vector<FileId>& ids) { AfterFilesChanged(ids); });
 }
 
 // The row is read again when a command there rewrote the working file.

@@ -39,6 +39,7 @@ ComparisonWindow::ComparisonWindow(wxWindow* parent)
     m_splitter->Initialize(m_panes);
     outer->Add(m_splitter, 1, wxEXPAND, 0);
     outer->Add(CreateControlRow(), 0, wxEXPAND, 0);
+    outer->Add(CreateOptionRow(), 0, wxEXPAND, 0);
     SetSizer(outer);
     outer->SetSizeHints(this);
     SetKeys();
@@ -107,6 +108,25 @@ wxBoxSizer* ComparisonWindow::CreateControlRow()
     m_btnNext = new wxButton(this, wxID_ANY, _("&Next change"));
     m_btnNext->SetToolTip(_("Go to the next change (Alt+Down or F7)."));
     row->Add(m_btnNext, 0, wxALL, 5);
+    m_btnCopyLeft = new wxButton(this, wxID_ANY, _("Copy change to the &left"));
+    row->Add(m_btnCopyLeft, 0, wxALL, 5);
+    m_btnCopyRight = new wxButton(this, wxID_ANY, _("Copy change to the &right"));
+    row->Add(m_btnCopyRight, 0, wxALL, 5);
+    m_btnUndo = new wxButton(this, wxID_ANY, _("&Undo"));
+    m_btnUndo->SetToolTip(_("Take back the last copy or typing (Ctrl+Z)."));
+    row->Add(m_btnUndo, 0, wxALL, 5);
+    m_btnRedo = new wxButton(this, wxID_ANY, _("R&edo"));
+    m_btnRedo->SetToolTip(_("Do again what was taken back (Ctrl+Shift+Z)."));
+    row->Add(m_btnRedo, 0, wxALL, 5);
+    m_btnSave = new wxButton(this, wxID_ANY, _("Sa&ve"));
+    m_btnSave->SetToolTip(_("Write the changed files where they are (Ctrl+S)."));
+    row->Add(m_btnSave, 0, wxALL, 5);
+    return row;
+}
+
+wxBoxSizer* ComparisonWindow::CreateOptionRow()
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_checkKeywords = new wxCheckBox(this, wxID_ANY, _("Ignore &keyword values"));
     m_checkKeywords->SetToolTip(
         _("Lines that differ only in the values of RCS keywords such as $Id$ count as equal."));
@@ -132,6 +152,11 @@ void ComparisonWindow::SetKeys()
         {wxACCEL_NORMAL, WXK_F7, m_btnNext->GetId()},
         {wxACCEL_ALT, WXK_UP, m_btnPrevious->GetId()},
         {wxACCEL_SHIFT, WXK_F7, m_btnPrevious->GetId()},
+        {wxACCEL_ALT, WXK_LEFT, m_btnCopyLeft->GetId()},
+        {wxACCEL_ALT, WXK_RIGHT, m_btnCopyRight->GetId()},
+        {wxACCEL_CTRL, 'Z', m_btnUndo->GetId()},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', m_btnRedo->GetId()},
+        {wxACCEL_CTRL, 'S', m_btnSave->GetId()},
         {wxACCEL_CTRL, WXK_PAGEDOWN, m_idNextFile},
         {wxACCEL_CTRL, WXK_PAGEUP, m_idPreviousFile},
         {wxACCEL_NORMAL, WXK_ESCAPE, m_btnClose->GetId()},
@@ -148,6 +173,23 @@ void ComparisonWindow::RouteEvents(bool connect)
     RouteId(connect, this, wxEVT_MENU, m_btnPrevious->GetId(), &ComparisonWindow::OnPrevious, this);
     RouteId(connect, this, wxEVT_MENU, m_btnNext->GetId(), &ComparisonWindow::OnNext, this);
     RouteId(connect, this, wxEVT_MENU, m_btnClose->GetId(), &ComparisonWindow::OnClose, this);
+    const std::pair<wxButton*, void (ComparisonWindow::*)(wxCommandEvent&)> edits[] = {
+        {m_btnCopyLeft, &ComparisonWindow::OnCopyLeft},
+        {m_btnCopyRight, &ComparisonWindow::OnCopyRight},
+        {m_btnUndo, &ComparisonWindow::OnUndo},
+        {m_btnRedo, &ComparisonWindow::OnRedo},
+        {m_btnSave, &ComparisonWindow::OnSave},
+    };
+    for (const auto& [button, handler] : edits) {
+        Route(connect, button, wxEVT_BUTTON, handler, this);
+        RouteId(connect, this, wxEVT_MENU, button->GetId(), handler, this);
+    }
+    for (wxTextCtrl* pane : {m_textLeft, m_textRight}) {
+        Route(connect, pane, wxEVT_LEFT_UP, &ComparisonWindow::OnPaneMouseUp, this);
+        Route(connect, pane, wxEVT_KEY_UP, &ComparisonWindow::OnPaneKeyUp, this);
+    }
+    Route(connect, this, wxEVT_CLOSE_WINDOW, &ComparisonWindow::OnCloseWindow, this);
+    Route(connect, this, wxEVT_ACTIVATE, &ComparisonWindow::OnActivated, this);
     RouteId(connect, this, wxEVT_MENU, m_idNextFile, &ComparisonWindow::OnNextFile, this);
     RouteId(connect, this, wxEVT_MENU, m_idPreviousFile, &ComparisonWindow::OnPreviousFile, this);
     Route(connect, m_listFiles, wxEVT_DATAVIEW_SELECTION_CHANGED,

@@ -3,6 +3,8 @@
 #ifndef KESTROW_GUI_NATIVETEXT_H
 #define KESTROW_GUI_NATIVETEXT_H
 
+#include <functional>
+
 class wxColour;
 class wxString;
 class wxTextCtrl;
@@ -26,6 +28,26 @@ void TintCharacters(wxTextCtrl* view, long begin, long end, const wxColour& colo
 
 // The name a screen reader says for the view.
 void SetAccessibleName(wxTextCtrl* view, const wxString& name);
+// What a screen reader says of the view after its name.
+void SetAccessibleDescription(wxTextCtrl* view, const wxString& description);
+
+// What the user does to an editable view's text, told instead of being
+// done: the characters [from, to) are to be replaced with inserted (one of
+// the two may be empty). The handler changes the text itself (ReplaceLines,
+// ChangeValue), puts the caret where the edit leaves it, and returns; the
+// toolkit goes on from the caret. Only the user's edits are told: typing,
+// deleting, pasting, cutting, dragging; what the program changes is not.
+using EditHandler = std::function<void(long from, long to, const wxString& inserted)>;
+void TakeEdits(wxTextCtrl* view, EditHandler handler);
+
+// Replaces the lines [first, end) of the view (from 0; end may be the line
+// after the last) with text, which ends with a line feed unless empty, and
+// tints nothing: the lines' tints go with them.
+void ReplaceLines(wxTextCtrl* view, long first, long end, const wxString& text);
+
+// The character at which line (from 0) starts; the view's length past its
+// last line.
+long LineStart(wxTextCtrl* view, long line);
 
 // A modal dialog takes the pointer and keys from every window of its group;
 // a window of a group of its own stays usable beside it.

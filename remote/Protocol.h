@@ -25,7 +25,7 @@
 // Raised whenever a message changes in a way the other side cannot read.
 // Hello keeps its shape in every version, so that each side can say which
 // version the other speaks.
-const uint32_t ProtocolVersion = 5;
+const uint32_t ProtocolVersion = 6;
 
 // The kinds of message, and how their fields travel.
 namespace protocol {
@@ -439,6 +439,30 @@ struct DiffFile
     }
 };
 
+// What writing a working file did there.
+struct Written
+{
+    WorkingFileWritten result;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(self.result);
+    }
+};
+
+// Writes a working file's new bytes there, as LocalWork::WriteWorkingFile
+// does: only while the file is as shown says it was read.
+struct Write
+{
+    using Answer = Written;
+    FileTarget file;
+    std::string bytes;
+    SeenWorkingFile shown;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(self.file, Bytes(self.bytes), self.shown);
+    }
+};
+
 } // namespace protocol
 
 // Every kind of message. A kind's number on the wire is its place in this
@@ -451,7 +475,7 @@ using MessageBody =
                  protocol::TextsRead, protocol::History, protocol::HistoryRead, protocol::Merge,
                  protocol::Merged, protocol::Archive, protocol::ArchiveRead, protocol::Export,
                  protocol::Exported, protocol::CheckPath, protocol::PathChecked, protocol::DiffFile,
-                 protocol::FileDiffed>;
+                 protocol::FileDiffed, protocol::Write, protocol::Written>;
 
 // A message and the request it belongs to (0 for none).
 struct Message

@@ -111,7 +111,17 @@ template <> struct Layout<FileLook>
     template <typename Self, typename Visit> static void Fields(Self& l, Visit&& visit)
     {
         visit(l.uncheckedChanges, l.hardLinked, l.writable, Bytes(l.lockFile), l.lockFileSince,
-              l.created, Text(l.taggedRevision), Text(l.keywordMode), l.mailTransport);
+              l.created, Text(l.taggedRevision), Text(l.keywordMode), l.mailTransport, l.facts,
+              l.versioned, l.lockedByYou, Text(l.othersLock), Text(l.othersLockRevision));
+    }
+};
+
+template <> struct Layout<SeenWorkingFile>
+{
+    static constexpr bool known = true;
+    template <typename Self, typename Visit> static void Fields(Self& s, Visit&& visit)
+    {
+        visit(s.facts, s.digest);
     }
 };
 
@@ -120,7 +130,16 @@ template <> struct Layout<ComparedFile>
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& f, Visit&& visit)
     {
-        visit(Bytes(f.bytes), Bytes(f.patchHeader));
+        visit(Bytes(f.bytes), Bytes(f.patchHeader), f.seen);
+    }
+};
+
+template <> struct Layout<WorkingFileWritten>
+{
+    static constexpr bool known = true;
+    template <typename Self, typename Visit> static void Fields(Self& w, Visit&& visit)
+    {
+        visit(w.written, w.changedOnDisk, w.seen, Text(w.failure), w.problems);
     }
 };
 

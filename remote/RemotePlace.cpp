@@ -75,6 +75,11 @@ void TellAsPlaces(const std::string& place, Message& answer)
                 if (!body.problem.empty())
                     body.problem =
                         wxString::FromUTF8(PlaceSays(place, std::string(body.problem.utf8_str())));
+            } else if constexpr (std::is_same_v<Body, Written>) {
+                body.result.problems = SaidBy(place, body.result.problems);
+                if (!body.result.failure.empty())
+                    body.result.failure = wxString::FromUTF8(
+                        PlaceSays(place, std::string(body.result.failure.utf8_str())));
             }
         },
         answer.body);
@@ -211,7 +216,7 @@ int WriteExported(const ExportedFile& file, const WritingFolder& scratch, const 
     const timespec times[2] = {
         {0, UTIME_OMIT},
         {static_cast<time_t>(file.modifiedSeconds), static_cast<long>(file.modifiedNanoseconds)}};
-    const std::string path = std::string(ToBytes(scratch.Path())) + "/" + name;
+    const std::string path = scratch.Path() + "/" + name;
     if (chmod(path.c_str(), (file.mode & 07555) | (0222 & ~mask)) != 0 ||
         utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         return errno;
@@ -259,6 +264,20 @@ public:
         for (ComparedFile* file : {&pair.older, &pair.newer})
             file->patchHeader = HeaderNaming(file->patchHeader, request.patchName);
         return read.read;
+    }
+
+    // The bytes go over the connection and are written there; an answer
+    // that never comes leaves the file as it may be.
+    WorkingFileWritten WriteWorkingFile(const FileTarget& file, const std::string& bytes,
+                                        const SeenWorkingFile& shown) override
+    {
+        Written written;
+        std::string why;
+        if (m_place->Ask(protocol::Write{file, bytes, shown}, written, why))
+            return written.result;
+        written.result.failure = wxString::Format(_("%s %s may not have been written."),
+                                                  wxString::FromUTF8(why), file.PathText());
+        return written.result;
     }
 
     // Both texts come over the connection, the working file's too: the
@@ -365,7 +384,7 @@ public:
             return;
         const WritingFolder into(files.front().exportDir);
         if (into.OpenError()) {
-            problems.Refuse(into.Path() + ": " + SystemWords(into.OpenError()));
+            problems.Refuse(BytesText(into.Path()) + ": " + SystemWords(into.OpenError()));
             return;
         }
         protocol::Export request;

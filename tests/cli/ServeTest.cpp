@@ -8,6 +8,7 @@
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
 #include "TreeWalk.h"
+#include "WorkingFileSave.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,64 @@ TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
     }
     EXPECT_TRUE(PathExists(m_dir + "/motd"));
     EXPECT_FALSE(PathExists(outside + "/motd"));
+}
+
+// A working file is written only below a folder listed on the connection,
+// as the system resolves it: not before the listing, not in a folder
+// beside it, not through a link that leads out; through a link to a
+// folder below the listed one, the file there is written.
+TEST_F(ServeTest, AWorkingFileIsWrittenOnlyBelowAFolderListedOnTheConnection)
+{
+    const std::string outside = Path("outside");
+    MakeRcsFiles(outside, {{"secret", FileState::Unmodified, "root's secret\n"}});
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (m_dir + "/leak").c_str()), 0);
+    ASSERT_EQ(symlink("ssh", (m_dir + "/inner").c_str()), 0);
+    const auto write = [](uint64_t request, const std::string& dir, const std::string& name,
+                          const std::string& read) {
+        protocol::Write write;
+        write.file.directory = dir;
+        write.file.name = name;
+        write.bytes = "written\n";
+        std::string bytes;
+        EXPECT_TRUE(ReadWorkingFile(read, bytes, write.shown)) << read;
+        return Message{request, write};
+    };
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    EXPECT_EQ(Refusal(Answer(agent, write(1, m_dir, "motd", m_dir + "/motd"))),
+              m_dir + "/ is outside the folders listed on this connection");
+    EXPECT_EQ(Refusal(Answer(agent, List(2, m_dir + "/", false))), "");
+    const struct
+    {
+        const char* what;
+        Message request;
+        std::string refusal;
+        std::string written; // the file that holds the bytes
+    } cases[] = {
+        {"a folder beside it", write(3, outside, "secret", outside + "/secret"),
+         outside + "/ is outside the folders listed on this connection", ""},
+        {"a link to a file outside", write(4, m_dir, "leak", outside + "/secret"),
+         m_dir + "/leak leads outside the folders listed on this connection", ""},
+        {"a file of the listed folder", write(5, m_dir, "motd", m_dir + "/motd"), "",
+         m_dir + "/motd"},
+        {"a file through a link to a folder below it",
+         write(6, m_dir + "/inner", "sshd_config", m_dir + "/ssh/sshd_config"), "",
+         m_dir + "/ssh/sshd_config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Message answer = Answer(agent, c.request);
+        EXPECT_EQ(Refusal(answer), c.refusal);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(std::holds_alternative<protocol::Written>(answer.body));
+            const WorkingFileWritten& result = std::get<protocol::Written>(answer.body).result;
+            EXPECT_TRUE(result.written) << result.failure;
+            EXPECT_EQ(ReadFile(c.written), "written\n");
+        }
+    }
+    EXPECT_EQ(ReadFile(outside + "/secret"), "root's secret\n");
 }
 
 // Kept within a folder, the agent lists nothing outside it, links resolved.

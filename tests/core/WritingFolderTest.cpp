@@ -199,7 +199,7 @@ TEST(WritingFolderPathTest, AChosenFileIsItsFolderAndItsName)
 // out is refused, and its folder goes.
 TEST_F(WritingFolderTest, ComparisonCopiesStayInTheirFolder)
 {
-    const ComparedPair pair{{"older\n", "a"}, {"newer\n", "a"}};
+    const ComparedPair pair{{"older\n", "a", {}}, {"newer\n", "a", {}}};
     const struct
     {
         const char* name;

@@ -633,3 +633,584 @@ TEST_F(BuiltInComparisonTest, FileListFitsItsNamesUntilTheUserDragsItsSash)
     ComparisonWindowAccess next(open({"changed.txt", shortName}));
     EXPECT_EQ(listWidth(next), dragged);
 }
+
+namespace {
+
+// A line-wise change of a text, for building the texts of a test: the
+// lines [at, at + removed) of the head replaced by added.
+struct LineChange
+{
+    size_t at;
+    size_t removed;
+    std::vector<std::string> added;
+};
+
+// The head's lines with the changes made (each counted on the head's
+// lines), as bytes; the last line without its line feed unless
+// finalNewline.
+std::string WithChanges(const std::vector<std::string>& head,
+                        const std::vector<LineChange>& changes, bool finalNewline = true)
+{
+    std::vector<std::string> lines = head;
+    std::vector<LineChange> sorted = changes;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const LineChange& a, const LineChange& b) { return a.at > b.at; });
+    for (const LineChange& change : sorted) {
+        lines.erase(lines.begin() + static_cast<long>(change.at),
+                    lines.begin() + static_cast<long>(change.at + change.removed));
+        lines.insert(lines.begin() + static_cast<long>(change.at), change.added.begin(),
+                     change.added.end());
+    }
+    std::string bytes;
+    for (size_t i = 0; i < lines.size(); ++i)
+        bytes += lines[i] + (i + 1 < lines.size() || finalNewline ? "\n" : "");
+    return bytes;
+}
+
+std::vector<std::string> NumberedLines(int count)
+{
+    std::vector<std::string> lines;
+    for (int line = 1; line <= count; ++line)
+        lines.push_back("option_" + std::to_string(line) + " = " + std::to_string(line * 7));
+    return lines;
+}
+
+// The comparison window on a working file and its head, as Compare in the
+// main window opens it, edited as a user edits it.
+class ComparisonEditTest : public ComparisonKeys<CommandsTest>
+{
+protected:
+    // A folder of its own (folder) holding notes.conf, checked in with the
+    // text head and locked by the test user, its working file holding
+    // working; the main window on it, and the window Compare opens there.
+    KestrowComparisonWindow* CompareInFolder(const std::string& folder, const std::string& head,
+                                             const std::string& working, bool olderOnLeft = true)
+    {
+        App().m_settings.diffTool = "";
+        App().m_settings.diffOrder = olderOnLeft;
+        m_folder = TempDirTest::Path(folder);
+        MakeRcsFiles(m_folder, {{"notes.conf", FileState::LockedChanged, head}});
+        WriteFile(Notes(), working);
+        OpenOn(m_folder);
+        Select(RowOf("notes.conf"));
+        Click(W().Compare());
+        const std::vector<KestrowComparisonWindow*> windows = ComparisonWindows();
+        EXPECT_FALSE(windows.empty());
+        return windows.empty() ? nullptr : windows.back();
+    }
+
+    std::string Notes() const { return m_folder + "/notes.conf"; }
+
+    // Saves, and waits until the window has heard how it went.
+    void SaveAndWait(KestrowComparisonWindow* window)
+    {
+        ASSERT_TRUE(ComparisonWindowAccess(window).Save()->IsEnabled());
+        Press(ComparisonWindowAccess(window).Save());
+        EXPECT_TRUE(Eventually([window] { return Flush(), !window->Waiting(); }));
+    }
+
+    // The status of notes.conf's row, once it is read again.
+    bool RowSays(const std::string& status)
+    {
+        return Eventually([&] {
+            Flush();
+            return Cell(RowOf("notes.conf"), FileListModel::ColumnStatus) == status;
+        });
+    }
+
+    // Types text into the pane at its caret, key by key, as a user does.
+    void Type(wxTextCtrl* pane, const wxString& text)
+    {
+        pane->SetFocus();
+        Flush();
+        wxUIActionSimulator keys;
+        for (wxUniChar c : text) {
+            keys.Char(static_cast<int>(c.GetValue()));
+            Flush();
+        }
+        for (int round = 0; round < 10; ++round) {
+            wxMilliSleep(5);
+            Flush();
+        }
+    }
+
+    // Puts the caret of the pane on the row, column characters into its text.
+    static void PutCaret(wxTextCtrl* pane, long row, long column)
+    {
+        const wxString line = pane->GetLineText(row);
+        const long numbers = line.find_first_not_of(' ');
+        const long text = line.find("  ", static_cast<size_t>(numbers)) + 2;
+        pane->SetInsertionPoint(pane->XYToPosition(text + column, row));
+    }
+
+    std::string m_folder;
+};
+
+} // namespace
+
+// Copying the head's lines of a change over the working file's reverts
+// that change alone: the first, one in the middle that removed lines, the
+// last that added some, in a file that ends without a line break and in
+// one whose head does; the working file on either side. Saved, the file
+// holds exactly what the changes left but the one reverted; with every
+// change reverted, the head's bytes, and its row reads "Unmodified".
+TEST_F(ComparisonEditTest, CopyingAChangeOfTheHeadRevertsItInTheSavedFile)
+{
+    const std::vector<std::string> head = NumberedLines(12);
+    // In the order the window finds them, each apart from the next.
+    const std::vector<LineChange> changes = {
+        {0, 1, {"option_1 = changed"}},
+        {4, 2, {}},
+        {12, 0, {"added_1 = new", "added_2 = new"}},
+    };
+    const LineChange lastLineChanged = {11, 1, {"option_12 = changed"}};
+    const LineChange lastLineKept = {11, 1, {head[11]}};
+    const struct
+    {
+        const char* what;
+        std::vector<LineChange> changes;
+        bool headEnds;    // the head's last line ends with a line feed
+        bool workingEnds; // and the working file's
+        int reverted;     // the change reverted, -1 for every one of them
+    } cases[] = {
+        {"the first change", changes, true, true, 0},
+        {"a change that removed lines", changes, true, true, 1},
+        {"the last change, which added lines", changes, true, true, 2},
+        {"a working file without a last line break", {changes[0], lastLineChanged}, true, false, 1},
+        {"a last line break taken away", {changes[1], lastLineKept}, true, false, 1},
+        {"a change before a last line without its break",
+         {changes[1], lastLineKept},
+         true,
+         false,
+         0},
+        {"a head without a last line break", changes, false, true, 2},
+        {"every change", changes, true, true, -1},
+    };
+    int folders = 0;
+    for (bool olderOnLeft : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (olderOnLeft ? ", head on the left" : ""));
+            const std::string headBytes = WithChanges(head, {}, c.headEnds);
+            const std::string working = WithChanges(head, c.changes, c.workingEnds);
+            KestrowComparisonWindow* shown = CompareInFolder("copies" + std::to_string(++folders),
+                                                             headBytes, working, olderOnLeft);
+            ASSERT_NE(shown, nullptr);
+            ComparisonWindowAccess window(shown);
+            wxButton* revert = olderOnLeft ? window.CopyRight() : window.CopyLeft();
+            wxButton* overHead = olderOnLeft ? window.CopyLeft() : window.CopyRight();
+            EXPECT_FALSE(overHead->IsEnabled()) << "the head revision is not written";
+            EXPECT_TRUE(revert->GetToolTipText().StartsWith("Revert this change: the lines of "
+                                                            "1.1 replace the working file's"))
+                << revert->GetToolTipText();
+
+            std::string expected = headBytes;
+            if (c.reverted >= 0) {
+                std::vector<LineChange> kept = c.changes;
+                kept.erase(kept.begin() + c.reverted);
+                const bool lastChange = static_cast<size_t>(c.reverted) + 1 == c.changes.size();
+                expected = WithChanges(head, kept, lastChange ? c.headEnds : c.workingEnds);
+                for (int step = 0; step < c.reverted; ++step)
+                    Press(window.Next());
+                Press(revert);
+                const size_t left = c.changes.size() - 1;
+                EXPECT_EQ(window.Changes()->GetLabel(),
+                          wxString::Format(left == 1 ? "%zu change" : "%zu changes", left))
+                    << "the changes are found again";
+                // On to the next change, where there is one.
+                EXPECT_EQ(revert->IsEnabled(), !lastChange);
+            } else {
+                for (size_t step = 0; step < c.changes.size(); ++step)
+                    Press(revert);
+                EXPECT_EQ(window.Changes()->GetLabel(), "No changes");
+            }
+            EXPECT_TRUE(shown->Edited());
+            EXPECT_EQ(shown->GetTitle(), "*notes.conf: 1.1 and working file");
+            EXPECT_EQ(ReadFile(Notes()), working) << "nothing is written before Save";
+
+            TestModalHook noMessages;
+            SaveAndWait(shown);
+            noMessages.CheckUnmetExpectations();
+            EXPECT_EQ(ReadFile(Notes()), expected);
+            EXPECT_FALSE(shown->Edited());
+            EXPECT_EQ(shown->GetTitle(), "notes.conf: 1.1 and working file");
+            struct stat st;
+            ASSERT_EQ(stat(Notes().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u) << "written as the lock leaves it";
+            EXPECT_TRUE(RowSays(c.reverted >= 0 ? "Locally changed" : "Unmodified"));
+            shown->Destroy();
+            W().f->Destroy();
+            Flush();
+        }
+    }
+}
+
+// What is typed into the working file's pane is an edit of its text: the
+// changes are found again as it is typed, a line break splits a line and
+// Backspace at a line's start joins it to the one before; the head's pane
+// takes nothing. Saved, the file holds what was typed.
+TEST_F(ComparisonEditTest, TypingIntoThePaneFindsTheChangesAgain)
+{
+    KestrowComparisonWindow* shown = CompareInFolder("typing", "caf\xc3\xa9 alpha\nbeta\ngamma\n",
+                                                     "caf\xc3\xa9 alpha\nBETA\ngamma\ndelta\n");
+    ASSERT_NE(shown, nullptr);
+    ComparisonWindowAccess window(shown);
+    EXPECT_EQ(window.Changes()->GetLabel(), "2 changes");
+    EXPECT_TRUE(window.Right()->IsEditable());
+    EXPECT_FALSE(window.Left()->IsEditable());
+
+    const struct
+    {
+        const char* what;
+        long row;
+        long column;
+        std::vector<int> keys;
+        wxString typed;
+        const char* left;
+        const char* right;
+        const char* changes;
+    } steps[] = {
+        {"a line typed anew",
+         1,
+         4,
+         {WXK_BACK, WXK_BACK, WXK_BACK, WXK_BACK},
+         "beta",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n \n",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n4  delta\n",
+         "1 change"},
+        {"Backspace at a line's start",
+         3,
+         0,
+         {WXK_BACK},
+         "",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gammadelta\n",
+         "1 change"},
+        {"a line break",
+         2,
+         5,
+         {WXK_RETURN},
+         "",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n \n",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n4  delta\n",
+         "1 change"},
+        {"Delete at a line's end",
+         2,
+         5,
+         {WXK_DELETE},
+         "",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gammadelta\n",
+         "1 change"},
+        {"typed after a character of two bytes",
+         0,
+         5,
+         {},
+         "all ",
+         "1  caf\xc3\xa9 alpha\n2  beta\n3  gamma\n",
+         "1  caf\xc3\xa9 all alpha\n2  beta\n3  gammadelta\n",
+         "2 changes"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        PutCaret(window.Right(), step.row, step.column);
+        for (int key : step.keys)
+            PressKey(window.Right(), key);
+        if (!step.typed.empty())
+            Type(window.Right(), wxString::FromUTF8(step.typed));
+        EXPECT_EQ(window.Left()->GetValue(), wxString::FromUTF8(step.left));
+        EXPECT_EQ(window.Right()->GetValue(), wxString::FromUTF8(step.right));
+        EXPECT_EQ(window.Changes()->GetLabel(), step.changes);
+    }
+
+    const wxString head = window.Left()->GetValue();
+    PutCaret(window.Left(), 0, 0);
+    Type(window.Left(), "x");
+    PressKey(window.Left(), WXK_BACK);
+    EXPECT_EQ(window.Left()->GetValue(), head) << "a revision takes no typing";
+
+    TestModalHook noMessages;
+    SaveAndWait(shown);
+    noMessages.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(Notes()), "caf\xc3\xa9 all alpha\nbeta\ngammadelta\n");
+}
+
+// Ctrl+Z takes back a copy and a line's typing, step by step, until the
+// texts are as read; Ctrl+Shift+Z does them again. The file list's count
+// follows. Going to another file with edits not saved asks, and so does
+// closing the window: Cancel keeps the edits, Discard drops them and
+// leaves the file as it is, Save writes them first.
+TEST_F(ComparisonEditTest, UndoRedoAndTheQuestionsBeforeEditsGo)
+{
+    App().m_settings.diffTool = "";
+    App().m_settings.diffOrder = true;
+    m_folder = TempDirTest::Path("undo");
+    const std::vector<std::string> head = NumberedLines(12);
+    const std::string headBytes = WithChanges(head, {});
+    MakeRcsFiles(m_folder, {{"a.conf", FileState::LockedChanged, headBytes},
+                            {"b.conf", FileState::LockedChanged, headBytes}});
+    const std::string aWorking =
+        WithChanges(head, {{0, 1, {"first = 1"}}, {5, 1, {}}, {9, 1, {"tenth = 10"}}});
+    const std::string bWorking = WithChanges(head, {{3, 0, {"more = 1"}}});
+    WriteFile(m_folder + "/a.conf", aWorking);
+    WriteFile(m_folder + "/b.conf", bWorking);
+    OpenOn(m_folder);
+    SelectOnly({"a.conf", "b.conf"});
+    Click(W().Compare());
+    ASSERT_EQ(ComparisonWindows().size(), 1u);
+    KestrowComparisonWindow* shown = ComparisonWindows()[0];
+    ASSERT_TRUE(Eventually([shown] { return !shown->Reading(); }));
+    Flush();
+    ComparisonWindowAccess window(shown);
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(window.FileRows(), (Rows{{"a.conf", "3"}, {"b.conf", "1"}}));
+    const wxString readLeft = window.Left()->GetValue();
+    const wxString readRight = window.Right()->GetValue();
+    EXPECT_FALSE(window.Undo()->IsEnabled());
+    EXPECT_FALSE(window.Save()->IsEnabled());
+
+    Press(window.CopyRight());
+    EXPECT_EQ(window.FileRows(), (Rows{{"a.conf", "2"}, {"b.conf", "1"}}));
+    const wxString copied = window.Right()->GetValue();
+    PutCaret(window.Right(), 3, 0);
+    Type(window.Right(), "x");
+    Type(window.Right(), "y");
+    EXPECT_EQ(window.FileRows(), (Rows{{"a.conf", "3"}, {"b.conf", "1"}}));
+    const wxString typed = window.Right()->GetValue();
+    EXPECT_TRUE(window.Save()->IsEnabled());
+
+    PressKey(window.Right(), 'z', wxMOD_CONTROL);
+    EXPECT_EQ(window.Right()->GetValue(), copied) << "the line's typing, in one step";
+    PressKey(window.Right(), 'z', wxMOD_CONTROL);
+    EXPECT_EQ(window.Right()->GetValue(), readRight);
+    EXPECT_EQ(window.Left()->GetValue(), readLeft);
+    EXPECT_EQ(window.FileRows(), (Rows{{"a.conf", "3"}, {"b.conf", "1"}}));
+    EXPECT_FALSE(shown->Edited());
+    EXPECT_EQ(shown->GetTitle(), "a.conf: 1.1 and working file");
+    EXPECT_FALSE(window.Undo()->IsEnabled());
+    EXPECT_FALSE(window.Save()->IsEnabled());
+    EXPECT_TRUE(window.Redo()->IsEnabled());
+
+    PressKey(window.Right(), 'z', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(window.Right()->GetValue(), copied);
+    Press(window.Redo());
+    EXPECT_EQ(window.Right()->GetValue(), typed);
+    EXPECT_FALSE(window.Redo()->IsEnabled());
+    EXPECT_EQ(shown->GetTitle(), "*a.conf: 1.1 and working file");
+
+    const wxString question = "a.conf has changes that are not saved.\n\nSave them?";
+    {
+        TestModalHook hook;
+        ExpectMessage cancel(question, wxID_CANCEL);
+        hook.AddExpectation(cancel);
+        PressKey(window.Right(), WXK_PAGEDOWN, wxMOD_CONTROL);
+        hook.CheckUnmetExpectations();
+    }
+    EXPECT_EQ(shown->GetTitle(), "*a.conf: 1.1 and working file");
+    EXPECT_EQ(window.Files()->GetSelectedRow(), 0);
+    EXPECT_EQ(window.Right()->GetValue(), typed);
+    {
+        TestModalHook hook;
+        ExpectMessage discard(question, wxID_NO);
+        hook.AddExpectation(discard);
+        ComparisonWindowAccess::Choose(window.Files(), 1);
+        hook.CheckUnmetExpectations();
+    }
+    EXPECT_EQ(shown->GetTitle(), "b.conf: 1.1 and working file");
+    EXPECT_EQ(window.FileRows(), (Rows{{"a.conf", "3"}, {"b.conf", "1"}}));
+    EXPECT_EQ(ReadFile(m_folder + "/a.conf"), aWorking);
+
+    Press(window.CopyRight());
+    TestModalHook hook;
+    ExpectMessage save("b.conf has changes that are not saved.\n\nSave them?", wxID_YES);
+    hook.AddExpectation(save);
+    Press(window.Close());
+    ASSERT_TRUE(Eventually([] { return Flush(), ComparisonWindows().empty(); }));
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(m_folder + "/b.conf"), headBytes);
+    EXPECT_TRUE(Eventually([this] {
+        Flush();
+        return Cell(RowOf("b.conf"), FileListModel::ColumnStatus) == "Unmodified";
+    }));
+}
+
+// A working file whose revision the user holds no lock on (read-only, as
+// co leaves it, and written by root all the same) is locked first, after
+// a question: with Yes, rcs locks it and the file is written with the
+// owner's write bit the lock gives; with No, nothing is locked or
+// written. Someone else's lock is named, and nothing is written.
+TEST_F(ComparisonEditTest, SavingAFileWithoutTheUsersLockAsksToLockItFirst)
+{
+    const std::string head = "port = 22\nlisten = any\n";
+    const std::string edited = "port = 2222\nlisten = any\n";
+    const wxString question = "You hold no lock on notes.conf.\n\nLock it and save your changes?";
+    for (int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_YES ? "locked" : "not locked");
+        KestrowComparisonWindow* shown =
+            CompareInFolder(answer == wxID_YES ? "lock-yes" : "lock-no", head, edited);
+        ASSERT_NE(shown, nullptr);
+        RunRcs({"rcs", "-q", "-u", Notes()}, TestUser);
+        ASSERT_EQ(chmod(Notes().c_str(), 0444), 0);
+        shown->Destroy();
+        W().f->Destroy();
+        Flush();
+        OpenOn(m_folder);
+        EXPECT_EQ(Cell(RowOf("notes.conf"), FileListModel::ColumnStatus), "Updated on server");
+        Select(RowOf("notes.conf"));
+        Click(W().Compare());
+        ASSERT_EQ(ComparisonWindows().size(), 1u);
+        shown = ComparisonWindows()[0];
+        ComparisonWindowAccess window(shown);
+        EXPECT_TRUE(window.Right()->IsEditable()) << "a working file, whatever its mode";
+        Press(window.CopyRight());
+
+        TestModalHook hook;
+        ExpectMessage asked(question, answer);
+        hook.AddExpectation(asked);
+        SaveAndWait(shown);
+        hook.CheckUnmetExpectations();
+        const std::string locks = RunProgram({"/usr/bin/rlog", "-L", "-h", Notes()}).output;
+        struct stat st;
+        ASSERT_EQ(stat(Notes().c_str(), &st), 0);
+        if (answer == wxID_YES) {
+            EXPECT_NE(locks.find("\t" + std::string(TestUser) + ": 1.1"), std::string::npos)
+                << locks;
+            EXPECT_EQ(ReadFile(Notes()), head);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            EXPECT_FALSE(shown->Edited());
+        } else {
+            EXPECT_EQ(locks, "") << "rlog -L lists no file without a lock";
+            EXPECT_EQ(ReadFile(Notes()), edited);
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+            EXPECT_TRUE(shown->Edited());
+        }
+        shown->Destroy();
+        W().f->Destroy();
+        Flush();
+    }
+
+    KestrowComparisonWindow* shown = CompareInFolder("theirs", head, edited);
+    ASSERT_NE(shown, nullptr);
+    RunRcs({"rcs", "-q", "-u", Notes()}, TestUser);
+    RunRcs({"rcs", "-q", "-l", Notes()}, OtherUser);
+    Press(ComparisonWindowAccess(shown).CopyRight());
+    TestModalHook hook;
+    ExpectMessage theirs(wxString::Format("notes.conf: %s holds the lock on 1.1\n\nNothing was "
+                                          "written: the lock is someone else's.",
+                                          OtherUser));
+    hook.AddExpectation(theirs);
+    SaveAndWait(shown);
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(Notes()), edited);
+    EXPECT_TRUE(shown->Edited());
+}
+
+// A file written beside the window, behind its back: with edits shown,
+// Save says so and offers Reload, and writes nothing over it; Cancel
+// keeps the edits, Reload (after a question) shows the file as it is now.
+// Unedited, the window shows a file's new text of itself.
+TEST_F(ComparisonEditTest, AFileChangedOnDiskIsNeverWrittenOver)
+{
+    KestrowComparisonWindow* shown =
+        CompareInFolder("disk", "one\ntwo\nthree\n", "one\n2\nthree\n");
+    ASSERT_NE(shown, nullptr);
+    ComparisonWindowAccess window(shown);
+    PutCaret(window.Right(), 1, 1);
+    Type(window.Right(), "x");
+    EXPECT_TRUE(shown->Edited());
+    WriteFile(Notes(), "written beside\n");
+
+    const wxString reload = "notes.conf changed on disk since it was shown here: saving would "
+                            "write over what you have not seen.\n\nReload shows it as it is now.";
+    {
+        TestModalHook hook;
+        ExpectMessage cancel(reload, wxID_NO);
+        hook.AddExpectation(cancel);
+        SaveAndWait(shown);
+        hook.CheckUnmetExpectations();
+    }
+    EXPECT_EQ(ReadFile(Notes()), "written beside\n");
+    EXPECT_TRUE(shown->Edited());
+    EXPECT_EQ(window.Right()->GetValue(), "1  one\n2  2x\n3  three\n");
+    EXPECT_EQ(window.Changes()->GetLabel(),
+              "1 change (the file changed on disk since it was shown)");
+    {
+        TestModalHook hook;
+        ExpectMessage again(reload, wxID_YES);
+        ExpectMessage drop("Drop your changes to notes.conf and show it as it is now?", wxID_YES);
+        hook.AddExpectation(again);
+        hook.AddExpectation(drop);
+        SaveAndWait(shown);
+        hook.CheckUnmetExpectations();
+    }
+    EXPECT_TRUE(Eventually([&] { return Flush(), !shown->Waiting(); }));
+    EXPECT_EQ(window.Right()->GetValue(), "1  written beside\n \n \n");
+    EXPECT_FALSE(shown->Edited());
+    EXPECT_EQ(ReadFile(Notes()), "written beside\n");
+
+    WriteFile(Notes(), "written again\none\n");
+    EXPECT_TRUE(Eventually(
+        [&] { return Flush(), window.Right()->GetValue() == "1  written again\n2  one\n \n \n"; },
+        10 * KestrowComparisonWindow::ChangeCheckInterval));
+    EXPECT_FALSE(shown->Edited());
+}
+
+// A working file that goes while the window shows it unedited keeps its
+// text there, marked as changed on disk, and no message comes at each look
+// for changes; back again, it is shown as it is now once the user comes
+// back to the window.
+TEST_F(ComparisonEditTest, AWorkingFileGoneBesideTheWindowIsMarkedWithoutMessages)
+{
+    KestrowComparisonWindow* shown = CompareInFolder("gone", "one\ntwo\n", "one\n2\n");
+    ASSERT_NE(shown, nullptr);
+    ComparisonWindowAccess window(shown);
+    const wxString before = window.Right()->GetValue();
+    const int interval = KestrowComparisonWindow::ChangeCheckInterval;
+    TestModalHook hook;
+    ASSERT_EQ(std::remove(Notes().c_str()), 0);
+
+    const wxString marked = "1 change (the file changed on disk since it was shown)";
+    EXPECT_TRUE(
+        Eventually([&] { return Flush(), window.Changes()->GetLabel() == marked; }, 10 * interval));
+    const wxLongLong ticksLater = wxGetLocalTimeMillis() + 3 * interval;
+    while (wxGetLocalTimeMillis() < ticksLater) {
+        wxMilliSleep(20);
+        Flush();
+    }
+    EXPECT_EQ(window.Changes()->GetLabel(), marked);
+    EXPECT_EQ(window.Right()->GetValue(), before);
+    EXPECT_FALSE(shown->Edited());
+
+    WriteFile(Notes(), "one\nback\n");
+    wxActivateEvent cameBack(wxEVT_ACTIVATE, true, shown->GetId());
+    shown->ProcessWindowEvent(cameBack);
+    EXPECT_TRUE(Eventually([&] {
+        Flush();
+        return window.Right()->GetValue() == "1  one\n2  back\n" &&
+               window.Changes()->GetLabel() == "1 change";
+    }));
+    hook.CheckUnmetExpectations();
+}
+
+// A revision cannot be written: in a comparison of two revisions neither
+// pane takes typing, no copy, undo or save is offered, and the buttons say
+// why.
+TEST_F(ComparisonWindowTest, ARevisionsSideOffersNoEditing)
+{
+    ComparisonWindowAccess window(Open("a\nb\n", "a\nc\n"));
+    EXPECT_EQ(window.Changes()->GetLabel(), "1 change");
+    for (wxTextCtrl* pane : {window.Left(), window.Right()})
+        EXPECT_FALSE(pane->IsEditable());
+    for (wxButton* button :
+         {window.CopyLeft(), window.CopyRight(), window.Undo(), window.Redo(), window.Save()})
+        EXPECT_FALSE(button->IsEnabled()) << button->GetLabel();
+    EXPECT_EQ(window.CopyLeft()->GetToolTipText(),
+              "The left side is not a working file: it cannot be changed.");
+    EXPECT_EQ(window.CopyRight()->GetToolTipText(),
+              "The right side is not a working file: it cannot be changed.");
+    const wxString right = window.Right()->GetValue();
+    Press(window.CopyRight());
+    PressKey(window.Right(), 's', wxMOD_CONTROL);
+    EXPECT_EQ(window.Right()->GetValue(), right);
+    window.d->Destroy();
+    Flush();
+}

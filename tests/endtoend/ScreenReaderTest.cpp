@@ -88,7 +88,9 @@ TEST_F(ScreenReaderTest, FileListIsATableWithARowPerFileAndACellPerColumn)
 }
 
 // The built-in comparison window reads as text: both panes line by line,
-// each named by what it shows, and the count of changes.
+// each named by what it shows and saying whether it can be edited, the
+// count of changes, and the buttons, each saying what it does and its
+// keys, those that cannot act now disabled.
 TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
 {
     const std::string dir = Path("work");
@@ -105,6 +107,26 @@ TEST_F(ScreenReaderTest, ComparisonWindowReadsBothPanesAndTheChangeCount)
         << run.output;
     EXPECT_TRUE(Has(facts, "pane", "1.1 1  first line\\n2  second line\\n \\n")) << run.output;
     EXPECT_TRUE(Has(facts, "label", "1 change")) << run.output;
+    EXPECT_TRUE(Has(facts, "editable", "working file yes")) << run.output;
+    EXPECT_TRUE(Has(facts, "editable", "1.1 no")) << run.output;
+    EXPECT_TRUE(Has(facts, "described",
+                    "working file: The working file: it can be edited, and Ctrl+S saves it."))
+        << run.output;
+    EXPECT_TRUE(Has(facts, "described", "1.1: Read only: a revision cannot be edited."))
+        << run.output;
+    // The first start shows the working file on the left.
+    const char* const buttons[] = {
+        "Copy change to the left|enabled|Revert this change: the lines of 1.1 replace the "
+        "working file's (Alt+Left).",
+        "Copy change to the right|disabled|The right side is not a working file: it cannot be "
+        "changed.",
+        "Undo|disabled|Take back the last copy or typing (Ctrl+Z).",
+        "Redo|disabled|Do again what was taken back (Ctrl+Shift+Z).",
+        "Save|disabled|Write the changed files where they are (Ctrl+S).",
+        "Next change|disabled|Go to the next change (Alt+Down or F7).",
+    };
+    for (const char* button : buttons)
+        EXPECT_TRUE(Has(facts, "button", button)) << button << "\n" << run.output;
 }
 
 // The history's revisions read as a table, a row per revision and a cell

@@ -1,8 +1,9 @@
-// Root's files through sudo while the window runs as an ordinary user: the
-// real program run as a user made for the test, the real sudo with a rule
-// for that user, sudo's password asked in Kestrow's window and answered
-// through the accessibility bus as a screen-reader user answers it. The
-// users and the rule go again after the test, also when it fails.
+// Root's files through sudo while the window runs as an ordinary user,
+// listed and one saved from the comparison window: the real program run as
+// a user made for the test, the real sudo with a rule for that user, sudo's
+// password asked in Kestrow's window and answered through the accessibility
+// bus as a screen-reader user answers it. The users and the rule go again
+// after the test, also when it fails.
 
 #include "RcsFiles.h"
 #include "ReaderFacts.h"
@@ -132,6 +133,43 @@ TEST_F(SudoTest, TheFolderOnlyRootReadsIsListedAfterSudosPassword)
     const std::string settings = Path(std::string("home-") + SudoUser) + "/.kestrow/Kestrow.ini";
     ASSERT_EQ(stat(settings.c_str(), &st), 0) << settings;
     EXPECT_NE(st.st_uid, 0u);
+}
+
+// Root's file saved from the comparison window by the user who gave sudo's
+// password: the change of a file owned by root, of another group, mode
+// 0640, in a folder only root enters, is reverted there and saved by root's
+// agent; the file holds its head's bytes again, its owner, group and mode
+// as they were, and its row reads Unmodified.
+TEST_F(SudoTest, RootsFileIsSavedFromTheComparisonWindowKeepingItsOwnership)
+{
+    const std::string file = m_secret + "/shadow.conf";
+    RunRcs({"co", "-q", "-l", file}, "root");
+    const std::string head = ReadFile(file);
+    AppendToFile(file, "a later line\n");
+    ASSERT_EQ(chown(file.c_str(), 0, 42), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    // Kestrow's own window, the working file on the right.
+    const std::string home = Path(std::string("home-") + SudoUser);
+    MakeDirectory(home + "/.kestrow");
+    WriteFile(home + "/.kestrow/Kestrow.ini", "[Settings]\nDiff=\nDiff-order=1\n");
+    ASSERT_EQ(RunProgram({"chown", "-R", std::string(SudoUser) + ":", home}).status, 0);
+
+    const ToolResult run = OpenAsRoot(SudoUser, Password, "save:shadow.conf");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto facts = ReadFacts(run.output);
+    const auto titled = [&facts](const std::string& key, const std::string& start) {
+        const auto found = facts.find(key);
+        return found != facts.end() && found->second.rfind(start, 0) == 0;
+    };
+    EXPECT_TRUE(titled("edited", "*shadow.conf: 1.1 and working file")) << run.output;
+    EXPECT_TRUE(titled("saved", "shadow.conf: 1.1 and working file")) << run.output;
+    EXPECT_TRUE(Has(facts, "status", "Unmodified")) << run.output;
+    EXPECT_EQ(ReadFile(file), head);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 42u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // What sudo refuses is said in sudo's words, and the window lists nothing

@@ -5,7 +5,8 @@
 # a changed file) and prints what the window that opens says, one fact per
 # line:
 #   window <title>, pane <name> <text, line feeds written as \n>,
-#   label <text>
+#   editable <name> yes|no, described <name>: <description>,
+#   label <text>, button <name>|enabled or disabled|<description>
 # Usage: read_comparison.py PROGRAM DIRECTORY
 import os
 import sys
@@ -54,8 +55,15 @@ def main():
         for pane in panes or []:
             text = pane.queryText().getText(0, -1)
             print("pane", pane.name, text.replace("\n", "\\n"))
+            editable = pane.getState().contains(pyatspi.STATE_EDITABLE)
+            print("editable", pane.name, "yes" if editable else "no")
+            print("described", pane.name + ":", pane.description)
         for label in find_all(window, "label", []):
             print("label", label.name)
+        for button in find_all(window, "push button", []):
+            enabled = button.getState().contains(pyatspi.STATE_SENSITIVE)
+            print("button", "|".join([button.name, "enabled" if enabled else "disabled",
+                                      button.description]))
         sys.stdout.flush()
     finally:
         stop(child)

@@ -1122,4 +1122,119 @@ TEST_F(RemoteFolderTest, AWindowRunningAsRootPointsToSudoOnce)
     EXPECT_FALSE(W().PlaceLine()->IsShown());
 }
 
+// A change reverted in the comparison window of a file on the other
+// machine is saved there by the agent, through the real ssh: the working
+// file holds the saved bytes, its owner and mode as they were, and its row
+// comes back from the other machine as Unmodified.
+TEST_F(RemoteFolderTest, AFileElsewhereIsSavedThereFromTheComparisonWindow)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string mine = MakeLockedEdit();
+    ASSERT_EQ(chmod(mine.c_str(), 0640), 0);
+    struct stat before;
+    ASSERT_EQ(stat(mine.c_str(), &before), 0);
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.diffTool.clear();
+    App().m_settings.diffToolChosen = true;
+    App().m_settings.diffOrder = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    SelectOnly({"mine.conf"});
+
+    TestModalHook noMessages;
+    Click(W().Compare());
+    ASSERT_TRUE(Eventually([] { return ComparisonWindows().size() == 1; }));
+    KestrowComparisonWindow* shown = ComparisonWindows().front();
+    ComparisonWindowAccess window(shown);
+    EXPECT_TRUE(window.Right()->IsEditable());
+    Press(window.CopyRight());
+    EXPECT_EQ(window.Right()->GetValue(), "1  first\n");
+    EXPECT_EQ(shown->GetTitle(), "*mine.conf: 1.1 and working file - kestrow-test");
+    Press(window.Save());
+    ASSERT_TRUE(Eventually([shown] { return !shown->Waiting(); }, 30000));
+    noMessages.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(mine), "first\n");
+    struct stat after;
+    ASSERT_EQ(stat(mine.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written beside it and renamed over it";
+    EXPECT_EQ(shown->GetTitle(), "mine.conf: 1.1 and working file - kestrow-test");
+    EXPECT_TRUE(Eventually(
+        [this] { return Cell(RowOf("mine.conf"), FileListModel::ColumnStatus) == "Unmodified"; },
+        10000))
+        << ::testing::PrintToString(Rows());
+}
+
+// A save whose look at the file never comes back (the agent killed as it
+// is asked) writes nothing and says why, without taking the file for one
+// changed on disk: the edits stay, to be saved once the connection is back.
+TEST_F(RemoteFolderTest, ASaveCutOffByALostConnectionKeepsTheEdits)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string mine = MakeLockedEdit();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    App().m_settings.diffTool.clear();
+    App().m_settings.diffToolChosen = true;
+    App().m_settings.diffOrder = true;
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    SelectOnly({"mine.conf"});
+    Click(W().Compare());
+    ASSERT_TRUE(Eventually([] { return ComparisonWindows().size() == 1; }));
+    KestrowComparisonWindow* shown = ComparisonWindows().front();
+    ComparisonWindowAccess window(shown);
+    Press(window.CopyRight());
+
+    TestModalHook hook;
+    ExpectRefusal lost({"The connection to kestrow-test was lost"});
+    hook.AddExpectation(lost);
+    KillAgents(server);
+    Press(window.Save());
+    ASSERT_TRUE(Eventually([shown] { return !shown->Waiting(); }, 30000));
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(mine), "first\nsecond\n");
+    EXPECT_TRUE(shown->Edited());
+    EXPECT_EQ(window.Changes()->GetLabel(), "No changes") << "nothing marked as changed on disk";
+    shown->Destroy();
+}
+
+// Through sudo:, root's agent writes a root-owned file of another group,
+// mode 0640, in a folder only root may enter: its bytes as saved, its
+// owner, group and mode as they were.
+TEST_F(RemoteFolderTest, ARootFileIsSavedAsRootThroughSudoKeepingItsOwnership)
+{
+    const std::string secret = m_dir + "/secret";
+    MakeRcsFiles(secret, {{"shadow.conf", FileState::Unmodified}});
+    const std::string file = secret + "/shadow.conf";
+    RunRcs({"co", "-q", "-l", file}, "root");
+    AppendToFile(file, "a later line\n");
+    ASSERT_EQ(chown(file.c_str(), 0, 42), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(secret.c_str(), 0700), 0);
+    App().m_settings.programDir = wxString::FromUTF8(KESTROW_CLI_DIR);
+    App().m_settings.diffTool.clear();
+    App().m_settings.diffToolChosen = true;
+    App().m_settings.diffOrder = true;
+    OpenThroughThePathBox("sudo:" + secret);
+    SelectOnly({"shadow.conf"});
+
+    TestModalHook noMessages;
+    Click(W().Compare());
+    ASSERT_TRUE(Eventually([] { return ComparisonWindows().size() == 1; }));
+    KestrowComparisonWindow* shown = ComparisonWindows().front();
+    ComparisonWindowAccess window(shown);
+    Press(window.CopyRight());
+    Press(window.Save());
+    ASSERT_TRUE(Eventually([shown] { return !shown->Waiting(); }, 30000));
+    noMessages.CheckUnmetExpectations();
+    EXPECT_EQ(ReadFile(file), "first line\nsecond line\n");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 42u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 } // namespace

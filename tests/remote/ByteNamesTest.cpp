@@ -391,6 +391,43 @@ TEST_F(ByteNamesTest, EveryOtherCommandTakesANameThatIsNotUtf8HereAndOverSsh)
              EXPECT_NE(looks[0].lockFileSince, 0);
              EXPECT_EQ(looks[0].taggedRevision, "1.1");
          }},
+        {"rename, its archive with it",
+         [](const Given& g) {
+             WorkOrder order = Order(Operation::Rename, g.listed());
+             FileTarget renamed = order.files[0];
+             renamed.name = "old-" + renamed.name;
+             order.destinations = {renamed};
+             Carry(g.work, order);
+             EXPECT_FALSE(PathExists(g.path));
+             EXPECT_FALSE(PathExists(g.archive));
+             EXPECT_EQ(ReadFile(renamed.Path()), "first\nsecond\n");
+             const std::string moved =
+                 g.archive.substr(0, g.archive.rfind('/') + 1) + renamed.name + ",v";
+             EXPECT_NE(Rlog(moved).find("head: 1.2\n"), std::string::npos);
+         }},
+        {"set the keyword mode",
+         [](const Given& g) {
+             WorkOrder order = Order(Operation::SetKeywordMode, g.listed());
+             order.keywordMode = "b";
+             Carry(g.work, order);
+             EXPECT_NE(Rlog(g.archive).find("\nkeyword substitution: b\n"), std::string::npos);
+         }},
+        {"insert an $Id$ line",
+         [](const Given& g) {
+             chmod(g.path.c_str(), 0644);
+             Carry(g.work, Order(Operation::InsertIdLine, g.listed()));
+             EXPECT_EQ(ReadFile(g.path), "# $Id$\nfirst\nsecond\n");
+         }},
+        {"save the working file from the comparison window",
+         [](const Given& g) {
+             std::string bytes;
+             SeenWorkingFile seen;
+             ASSERT_TRUE(ReadWorkingFile(g.path, bytes, seen));
+             const WorkingFileWritten written =
+                 g.work.WriteWorkingFile(g.listed(), bytes + "third\n", seen);
+             EXPECT_TRUE(written.written) << written.failure;
+             EXPECT_EQ(ReadFile(g.path), "first\nsecond\nthird\n");
+         }},
         {"remove a stale lock file",
          [](const Given& g) {
              const std::string lockFile = LockFileOf(g.archive);

@@ -361,13 +361,16 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              const std::vector<FileLook> looks =
                  work.Look(files,
                            LookAtChanges | LookAtLinks | LookAtLockFiles | LookAtRevisions |
-                               LookAtTag | LookAtKeywordMode,
+                               LookAtTag | LookAtKeywordMode | LookAtLocks | LookAtFacts,
                            problems, "REL_1");
              for (const FileLook& look : looks)
                  said << look.uncheckedChanges << look.hardLinked << look.writable << " "
                       << fs::path(look.lockFile).filename() << " " << look.lockFileSince << " "
                       << look.created.revision.utf8_str() << look.created.newBranch << " "
-                      << look.taggedRevision.utf8_str() << " " << look.keywordMode.utf8_str()
+                      << look.taggedRevision.utf8_str() << " " << look.keywordMode.utf8_str() << " "
+                      << look.versioned << look.lockedByYou << " " << look.othersLock.utf8_str()
+                      << ":" << look.othersLockRevision.utf8_str() << " " << look.facts.exists
+                      << " " << std::oct << look.facts.mode << std::dec << " " << look.facts.size
                       << "\n";
              Tell(said, problems);
          }},
@@ -393,9 +396,38 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              ComparedPair pair;
              ToolProblems problems;
              said << work.ReadPair({Named(files, "hosts"), "hosts", "", ""}, pair, problems) << "\n"
-                  << pair.older.bytes << "|" << pair.newer.bytes << "|" << pair.binaryArchive
-                  << "\n";
+                  << pair.older.bytes << "|" << pair.newer.bytes << "|" << pair.binaryArchive << "|"
+                  << pair.older.seen.facts.exists << pair.newer.seen.facts.exists << "\n";
              Tell(said, problems);
+         }},
+        {"write working files",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             // Why a file was not written is in the place's words, as
+             // what its tools said.
+             const auto tell = [&said](const WorkingFileWritten& written) {
+                 said << "written " << written.written << " changed " << written.changedOnDisk
+                      << "\n";
+                 if (!written.failure.empty())
+                     said << "problems of the writing [" << written.failure.utf8_str() << "]\n";
+                 Tell(said, written.problems);
+             };
+             // Each as it was read, once more as it was read before the
+             // first write, and over a link.
+             for (const char* name : {"hosts", "sshd_config", "notes"}) {
+                 const FileTarget file = Named(files, name);
+                 std::string bytes;
+                 SeenWorkingFile seen;
+                 ASSERT_TRUE(ReadWorkingFile(file.Path(), bytes, seen));
+                 tell(work.WriteWorkingFile(file, bytes + "saved\n", seen));
+                 tell(work.WriteWorkingFile(file, bytes + "saved again\n", seen));
+             }
+             const FileTarget motd = Named(files, "motd");
+             std::string bytes;
+             SeenWorkingFile seen;
+             ASSERT_TRUE(ReadWorkingFile(motd.Path(), bytes, seen));
+             const std::string link = motd.directory + "/link";
+             ASSERT_EQ(symlink("motd", link.c_str()), 0);
+             tell(work.WriteWorkingFile({motd.directory, "link"}, "through a link\n", seen));
          }},
     };
 

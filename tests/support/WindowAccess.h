@@ -328,6 +328,11 @@ struct ComparisonWindowAccess
     wxStaticText* Changes() const { return d->m_staticChanges; }
     wxButton* Previous() const { return d->m_btnPrevious; }
     wxButton* Next() const { return d->m_btnNext; }
+    wxButton* CopyLeft() const { return d->m_btnCopyLeft; }
+    wxButton* CopyRight() const { return d->m_btnCopyRight; }
+    wxButton* Undo() const { return d->m_btnUndo; }
+    wxButton* Redo() const { return d->m_btnRedo; }
+    wxButton* Save() const { return d->m_btnSave; }
     wxCheckBox* Keywords() const { return d->m_checkKeywords; }
     wxCheckBox* WhiteSpace() const { return d->m_checkWhiteSpace; }
     wxButton* SavePatch() const { return d->m_btnSavePatch; }

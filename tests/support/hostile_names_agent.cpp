@@ -185,7 +185,7 @@ std::string Archive(const Mode& mode)
 
 ComparedFile Text(const std::string& bytes, const std::string& name, const std::string& header)
 {
-    return {bytes, header.compare(0, 1, "/") == 0 ? header.substr(1) : name + header};
+    return {bytes, header.compare(0, 1, "/") == 0 ? header.substr(1) : name + header, {}};
 }
 
 // Each file a tag's export asked for, written as the agent's text.
