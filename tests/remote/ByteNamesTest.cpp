@@ -322,7 +322,7 @@ TEST_F(ByteNamesTest, EveryOtherCommandTakesANameThatIsNotUtf8HereAndOverSsh)
              Carry(g.work, order);
              EXPECT_NE(Rlog(g.archive).find("\nBetter words\n"), std::string::npos);
          }},
-        {"check a revision out for work, then merge the next into it",
+        {"check a revision out for work, merge the next into it, check it in",
          [](const Given& g) {
              WorkOrder order = Order(Operation::CheckOutForWork, g.listed());
              order.revision = "1.1";
@@ -333,6 +333,17 @@ TEST_F(ByteNamesTest, EveryOtherCommandTakesANameThatIsNotUtf8HereAndOverSsh)
              EXPECT_TRUE(merged.merged);
              EXPECT_EQ(merged.conflicts, 0);
              EXPECT_EQ(ReadFile(g.path), "first\nsecond\n");
+             // Checked in onto a branch of the revision it works on, which
+             // rlog's words of the lock, matched to the name, tell: the
+             // working file keeps the branch's text, not the head's.
+             AppendToFile(g.path, "branch\n");
+             WorkOrder checkIn = Order(Operation::CheckIn, g.listed());
+             checkIn.choices.text = "On a branch";
+             Carry(g.work, checkIn);
+             const std::string log = Rlog(g.archive);
+             EXPECT_NE(log.find("\nrevision 1.1.1.1\n"), std::string::npos) << log;
+             EXPECT_EQ(LocksOf(log), "");
+             EXPECT_EQ(ReadFile(g.path), "first\nsecond\nbranch\n");
          }},
         {"add a tag",
          [](const Given& g) {
