@@ -11,6 +11,8 @@
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
 
+#include <wx/evtloop.h>
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -23,9 +25,15 @@ namespace fs = std::filesystem;
 // The benchmark's way to the directory the main window lists.
 struct KestrowFrameAccess
 {
+    // Lists dir and lets the window's loop run, as it does when idle,
+    // until the rows are in.
     static void ListDirectory(KestrowFrame& frame, const wxString& dir)
     {
         frame.ScanDirectory(dir);
+        while (frame.m_scanner.Running()) {
+            wxEventLoopBase::GetActive()->DispatchTimeout(1);
+            wxTheApp->ProcessPendingEvents();
+        }
     }
     // Draws the list as it stands on the screen, its visible rows and
     // headings, into an image of its size.

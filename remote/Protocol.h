@@ -24,7 +24,7 @@
 // Raised whenever a message changes in a way the other side cannot read.
 // Hello keeps its shape in every version, so that each side can say which
 // version the other speaks.
-const uint32_t ProtocolVersion = 3;
+const uint32_t ProtocolVersion = 4;
 
 // The kinds of message, and how their fields travel.
 namespace protocol {
@@ -145,6 +145,21 @@ struct Gone
     template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
     {
         visit(self.rows);
+    }
+};
+
+// Has a watched listing's rows read again now, sent with the listing's
+// request: the files named (paths relative to the listed folder, a
+// command having just changed them), or with everything every row whose
+// files changed and every folder's names. What they are comes as Changed
+// and Gone.
+struct ReadAgain
+{
+    std::vector<std::string> files;
+    bool everything = false;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(BytesList(self.files), self.everything);
     }
 };
 
@@ -405,7 +420,7 @@ using MessageBody =
                  protocol::Worked, protocol::Look, protocol::Looked, protocol::Read,
                  protocol::TextsRead, protocol::History, protocol::HistoryRead, protocol::Merge,
                  protocol::Merged, protocol::Archive, protocol::ArchiveRead, protocol::Export,
-                 protocol::Exported>;
+                 protocol::Exported, protocol::ReadAgain>;
 
 // A message and the request it belongs to (0 for none).
 struct Message

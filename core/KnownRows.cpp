@@ -1,0 +1,241 @@
+// The rows a live listing has told of, looked at again as asked.
+
+#include "KnownRows.h"
+
+#include "TreeWalk.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// The folder and the name of a path relative to the listed folder.
+std::pair<std::string, std::string> Split(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string(), file};
+    return {file.substr(0, slash), file.substr(slash + 1)};
+}
+
+// Whether other is folder or below it.
+bool Within(const std::string& other, const std::string& folder)
+{
+    return other == folder || (other.size() > folder.size() && other[folder.size()] == '/' &&
+                               other.compare(0, folder.size(), folder) == 0);
+}
+
+// The folder that holds folder ("" for a folder of the listed one).
+std::string ParentOf(const std::string& folder)
+{
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+} // namespace
+
+void KnownRows::Begin(const std::string& dir, bool tree)
+{
+    m_dir = dir;
+    m_tree = tree;
+    m_folders.clear();
+    m_youngLockFiles.clear();
+}
+
+std::string KnownRows::FolderBytes(const std::string& folder) const
+{
+    return folder.empty() ? m_dir : m_dir + folder + "/";
+}
+
+void KnownRows::Add(const FolderRows& folder)
+{
+    Rows& rows = m_folders[folder.folder];
+    for (const FileRow& row : folder.rows)
+        rows.push_back(Remember(folder.folder, row));
+}
+
+std::vector<std::string> KnownRows::Folders() const
+{
+    std::vector<std::string> folders;
+    for (const auto& [folder, rows] : m_folders)
+        folders.push_back(folder);
+    return folders;
+}
+
+size_t KnownRows::Count() const
+{
+    size_t count = 0;
+    for (const auto& [folder, rows] : m_folders)
+        count += rows.size();
+    return count;
+}
+
+KnownRows::Known KnownRows::Remember(const std::string& folder, const FileRow& row)
+{
+    const std::string path = Joined(folder, row.name);
+    if (row.lockFileSince != 0 && !(row.status & STATUS_ARCHIVE_BUSY))
+        m_youngLockFiles[path] = row.lockFileSince;
+    else
+        m_youngLockFiles.erase(path);
+    return {row.name, RowReader::FactsDigest(row), row.lastReadStatus};
+}
+
+void KnownRows::Forget(const std::string& folder, const std::string& name)
+{
+    m_youngLockFiles.erase(Joined(folder, name));
+}
+
+FileRow KnownRows::Read(const std::string& folder, const std::string& name, uint32_t lastReadStatus,
+                        FoundRows& found, const std::vector<std::string>* lockFiles)
+{
+    FileRow row;
+    row.folder = folder;
+    row.name = name;
+    row.lastReadStatus = lastReadStatus;
+    m_reader.Read(FolderBytes(folder), row, &found.tags, lockFiles);
+    return row;
+}
+
+// The rows that went are told before those that came, each once.
+void KnownRows::Relist(const std::string& folder, FoundRows& found, const FolderWatch& watch)
+{
+    if (m_folders.count(folder) == 0)
+        return;
+    std::vector<std::string> names, subfolders, lockFiles;
+    const bool listed =
+        ListFolder(FolderBytes(folder), names, m_tree ? &subfolders : nullptr, &lockFiles);
+    if (m_tree)
+        RelistSubfolders(folder, subfolders, found, watch);
+    Rows& rows = m_folders[folder];
+    Rows kept;
+    kept.reserve(names.size());
+    size_t next = 0; // the first name not yet matched
+    for (Known& known : rows) {
+        while (next < names.size() && names[next] < known.name) {
+            FileRow came = Read(folder, names[next++], 0, found, &lockFiles);
+            kept.push_back(Remember(folder, came));
+            found.changed.push_back(std::move(came));
+        }
+        if (listed && next < names.size() && names[next] == known.name) {
+            ++next;
+            kept.push_back(std::move(known));
+            continue;
+        }
+        Forget(folder, known.name);
+        FileRow went;
+        went.folder = folder;
+        went.name = known.name;
+        found.gone.push_back(std::move(went));
+    }
+    for (; next < names.size(); ++next) {
+        FileRow came = Read(folder, names[next], 0, found, &lockFiles);
+        kept.push_back(Remember(folder, came));
+        found.changed.push_back(std::move(came));
+    }
+    rows = std::move(kept);
+}
+
+// Sub-folders that came are watched before they are read, so that nothing
+// made in them meanwhile is missed; the walk below each does the same.
+void KnownRows::RelistSubfolders(const std::string& folder,
+                                 const std::vector<std::string>& subfolders, FoundRows& found,
+                                 const FolderWatch& watch)
+{
+    std::vector<std::string> now;
+    for (const std::string& sub : subfolders)
+        if (!IsSkippedFolder(sub))
+            now.push_back(Joined(folder, sub));
+    std::vector<std::string> before;
+    for (const auto& [known, rows] : m_folders)
+        if (!known.empty() && known != folder && ParentOf(known) == folder)
+            before.push_back(known);
+    for (const std::string& gone : before)
+        if (std::find(now.begin(), now.end(), gone) == now.end()) {
+            RemoveSubtree(gone, found);
+            if (watch.forget)
+                watch.forget(gone);
+        }
+    for (const std::string& came : now) {
+        if (std::find(before.begin(), before.end(), came) != before.end())
+            continue;
+        WalkTree(m_dir, came,
+                 {[] { return false; }, watch.watch,
+                  [this, &found](FolderRows rows) {
+                      Add(rows);
+                      found.tags.insert(found.tags.end(), rows.tagNames.begin(),
+                                        rows.tagNames.end());
+                      for (FileRow& row : rows.rows) {
+                          row.folder = rows.folder;
+                          found.changed.push_back(std::move(row));
+                      }
+                  }});
+    }
+}
+
+void KnownRows::RemoveSubtree(const std::string& folder, FoundRows& found)
+{
+    for (auto it = m_folders.begin(); it != m_folders.end();) {
+        if (!Within(it->first, folder)) {
+            ++it;
+            continue;
+        }
+        for (const Known& known : it->second) {
+            Forget(it->first, known.name);
+            FileRow went;
+            went.folder = it->first;
+            went.name = known.name;
+            found.gone.push_back(std::move(went));
+        }
+        it = m_folders.erase(it);
+    }
+}
+
+void KnownRows::RefreshFolder(const std::string& folder, FoundRows& found)
+{
+    const auto rows = m_folders.find(folder);
+    if (rows == m_folders.end())
+        return;
+    const std::string bytes = FolderBytes(folder);
+    for (Known& known : rows->second)
+        if (RowReader::FactsDigestNow(bytes, known.name) != known.facts) {
+            FileRow row = Read(folder, known.name, known.lastReadStatus, found);
+            known = Remember(folder, row);
+            found.changed.push_back(std::move(row));
+        }
+}
+
+void KnownRows::Refresh(const std::vector<std::string>& files, FoundRows& found, bool always)
+{
+    for (const std::string& file : files) {
+        const auto [folder, name] = Split(file);
+        const auto rows = m_folders.find(folder);
+        if (rows == m_folders.end())
+            continue;
+        const auto known = std::lower_bound(
+            rows->second.begin(), rows->second.end(), name,
+            [](const Known& row, const std::string& wanted) { return row.name < wanted; });
+        if (known == rows->second.end() || known->name != name)
+            continue;
+        if (!always && RowReader::FactsDigestNow(FolderBytes(folder), name) == known->facts)
+            continue;
+        FileRow row = Read(folder, name, known->lastReadStatus, found);
+        *known = Remember(folder, row);
+        found.changed.push_back(std::move(row));
+    }
+}
+
+// Only the rows read with a young lock file are looked at: with none, a
+// look costs nothing however many rows there are.
+void KnownRows::RefreshAged(int64_t now, FoundRows& found)
+{
+    std::vector<std::string> aged;
+    for (const auto& [path, since] : m_youngLockFiles)
+        if (LockFileStale(since, now))
+            aged.push_back(path);
+    Refresh(aged, found, true);
+}
