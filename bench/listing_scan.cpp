@@ -15,6 +15,7 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -53,10 +54,15 @@ struct KestrowFrameAccess
 
 namespace {
 
+// Lets the window's loop run for a moment, so that the list is laid out
+// and drawn as the user sees it.
 void Settle()
 {
-    for (int i = 0; i < 5; ++i)
-        wxTheApp->Yield(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) {
+        wxEventLoopBase::GetActive()->DispatchTimeout(5);
+        wxTheApp->ProcessPendingEvents();
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "TreeWalk.h"
 
 #include <algorithm>
-#include <ctime>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +39,22 @@ std::string ParentOf(const std::string& folder)
 
 } // namespace
 
+void KnownRows::Rows::Add(const std::string& name, uint32_t lastReadStatus, uint64_t facts)
+{
+    rows.push_back({static_cast<uint32_t>(names.size()), lastReadStatus, facts});
+    names.append(name);
+    names.push_back('\0');
+}
+
+KnownRows::Known* KnownRows::Rows::Find(const std::string& name)
+{
+    const auto known = std::lower_bound(rows.begin(), rows.end(), name,
+                                        [this](const Known& row, const std::string& wanted) {
+                                            return std::strcmp(Name(row), wanted.c_str()) < 0;
+                                        });
+    return known != rows.end() && name == Name(*known) ? &*known : nullptr;
+}
+
 void KnownRows::Begin(const std::string& dir, bool tree)
 {
     m_dir = dir;
@@ -56,7 +72,7 @@ void KnownRows::Add(const FolderRows& folder)
 {
     Rows& rows = m_folders[folder.folder];
     for (const FileRow& row : folder.rows)
-        rows.push_back(Remember(folder.folder, row));
+        Remember(folder.folder, row, rows);
 }
 
 std::vector<std::string> KnownRows::Folders() const
@@ -71,26 +87,26 @@ size_t KnownRows::Count() const
 {
     size_t count = 0;
     for (const auto& [folder, rows] : m_folders)
-        count += rows.size();
+        count += rows.rows.size();
     return count;
 }
 
-KnownRows::Known KnownRows::Remember(const std::string& folder, const FileRow& row)
+void KnownRows::Remember(const std::string& folder, const FileRow& row, Rows& rows)
+{
+    NoteLockFile(folder, row);
+    rows.Add(row.name, row.lastReadStatus, RowReader::FactsDigest(row));
+}
+
+void KnownRows::NoteLockFile(const std::string& folder, const FileRow& row)
 {
     const std::string path = Joined(folder, row.name);
     if (row.lockFileSince != 0 && !(row.status & STATUS_ARCHIVE_BUSY))
         m_youngLockFiles[path] = row.lockFileSince;
     else
         m_youngLockFiles.erase(path);
-    return {row.name, RowReader::FactsDigest(row), row.lastReadStatus};
 }
 
-void KnownRows::Forget(const std::string& folder, const std::string& name)
-{
-    m_youngLockFiles.erase(Joined(folder, name));
-}
-
-FileRow KnownRows::Read(const std::string& folder, const std::string& name, uint32_t lastReadStatus,
+FileRow KnownRows::Read(const std::string& folder, const char* name, uint32_t lastReadStatus,
                         FoundRows& found, const std::vector<std::string>* lockFiles)
 {
     FileRow row;
@@ -101,7 +117,8 @@ FileRow KnownRows::Read(const std::string& folder, const std::string& name, uint
     return row;
 }
 
-// The rows that went are told before those that came, each once.
+// The rows that went are told before those that came, each once; the
+// folder's rows are made anew, in name order.
 void KnownRows::Relist(const std::string& folder, FoundRows& found, const FolderWatch& watch)
 {
     if (m_folders.count(folder) == 0)
@@ -113,30 +130,29 @@ void KnownRows::Relist(const std::string& folder, FoundRows& found, const Folder
         RelistSubfolders(folder, subfolders, found, watch);
     Rows& rows = m_folders[folder];
     Rows kept;
-    kept.reserve(names.size());
+    kept.rows.reserve(names.size());
+    const auto came = [&](const std::string& name) {
+        FileRow row = Read(folder, name.c_str(), 0, found, &lockFiles);
+        Remember(folder, row, kept);
+        found.changed.push_back(std::move(row));
+    };
     size_t next = 0; // the first name not yet matched
-    for (Known& known : rows) {
-        while (next < names.size() && names[next] < known.name) {
-            FileRow came = Read(folder, names[next++], 0, found, &lockFiles);
-            kept.push_back(Remember(folder, came));
-            found.changed.push_back(std::move(came));
-        }
-        if (listed && next < names.size() && names[next] == known.name) {
-            ++next;
-            kept.push_back(std::move(known));
+    for (const Known& known : rows.rows) {
+        const char* name = rows.Name(known);
+        while (next < names.size() && names[next] < name)
+            came(names[next++]);
+        if (listed && next < names.size() && names[next] == name) {
+            kept.Add(names[next++], known.lastReadStatus, known.facts);
             continue;
         }
-        Forget(folder, known.name);
+        m_youngLockFiles.erase(Joined(folder, name));
         FileRow went;
         went.folder = folder;
-        went.name = known.name;
+        went.name = name;
         found.gone.push_back(std::move(went));
     }
-    for (; next < names.size(); ++next) {
-        FileRow came = Read(folder, names[next], 0, found, &lockFiles);
-        kept.push_back(Remember(folder, came));
-        found.changed.push_back(std::move(came));
-    }
+    for (; next < names.size(); ++next)
+        came(names[next]);
     rows = std::move(kept);
 }
 
@@ -184,11 +200,11 @@ void KnownRows::RemoveSubtree(const std::string& folder, FoundRows& found)
             ++it;
             continue;
         }
-        for (const Known& known : it->second) {
-            Forget(it->first, known.name);
+        for (const Known& known : it->second.rows) {
             FileRow went;
             went.folder = it->first;
-            went.name = known.name;
+            went.name = it->second.Name(known);
+            m_youngLockFiles.erase(Joined(went.folder, went.name));
             found.gone.push_back(std::move(went));
         }
         it = m_folders.erase(it);
@@ -201,12 +217,16 @@ void KnownRows::RefreshFolder(const std::string& folder, FoundRows& found)
     if (rows == m_folders.end())
         return;
     const std::string bytes = FolderBytes(folder);
-    for (Known& known : rows->second)
-        if (RowReader::FactsDigestNow(bytes, known.name) != known.facts) {
-            FileRow row = Read(folder, known.name, known.lastReadStatus, found);
-            known = Remember(folder, row);
-            found.changed.push_back(std::move(row));
-        }
+    for (Known& known : rows->second.rows) {
+        const char* name = rows->second.Name(known);
+        if (RowReader::FactsDigestNow(bytes, name) == known.facts)
+            continue;
+        FileRow row = Read(folder, name, known.lastReadStatus, found);
+        NoteLockFile(folder, row);
+        known.lastReadStatus = row.lastReadStatus;
+        known.facts = RowReader::FactsDigest(row);
+        found.changed.push_back(std::move(row));
+    }
 }
 
 void KnownRows::Refresh(const std::vector<std::string>& files, FoundRows& found, bool always)
@@ -214,17 +234,15 @@ void KnownRows::Refresh(const std::vector<std::string>& files, FoundRows& found,
     for (const std::string& file : files) {
         const auto [folder, name] = Split(file);
         const auto rows = m_folders.find(folder);
-        if (rows == m_folders.end())
-            continue;
-        const auto known = std::lower_bound(
-            rows->second.begin(), rows->second.end(), name,
-            [](const Known& row, const std::string& wanted) { return row.name < wanted; });
-        if (known == rows->second.end() || known->name != name)
+        Known* known = rows == m_folders.end() ? nullptr : rows->second.Find(name);
+        if (!known)
             continue;
         if (!always && RowReader::FactsDigestNow(FolderBytes(folder), name) == known->facts)
             continue;
-        FileRow row = Read(folder, name, known->lastReadStatus, found);
-        *known = Remember(folder, row);
+        FileRow row = Read(folder, name.c_str(), known->lastReadStatus, found);
+        NoteLockFile(folder, row);
+        known->lastReadStatus = row.lastReadStatus;
+        known->facts = RowReader::FactsDigest(row);
         found.changed.push_back(std::move(row));
     }
 }

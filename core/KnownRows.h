@@ -34,10 +34,10 @@ struct FolderWatch
 // The rows of one folder, or of the tree below it, as they were read: per
 // folder, each row's name, a digest of the facts it was read from
 // (RowReader::FactsDigest) and the status its last good reading had; the
-// rows whose tool's lock file was young when read. A few dozen bytes a
-// row, whatever the row holds, so that a listing of many files can be
-// kept up to date beside the window's own rows. Looks at the files only
-// when asked, on the caller's thread; one caller at a time.
+// rows whose tool's lock file was young when read. Sixteen bytes a row
+// beside its name, whatever the row holds, so that a listing of many
+// files can be kept up to date beside the window's own rows. Looks at the
+// files only when asked, on the caller's thread; one caller at a time.
 class KnownRows
 {
 public:
@@ -76,17 +76,29 @@ public:
 private:
     struct Known
     {
-        std::string name;
-        uint64_t facts = 0;
+        uint32_t name = 0; // where it starts in its folder's names
         uint32_t lastReadStatus = 0;
+        uint64_t facts = 0;
     };
-    using Rows = std::vector<Known>;
+    // One folder's rows in name order, their names end to end, each ended
+    // by a NUL (which no name holds).
+    struct Rows
+    {
+        std::string names;
+        std::vector<Known> rows;
+
+        const char* Name(const Known& row) const { return names.data() + row.name; }
+        void Add(const std::string& name, uint32_t lastReadStatus, uint64_t facts);
+        // The row of that name, or nullptr.
+        Known* Find(const std::string& name);
+    };
 
     std::string FolderBytes(const std::string& folder) const;
-    Known Remember(const std::string& folder, const FileRow& row);
-    void Forget(const std::string& folder, const std::string& name);
+    // Adds the row read to rows, its lock file noted.
+    void Remember(const std::string& folder, const FileRow& row, Rows& rows);
+    void NoteLockFile(const std::string& folder, const FileRow& row);
     // Reads the row of name in folder, knowing how it read last.
-    FileRow Read(const std::string& folder, const std::string& name, uint32_t lastReadStatus,
+    FileRow Read(const std::string& folder, const char* name, uint32_t lastReadStatus,
                  FoundRows& found, const std::vector<std::string>* lockFiles = nullptr);
     void RelistSubfolders(const std::string& folder, const std::vector<std::string>& subfolders,
                           FoundRows& found, const FolderWatch& watch);

@@ -3,6 +3,8 @@
 
 #include "LiveListing.h"
 
+#include "Processors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -56,7 +58,14 @@ void LiveListing::List(const WalkSteps& steps)
         steps.hand(std::move(folder));
     };
     walk.subfolders = m_subfolders;
-    WalkTree(m_dir, std::string(), walk);
+    // Archives are read side by side: a tree's folders ahead of the one
+    // handed over, a large folder's parts.
+    if (m_subfolders) {
+        WalkTreeAhead(m_dir, std::string(), walk, ArchiveReaders());
+    } else {
+        walk.readers = ArchiveReaders();
+        WalkTree(m_dir, std::string(), walk);
+    }
 }
 
 void LiveListing::Stop()
@@ -104,9 +113,9 @@ void LiveListing::Watch()
         pollfd waiting[2] = {{m_wake, POLLIN, 0}, {m_notices.Descriptor(), POLLIN, 0}};
         const nfds_t count = m_notices.Descriptor() >= 0 ? 2 : 1;
         if (poll(waiting, count, Timeout(Clock::now())) < 0 && errno != EINTR)
-            return;
+            break;
         if (m_stopped)
-            return;
+            break;
         uint64_t woken;
         if (waiting[0].revents && read(m_wake, &woken, sizeof woken) < 0)
             woken = 0; // read again at the next wake-up
@@ -130,6 +139,8 @@ void LiveListing::Watch()
             CheckLockFiles();
         }
     }
+    // Given up here, on the watching thread: the system takes a while.
+    m_notices.Stop();
 }
 
 int LiveListing::Timeout(Clock::time_point now) const

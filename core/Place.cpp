@@ -6,15 +6,21 @@ LocalPlace::~LocalPlace()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     EndWatch();
+    if (m_ended.joinable())
+        m_ended.join();
 }
 
+// The listing ends on its own thread, and gives up its notices there (the
+// system takes a while to): the next listing need not wait for it. The
+// one that ended before is waited for now, long since done.
 void LocalPlace::EndWatch()
 {
     if (m_listing)
         m_listing->Stop();
-    if (m_watch.joinable())
-        m_watch.join();
     m_listing.reset();
+    if (m_ended.joinable())
+        m_ended.join();
+    m_ended = std::move(m_watch);
 }
 
 // The listing before is given up first, so that one listing at a time is

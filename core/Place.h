@@ -106,6 +106,7 @@ private:
     mutable std::mutex m_mutex;             // guards what follows
     std::shared_ptr<LiveListing> m_listing; // listed last
     std::thread m_watch;                    // watching it
+    std::thread m_ended;                    // the watch before it, ending
     bool m_inUse = true;
 };
 

@@ -12,6 +12,8 @@
 
 #include <mutex>
 
+#include <malloc.h>
+
 namespace {
 
 // Folders taken into the list in one go: a few thousand rows, quick enough
@@ -20,6 +22,14 @@ namespace {
 // any machine: well within the pause a user notices, with room for the
 // list to draw in the same turn.
 const std::chrono::milliseconds SliceTime(15);
+
+// The place reads rows on threads of its own, and their batches are freed
+// here once taken: what they held stays with those threads' memory, among
+// rows that live on, until it is given back to the system.
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
+}
 
 wxString Number(size_t count)
 {
@@ -194,6 +204,7 @@ void TreeScanner::RowsTaken()
 // The listing ended by itself, whole or broken off.
 void TreeScanner::Ended()
 {
+    GiveBackFreedMemory();
     m_failure = *m_brokeOff;
     Finished();
 }

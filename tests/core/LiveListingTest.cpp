@@ -166,11 +166,12 @@ TEST_F(LiveListingTest, LostNotificationsHaveEveryRowChecked)
     const long queued = std::stol(ReadFile("/proc/sys/fs/inotify/max_queued_events"));
     ASSERT_LT(queued, 200000) << "too many files to make for an overflow";
     List();
+    ASSERT_EQ(m_listing->Unwatched(), 0u) << "the system gives notices";
     for (long i = 0; i < queued + 1000; ++i)
         WriteFile(File("n" + std::to_string(i)), "");
     Watch();
     EXPECT_TRUE(Until([&] { return m_told.size() == static_cast<size_t>(queued) + 1000; }, 20000));
-    EXPECT_EQ(m_listing->Unwatched(), 0u);
+    EXPECT_EQ(m_listing->Unwatched(), 0u) << "watching goes on";
 
     EditKept();
     EXPECT_TRUE(Until([this] { return Told("kept.c", STATUS_LOCALLY_CHANGED); }));

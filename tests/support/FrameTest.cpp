@@ -76,6 +76,8 @@ void FrameTest::ClearSelection()
 void FrameTest::WaitForTheListing()
 {
     EXPECT_TRUE(Eventually([this] { return !W().Scanning(); }, 10000)) << "the listing ended";
+    // The lines below the list went with it: the list is laid out anew.
+    Flush();
 }
 
 void FrameTest::EnterPath(const wxString& text)
