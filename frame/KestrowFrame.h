@@ -40,10 +40,6 @@ public:
     // The path box's directories, most recent first, to be stored.
     wxArrayString RecentDirectories() const;
 
-    // Has the rows of these files read again by their place, a command
-    // having changed them: those the place reads at once show at once.
-    void RefreshFiles(const std::vector<FileId>& ids);
-
     // Enables the commands that fit the selected files, and shows the
     // selection and the filter's counts.
     void UpdateButtons();
@@ -116,6 +112,9 @@ private:
     void ChangeDirectoryTo(const wxString& dir);
     // Lists dir from scratch: its own files, or the tree below it.
     void ScanDirectory(const wxString& dir);
+    // Has the rows of these files read again by their place, a command
+    // having changed them: those the place reads at once show at once.
+    void RefreshFiles(const std::vector<FileId>& ids);
     void AfterFilesChanged(const std::vector<FileId>& ids);
     void ShowUnwatched();
     wxString SelectionText(size_t count) const;
