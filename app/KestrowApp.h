@@ -5,6 +5,7 @@
 
 #include "IniFile.h"
 #include "MessageHistory.h"
+#include "OpenDialogs.h"
 #include "UserSettings.h"
 
 #include <wx/app.h>
@@ -73,6 +74,7 @@ private:
     void OnMainWindowClosing(wxCloseEvent& event);
 
     KestrowFrame* m_mainWindow = nullptr; // the window opened at start, while open
+    OpenDialogs m_openDialogs;
 };
 
 // The one application object; set first thing in OnInit and never cleared.

@@ -3,7 +3,6 @@
 
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
-#include "OpenDialogs.h"
 #include "TemporaryFiles.h"
 #include "Translations.h"
 
@@ -74,12 +73,12 @@ bool KestrowApp::OnInit()
     return true;
 }
 
-// Open dialogs are cancelled first: the main window closes once their loops
-// have ended and what asked has gone on as after a Cancel.
+// Open dialogs are cancelled first, the innermost first: the main window
+// closes once their loops have ended and what asked has gone on as after a
+// Cancel.
 void KestrowApp::CloseForEndOfSession()
 {
-    CancelOpenDialogs();
-    CallAfter([this] {
+    m_openDialogs.CancelAll([this] {
         if (m_mainWindow)
             m_mainWindow->Close(true);
     });

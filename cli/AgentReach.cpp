@@ -128,6 +128,16 @@ std::string AgentReach::RefuseListing(const std::string& dir)
     return std::string();
 }
 
+std::string AgentReach::RefusePath(const std::string& path) const
+{
+    if (!Plain(path))
+        return Filled(_("%s is not an absolute path"), {path});
+    const std::string resolved = Resolved(path);
+    if (resolved.empty() || !Within(resolved))
+        return Filled(_("%s is outside the folders this agent serves"), {path});
+    return std::string();
+}
+
 std::string AgentReach::RefuseFolder(const std::string& dir) const
 {
     if (!Plain(dir))

@@ -33,6 +33,11 @@ public:
     // listed; once it is, files at or below it may be worked on. Why not,
     // in a line; "" when it may.
     std::string RefuseListing(const std::string& dir);
+    // Whether a path a command names (absolute, bytes; a folder or a
+    // file) may be looked at, before it is listed: written plainly and,
+    // as the system resolves it, within the folders to keep within. Why
+    // not; "".
+    std::string RefusePath(const std::string& path) const;
     // Whether the folder may be read or worked on: at or below a listed
     // one. Why not; "".
     std::string RefuseFolder(const std::string& dir) const;

@@ -1,12 +1,14 @@
-// The check: every file of the paths read as the status reads them, the
-// counts held against their ranges; the changed files named as diff
-// names them.
+// The check: every file of the places read as the status reads them (those
+// of other machines by their agents, at once), the counts held against
+// their ranges; the changed files named as diff names them.
 
 #include "CheckCommand.h"
 
 #include "CliText.h"
 #include "DiffWriter.h"
 #include "ListedPaths.h"
+#include "PlaceElsewhere.h"
+#include "PlaceRuns.h"
 #include "WorkingDiff.h"
 
 #include <wx/intl.h>
@@ -41,6 +43,18 @@ struct Counts
     size_t unversioned = 0;
     size_t failures = 0;
     std::vector<std::string> named; // the first changed files' paths
+
+    // Adds a place's counts read after these.
+    void Add(const Counts& more)
+    {
+        changed += more.changed;
+        locked += more.locked;
+        unversioned += more.unversioned;
+        failures += more.failures;
+        for (const std::string& path : more.named)
+            if (named.size() < NamedFiles)
+                named.push_back(path);
+    }
 };
 
 const char* StateWord(int state)
@@ -138,7 +152,9 @@ wxString CheckUsage()
     return _("Usage: kestrow-cli check [OPTION]... [PATH]...\n"
              "Checks the files of each PATH (a folder, or a file; the current folder when\n"
              "none is given) as the Monitoring Plugins do: a line with the state and\n"
-             "performance data, then the changed files.\n"
+             "performance data, then the changed files. A PATH of another machine,\n"
+             "HOST:/path, USER@HOST:/path or ssh://[USER@]HOST[:PORT]/path, is read there,\n"
+             "reached through ssh; one of root's, sudo:/path, through sudo.\n"
              "\n"
              "  -r, --recursive          every file in the folders below too\n"
              "  -w, --warning=RANGE      warning when the changed files are outside RANGE\n"
@@ -152,7 +168,8 @@ wxString CheckUsage()
              "\n"
              "RANGE as the Monitoring Plugins write it: 10 (outside 0 to 10), 10: (below\n"
              "10), ~:10 (above 10), 10:20 (outside 10 to 20), @10:20 (inside 10 to 20).\n"
-             "An archive or a folder that cannot be read is critical.\n"
+             "An archive or a folder that cannot be read is critical; a PATH that cannot be\n"
+             "reached is unknown.\n"
              "Exit status: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.\n");
 }
 
@@ -192,26 +209,57 @@ int RefuseCheck(const std::string& refusal, FILE* out, FILE*)
     return CheckUnknown;
 }
 
+namespace {
+
+// The steps that count a place's rows, its paths shown after prefix.
+RowSteps CountingSteps(Counts& counts, const std::string& prefix)
+{
+    RowSteps steps;
+    steps.row = [&counts, prefix](const std::string& shown, const std::string&,
+                                  const FileRow& row) { CountRow(prefix + shown, row, counts); };
+    steps.unreadableFolder = [&counts](const std::string&, int) { ++counts.failures; };
+    steps.refused = [&counts](const std::string&) { ++counts.failures; };
+    return steps;
+}
+
+// Counts the rows of a place elsewhere; "" when it could be read whole,
+// else why not.
+std::string CountElsewhere(const CheckRequest& request, const CommandPlace& place, Counts& counts)
+{
+    PlaceElsewhere elsewhere(place);
+    const std::string unreached = elsewhere.Reach();
+    if (!unreached.empty())
+        return unreached;
+    return elsewhere.Walk(request.recursive, CountingSteps(counts, place.ShownPrefix()));
+}
+
+} // namespace
+
 int RunCheck(const CheckRequest& request, FILE* out, FILE* err)
 {
-    const std::string address = FirstAddress(request.paths);
-    if (!address.empty())
-        return RefuseCheck(Filled(_("%s names a folder on another machine; check reads the "
-                                    "files of this machine only (write ./%s for a file of "
-                                    "that name here)"),
-                                  {address, address}),
-                           out, err);
-    std::vector<ListedPath> paths;
-    const std::string problem = CheckPaths(request.paths, paths);
+    const std::vector<CommandPlace> places = PlacesOf(request.paths);
+    std::vector<ListedPath> here;
+    const std::string problem = CheckPlacesHere(places, here);
     if (!problem.empty())
         return RefuseCheck(problem, out, err);
     Counts counts;
-    RowSteps steps;
-    steps.row = [&counts](const std::string& shown, const std::string&, const FileRow& row) {
-        CountRow(shown, row, counts);
-    };
-    steps.unreadableFolder = [&counts](const std::string&, int) { ++counts.failures; };
-    WalkListedPaths(paths, request.recursive, steps);
+    std::string unknown; // why the first place that could not be read whole could not
+    ReadPlaces(
+        places, DefaultJobs,
+        [&](size_t place) {
+            WalkListedPaths({here[place]}, request.recursive, CountingSteps(counts, std::string()));
+        },
+        [&](size_t place, PlaceSteps& steps) {
+            Counts read;
+            const std::string why = CountElsewhere(request, places[place], read);
+            steps.Hand([&counts, &unknown, read, why] {
+                counts.Add(read);
+                if (unknown.empty())
+                    unknown = why;
+            });
+        });
+    if (!unknown.empty())
+        return RefuseCheck(unknown, out, err);
     Report(request, counts, out);
     return StateOf(request, counts);
 }

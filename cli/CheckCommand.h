@@ -30,7 +30,7 @@ struct CheckRequest
     PluginRange lockedWarning;
     PluginRange lockedCritical;
     bool help = false;
-    std::vector<std::string> paths; // as given; none: the current folder
+    std::vector<std::string> paths; // paths and addresses, as given; none: the current folder
 };
 
 // Reads the words after "check" (argv[0] is the command's name). Returns
@@ -45,7 +45,8 @@ wxString CheckUsage();
 // not written: a check says everything on its one output. Returns the
 // state: CheckCritical when an archive or a folder cannot be read or a
 // critical range alerts, else CheckWarning when a warning range does, else
-// CheckOk; CheckUnknown when a path cannot be read.
+// CheckOk; CheckUnknown when a path cannot be read or a place of another
+// machine cannot be reached (or its listing breaks off).
 int RunCheck(const CheckRequest& request, FILE* out, FILE* err);
 
 // Writes a refusal of the check's words to out as the check's result (err

@@ -2,9 +2,12 @@
 
 #include "CliText.h"
 
+#include "TextBytes.h"
+
 #include <wx/intl.h>
 
 #include <getopt.h>
+#include <unistd.h>
 
 std::string Filled(const wxString& format, std::initializer_list<std::string> values)
 {
@@ -38,7 +41,13 @@ std::string OptionRefusal(char** argv, int firstLongOnly, bool valueMissing)
 
 void SayError(FILE* err, const std::string& line)
 {
-    std::fprintf(err, "kestrow-cli: %s\n", line.c_str());
+    WriteShown(err, "kestrow-cli: " + line + "\n");
+}
+
+void WriteShown(FILE* out, const std::string& bytes)
+{
+    const std::string shown = isatty(fileno(out)) ? VisibleBytes(bytes) : bytes;
+    std::fwrite(shown.data(), 1, shown.size(), out);
 }
 
 void Say(FILE* out, const wxString& text)

@@ -18,8 +18,15 @@ std::string Filled(const wxString& format, std::initializer_list<std::string> va
 // the option takes a value, which was not given.
 std::string OptionRefusal(char** argv, int firstLongOnly, bool valueMissing);
 
-// Writes "kestrow-cli: " and the line to err.
+// Writes "kestrow-cli: " and the line to err, as WriteShown writes.
 void SayError(FILE* err, const std::string& line);
+
+// Writes bytes (what the plain forms say of files and archives) to a
+// stream: as they are, unless the stream is a terminal, which gets their
+// control characters escaped (VisibleBytes: \x1b, \u202e), as ls shows
+// names, so that a name or a log message cannot move the cursor, clear
+// the screen, retitle the terminal or turn the line round.
+void WriteShown(FILE* out, const std::string& bytes);
 
 // Writes a text in UTF-8 to a stream.
 void Say(FILE* out, const wxString& text);

@@ -18,7 +18,7 @@ struct DiffRequest
     DiffForm form = DiffForm::Patch;
     size_t context = 3; // common lines either side of a change
     bool help = false;
-    std::vector<std::string> paths; // as given; none: the current folder
+    std::vector<std::string> paths; // paths and addresses, as given; none: the current folder
 };
 
 // Reads the words after "diff" (argv[0] is the command's name). Returns ""
@@ -30,8 +30,10 @@ wxString DiffUsage();
 
 // Writes to out the diff of every file of the request's paths whose working
 // text differs from the revision co checks out (the files the status calls
-// "Locally changed" or "Updated on server"), as they are read, and says on
-// err what could not be read, the rest still written. Returns diff's exit
+// "Locally changed" or "Updated on server"), as they are read, a place
+// after the other (those of other machines compared there, at once), and
+// says on err what could not be read or reached, the rest still written.
+// Returns diff's exit
 // status: 0 when no file differs, 1 when one does, 2 after any trouble.
 int RunDiff(const DiffRequest& request, FILE* out, FILE* err);
 

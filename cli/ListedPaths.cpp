@@ -5,7 +5,6 @@
 #include "CliText.h"
 #include "FolderReading.h"
 #include "Processors.h"
-#include "RemoteAddress.h"
 #include "TreeWalk.h"
 
 #include <wx/intl.h>
@@ -35,31 +34,6 @@ bool HasArchive(const ListedPath& path)
     return row.unreadable || !(row.status & STATUS_NOT_VERSIONED);
 }
 
-// Checks a path before anything is listed; "" when it can be, else why not.
-std::string Check(const std::string& given, bool defaulted, ListedPath& path)
-{
-    path.given = given;
-    struct stat st;
-    const bool found = stat(given.c_str(), &st) == 0;
-    const int error = found ? 0 : errno;
-    if (found && S_ISDIR(st.st_mode)) {
-        DIR* folder = opendir(given.c_str());
-        if (!folder)
-            return Problem(given, errno);
-        closedir(folder);
-        path.folder = true;
-        path.dir = given.back() == '/' ? given : given + "/";
-        path.prefix = defaulted ? std::string() : path.dir;
-        return std::string();
-    }
-    if (given.back() == '/')
-        return Problem(given, error ? error : ENOTDIR);
-    SplitFile(given, path);
-    if (!found && (error != ENOENT || !HasArchive(path)))
-        return Problem(given, error);
-    return std::string();
-}
-
 } // namespace
 
 std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>& paths)
@@ -72,55 +46,33 @@ std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>
     return std::string();
 }
 
-std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths)
+int CheckListedPath(const std::string& given, bool shownBare, ListedPath& path)
 {
-    const bool defaulted = given.empty();
-    const std::vector<std::string> named = defaulted ? std::vector<std::string>{"."} : given;
-    paths.assign(named.size(), ListedPath());
-    for (size_t i = 0; i < named.size(); ++i) {
-        const std::string problem = Check(named[i], defaulted, paths[i]);
-        if (!problem.empty())
-            return problem;
+    path.given = given;
+    struct stat st;
+    const bool found = stat(given.c_str(), &st) == 0;
+    const int error = found ? 0 : errno;
+    if (found && S_ISDIR(st.st_mode)) {
+        DIR* folder = opendir(given.c_str());
+        if (!folder)
+            return errno;
+        closedir(folder);
+        path.folder = true;
+        path.dir = given.back() == '/' ? given : given + "/";
+        path.prefix = shownBare ? std::string() : path.dir;
+        return 0;
     }
-    return std::string();
-}
-
-std::vector<std::string> CheckEachPath(const std::vector<std::string>& given,
-                                       std::vector<ListedPath>& paths)
-{
-    std::vector<std::string> problems;
-    paths.clear();
-    if (given.empty()) {
-        const std::string problem = CheckPaths(given, paths);
-        if (!problem.empty())
-            problems.push_back(problem);
-        return problems;
-    }
-    for (const std::string& path : given) {
-        std::vector<ListedPath> checked;
-        const std::string problem = CheckPaths({path}, checked);
-        if (problem.empty())
-            paths.push_back(checked.front());
-        else
-            problems.push_back(problem);
-    }
-    return problems;
-}
-
-std::string FirstAddress(const std::vector<std::string>& given)
-{
-    for (const std::string& path : given) {
-        RemoteAddress address;
-        std::string problem;
-        if (ParseAddress(path, address, problem) != AddressKind::Local)
-            return path;
-    }
-    return std::string();
+    if (given.back() == '/')
+        return error ? error : ENOTDIR;
+    SplitFile(given, path);
+    if (!found && (error != ENOENT || !HasArchive(path)))
+        return error;
+    return 0;
 }
 
 std::string Problem(const std::string& given, int error)
 {
-    return given + ": " + std::strerror(error);
+    return error ? given + ": " + std::strerror(error) : given;
 }
 
 unsigned Readers()
@@ -134,10 +86,6 @@ std::string ShownFolder(const ListedPath& path, const std::string& folder)
     return shown.empty() ? std::string(".") : shown;
 }
 
-namespace {
-
-// Why a folder of the tree could not be read: a folder that opens now was
-// refused while it was read.
 int FolderError(const std::string& folder)
 {
     DIR* opened = opendir(folder.c_str());
@@ -146,6 +94,8 @@ int FolderError(const std::string& folder)
         closedir(opened);
     return error;
 }
+
+namespace {
 
 void WalkFolder(const ListedPath& path, bool recursive, const RowSteps& steps)
 {

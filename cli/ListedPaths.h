@@ -24,29 +24,25 @@ struct ListedPath
 // are, else why not (an empty word names no file).
 std::string TakePaths(int argc, char** argv, int first, std::vector<std::string>& paths);
 
-// Checks the paths given (none: the current folder, whose files are then
-// shown by their bare names). Returns "" and fills paths when each is a
-// folder that can be read, a file, or a file that exists only in its
-// archive; else the first one's problem, in a line.
-std::string CheckPaths(const std::vector<std::string>& given, std::vector<ListedPath>& paths);
+// Checks one path given, before anything is read: 0 when it is a folder
+// that can be read, a file, or a file that exists only in its archive
+// (path then says which, and where), else the system's reason (errno's
+// number). shownBare: a folder's files are shown by their bare names, as
+// those of the current folder are when no path is given.
+int CheckListedPath(const std::string& given, bool shownBare, ListedPath& path);
 
-// Checks each path given apart (none: the current folder): those that can
-// be read go to paths, in their order; returns the problems of the others,
-// a line each.
-std::vector<std::string> CheckEachPath(const std::vector<std::string>& given,
-                                       std::vector<ListedPath>& paths);
-
-// The first of the paths given that names a folder on another machine
-// (HOST:/path, sudo:/path, ...), or "" when each is a path here.
-std::string FirstAddress(const std::vector<std::string>& given);
-
-// The path with the system's reason, in a line: "PATH: reason".
+// The path with the system's reason, in a line: "PATH: reason"; the path
+// alone for no reason (0).
 std::string Problem(const std::string& given, int error);
 
 // The threads that read folders ahead of the writing: one for each
 // processor this process may use, at most four, as the work is reading
 // files from the system's caches.
 unsigned Readers();
+
+// Why a folder of a tree here could not be read (errno's number): a
+// folder that opens now was refused while it was read.
+int FolderError(const std::string& folder);
 
 // A folder of a listed path as its files' paths show it ("." for the
 // current folder).
@@ -63,6 +59,9 @@ struct RowSteps
     // A folder of a tree that could not be read, as its files' paths show
     // it, with the system's reason.
     std::function<void(const std::string& shown, int error)> unreadableFolder;
+    // A row of another machine left out, as it would lead out of the
+    // folder read, in a sentence that names the place (may be empty).
+    std::function<void(const std::string& sentence)> refused = {};
 };
 
 // Reads the rows of the checked paths in their order: a file's own row,

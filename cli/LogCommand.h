@@ -4,6 +4,8 @@
 #ifndef KESTROW_CLI_LOGCOMMAND_H
 #define KESTROW_CLI_LOGCOMMAND_H
 
+#include "CommandPlaces.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -16,9 +18,12 @@ struct LogRequest
     bool recursive = false;
     bool json = false;
     bool help = false;
-    bool limited = false;           // since is given
-    int64_t since = 0;              // seconds since 1970, UTC
-    std::vector<std::string> paths; // as given; none: the current folder
+    bool limited = false;        // since is given
+    int64_t since = 0;           // seconds since 1970, UTC
+    unsigned jobs = DefaultJobs; // places elsewhere read at once
+    // Paths and addresses, as given (those of --places first); none: the
+    // current folder.
+    std::vector<std::string> paths;
 };
 
 // Reads the words after "log" (argv[0] is the command's name). Returns ""

@@ -3,6 +3,7 @@
 
 #include "RowWriter.h"
 
+#include "CliText.h"
 #include "JsonText.h"
 #include "RowStatus.h"
 
@@ -46,8 +47,9 @@ void AppendJsonOrNull(std::string& out, const std::string& value)
 
 } // namespace
 
-RowWriter::RowWriter(RowFormat format, FILE* out)
-    : m_format(format), m_out(out), m_lastFlush(std::chrono::steady_clock::now() - FlushInterval)
+RowWriter::RowWriter(RowFormat format, RowPlace place, TextSink sink)
+    : m_format(format), m_place(std::move(place)), m_sink(std::move(sink)),
+      m_lastFlush(std::chrono::steady_clock::now() - FlushInterval)
 {
     m_buffer.reserve(BufferSize + 4096);
     for (size_t i = 0; i < StatusWordCount; ++i) {
@@ -89,9 +91,9 @@ void RowWriter::Write(std::string_view path, const FileRow& row)
 void RowWriter::Flush()
 {
     if (!m_buffer.empty())
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+        m_sink(std::move(m_buffer));
     m_buffer.clear();
-    std::fflush(m_out);
+    m_buffer.reserve(BufferSize + 4096);
     m_lastFlush = std::chrono::steady_clock::now();
 }
 
@@ -117,6 +119,7 @@ void RowWriter::WritePlain(std::string_view path, const FileRow& row)
     Pad(TranslatedWord(StatusWord(row)), m_statusWidth);
     Pad(row.head.empty() ? none : row.head, m_revisionWidth);
     Pad(row.lockHolder.empty() ? none : LockText(row), m_lockWidth);
+    m_buffer.append(m_place.prefix);
     m_buffer.append(path);
     if (const wxString reason = StatusReason(row); !reason.empty())
         m_buffer.append("  (").append(reason.utf8_str()).append(")");
@@ -131,13 +134,16 @@ void RowWriter::WriteNul(std::string_view path, const FileRow& row)
     m_buffer += '\t';
     m_buffer.append(LockText(row));
     m_buffer += '\t';
+    m_buffer.append(m_place.prefix);
     m_buffer.append(path);
     m_buffer += '\0';
 }
 
 void RowWriter::WriteJson(std::string_view path, const FileRow& row)
 {
-    m_buffer += "{\"path\":";
+    m_buffer += "{\"place\":";
+    AppendJsonString(m_buffer, m_place.given);
+    m_buffer += ",\"path\":";
     AppendJsonString(m_buffer, path);
     m_buffer += ",\"status\":";
     AppendJsonString(m_buffer, StatusWord(row));

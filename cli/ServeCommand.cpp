@@ -8,11 +8,13 @@
 #include "AgentReach.h"
 #include "CliText.h"
 #include "Framing.h"
+#include "ListedPaths.h"
 #include "Protocol.h"
 #include "ServedListing.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
 #include "ToolRunner.h"
+#include "WorkingDiff.h"
 
 #include <wx/intl.h>
 
@@ -148,12 +150,12 @@ Exported Answer(LocalWork& work, const Export& request)
     const wxString folder = NewCopyFolder();
     std::vector<TagFile> files;
     for (size_t i = 0; i < request.files.size(); ++i)
-        files.push_back({request.files[i], wxString(),
-                         wxString::Format("%s/%zu/%s", folder, i, request.files[i].name)});
+        files.push_back({request.files[i], wxString(), folder,
+                         std::to_string(i) + "/" + std::string(ToBytes(request.files[i].name))});
     work.ExportTag(files, request.tag, exported.problems);
     for (const TagFile& file : files) {
         ExportedFile sent;
-        const std::string path(ToBytes(file.exportPath));
+        const std::string path(ToBytes(file.ExportPath()));
         struct stat st;
         sent.written =
             lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(path, sent.bytes);
@@ -164,6 +166,50 @@ Exported Answer(LocalWork& work, const Export& request)
     }
     RemoveCopyFolder(folder);
     return exported;
+}
+
+// Compared where the file is, its row read again first: the listing
+// that named it may be a while old.
+FileDiffed Answer(LocalWork&, const DiffFile& request)
+{
+    const std::string dir = std::string(ToBytes(request.file.directory)) + "/";
+    FileRow row;
+    row.name = std::string(ToBytes(request.file.name));
+    RowReader().Read(dir, row, nullptr);
+    FileDiffed diffed;
+    if (row.unreadable) {
+        diffed.diff.problem = row.problem;
+        diffed.diff.problemErrno = row.problemErrno;
+    } else if (!WorkingFileDiffers(row)) {
+        diffed.diff.kind = WorkingDiff::Kind::Same;
+    } else {
+        diffed.diff = DiffWorkingFile(dir, row, static_cast<size_t>(request.context));
+    }
+    return diffed;
+}
+
+// A path checked as kestrow-cli checks the paths of its own machine; the
+// folder it leads to (a file's own, for a file) becomes one listed on the
+// connection, as a listing of it makes it. Why the reach refuses it, or
+// "".
+std::string Answer(const CheckPath& request, AgentReach& reach, PathChecked& checked)
+{
+    ListedPath path;
+    checked.error = CheckListedPath(request.path, false, path);
+    if (checked.error != 0)
+        return std::string();
+    checked.folder = path.folder;
+    const std::string refused = reach.RefuseListing(path.dir);
+    if (!refused.empty() || path.folder)
+        return refused;
+    FileTarget file;
+    file.directory = FromBytes(path.dir.substr(0, path.dir.size() - 1).c_str());
+    file.name = FromBytes(path.name.c_str());
+    if (const std::string outside = reach.RefuseFile(file); !outside.empty())
+        return outside;
+    checked.row.name = path.name;
+    RowReader().Read(path.dir, checked.row, nullptr);
+    return std::string();
 }
 
 // The files a request about files names, for the agent's reach.
@@ -194,6 +240,10 @@ std::vector<FileTarget> FilesOf(const Archive& request)
 std::vector<FileTarget> FilesOf(const Export& request)
 {
     return request.files;
+}
+std::vector<FileTarget> FilesOf(const DiffFile& request)
+{
+    return {request.file};
 }
 
 template <typename T, typename = void> struct IsAskedOnce : std::false_type
@@ -388,6 +438,20 @@ private:
         Start(request, [this, request, log](const Stop& stop) {
             LocalWork work(AgentTools(true));
             ServeLog(log, work, stop, Sender(request));
+        });
+    }
+
+    void Take(uint64_t request, const CheckPath& check)
+    {
+        const std::string refused = m_reach.RefusePath(check.path);
+        if (!refused.empty())
+            return Fail(request, refused);
+        Start(request, [this, request, check](const Stop&) {
+            PathChecked checked;
+            const std::string outside = Answer(check, m_reach, checked);
+            if (!outside.empty())
+                return Fail(request, outside);
+            Send({request, std::move(checked)});
         });
     }
 

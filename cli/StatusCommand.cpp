@@ -1,10 +1,13 @@
-// The status listing: the paths checked first, then each folder walked and
-// its rows written as they are read, nothing of the tree held.
+// The status listing: the paths of this machine checked first, then each
+// place's folders walked and its rows written as they are read, nothing of
+// the tree held; the places elsewhere read at once, each through its agent.
 
 #include "StatusCommand.h"
 
 #include "CliText.h"
 #include "ListedPaths.h"
+#include "PlaceElsewhere.h"
+#include "PlaceRuns.h"
 
 #include <wx/intl.h>
 
@@ -22,6 +25,8 @@ enum LongOnly
     OptionUnversioned,
     OptionVersioned,
     OptionExitCode,
+    OptionPlaces,
+    OptionJobs,
 };
 
 const struct option StatusOptions[] = {
@@ -34,6 +39,8 @@ const struct option StatusOptions[] = {
     {"unversioned", no_argument, nullptr, OptionUnversioned},
     {"versioned", no_argument, nullptr, OptionVersioned},
     {"exit-code", no_argument, nullptr, OptionExitCode},
+    {"places", required_argument, nullptr, OptionPlaces},
+    {"jobs", required_argument, nullptr, OptionJobs},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -64,14 +71,38 @@ bool FilterOf(int option, FileFilter& filter)
     }
 }
 
+// The listing of one place, written as it is read.
 class Listing
 {
 public:
-    Listing(const StatusRequest& request, FILE* out, FILE* err)
-        : m_request(request), m_writer(request.format, out), m_err(err)
+    Listing(const StatusRequest& request, const CommandPlace& place, PlaceOutput& output)
+        : m_request(request), m_prefix(place.ShownPrefix()), m_output(output),
+          m_writer(request.format, {place.given, m_prefix},
+                   [&output, shown = request.format == RowFormat::Plain](std::string text) {
+                       output.Write(std::move(text), shown);
+                   })
     {}
 
-    void List(const std::vector<ListedPath>& paths)
+    void ListHere(const ListedPath& path) { WalkListedPaths({path}, m_request.recursive, Steps()); }
+
+    void ListElsewhere(PlaceElsewhere& place)
+    {
+        const std::string unreached = place.Reach();
+        if (!unreached.empty())
+            return Fail(unreached);
+        const std::string broken = place.Walk(m_request.recursive, Steps());
+        if (!broken.empty())
+            Fail(broken);
+    }
+
+    // Hands what is written so far over, once the place is read.
+    void Finish() { m_writer.Flush(); }
+
+    bool Listed() const { return m_listed; }
+    bool Failed() const { return m_failed; }
+
+private:
+    RowSteps Steps()
     {
         RowSteps steps;
         steps.row = [this](const std::string& shown, const std::string&, const FileRow& row) {
@@ -79,20 +110,12 @@ public:
         };
         steps.folderDone = [this] { m_writer.FlushIfDue(); };
         steps.unreadableFolder = [this](const std::string& shown, int error) {
-            Unreadable(shown, error);
+            Fail(Filled(_("cannot read the folder %s"), {Problem(m_prefix + shown, error)}));
         };
-        WalkListedPaths(paths, m_request.recursive, steps);
+        steps.refused = [this](const std::string& sentence) { Fail(sentence); };
+        return steps;
     }
 
-    int ExitStatus()
-    {
-        m_writer.Flush();
-        if (m_failed)
-            return 2;
-        return m_request.exitCode && m_listed ? 1 : 0;
-    }
-
-private:
     void Write(const std::string& shownPath, const FileRow& row)
     {
         if (!Shows(m_request.filter, row))
@@ -101,18 +124,19 @@ private:
         m_listed = true;
     }
 
-    // A folder of the tree that could not be read: named as the listing
-    // names its files, and the rest listed.
-    void Unreadable(const std::string& shown, int error)
+    // What could not be read (a folder of the tree, a place): named as
+    // the listing names its files, and the rest listed.
+    void Fail(const std::string& line)
     {
         m_writer.Flush();
-        SayError(m_err, Filled(_("cannot read the folder %s"), {Problem(shown, error)}));
+        m_output.Say(line);
         m_failed = true;
     }
 
     const StatusRequest& m_request;
+    const std::string m_prefix;
+    PlaceOutput& m_output;
     RowWriter m_writer;
-    FILE* m_err;
     bool m_listed = false;
     bool m_failed = false;
 };
@@ -123,7 +147,9 @@ wxString StatusUsage()
 {
     return _("Usage: kestrow-cli status [OPTION]... [PATH]...\n"
              "Lists the files of each PATH (a folder, or a file; the current folder when\n"
-             "none is given) with their state, revision and lock holder.\n"
+             "none is given) with their state, revision and lock holder. A PATH of another\n"
+             "machine, HOST:/path, USER@HOST:/path or ssh://[USER@]HOST[:PORT]/path, is\n"
+             "reached through ssh; one of root's, sudo:/path, through sudo.\n"
              "\n"
              "  -r, --recursive    every file in the folders below too\n"
              "      --json         a JSON object per file, in English\n"
@@ -136,6 +162,9 @@ wxString StatusUsage()
              "      --unversioned  only files without an archive\n"
              "      --versioned    only files with an archive\n"
              "      --exit-code    exit with 1 when a file is listed, 0 when none is\n"
+             "      --places=FILE  the places listed in FILE too, one a line (- for\n"
+             "                     standard input)\n"
+             "      --jobs=N       read at most N places of other machines at once (32)\n"
              "  -h, --help         show this help and exit\n");
 }
 
@@ -158,7 +187,13 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
             request.format = RowFormat::Json;
         else if (option == OptionExitCode)
             request.exitCode = true;
-        else if (FilterOf(option, filter)) {
+        else if (option == OptionPlaces) {
+            if (std::string refusal = ReadPlacesFile(optarg, request.paths); !refusal.empty())
+                return refusal;
+        } else if (option == OptionJobs) {
+            if (std::string refusal = TakeJobs(optarg, request.jobs); !refusal.empty())
+                return refusal;
+        } else if (FilterOf(option, filter)) {
             if (filtered && filter != request.filter)
                 return Filled(_("give one of --changed, --locked, --mine, --others, "
                                 "--unversioned and --versioned"),
@@ -166,7 +201,7 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
             filtered = true;
             request.filter = filter;
         } else
-            return OptionRefusal(argv, OptionJson, false);
+            return OptionRefusal(argv, OptionJson, optopt == OptionPlaces || optopt == OptionJobs);
     }
     if (nul && request.format == RowFormat::Json)
         return Filled(_("give --json or -z, not both"), {});
@@ -177,13 +212,39 @@ std::string ParseStatusRequest(int argc, char** argv, StatusRequest& request)
 
 int RunStatus(const StatusRequest& request, FILE* out, FILE* err)
 {
-    std::vector<ListedPath> paths;
-    const std::string problem = CheckPaths(request.paths, paths);
+    const std::vector<CommandPlace> places = PlacesOf(request.paths);
+    std::vector<ListedPath> here;
+    const std::string problem = CheckPlacesHere(places, here);
     if (!problem.empty()) {
         SayError(err, problem);
         return 2;
     }
-    Listing listing(request, out, err);
-    listing.List(paths);
-    return listing.ExitStatus();
+    bool listed = false;
+    bool failed = false;
+    const auto tell = [&listed, &failed](bool placeListed, bool placeFailed) {
+        listed = listed || placeListed;
+        failed = failed || placeFailed;
+    };
+    ReadPlaces(
+        places, request.jobs,
+        [&](size_t place) {
+            PlaceOutput output(out, err);
+            Listing listing(request, places[place], output);
+            listing.ListHere(here[place]);
+            listing.Finish();
+            tell(listing.Listed(), listing.Failed());
+        },
+        [&](size_t place, PlaceSteps& steps) {
+            PlaceOutput output(out, err, &steps);
+            Listing listing(request, places[place], output);
+            PlaceElsewhere elsewhere(places[place]);
+            listing.ListElsewhere(elsewhere);
+            listing.Finish();
+            steps.Hand([&tell, placeListed = listing.Listed(), placeFailed = listing.Failed()] {
+                tell(placeListed, placeFailed);
+            });
+        });
+    if (failed)
+        return 2;
+    return request.exitCode && listed ? 1 : 0;
 }

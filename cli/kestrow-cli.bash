@@ -19,10 +19,10 @@ _kestrow_cli()
             ;;
         status)
             words="--recursive --json -z --changed --locked --mine --others --unversioned
-                   --versioned --exit-code --help"
+                   --versioned --exit-code --places= --jobs= --help"
             ;;
         log)
-            words="--recursive --json --since= --help"
+            words="--recursive --json --since= --places= --jobs= --help"
             ;;
         diff)
             words="--recursive --stat --name-only --unified= --help"

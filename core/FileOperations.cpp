@@ -298,11 +298,6 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
     return problems;
 }
 
-ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock)
-{
-    return CheckOutFiles(settings, {file}, lock);
-}
-
 ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarget>& files)
 {
     return RunOverAll(settings, "rcs", {"-l"}, files);

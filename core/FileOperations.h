@@ -116,11 +116,9 @@ std::vector<NewRevision> RevisionsCheckInCreates(const ToolSettings& settings,
 // changes that a forced check-out would destroy.
 bool HasUncheckedChanges(const wxString& path);
 
-// Replaces the working file with the head revision, locked or read-only;
-// taking the lock breaks someone else's (the caller asked the user first).
-ToolProblems CheckOutFile(const ToolSettings& settings, const FileTarget& file, bool lock);
-
-// The same for several files, with rcs and co run over many files at once.
+// Replaces the working files with their head revisions, locked or
+// read-only, with rcs and co run over many files at once; taking a lock
+// breaks someone else's (the caller asked the user first).
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                            bool lock);
 

@@ -6,12 +6,10 @@
 #include "RcsNames.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
+#include "WritingFolder.h"
 
 #include <wx/intl.h>
 
-#include <fstream>
-
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,7 +73,7 @@ bool RunHereTaking(const ToolSettings& tools, const WorkOrder& order, ToolProble
     }
     std::vector<TagFile> tagged;
     for (size_t i = 0; i < order.files.size() && i < order.revisions.size(); ++i)
-        tagged.push_back({order.files[i], order.revisions[i], wxString()});
+        tagged.push_back({order.files[i], order.revisions[i], wxString(), std::string()});
     return TagHeads(tools, tagged, order.choices.text, problems);
 }
 
@@ -119,6 +117,22 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
     return looks;
 }
 
+namespace {
+
+thread_local const std::atomic<bool>* t_givenUp = nullptr;
+
+} // namespace
+
+bool WorkGivenUp()
+{
+    return t_givenUp && t_givenUp->load();
+}
+
+void WatchForGivingUp(const std::atomic<bool>* flag)
+{
+    t_givenUp = flag;
+}
+
 std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
                                       const std::vector<FileLook>& looks)
 {
@@ -129,26 +143,18 @@ std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
     return names;
 }
 
-bool WriteReadOnlyCopy(const wxString& path, const std::string& bytes)
-{
-    const std::string name(ToBytes(path));
-    std::ofstream out(name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return out && chmod(name.c_str(), 0444) == 0;
-}
-
 Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
                          const ComparedPair& pair, const wxString& newerFolder)
 {
     Comparison comparison;
     comparison.copyFolder = NewCopyFolder();
+    const WritingFolder copies(comparison.copyFolder);
+    const std::string name(ToBytes(file.name));
+    const std::string newerName = std::string(ToBytes(newerFolder)) + "/" + name;
+    const bool written = copies.Write(name, pair.older.bytes, 0444, false) == 0 &&
+                         copies.Write(newerName, pair.newer.bytes, 0444, false) == 0;
     const wxString older = comparison.copyFolder + "/" + file.name;
-    const wxString workingFolder = comparison.copyFolder + "/" + newerFolder;
-    const wxString newer = workingFolder + "/" + file.name;
-    const bool written = WriteReadOnlyCopy(older, pair.older.bytes) &&
-                         mkdir(ToBytes(workingFolder), 0700) == 0 &&
-                         WriteReadOnlyCopy(newer, pair.newer.bytes);
+    const wxString newer = comparison.copyFolder + "/" + newerFolder + "/" + file.name;
     if (!written) {
         RemoveCopyFolder(comparison.copyFolder);
         comparison.problems.Refuse(wxString::Format(

@@ -14,6 +14,7 @@
 #include "WorkingDirectory.h"
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -140,6 +141,13 @@ protected:
     const ToolSettings m_tools;
 };
 
+// Whether the window waiting for the calling thread's work has given up
+// waiting: a place that waits for another machine's answer stops waiting
+// then. The flag is the waiting window's, set for the thread that works
+// for it (nullptr: nobody gives up).
+bool WorkGivenUp();
+void WatchForGivingUp(const std::atomic<bool>* flag);
+
 // The names of the files whose look found more than one hard link.
 std::vector<wxString> HardLinkedNames(const std::vector<FileTarget>& files,
                                       const std::vector<FileLook>& looks);
@@ -214,12 +222,10 @@ public:
 
 // A comparison of two texts read elsewhere: each written into a read-only
 // copy of the file's name (the newer in a folder of its own, named
-// newerFolder), then handed to the comparison program, or made ready for
-// the built-in window.
+// newerFolder) in a new folder of the temporary folder's, below which both
+// stay (a name that would lead out is refused), then handed to the
+// comparison program, or made ready for the built-in window.
 Comparison CompareCopies(const ToolSettings& tools, const FileTarget& file,
                          const ComparedPair& pair, const wxString& newerFolder);
-
-// Writes bytes as a new read-only file at path; false when it cannot.
-bool WriteReadOnlyCopy(const wxString& path, const std::string& bytes);
 
 #endif

@@ -69,6 +69,12 @@ public:
     // can no longer be reached; a listing running then has broken off.
     virtual void WhenLost(std::function<void()> lost) = 0;
 
+    // refused is called, on a thread of the place's own, with a sentence
+    // (UTF-8) for each thing the place sent that this program will not use:
+    // a row whose name or folder would lead out of the listed folder, which
+    // is then left out (see IsPlainName).
+    virtual void WhenRefusing(std::function<void(const std::string& sentence)> refused) = 0;
+
     // The commands on the place's files, carried out where they are, with
     // the tools as tools says (a place elsewhere takes its own tools' folder).
     virtual std::shared_ptr<FileWork> Work(const ToolSettings& tools) = 0;
@@ -91,8 +97,10 @@ public:
     void InUse(bool inUse) override;
     size_t Unwatched() const override;
     bool AsRoot() const override { return false; }
-    // This machine's files are never out of reach.
+    // This machine's files are never out of reach, and their names are
+    // its folders' own.
     void WhenLost(std::function<void()>) override {}
+    void WhenRefusing(std::function<void(const std::string&)>) override {}
     std::shared_ptr<FileWork> Work(const ToolSettings& tools) override
     {
         return std::make_shared<LocalWork>(tools);

@@ -7,13 +7,11 @@
 #include "RcsNames.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
+#include "WritingFolder.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool CheckOutRevisionTo(const ToolSettings& settings, const FileTarget& file,
                         const wxString& revision, const wxString& outputPath, bool keepDate,
@@ -63,62 +61,6 @@ wxString TakeOutRevision(const ToolSettings& settings, const FileTarget& file,
     return copy;
 }
 
-namespace {
-
-wxString SystemWords(int error)
-{
-    return wxString(std::strerror(error), wxConvLocal);
-}
-
-// Copies the file at from into a new file beside to, then renames that
-// over to: a move between file systems that leaves no half-written file.
-bool CopyIntoPlace(const wxCharBuffer& from, const wxCharBuffer& to, wxString& failure)
-{
-    std::string beside = std::string(to.data()) + ".XXXXXX";
-    const int in = open(from, O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : mkostemp(&beside[0], O_CLOEXEC);
-    int error = in < 0 || out < 0 ? errno : 0;
-    char chunk[64 * 1024];
-    ssize_t n = 0;
-    while (!error && (n = read(in, chunk, sizeof chunk)) > 0)
-        if (write(out, chunk, static_cast<size_t>(n)) != n)
-            error = errno ? errno : EIO;
-    if (!error && n < 0)
-        error = errno;
-    struct stat st;
-    if (!error && (fstat(in, &st) != 0 || fchmod(out, st.st_mode & 07777) != 0))
-        error = errno;
-    if (out >= 0 && close(out) != 0 && !error)
-        error = errno;
-    if (in >= 0)
-        close(in);
-    if (!error && rename(beside.c_str(), to) != 0)
-        error = errno;
-    if (error && out >= 0)
-        unlink(beside.c_str());
-    if (error)
-        failure = SystemWords(error);
-    return !error;
-}
-
-// Puts the file at from in place of to, across file systems too.
-bool MoveIntoPlace(const wxString& from, const wxString& to, wxString& failure)
-{
-    const wxCharBuffer source = ToBytes(from);
-    const wxCharBuffer target = ToBytes(to);
-    if (rename(source, target) == 0)
-        return true;
-    if (errno != EXDEV) {
-        failure = SystemWords(errno);
-        return false;
-    }
-    const bool moved = CopyIntoPlace(source, target, failure);
-    unlink(source);
-    return moved;
-}
-
-} // namespace
-
 // Without -M the saved file carries the time of saving.
 SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& file,
                              const wxString& revision, const wxString& destination)
@@ -130,7 +72,8 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
     if (!scratch.empty() && !AddWritePermission(scratch))
         saved.failure = SystemWords(errno);
     else if (!scratch.empty())
-        MoveIntoPlace(scratch, destination, saved.failure);
+        saved.failure = SystemWords(
+            WritingFolder(FolderOfPath(destination)).MoveIn(scratch, NameOfPath(destination)));
     RemoveCopyFolder(folder);
     return saved;
 }
@@ -138,24 +81,7 @@ SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& fil
 SavedRevision SaveTextAs(const std::string& bytes, const wxString& destination)
 {
     SavedRevision saved;
-    const wxString folder = NewCopyFolder();
-    const wxString scratch = folder + "/saved";
-    const wxCharBuffer path = ToBytes(scratch);
-    const int out = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    int error = out < 0 ? errno : 0;
-    for (size_t at = 0; !error && at < bytes.size();) {
-        const ssize_t n = write(out, bytes.data() + at, bytes.size() - at);
-        if (n <= 0)
-            error = errno ? errno : EIO;
-        else
-            at += static_cast<size_t>(n);
-    }
-    if (out >= 0 && close(out) != 0 && !error)
-        error = errno;
-    if (error)
-        saved.failure = SystemWords(error);
-    else
-        MoveIntoPlace(scratch, destination, saved.failure);
-    RemoveCopyFolder(folder);
+    saved.failure = SystemWords(
+        WritingFolder(FolderOfPath(destination)).Write(NameOfPath(destination), bytes, 0666, true));
     return saved;
 }

@@ -35,13 +35,14 @@ struct SavedRevision
 };
 
 // Saves the revision as destination, writable as the umask allows and
-// dated as the moment of saving, replacing a file of that name.
+// dated as the moment of saving, replacing a file of that name (a link of
+// that name is replaced, not followed: see WritingFolder).
 SavedRevision SaveRevisionAs(const ToolSettings& settings, const FileTarget& file,
                              const wxString& revision, const wxString& destination);
 
-// Saves bytes (a revision's text read elsewhere) as destination, as
-// SaveRevisionAs saves a revision: writable as the umask allows, dated as
-// the moment of saving, replacing a file of that name.
+// Saves bytes (a revision's text read elsewhere, a patch) as destination,
+// as SaveRevisionAs saves a revision: writable as the umask allows, dated
+// as the moment of saving, replacing a file of that name.
 SavedRevision SaveTextAs(const std::string& bytes, const wxString& destination);
 
 // Makes a file that a tool wrote read-only writable for whom the umask

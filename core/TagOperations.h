@@ -17,13 +17,17 @@
 bool AnyLocallyChanged(const WorkingDirectory& files);
 
 // A versioned file of a tag command: its head revision, and where an
-// export into a directory puts it (its folder below the directory as below
-// the listed one).
+// export puts it: below the folder exportDir, at exportName (its folder
+// below the listed one and its name, bytes).
 struct TagFile
 {
     FileTarget file;
     wxString head;
-    wxString exportPath;
+    wxString exportDir;
+    std::string exportName;
+
+    // Where the export puts it, for the user to read.
+    wxString ExportPath() const;
 };
 
 // The versioned rows of files as the files of a tag command, an export
@@ -36,12 +40,17 @@ bool TagHeads(const ToolSettings& settings, const std::vector<TagFile>& files, c
               ToolProblems& problems);
 
 // Writes each file whose archive binds tag (letter case ignored) as the
-// tag left it to its export path (its folder made as needed), writable as
-// the umask allows, dated like the revision.
+// tag left it to its place in the export (its folders made as needed),
+// writable as the umask allows, dated like the revision. co writes the
+// files in the temporary folder, from where they are put below the export
+// folder as WritingFolder puts files: a link there is replaced, never
+// followed.
 void ExportTagged(const ToolSettings& settings, const std::vector<TagFile>& files,
                   const wxString& tag, ToolProblems& problems);
 
-// Whether an export into dir would overwrite a regular file there.
+// Whether an export into dir would replace a file there (an entry of a
+// file's name that is not a folder, with no link on the way to it): what
+// it replaces is in dir.
 bool ExportWouldOverwrite(const WorkingDirectory& files, const wxString& dir);
 
 // The revision that the archive of the working file binds tag to (letter

@@ -72,17 +72,23 @@ void WorkingDirectory::BeginTree(const wxString& dir, bool subfolders)
     m_tree = subfolders;
 }
 
-void WorkingDirectory::AddFolder(FolderRows folder, const RowChanges& tell)
+std::vector<std::string> WorkingDirectory::AddFolder(FolderRows folder, const RowChanges& tell)
 {
     if (folder.unreadable)
         m_unreadable.push_back(folder.folder);
     AddTags(folder.tagNames);
+    std::vector<std::string> twice;
     for (FileRow& row : folder.rows) {
         row.folder = folder.folder;
-        row.id = IdFor(row.folder, row.name);
         const size_t at = LowerBound(row.folder, row.name);
+        if (at < m_rows.size() && m_rows[at].folder == row.folder && m_rows[at].name == row.name) {
+            twice.push_back(row.folder.empty() ? row.name : row.folder + "/" + row.name);
+            continue;
+        }
+        row.id = IdFor(row.folder, row.name);
         InsertRow(at, std::move(row), tell);
     }
+    return twice;
 }
 
 size_t WorkingDirectory::LowerBound(const std::string& folder, const std::string& name) const
@@ -164,11 +170,6 @@ FileTarget WorkingDirectory::Target(size_t row) const
     const FileRow& file = m_rows[row];
     return {FolderOf(row), file.Name(), file.status, FromBytes(file.lockHolder.c_str()),
             FromBytes(file.lockRevision.c_str())};
-}
-
-wxString WorkingDirectory::PathOf(size_t row) const
-{
-    return FolderOf(row) + "/" + m_rows[row].Name();
 }
 
 void WorkingDirectory::CountRow(const FileRow& row, int sign)

@@ -75,8 +75,10 @@ public:
     // rows yet, no tag names; the folders come with AddFolder. A file
     // listed before in the same directory keeps its id.
     void BeginTree(const wxString& dir, bool subfolders = true);
-    // Takes a folder that a walk read in, each row told as it is added.
-    void AddFolder(FolderRows folder, const RowChanges& tell);
+    // Takes a folder that a walk read in, each row told as it is added. A
+    // row of a file already listed (a place that sent a name twice) is
+    // left out; the paths of those left out, relative, are returned.
+    std::vector<std::string> AddFolder(FolderRows folder, const RowChanges& tell);
     bool IsTree() const { return m_tree; }
     // The folders of the tree that could not be read, relative, in order.
     const std::vector<std::string>& UnreadableFolders() const { return m_unreadable; }
@@ -85,7 +87,6 @@ public:
     size_t Count() const { return m_rows.size(); }
     const FileRow& Row(size_t row) const { return m_rows[row]; }
     FileTarget Target(size_t row) const;
-    wxString PathOf(size_t row) const;
     // The folder that holds the row's file, absolute, without a trailing
     // slash.
     wxString FolderOf(size_t row) const;

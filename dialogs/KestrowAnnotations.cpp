@@ -58,8 +58,9 @@ bool KestrowAnnotations::ReadAnnotations()
     }
     m_model = new AnnotationModel(lines, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX),
                                   wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    m_staticFile->SetLabel(m_file.name);
-    m_staticRevision->SetLabel(m_revision.empty() ? wxString(m_notes.checkedOut) : m_revision);
+    m_staticFile->SetLabel(VisibleText(m_file.name));
+    m_staticRevision->SetLabel(
+        VisibleText(m_revision.empty() ? wxString(m_notes.checkedOut) : m_revision));
     return true;
 }
 

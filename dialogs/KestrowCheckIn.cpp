@@ -6,6 +6,7 @@
 #include "FileOperations.h"
 #include "Messages.h"
 #include "ScreenReaderNames.h"
+#include "TextBytes.h"
 
 #include <wx/intl.h>
 
@@ -92,7 +93,7 @@ void KestrowCheckIn::ShowFiles()
     const bool several = files.size() > 1;
     m_staticFiles->Show(several);
     m_listSelected->Show(several);
-    m_staticFile->SetLabel(FilesNamed(files[0].name, files.size()));
+    m_staticFile->SetLabel(FilesNamed(VisibleText(files[0].name), files.size()));
     if (!several)
         return;
     for (const FileTarget& file : files) {

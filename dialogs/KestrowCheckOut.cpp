@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "FileOperations.h"
 #include "Messages.h"
+#include "TextBytes.h"
 
 #include <wx/intl.h>
 
@@ -22,7 +23,7 @@ void KestrowCheckOut::OnInitDialog(wxInitDialogEvent&)
     bool othersLock = false;
     for (const FileTarget& file : files)
         othersLock |= HeadLockedBySomeoneElse(file.status);
-    m_staticFile->SetLabel(FilesNamed(files[0].name, files.size()));
+    m_staticFile->SetLabel(FilesNamed(VisibleText(files[0].name), files.size()));
     m_checkLock->SetValue(!othersLock);
     Layout();
 }

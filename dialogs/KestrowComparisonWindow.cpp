@@ -8,13 +8,13 @@
 #include "DialogParts.h"
 #include "Messages.h"
 #include "NativeText.h"
+#include "RevisionCopies.h"
 #include "TextBytes.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -183,7 +183,7 @@ KestrowComparisonWindow::KestrowComparisonWindow(wxWindow* parent, const wxStrin
     if (Several()) {
         for (const ShownFile& file : m_files) {
             wxVector<wxVariant> row;
-            row.push_back(file.names.name);
+            row.push_back(VisibleText(file.names.name));
             row.push_back(wxString(NotYetRead));
             m_listFiles->AppendItem(row);
         }
@@ -240,7 +240,7 @@ int KestrowComparisonWindow::FittedFileListWidth()
     ColumnFitter fitter(m_listFiles);
     const int names = std::max(fitter.Heading(m_listFiles->GetColumn(0)->GetTitle()),
                                fitter.WidestCell(m_files.size(), [this](size_t file) {
-                                   return m_files[file].names.name;
+                                   return VisibleText(m_files[file].names.name);
                                }));
     int counts = fitter.Heading(m_listFiles->GetColumn(1)->GetTitle());
     for (const wxString& count :
@@ -351,8 +351,10 @@ void KestrowComparisonWindow::ShowFile(size_t index)
     m_shown = index;
     const ShownFile& file = Shown();
     ShowTitle();
-    const wxString& left = m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel;
-    const wxString& right = m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel;
+    const wxString left =
+        VisibleText(m_olderOnLeft ? file.names.olderLabel : file.names.newerLabel);
+    const wxString right =
+        VisibleText(m_olderOnLeft ? file.names.newerLabel : file.names.olderLabel);
     m_staticLeft->SetLabel(left);
     m_staticRight->SetLabel(right);
     SetAccessibleName(m_textLeft, left);
@@ -574,10 +576,7 @@ void KestrowComparisonWindow::OnSavePatch(wxCommandEvent&)
     if (chooser.ShowModal() != wxID_OK)
         return;
     const wxString path = chooser.GetPath();
-    std::ofstream out(ToBytes(path).data(), std::ios::binary | std::ios::trunc);
-    out << Patch();
-    out.close();
-    if (!out)
+    if (!SaveTextAs(Patch(), path).failure.empty())
         ShowMessage(this, wxString::Format(_("The patch could not be written to %s."), path));
 }
 
@@ -595,9 +594,9 @@ void KestrowComparisonWindow::NamePlace(const wxString& place)
 void KestrowComparisonWindow::ShowTitle()
 {
     const ComparedFileNames& names = Shown().names;
-    SetTitle(TitleAt(
-        wxString::Format(_("%s: %s and %s"), names.name, names.olderLabel, names.newerLabel),
-        m_place));
+    SetTitle(TitleAt(VisibleText(wxString::Format(_("%s: %s and %s"), names.name, names.olderLabel,
+                                                  names.newerLabel)),
+                     m_place));
 }
 
 void OpenComparison(wxWindow* parent, const FileTarget& file, const Comparison& comparison,

@@ -15,6 +15,7 @@
 #include "RcsNames.h"
 #include "RevisionCopies.h"
 #include "RevisionWork.h"
+#include "TextBytes.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -44,7 +45,7 @@ KestrowHistory::~KestrowHistory()
 
 void KestrowHistory::OnInitDialog(wxInitDialogEvent&)
 {
-    m_staticFile->SetLabel(m_file.name);
+    m_staticFile->SetLabel(VisibleText(m_file.name));
     const bool read = ReadHistory();
     EnableRevisionButtons();
     // The dialog is not on the screen yet: messages go over the main window.
@@ -142,11 +143,10 @@ void KestrowHistory::SizeColumns()
     for (unsigned column : {RevisionListModel::ColumnVersion, RevisionListModel::ColumnDate,
                             RevisionListModel::ColumnAuthor, RevisionListModel::ColumnTags}) {
         wxDataViewColumn* shown = ListColumn(column);
-        const int width =
-            std::max(fitter.Heading(shown->GetTitle()),
-                     fitter.WidestCell(log.rows.size(), [&](size_t row) -> const wxString& {
-                         return RevisionListModel::Text(log.rows[row], column);
-                     }));
+        const int width = std::max(fitter.Heading(shown->GetTitle()),
+                                   fitter.WidestCell(log.rows.size(), [&](size_t row) {
+                                       return RevisionListModel::Text(log.rows[row], column);
+                                   }));
         shown->SetWidth(width);
         m_textColumnsWidth += width;
     }
@@ -214,8 +214,8 @@ void KestrowHistory::SelectionChanged()
 {
     EnableRevisionButtons();
     const std::vector<size_t> selected = SelectedLogRows();
-    m_textMessage->ChangeValue(selected.size() == 1 ? m_history.log.rows[selected[0]].message
-                                                    : wxString());
+    m_textMessage->ChangeValue(
+        selected.size() == 1 ? VisibleText(m_history.log.rows[selected[0]].message) : wxString());
 }
 
 // The log row of the revision a revision grew from, or -1 for none.

@@ -12,7 +12,6 @@
 #include "TextBytes.h"
 
 #include <wx/filedlg.h>
-#include <wx/ffile.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -261,8 +260,7 @@ void KestrowLog::OnSavePatch(wxCommandEvent&)
     const ChangeSetPatch patch =
         MakeChangeSetPatch(*m_work, std::string(ToBytes(m_dir)) + "/", *set);
     ReportProblems(this, patch.problems);
-    wxFFile out(chooser.GetPath(), "wb");
-    if (!out.IsOpened() || !out.Write(patch.text.data(), patch.text.size()) || !out.Close())
+    if (!SaveTextAs(patch.text, chooser.GetPath()).failure.empty())
         ShowMessage(this,
                     wxString::Format(_("The patch could not be saved as %s."), chooser.GetPath()));
 }

@@ -3,23 +3,27 @@
 #include "Messages.h"
 
 #include "RcsTools.h"
+#include "TextBytes.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+// A message names files and says what tools and other machines said: its
+// control characters show as what they are.
 void ShowMessage(wxWindow* parent, const wxString& text)
 {
-    wxMessageBox(text, "Kestrow", wxOK | wxCENTRE, parent);
+    wxMessageBox(VisibleText(text), "Kestrow", wxOK | wxCENTRE, parent);
 }
 
 bool AskYesNo(wxWindow* parent, const wxString& question)
 {
-    return wxMessageBox(question, "Kestrow", wxYES_NO | wxCENTRE, parent) == wxYES;
+    return wxMessageBox(VisibleText(question), "Kestrow", wxYES_NO | wxCENTRE, parent) == wxYES;
 }
 
 bool AskBeforeLosing(wxWindow* parent, const wxString& question)
 {
-    return wxMessageBox(question, "Kestrow", wxYES_NO | wxNO_DEFAULT | wxCENTRE, parent) == wxYES;
+    return wxMessageBox(VisibleText(question), "Kestrow", wxYES_NO | wxNO_DEFAULT | wxCENTRE,
+                        parent) == wxYES;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "RevisionListModel.h"
 
+#include "TextBytes.h"
+
 #include <algorithm>
 
 RevisionListModel::RevisionListModel(const RevisionLog& log, const RevisionGraph& graph)
@@ -59,28 +61,28 @@ wxString RevisionListModel::GetColumnType(unsigned column) const
     return column == ColumnGraph ? "long" : "string";
 }
 
-const wxString& RevisionListModel::CellText(unsigned row, unsigned column) const
+wxString RevisionListModel::CellText(unsigned row, unsigned column) const
 {
-    static const wxString none;
-    return row < m_shown.size() ? Text(m_log.rows[m_shown[row]], column) : none;
+    return row < m_shown.size() ? Text(m_log.rows[m_shown[row]], column) : wxString();
 }
 
-const wxString& RevisionListModel::Text(const RevisionLogRow& revision, unsigned column)
+// What rlog says of a revision is the archive's: its control characters
+// show as what they are.
+wxString RevisionListModel::Text(const RevisionLogRow& revision, unsigned column)
 {
-    static const wxString none;
     switch (column) {
     case ColumnVersion:
-        return revision.revision;
+        return VisibleText(revision.revision);
     case ColumnDescription:
-        return revision.description;
+        return VisibleText(revision.description);
     case ColumnDate:
-        return revision.date;
+        return VisibleText(revision.date);
     case ColumnAuthor:
-        return revision.author;
+        return VisibleText(revision.author);
     case ColumnTags:
-        return revision.tags;
+        return VisibleText(revision.tags);
     default:
-        return none;
+        return wxString();
     }
 }
 

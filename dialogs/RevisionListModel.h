@@ -43,9 +43,9 @@ public:
     // The list's row of a log row, or -1 when the search hides it.
     int RowOfLogRow(size_t logRow) const;
     // The text of a row's cell, read where the log holds it.
-    const wxString& CellText(unsigned row, unsigned column) const;
+    wxString CellText(unsigned row, unsigned column) const;
     // The text a column shows of a revision.
-    static const wxString& Text(const RevisionLogRow& revision, unsigned column);
+    static wxString Text(const RevisionLogRow& revision, unsigned column);
 
     unsigned GetColumnCount() const override { return ColumnCount; }
     wxString GetColumnType(unsigned column) const override;

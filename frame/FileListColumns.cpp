@@ -108,8 +108,9 @@ void FileListColumns::SetWidths(ColumnTexts& texts)
                      texts.fitter.Text(wxGetTranslation(StatusWords[i])));
     widths[FileListModel::ColumnVersion] = m_revisionWidth;
     for (const std::string& holder : m_holders)
-        widths[FileListModel::ColumnLock] = std::max(widths[FileListModel::ColumnLock],
-                                                     texts.fitter.Text(FromBytes(holder.c_str())));
+        widths[FileListModel::ColumnLock] =
+            std::max(widths[FileListModel::ColumnLock],
+                     texts.fitter.Text(VisibleText(FromBytes(holder.c_str()))));
     widths[FileListModel::ColumnFolder] = m_folderWidth;
 
     int shownWidths[FileListModel::ColumnCount] = {0};
@@ -204,7 +205,7 @@ int FileListColumns::LongestText(ColumnFitter& fitter, std::vector<const std::st
         [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
     int widest = 0;
     for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, fitter.Text(FromBytes(texts[i]->c_str())));
+        widest = std::max(widest, fitter.Text(VisibleText(FromBytes(texts[i]->c_str()))));
     return widest;
 }
 

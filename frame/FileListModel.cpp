@@ -78,7 +78,8 @@ wxString LockTip(const FileRow& row)
     if (row.lockHolder.empty())
         return wxString();
     return wxString::Format(_("Locked by %s; the archive last changed at %s"),
-                            FromBytes(LockText(row).c_str()), DateText(row.archiveFacts));
+                            VisibleText(FromBytes(LockText(row).c_str())),
+                            DateText(row.archiveFacts));
 }
 
 FileListModel::FileListModel(const WorkingDirectory& files)
@@ -302,19 +303,19 @@ wxString FileListModel::CellText(unsigned row, unsigned column) const
     const FileRow& file = m_files.Row(FileOf(row));
     switch (column) {
     case ColumnName:
-        return file.Name();
+        return VisibleText(file.Name());
     case ColumnDate:
         return DateText(file.facts);
     case ColumnSize:
         return SizeText(file.facts);
     case ColumnVersion:
-        return FromBytes(file.head.c_str());
+        return VisibleText(FromBytes(file.head.c_str()));
     case ColumnStatus:
         return wxGetTranslation(LookOf(file).text);
     case ColumnLock:
-        return FromBytes(LockText(file).c_str());
+        return VisibleText(FromBytes(LockText(file).c_str()));
     case ColumnFolder:
-        return file.Folder();
+        return VisibleText(file.Folder());
     default:
         return wxString();
     }

@@ -4,6 +4,7 @@
 
 #include "NativeList.h"
 #include "ScreenReaderNames.h"
+#include "TextBytes.h"
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -65,7 +66,7 @@ FileListView::FileListView(wxDataViewCtrl* list, wxChoice* filter, const Working
         const FileRow& file = m_files.Row(m_model->FileOf(row));
         if (column == FileListModel::ColumnLock)
             return LockTip(file);
-        return column == FileListModel::ColumnStatus ? StatusReason(file) : wxString();
+        return column == FileListModel::ColumnStatus ? VisibleText(StatusReason(file)) : wxString();
     });
 }
 

@@ -5,6 +5,9 @@
 #include "DialogParts.h"
 #include "FileOperations.h"
 #include "KestrowSettings.h"
+#include "PlaceNames.h"
+#include "TextBytes.h"
+#include "WaitedWork.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -42,13 +45,21 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
              {settings.sortColumn, settings.sortAscending}),
       m_scanner(
           m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable, [this] { RowsCame(); },
-          [this] { OnRowsUpdated(); }),
+          [this] { OnRowsUpdated(); },
+          [this](const std::string& path) {
+              m_places.Refuse(wxString::FromUTF8(
+                  FileNamedTwice(std::string(m_places.Current().Name().utf8_str()), path)));
+          }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages,
-                     [this](const ToolSettings& tools) { return m_places.Current().Work(tools); }),
+                     [this](const ToolSettings& tools) {
+                         return WaitedWork::Around(m_places.Current().Work(tools), this);
+                     }),
       m_tagCommands(this, settings,
-                    [this](const ToolSettings& tools) { return m_places.Current().Work(tools); }),
+                    [this](const ToolSettings& tools) {
+                        return WaitedWork::Around(m_places.Current().Work(tools), this);
+                    }),
       m_places(this, settings, m_staticPlace, m_buttonReconnect,
                {[this](const wxString& dir) { OnPlaceOpened(dir); }, [this] { OnPlaceLost(); },
                 [this] { m_comboPath->SetValue(ListedAddress()); }})
@@ -296,11 +307,13 @@ wxString KestrowFrame::SelectionText(size_t count) const
     const std::vector<FileId> selected = m_view.Selection();
     const size_t at =
         selected.size() == 1 ? m_files.PositionOf(selected[0]) : WorkingDirectory::npos;
-    const wxString reason = at != WorkingDirectory::npos ? StatusReason(m_files.Row(at)) : "";
+    const wxString reason =
+        at != WorkingDirectory::npos ? VisibleText(StatusReason(m_files.Row(at))) : "";
     if (!reason.empty() && m_files.Row(at).unreadable)
-        return wxString::Format(_("%s cannot be read: %s"), m_files.Row(at).Name(), reason);
+        return wxString::Format(_("%s cannot be read: %s"), VisibleText(m_files.Row(at).Name()),
+                                reason);
     if (!reason.empty())
-        return wxString::Format(_("%s: %s"), m_files.Row(at).Name(), reason);
+        return wxString::Format(_("%s: %s"), VisibleText(m_files.Row(at).Name()), reason);
     return CountText(count, _("No file selected"),
                      wxPLURAL("%zu file selected", "%zu files selected", count));
 }

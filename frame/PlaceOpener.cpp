@@ -7,7 +7,6 @@
 #include "RemotePlace.h"
 #include "TextBytes.h"
 
-#include <wx/filefn.h>
 #include <wx/intl.h>
 
 namespace {
@@ -19,14 +18,6 @@ wxString WithoutTrailingSlash(wxString dir)
     while (dir.length() > 1 && dir.EndsWith("/"))
         dir.RemoveLast();
     return dir;
-}
-
-// The agent that sudo starts as root: the kestrow-cli beside this program,
-// by its path, so that what runs as root is the one installed with it.
-std::string LocalAgent(const wxString& programDir)
-{
-    const wxString beside = programDir + "/kestrow-cli";
-    return wxFileExists(beside) ? std::string(ToBytes(beside)) : std::string("kestrow-cli");
 }
 
 } // namespace
@@ -65,7 +56,7 @@ void PlaceOpener::Open(const wxString& text, bool quietly)
     m_quietly = quietly;
     const std::string ssh(m_settings.sshCommand.utf8_str());
     const std::string askPass(ToBytes(m_settings.programDir + "/kestrow"));
-    const std::string agent = LocalAgent(m_settings.programDir);
+    const std::string agent = LocalAgent(std::string(ToBytes(m_settings.programDir)));
     const std::vector<std::string> within = m_settings.SudoWithinFolders();
     std::shared_ptr<RemotePlace> place = m_pending;
     m_work.Start([place, ssh, agent, askPass, within](BackgroundWork<Connected>::Channel& channel) {

@@ -3,8 +3,11 @@
 #include "Places.h"
 
 #include "DialogParts.h"
+#include "Messages.h"
 
 #include <wx/intl.h>
+
+#include <algorithm>
 
 Places::Places(wxWindow* window, const UserSettings& settings, wxStaticText* line,
                wxButton* reconnect, Told told)
@@ -41,7 +44,9 @@ void Places::OnOpened(std::shared_ptr<Place> place, const wxString& dir)
     m_place = std::move(place);
     m_dir = dir;
     ++m_openings;
+    m_refusals.clear();
     HearLoss();
+    HearRefusals();
     m_lostAddress.clear();
     m_reconnects.Reached(Reconnects::Clock::now());
     m_reconnect->Hide();
@@ -67,6 +72,13 @@ void Places::OnOpeningFailed()
     m_told.failed();
 }
 
+void Places::Notices::Post(std::function<void(Places&)> told)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (places)
+        places->m_window->CallAfter([places = places, told = std::move(told)] { told(*places); });
+}
+
 // The place tells of its loss on its own thread; the window hears of it
 // on its own.
 void Places::HearLoss()
@@ -74,13 +86,35 @@ void Places::HearLoss()
     const std::shared_ptr<Notices> notices = m_notices;
     const unsigned opening = m_openings;
     m_place->WhenLost([notices, opening] {
-        const std::lock_guard<std::mutex> lock(notices->mutex);
-        if (notices->places)
-            notices->places->m_window->CallAfter([notices, opening] {
-                if (notices->places)
-                    notices->places->OnLost(opening);
-            });
+        notices->Post([opening](Places& places) { places.OnLost(opening); });
     });
+}
+
+// What the place refuses is said on the line as the place's problem.
+void Places::HearRefusals()
+{
+    const std::shared_ptr<Notices> notices = m_notices;
+    const unsigned opening = m_openings;
+    m_place->WhenRefusing([notices, opening](const std::string& sentence) {
+        notices->Post([opening, said = wxString::FromUTF8(sentence)](Places& places) {
+            places.OnRefused(opening, said);
+        });
+    });
+}
+
+void Places::OnRefused(unsigned opening, const wxString& sentence)
+{
+    if (opening == m_openings)
+        Refuse(sentence);
+}
+
+void Places::Refuse(const wxString& sentence)
+{
+    if (std::find(m_refusals.begin(), m_refusals.end(), sentence) != m_refusals.end())
+        return;
+    m_refusals.push_back(sentence);
+    if (Reached())
+        ShowLine(wxString());
 }
 
 // The rows stay as they were last read while the place is reached again.
@@ -129,11 +163,20 @@ void Places::Reconnect()
 
 void Places::ShowLine(const wxString& text, bool warning)
 {
-    const bool asRoot = text.empty() && m_place->AsRoot();
-    m_line->SetLabel(asRoot ? _("as root") : text);
-    m_line->SetForegroundColour(asRoot || warning
+    const bool refused = text.empty() && !m_refusals.empty();
+    const bool asRoot = text.empty() && !refused && m_place->AsRoot();
+    wxString label = asRoot ? _("as root") : text;
+    if (refused && m_refusals.size() == 1)
+        label = m_refusals.front();
+    else if (refused)
+        label = wxString::Format(
+            wxPLURAL("%s (and %zu more)", "%s (and %zu more)", m_refusals.size() - 1),
+            m_refusals.front(), m_refusals.size() - 1);
+    m_line->SetLabel(label);
+    m_line->SetToolTip(refused ? NameList(m_refusals) : wxString());
+    m_line->SetForegroundColour(asRoot || refused || warning
                                     ? ReadableOn(*wxRED, m_line->GetParent()->GetBackgroundColour())
                                     : wxNullColour);
-    m_line->Show(asRoot || !text.empty());
+    m_line->Show(asRoot || refused || !text.empty());
     m_window->Layout();
 }

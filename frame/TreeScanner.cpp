@@ -85,10 +85,11 @@ struct TreeScanner::Inbox
 
 TreeScanner::TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticText* progress,
                          wxButton* stop, wxStaticText* unreadable, std::function<void()> rowsCame,
-                         std::function<void()> rowsUpdated)
+                         std::function<void()> rowsUpdated,
+                         std::function<void(const std::string&)> listedTwice)
     : m_files(files), m_view(view), m_progress(progress), m_stop(stop), m_unreadable(unreadable),
       m_rowsCame(std::move(rowsCame)), m_rowsUpdated(std::move(rowsUpdated)),
-      m_inbox(std::make_shared<Inbox>()),
+      m_listedTwice(std::move(listedTwice)), m_inbox(std::make_shared<Inbox>()),
       m_work({[this](std::vector<FolderRows>& folders) { TakeFolders(folders); },
               [this] { Ended(); }, [this] { RowsTaken(); },
               [](const FolderRows& folder) { return folder.rows.size() + 1; }},
@@ -186,7 +187,8 @@ void TreeScanner::TakeFolders(std::vector<FolderRows>& folders)
     const RowChanges tell = m_view.Changes();
     m_view.HoldNewRows();
     for (FolderRows& folder : folders)
-        m_files.AddFolder(std::move(folder), tell);
+        for (const std::string& path : m_files.AddFolder(std::move(folder), tell))
+            m_listedTwice(path);
     m_view.PlaceNewRows();
     m_folders += folders.size();
 }
@@ -229,7 +231,7 @@ void TreeScanner::ShowProgress()
             wxString::Format(wxPLURAL("%s folder", "%s folders", m_folders), Number(m_folders))));
     else if (!m_failure.empty())
         m_progress->SetLabel(
-            wxString::Format(_("The listing broke off: %s"), wxString::FromUTF8(m_failure)));
+            wxString::Format(_("The listing broke off: %s"), ShownText(m_failure)));
     m_progress->Show(running || !m_failure.empty());
     m_stop->Show(running);
     Relayout();
@@ -246,7 +248,7 @@ void TreeScanner::ShowUnreadable()
         folders.size()));
     wxString names;
     for (const std::string& folder : folders)
-        names += (names.empty() ? "" : "\n") + FromBytes(folder.c_str());
+        names += (names.empty() ? "" : "\n") + ShownText(folder);
     m_unreadable->SetToolTip(names);
     Relayout();
 }

@@ -29,10 +29,13 @@ class TreeScanner
 {
 public:
     // rowsCame is told after each batch of rows, and when the scan ends;
-    // rowsUpdated, after updates the place told by itself were taken.
+    // rowsUpdated, after updates the place told by itself were taken;
+    // listedTwice, of each row left out because its file was listed
+    // already (its path, relative).
     TreeScanner(WorkingDirectory& files, FileListView& view, wxStaticText* progress, wxButton* stop,
                 wxStaticText* unreadable, std::function<void()> rowsCame,
-                std::function<void()> rowsUpdated);
+                std::function<void()> rowsUpdated,
+                std::function<void(const std::string& path)> listedTwice);
     // Updates told from now on are dropped.
     ~TreeScanner();
 
@@ -68,6 +71,7 @@ private:
     wxStaticText* m_unreadable;
     std::function<void()> m_rowsCame;
     std::function<void()> m_rowsUpdated;
+    std::function<void(const std::string&)> m_listedTwice;
     size_t m_folders = 0;
     // Why the running listing broke off, written by its worker before it
     // ends.

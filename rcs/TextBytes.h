@@ -30,7 +30,28 @@ wxString AsciiText(const char* data, size_t size);
 std::wstring DecodeText(const char* data, size_t size, bool utf8);
 
 // A text of a file or an archive as the windows show it: UTF-8 where it
-// is, else Latin-1.
+// is, else Latin-1, its control characters written visibly (VisibleText).
 wxString ShownText(const std::string& bytes);
+
+// Whether a character would change how the text around it shows instead of
+// showing itself: a C0 control but the tab and the line feed, DEL, a C1
+// control, or a bidirectional embedding, override or isolate (U+202A to
+// U+202E, U+2066 to U+2069).
+bool IsHiddenControl(char32_t character);
+
+// The text as the windows show what a file, an archive or another machine
+// named or said: each hidden control character (IsHiddenControl) written
+// as its escape, \x and two hex digits up to U+00FF (\x1b, \x9b), else \u
+// and four (\u202e), so that an escape sequence, a carriage return or a
+// right-to-left override shows as what it is instead of changing the text
+// around it. Tabs and line breaks stay; so does every other character.
+wxString VisibleText(const wxString& text);
+
+// The bytes as a terminal is to show them, escaped as VisibleText escapes:
+// the UTF-8 sequence of a hidden control character, and a byte below 0x20
+// (but the tab and the line feed), DEL or a byte from 0x80 to 0x9F that
+// begins no UTF-8 sequence, is written as its escape; every other byte
+// stays as it is.
+std::string VisibleBytes(const std::string& bytes);
 
 #endif

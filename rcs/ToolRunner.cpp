@@ -2,24 +2,22 @@
 
 #include "ToolRunner.h"
 
+#include "ChildProcess.h"
 #include "TextBytes.h"
 
 #include <wx/cmdline.h>
 #include <wx/convauto.h>
-#include <wx/process.h>
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,27 +32,14 @@ std::string ToArgumentBytes(const wxString& text)
     return std::string(utf8.data(), utf8.length());
 }
 
-// An argument vector of NUL-terminated byte strings, kept alive as long as
-// the vector itself.
-class ArgumentVector
+// The words as the program gets them.
+std::vector<std::string> ArgumentBytes(const wxArrayString& words)
 {
-public:
-    explicit ArgumentVector(const wxArrayString& words)
-    {
-        for (const wxString& word : words)
-            m_bytes.push_back(ToArgumentBytes(word));
-        for (std::string& bytes : m_bytes)
-            m_pointers.push_back(bytes.data());
-        m_pointers.push_back(nullptr);
-    }
-
-    char* const* Get() const { return m_pointers.data(); }
-    const char* Program() const { return m_pointers[0]; }
-
-private:
-    std::vector<std::string> m_bytes;
-    std::vector<char*> m_pointers;
-};
+    std::vector<std::string> bytes;
+    for (const wxString& word : words)
+        bytes.push_back(ToArgumentBytes(word));
+    return bytes;
+}
 
 bool IsExecutableFile(const std::string& path)
 {
@@ -89,28 +74,6 @@ struct Pipe
         if (read >= 0)
             close(read);
     }
-};
-
-class SpawnActions
-{
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-
-    // The child reads the null device and writes into the two pipes.
-    bool Redirect(const Pipe& out, const Pipe& err)
-    {
-        return posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY,
-                                                0) == 0 &&
-               posix_spawn_file_actions_adddup2(&m_actions, out.write, STDOUT_FILENO) == 0 &&
-               posix_spawn_file_actions_adddup2(&m_actions, err.write, STDERR_FILENO) == 0;
-    }
-    const posix_spawn_file_actions_t* Get() const { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
 };
 
 // Tools write UTF-8 as a rule; a line that is not is read the way the
@@ -187,20 +150,6 @@ bool ReadUntilClosed(int outFd, int errFd, LineFeed& out, LineFeed& err)
     return true;
 }
 
-long WaitForExit(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
-}
-
 } // namespace
 
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
@@ -209,16 +158,15 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayStri
     ToolRun run;
     wxArrayString words = arguments;
     words.Insert(toolDir + "/" + tool, 0);
-    const ArgumentVector argv(words);
-    if (!IsExecutableFile(argv.Program()))
+    const std::vector<std::string> argv = ArgumentBytes(words);
+    if (!IsExecutableFile(argv[0]))
         return run;
 
     Pipe out, err;
-    SpawnActions actions;
-    if (!out.Open() || !err.Open() || !actions.Redirect(out, err))
+    if (!out.Open() || !err.Open())
         return run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv.Program(), actions.Get(), nullptr, argv.Get(), environ) != 0)
+    const pid_t pid = StartChild(argv, {NullDevice, out.write, err.write});
+    if (pid < 0)
         return run;
     out.CloseWrite();
     err.CloseWrite();
@@ -232,7 +180,7 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayStri
     };
     LineFeed outputFeed(outputLine ? outputLine : gather), errorFeed(gatherErrors);
     const bool read = ReadUntilClosed(out.read, err.read, outputFeed, errorFeed);
-    const long status = WaitForExit(pid);
+    const long status = WaitForChild(pid);
     if (!read)
         return run;
     run.status = status;
@@ -263,26 +211,6 @@ wxString FindProgram(const wxString& word)
     return wxString();
 }
 
-namespace {
-
-// Tells its owner that the program it was handed to has ended, then goes.
-class ExitNotice : public wxProcess
-{
-public:
-    explicit ExitNotice(std::function<void()> onExit) : m_onExit(std::move(onExit)) {}
-
-    void OnTerminate(int, int) override
-    {
-        m_onExit();
-        delete this;
-    }
-
-private:
-    std::function<void()> m_onExit;
-};
-
-} // namespace
-
 long StartProgram(const wxArrayString& words, std::function<void()> onExit)
 {
     if (words.empty())
@@ -291,10 +219,15 @@ long StartProgram(const wxArrayString& words, std::function<void()> onExit)
     resolved[0] = FindProgram(words[0]);
     if (resolved[0].empty())
         return 0;
-    const ArgumentVector argv(resolved);
-    ExitNotice* notice = onExit ? new ExitNotice(std::move(onExit)) : nullptr;
-    const long pid = wxExecute(argv.Get(), wxEXEC_ASYNC, notice);
-    if (pid == 0)
-        delete notice;
+    const pid_t pid = StartChild(ArgumentBytes(resolved), {});
+    if (pid < 0)
+        return 0;
+    // Waited for beside the window, which hears of the end on its own
+    // thread.
+    std::thread([pid, onExit = std::move(onExit)] {
+        WaitForChild(pid);
+        if (wxAppConsole* const app = wxAppConsole::GetInstance(); onExit && app)
+            app->CallAfter(onExit);
+    }).detach();
     return pid;
 }

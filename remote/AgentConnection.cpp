@@ -3,6 +3,8 @@
 
 #include "AgentConnection.h"
 
+#include "ChildProcess.h"
+#include "PlaceNames.h"
 #include "Protocol.h"
 
 #include <wx/intl.h>
@@ -12,7 +14,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <string_view>
@@ -139,28 +140,14 @@ bool AgentConnection::Open(const std::vector<std::string>& command, std::chrono:
         problem = Utf8(_("No connection could be made: the system has no room for one."));
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& word : command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = TransportEnvironment(m_askPass);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const std::vector<std::string> environment = TransportEnvironment(m_askPass);
+    const pid_t pid =
+        StartChild(command, {sockets[1], sockets[1], errors[1]}, {true, &environment});
     close(sockets[1]);
     close(errors[1]);
     m_socket = sockets[0];
     m_errors = errors[0];
-    if (spawned != 0) {
+    if (pid < 0) {
         problem = Utf8(wxString::Format(_("The program %s could not be started."),
                                         wxString::FromUTF8(command[0])));
         return false;
@@ -254,7 +241,7 @@ uint64_t AgentConnection::Stream(Message list, Listing listing)
     return list.request;
 }
 
-void AgentConnection::Ask(Message request, Asking asking)
+uint64_t AgentConnection::Ask(Message request, Asking asking)
 {
     std::string why;
     const auto failed = asking.failed;
@@ -263,6 +250,7 @@ void AgentConnection::Ask(Message request, Asking asking)
                       SendRequest(request, why);
     if (!sent)
         failed(why);
+    return request.request;
 }
 
 bool AgentConnection::SendRequest(const Message& request, std::string& why)
@@ -285,6 +273,7 @@ void AgentConnection::Cancel(uint64_t request)
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_watching.erase(request) > 0)
             m_listings.erase(request);
+        m_asked.erase(request);
     }
     Send({request, protocol::Cancel{}});
 }
@@ -452,9 +441,12 @@ bool AgentConnection::TakeBeforeGreeting(const char* bytes, size_t count)
 }
 
 // Hands a message to the request it answers; false when the connection
-// can go no further.
+// can go no further. A failure's sentence is the agent's own, and is told
+// as the place's.
 bool AgentConnection::Take(Message& message)
 {
+    if (protocol::Failure* failure = std::get_if<protocol::Failure>(&message.body))
+        failure->text = PlaceSays(m_where, failure->text);
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_greeting == Greeting::Awaited) {
         lock.unlock();

@@ -88,12 +88,13 @@ public:
         std::function<void(const std::string& why)> failed;
     };
     // Sends the request (one answered once: a Work, a Look, a Read...; its
-    // number is given here). Once the connection is lost, it fails at
-    // once; so does a request larger than a message may carry.
-    void Ask(Message request, Asking asking);
+    // number is given here, and returned). Once the connection is lost, it
+    // fails at once; so does a request larger than a message may carry.
+    uint64_t Ask(Message request, Asking asking);
 
-    // Stops a request: it hears its end, with what came before; a watched
-    // listing that has ended hears nothing more.
+    // Stops a request: a listing hears its end, with what came before; a
+    // watched listing that has ended, or a request answered once, hears
+    // nothing more.
     void Cancel(uint64_t request);
     // Has a watched listing's rows read again (the files, relative to its
     // folder, or with everything every row whose files changed): what

@@ -9,6 +9,7 @@
 #include "FileHistory.h"
 #include "FileWork.h"
 #include "FolderReading.h"
+#include "WorkingDiff.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@
 // Raised whenever a message changes in a way the other side cannot read.
 // Hello keeps its shape in every version, so that each side can say which
 // version the other speaks.
-const uint32_t ProtocolVersion = 4;
+const uint32_t ProtocolVersion = 5;
 
 // The kinds of message, and how their fields travel.
 namespace protocol {
@@ -409,6 +410,58 @@ struct Export
     }
 };
 
+// Where a path that kestrow-cli is given leads on the agent's machine, as
+// the command checks a path of its own machine: a folder to read, or a
+// file (with its row, read there), or why neither. The folder read (a
+// file's own, for a file) is then one listed on the connection.
+struct PathChecked
+{
+    int error = 0; // the system's reason the path cannot be read, errno's number; 0 when it can
+    bool folder = false;
+    FileRow row; // of a file
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(self.error, self.folder, self.row);
+    }
+};
+
+// Checks a path (absolute, bytes; a folder or a file) as kestrow-cli
+// checks the paths it is given.
+struct CheckPath
+{
+    using Answer = PathChecked;
+    std::string path;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(Bytes(self.path));
+    }
+};
+
+// How a working file differs from the revision co checks out, compared
+// there: the diff alone comes over, never the two texts.
+struct FileDiffed
+{
+    WorkingDiff diff;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(self.diff);
+    }
+};
+
+// Compares a working file with the revision co checks out as
+// DiffWorkingFile does, its row read there first; context lines either
+// side of a change.
+struct DiffFile
+{
+    using Answer = FileDiffed;
+    FileTarget file;
+    uint64_t context = 3;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(self.file, self.context);
+    }
+};
+
 } // namespace protocol
 
 // Every kind of message. A kind's number on the wire is its place in this
@@ -420,7 +473,8 @@ using MessageBody =
                  protocol::Worked, protocol::Look, protocol::Looked, protocol::Read,
                  protocol::TextsRead, protocol::History, protocol::HistoryRead, protocol::Merge,
                  protocol::Merged, protocol::Archive, protocol::ArchiveRead, protocol::Export,
-                 protocol::Exported, protocol::ReadAgain>;
+                 protocol::Exported, protocol::CheckPath, protocol::PathChecked, protocol::DiffFile,
+                 protocol::FileDiffed, protocol::ReadAgain>;
 
 // A message and the request it belongs to (0 for none).
 struct Message

@@ -178,6 +178,16 @@ template <> struct Layout<MergeResult>
     }
 };
 
+template <> struct Layout<WorkingDiff>
+{
+    static constexpr bool known = true;
+    template <typename Self, typename Visit> static void Fields(Self& d, Visit&& visit)
+    {
+        visit(d.kind, Bytes(d.revision), Bytes(d.workingTime), Bytes(d.hunks), d.added, d.removed,
+              d.problem, d.problemErrno);
+    }
+};
+
 // ToolProblems keeps its fields to itself: it travels as what it tells.
 struct ToolProblemsFields
 {
@@ -443,6 +453,29 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
                 number > static_cast<uint32_t>(Operation::AddTag))
                 throw msgpack::type_error();
             operation = static_cast<Operation>(number);
+            return o;
+        }
+    };
+
+    // What a comparison gave: its number, read back only when it names one.
+    template <> struct pack<WorkingDiff::Kind>
+    {
+        template <typename Stream>
+        msgpack::packer<Stream>& operator()(msgpack::packer<Stream>& o,
+                                            WorkingDiff::Kind kind) const
+        {
+            return o.pack(static_cast<uint32_t>(kind));
+        }
+    };
+
+    template <> struct convert<WorkingDiff::Kind>
+    {
+        const msgpack::object& operator()(const msgpack::object& o, WorkingDiff::Kind& kind) const
+        {
+            const uint32_t number = o.as<uint32_t>();
+            if (number > static_cast<uint32_t>(WorkingDiff::Kind::Failed))
+                throw msgpack::type_error();
+            kind = static_cast<WorkingDiff::Kind>(number);
             return o;
         }
     };

@@ -9,11 +9,12 @@
 
 // A folder on another machine: HOST:/path, USER@HOST:/path or
 // ssh://[USER@]HOST[:PORT]/path (HOST may be an alias of the user's ssh
-// configuration); or sudo:/path, a folder of this machine as root.
+// configuration, or an IPv6 address between [ and ], as in [::1]:/path);
+// or sudo:/path, a folder of this machine as root.
 struct RemoteAddress
 {
-    std::string user; // "" for the one ssh chooses
-    std::string host;
+    std::string user;    // "" for the one ssh chooses
+    std::string host;    // an IPv6 address without its [ and ], as ssh takes it
     std::string port;    // "" for the one ssh chooses
     std::string path;    // absolute
     bool asRoot = false; // sudo:/path: reached through sudo, not ssh
@@ -27,13 +28,23 @@ enum class AddressKind
 };
 
 // Whether text names a folder here or on another machine. A text whose
-// first ':' comes before any '/' is remote, as for scp. A host that
+// first ':' comes before any '/' is remote, as for scp (the ':' after a
+// host between [ and ] counts, not those inside it). A host that
 // begins with '-' or holds a blank is refused: ssh would take it for an
 // option, a shell for two words.
 AddressKind ParseAddress(const std::string& text, RemoteAddress& address, std::string& problem);
 
 // The address written back, as the path box and the recent list keep it.
 std::string AddressText(const RemoteAddress& address);
+
+// The host as an address writes it: an IPv6 address between [ and ].
+std::string HostText(const std::string& host);
+
+// The agent that sudo starts as root: the kestrow-cli in programDir (the
+// folder of the program that asks for it, bytes), by its path, so that
+// what runs as root is the one installed with it; else "kestrow-cli", as
+// sudo finds it.
+std::string LocalAgent(const std::string& programDir);
 
 // The command that starts the agent as root on this machine through the
 // user's sudo, its password asked through the askpass program (-A):

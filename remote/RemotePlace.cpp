@@ -3,19 +3,21 @@
 
 #include "RemotePlace.h"
 
+#include "PlaceNames.h"
 #include "Protocol.h"
 #include "TemporaryFiles.h"
 #include "TextBytes.h"
+#include "WritingFolder.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/numformatter.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +25,60 @@
 using namespace protocol;
 
 namespace {
+
+// How often a request's wait looks whether the window gave it up.
+const std::chrono::milliseconds GivingUpLooks(50);
+
+// A patch header the agent sent, as a patch that names the file asked for
+// may hold it: the name asked for, then a tab and a date that runs to the
+// line's end; anything else names the file alone, so that no header in a
+// saved patch leads patch elsewhere.
+std::string HeaderNaming(const std::string& header, const std::string& name)
+{
+    const std::string date = header.compare(0, name.size() + 1, name + "\t") == 0
+                                 ? header.substr(name.size() + 1)
+                                 : std::string();
+    const bool plain = std::none_of(date.begin(), date.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    return date.empty() || !plain ? name : name + "\t" + date;
+}
+
+// What the tools of place said, each line as the place's.
+ToolProblems SaidBy(const std::string& place, const ToolProblems& problems)
+{
+    const auto says = [&place](const wxArrayString& lines) {
+        wxArrayString said;
+        for (const wxString& line : lines)
+            said.Add(wxString::FromUTF8(PlaceSays(place, std::string(line.utf8_str()))));
+        return said;
+    };
+    return ToolProblems::Told(says(problems.Lines()), says(problems.NotKeptLines()), problems.Any(),
+                              problems.ToolMissing());
+}
+
+// An answer's words of the place's tools told as the place's; an answer
+// that holds none stays as it came.
+void TellAsPlaces(const std::string& place, Message& answer)
+{
+    std::visit(
+        [&place](auto& body) {
+            using Body = std::decay_t<decltype(body)>;
+            if constexpr (std::is_same_v<Body, Worked> || std::is_same_v<Body, Looked> ||
+                          std::is_same_v<Body, TextsRead> || std::is_same_v<Body, Exported>)
+                body.problems = SaidBy(place, body.problems);
+            else if constexpr (std::is_same_v<Body, HistoryRead>)
+                body.history.problems = SaidBy(place, body.history.problems);
+            else if constexpr (std::is_same_v<Body, Merged>)
+                body.result.problems = SaidBy(place, body.result.problems);
+            else if constexpr (std::is_same_v<Body, ArchiveRead>) {
+                if (!body.problem.empty())
+                    body.problem =
+                        wxString::FromUTF8(PlaceSays(place, std::string(body.problem.utf8_str())));
+            }
+        },
+        answer.body);
+}
 
 // How often a listing that waits for rows looks whether it is to stop.
 const std::chrono::milliseconds StopLook(50);
@@ -142,26 +198,24 @@ void HandByFolder(std::vector<FileRow>& rows, const WalkSteps& steps)
         steps.hand(std::move(part));
 }
 
-// Writes what a tag's export wrote on the agent's machine to path here:
-// its bytes, its execute and read bits with write as the umask allows,
-// and its date, as co -M leaves an exported file here.
-wxString WriteExported(const ExportedFile& file, const wxString& path)
+// Writes what a tag's export wrote on the agent's machine as name in
+// scratch, a folder of the program's own: its bytes, its execute and read
+// bits with write as the umask allows, and its date, as co -M leaves an
+// exported file here. 0 or the system's error number.
+int WriteExported(const ExportedFile& file, const WritingFolder& scratch, const std::string& name)
 {
-    wxLogNull quiet;
-    wxFileName::Mkdir(wxPathOnly(path), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    const SavedRevision saved = SaveTextAs(file.bytes, path);
-    if (!saved.failure.empty())
-        return saved.failure;
+    if (const int error = scratch.Write(name, file.bytes, 0600, false))
+        return error;
     const mode_t mask = umask(0);
     umask(mask);
     const timespec times[2] = {
         {0, UTIME_OMIT},
         {static_cast<time_t>(file.modifiedSeconds), static_cast<long>(file.modifiedNanoseconds)}};
-    const wxCharBuffer bytes = ToBytes(path);
-    if (chmod(bytes, (file.mode & 07555) | (0222 & ~mask)) != 0 ||
-        utimensat(AT_FDCWD, bytes, times, 0) != 0)
-        return wxString(strerror(errno));
-    return wxString();
+    const std::string path = std::string(ToBytes(scratch.Path())) + "/" + name;
+    if (chmod(path.c_str(), (file.mode & 07555) | (0222 & ~mask)) != 0 ||
+        utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        return errno;
+    return 0;
 }
 
 // The commands carried out by the agent, with its own tools; what comes
@@ -201,6 +255,8 @@ public:
             return false;
         problems.Include(read.problems);
         pair = std::move(read.pair);
+        for (ComparedFile* file : {&pair.older, &pair.newer})
+            file->patchHeader = HeaderNaming(file->patchHeader, request.patchName);
         return read.read;
     }
 
@@ -289,20 +345,29 @@ public:
             return wxString();
         }
         copyFolder = NewCopyFolder();
-        const wxString copy = copyFolder + "/" + file.name + ",v";
-        if (!WriteReadOnlyCopy(copy, read.bytes)) {
+        const std::string name = std::string(ToBytes(file.name)) + ",v";
+        if (WritingFolder(copyFolder).Write(name, read.bytes, 0444, false) != 0) {
             problem = wxString::Format(_("The copies to compare could not be written in %s."),
                                        copyFolder);
             return wxString();
         }
-        return copy;
+        return copyFolder + "/" + FromBytes(name.c_str());
     }
 
     // Exported there as here, and each file written here as it was
-    // written there: its bytes, its mode, its revision's date.
+    // written there: its bytes, its mode, its revision's date. Each is
+    // written in a scratch folder of the program's own first, and put below
+    // the export folder from there as WritingFolder puts files.
     void ExportTag(const std::vector<TagFile>& files, const wxString& tag,
                    ToolProblems& problems) override
     {
+        if (files.empty())
+            return;
+        const WritingFolder into(files.front().exportDir);
+        if (into.OpenError()) {
+            problems.Refuse(into.Path() + ": " + SystemWords(into.OpenError()));
+            return;
+        }
         protocol::Export request;
         for (const TagFile& file : files)
             request.files.push_back(file.file);
@@ -311,13 +376,19 @@ public:
         if (!Ask(std::move(request), exported, problems))
             return;
         problems.Include(exported.problems);
+        const wxString scratchDir = NewCopyFolder();
+        const WritingFolder scratch(scratchDir);
         for (size_t i = 0; i < files.size() && i < exported.files.size(); ++i) {
             if (!exported.files[i].written)
                 continue;
-            const wxString failure = WriteExported(exported.files[i], files[i].exportPath);
-            if (!failure.empty())
-                problems.Refuse(files[i].exportPath + ": " + failure);
+            const std::string name = std::to_string(i);
+            int error = WriteExported(exported.files[i], scratch, name);
+            if (!error)
+                error = into.MoveIn(scratchDir + "/" + name, files[i].exportName);
+            if (error)
+                problems.Refuse(files[i].ExportPath() + ": " + SystemWords(error));
         }
+        RemoveCopyFolder(scratchDir);
     }
 
     void ReadLog(const std::string& dir, const ChangeLogSteps& steps) override
@@ -358,7 +429,7 @@ private:
 } // namespace
 
 RemotePlace::RemotePlace(const RemoteAddress& address)
-    : m_address(address), m_connection(address.host, address.asRoot)
+    : m_address(address), m_connection(HostText(address.host), address.asRoot)
 {}
 
 bool RemotePlace::Connect(const std::string& sshCommand, const std::string& localAgent,
@@ -395,7 +466,7 @@ wxString RemotePlace::Address(const wxString& dir) const
 wxString RemotePlace::Name() const
 {
     const std::string user = m_address.user.empty() ? std::string() : m_address.user + "@";
-    return wxString::FromUTF8(user + m_address.host);
+    return wxString::FromUTF8(user + HostText(m_address.host));
 }
 
 namespace {
@@ -458,8 +529,15 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
             update(std::move(rows));
         };
     };
-    listing.changed = bounded(updates.changed, true);
-    listing.gone = bounded(updates.gone, false);
+    // Rows the place should not have sent are left out of the updates too.
+    const auto admitted = [this](const std::function<void(std::vector<FileRow>)>& update)
+        -> std::function<void(std::vector<FileRow>)> {
+        if (!update)
+            return {};
+        return [this, update](std::vector<FileRow> rows) { update(Admitted(std::move(rows))); };
+    };
+    listing.changed = bounded(admitted(updates.changed), true);
+    listing.gone = bounded(admitted(updates.gone), false);
     const bool watch = updates.changed || updates.gone;
     const uint64_t request = m_connection.List(dir, steps.subfolders, listing, watch);
     {
@@ -469,7 +547,11 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
     if (watch)
         m_watched = request;
     if (!heard->Follow(
-            steps.stopped, [&steps](std::vector<FileRow>& rows) { HandByFolder(rows, steps); },
+            steps.stopped,
+            [this, &steps](std::vector<FileRow>& rows) {
+                std::vector<FileRow> admitted = Admitted(std::move(rows));
+                HandByFolder(admitted, steps);
+            },
             [](std::vector<LoggedRevision>&) {})) {
         m_connection.Cancel(request);
         return std::string();
@@ -482,6 +564,8 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
             steps.hand(std::move(named));
         }
         for (const std::string& folder : end->unreadable) {
+            if (!AdmitsFolder(folder))
+                continue;
             FolderRows none;
             none.folder = folder;
             none.unreadable = true;
@@ -493,27 +577,95 @@ std::string RemotePlace::List(const std::string& dir, const WalkSteps& steps,
 
 // A log whose connection is lost is told as an unreadable folder: what
 // came stays, and the log says it is not whole.
-void RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
+std::string RemotePlace::ReadLog(const std::string& dir, const ChangeLogSteps& steps)
 {
     auto heard = std::make_shared<Heard>();
     const uint64_t request = m_connection.ReadLog(dir, steps.subfolders, heard->Listing(heard));
+    // A file refused is one the log cannot show, said once.
+    std::set<std::string> refused;
+    const auto admitted = [this, &steps, &refused](const LoggedRevision& revision) {
+        if (Admits(revision.folder, revision.name))
+            return true;
+        if (refused.insert(revision.Path()).second)
+            steps.unreadableArchive(revision.Path(), std::string());
+        return false;
+    };
     if (!heard->Follow(
             steps.stopped, [](std::vector<FileRow>&) {},
-            [&steps](std::vector<LoggedRevision>& revisions) {
+            [&steps, &admitted](std::vector<LoggedRevision>& revisions) {
+                revisions.erase(std::remove_if(revisions.begin(), revisions.end(),
+                                               [&admitted](const LoggedRevision& revision) {
+                                                   return !admitted(revision);
+                                               }),
+                                revisions.end());
                 steps.hand(std::move(revisions));
             })) {
         m_connection.Cancel(request);
-        return;
+        return std::string();
     }
     const std::lock_guard<std::mutex> lock(heard->mutex);
     if (const Logged* end = std::get_if<Logged>(&heard->end.body)) {
         for (const std::string& folder : end->unreadable)
-            steps.unreadableFolder(folder);
+            if (AdmitsFolder(folder))
+                steps.unreadableFolder(folder);
         for (const UnreadArchive& archive : end->archives)
             steps.unreadableArchive(archive.path, archive.archive);
     }
     if (!heard->failure.empty())
         steps.unreadableFolder("");
+    return heard->failure;
+}
+
+void RemotePlace::WhenRefusing(std::function<void(const std::string&)> refused)
+{
+    const std::lock_guard<std::mutex> lock(m_refusing);
+    m_refused = std::move(refused);
+}
+
+std::string RemotePlace::Where() const
+{
+    return HostText(m_address.host);
+}
+
+// A place that sends nothing but names to refuse is told of a while, not
+// row by row without end.
+void RemotePlace::Refuse(const std::string& sentence)
+{
+    std::function<void(const std::string&)> refused;
+    {
+        const std::lock_guard<std::mutex> lock(m_refusing);
+        if (m_refusals < MaxToldRefusals)
+            refused = m_refused;
+        ++m_refusals;
+    }
+    if (refused)
+        refused(sentence);
+}
+
+bool RemotePlace::AdmitsFolder(const std::string& folder)
+{
+    if (IsPlainFolder(folder))
+        return true;
+    Refuse(RefusedFolder(Where(), folder));
+    return false;
+}
+
+bool RemotePlace::Admits(const std::string& folder, const std::string& name)
+{
+    if (!AdmitsFolder(folder))
+        return false;
+    if (IsPlainName(name))
+        return true;
+    Refuse(RefusedFileName(Where(), name));
+    return false;
+}
+
+std::vector<FileRow> RemotePlace::Admitted(std::vector<FileRow> rows)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](const FileRow& row) { return !Admits(row.folder, row.name); }),
+               rows.end());
+    return rows;
 }
 
 void RemotePlace::ReadAgain(const std::vector<std::string>& files)
@@ -555,12 +707,23 @@ bool RemotePlace::AskFor(const Message& request, Message& answer, std::string& w
         heard->why = why;
         heard->came.notify_all();
     };
-    m_connection.Ask(request,
-                     {[tell](const Message& message) { tell(true, &message, std::string()); },
-                      [tell](const std::string& failure) { tell(false, nullptr, failure); }});
+    const uint64_t number = m_connection.Ask(
+        request, {[tell](const Message& message) { tell(true, &message, std::string()); },
+                  [tell](const std::string& failure) { tell(false, nullptr, failure); }});
     std::unique_lock<std::mutex> lock(heard->mutex);
-    heard->came.wait(lock, [&heard] { return heard->over; });
+    // The window that waits may give up waiting: the agent is told, and
+    // its answer, should it still come, goes unheard.
+    while (!heard->came.wait_for(lock, GivingUpLooks, [&heard] { return heard->over; }))
+        if (WorkGivenUp()) {
+            lock.unlock();
+            m_connection.Cancel(number);
+            why = std::string(wxString::Format(_("Waiting for %s was given up."),
+                                               wxString::FromUTF8(Where()))
+                                  .utf8_str());
+            return false;
+        }
     answer = std::move(heard->message);
     why = heard->why;
+    TellAsPlaces(Where(), answer);
     return heard->answered;
 }

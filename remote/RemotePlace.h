@@ -67,13 +67,20 @@ public:
     // On the connection's thread, once every listing still running has
     // broken off.
     void WhenLost(std::function<void()> lost) override { m_connection.WhenLost(std::move(lost)); }
+    // A row is taken in only when its folder and name are plain
+    // (IsPlainFolder, IsPlainName); what the agent says in its own words
+    // (its refusals, its tools' complaints) is told as the place's
+    // (PlaceSays).
+    void WhenRefusing(std::function<void(const std::string& sentence)> refused) override;
     // The agent carries the commands out with its own tools; a command
     // whose answer never comes (the connection lost) may not have finished,
     // and says so.
     std::shared_ptr<FileWork> Work(const ToolSettings& tools) override;
 
     // Reads every revision below dir there, as ReadChangeLog does.
-    void ReadLog(const std::string& dir, const ChangeLogSteps& steps);
+    // Returns why the log broke off (the connection lost), in a sentence;
+    // "" when it did not.
+    std::string ReadLog(const std::string& dir, const ChangeLogSteps& steps);
 
     // Sends a request about files and waits for its answer; false, with
     // why, when none comes.
@@ -91,12 +98,32 @@ public:
         return false;
     }
 
+    // Sends a request about files without waiting: its answer, or why none
+    // came, is handed to asking on the connection's thread.
+    void AskWithoutWaiting(Message request, AgentConnection::Asking asking)
+    {
+        m_connection.Ask(std::move(request), std::move(asking));
+    }
+
 private:
     bool AskFor(const Message& request, Message& answer, std::string& why);
     std::string UnexpectedAnswer() const;
     std::string ListingCut() const;
+    // The place as its sentences name it: the host.
+    std::string Where() const;
+    // Whether a row of folder and name, or a folder, may be taken in; told
+    // as refused when not.
+    bool Admits(const std::string& folder, const std::string& name);
+    bool AdmitsFolder(const std::string& folder);
+    std::vector<FileRow> Admitted(std::vector<FileRow> rows);
+    void Refuse(const std::string& sentence);
 
     const RemoteAddress m_address;
+    // Before the connection, whose thread tells of refusals until it goes.
+    std::mutex m_refusing;
+    std::function<void(const std::string&)> m_refused;
+    size_t m_refusals = 0;
+    static constexpr size_t MaxToldRefusals = 100;
     AgentConnection m_connection;
     // The listing whose files the agent watches, cancelled by the next.
     std::atomic<uint64_t> m_watched{0};

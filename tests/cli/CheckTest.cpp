@@ -190,10 +190,10 @@ TEST_F(CliCheckTest, UnreadableArchivesAreCriticalAndWhatCannotBeReachedUnknown)
          "RCS CRITICAL - 0 files changed, 0 locked by others, 1 cannot be read | "
          "changed=0;10;20;0; locked=0;;;0; unversioned=0;;;0; failures=1;;;0;\n"},
         {{"check", "absent"}, 3, "RCS UNKNOWN - absent: No such file or directory\n"},
-        {{"check", "host:/etc"},
+        {{"check", "clean", "host:etc"},
          3,
-         "RCS UNKNOWN - host:/etc names a folder on another machine; check reads the files of "
-         "this machine only (write ./host:/etc for a file of that name here)\n"},
+         "RCS UNKNOWN - host:etc: Give the folder on host as an absolute path, such as "
+         "host:/etc.\n"},
         {{"check", "--bogus"}, 3, "RCS UNKNOWN - unknown option --bogus\n"},
         {{"check", "-w"}, 3, "RCS UNKNOWN - the option -w needs a value\n"},
     };

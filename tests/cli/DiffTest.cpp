@@ -375,11 +375,11 @@ TEST_F(CliDiffTest, ExitStatusIsDiffsAndTroubleIsNamed)
          changedDiff,
          "kestrow-cli: cannot read the archive of damaged.c: the archive ends before the text "
          "of revision 1.1\n"},
-        {{"diff", "changed.c", "host:/etc"},
+        {{"diff", "changed.c", "host:etc"},
          2,
-         "",
-         "kestrow-cli: host:/etc names a folder on another machine; diff compares the files of "
-         "this machine only (write ./host:/etc for a file of that name here)\n"},
+         changedDiff,
+         "kestrow-cli: host:etc: Give the folder on host as an absolute path, such as "
+         "host:/etc.\n"},
         {{"diff", "-U", "x"},
          2,
          "",

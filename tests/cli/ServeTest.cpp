@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -178,6 +179,15 @@ std::vector<std::string> LocalListing(const std::string& dir, bool subfolders)
     };
     WalkTree(dir, std::string(), steps);
     return rows;
+}
+
+// A request about one file: its diff against the revision co checks out.
+Message DiffFile(uint64_t request, const std::string& dir, const std::string& name)
+{
+    protocol::DiffFile diff;
+    diff.file.directory = wxString::FromUTF8(dir);
+    diff.file.name = wxString::FromUTF8(name);
+    return {request, diff};
 }
 
 // A request about one file: the texts of its comparison with its head.
@@ -430,6 +440,10 @@ TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
         {"a log of a folder outside",
          {10, protocol::Log{outside + "/", false}},
          outside + "/ is outside the folders listed on this connection"},
+        {"a diff of a file beside it", DiffFile(12, outside, "secret"),
+         outside + "/ is outside the folders listed on this connection"},
+        {"a diff through a link outside", DiffFile(13, m_dir, "leak"),
+         m_dir + "/leak leads outside the folders listed on this connection"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,6 +473,48 @@ TEST_F(ServeTest, AnAgentKeptWithinAFolderListsNothingOutsideIt)
               m_dir + "/away/ is outside the folders this agent serves");
     EXPECT_EQ(Refusal(Answer(agent, List(4, "/", false))),
               "/ is outside the folders this agent serves");
+    EXPECT_EQ(agent.Status(), 0);
+}
+
+// A path that kestrow-cli names is checked where it is as it is checked
+// here, within the folders the agent is kept within: a folder, a file with
+// its row (whose folder may then be read, and no other), or the system's
+// reason.
+TEST_F(ServeTest, APathIsCheckedThereAndItsFolderMayThenBeRead)
+{
+    const std::string outside = Path("outside");
+    MakeRcsFiles(outside, {{"secret", FileState::Unmodified}});
+    AgentProcess agent({"--within", m_dir});
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    const auto check = [&agent](uint64_t request, const std::string& path) {
+        return Answer(agent, {request, protocol::CheckPath{path}});
+    };
+    EXPECT_EQ(Refusal(check(1, outside + "/secret")),
+              outside + "/secret is outside the folders this agent serves");
+    EXPECT_EQ(Refusal(check(2, m_dir + "/../outside")),
+              m_dir + "/../outside is not an absolute path");
+    const Message missing = check(3, m_dir + "/nowhere");
+    ASSERT_TRUE(std::holds_alternative<protocol::PathChecked>(missing.body));
+    EXPECT_EQ(std::get<protocol::PathChecked>(missing.body).error, ENOENT);
+    const Message folder = check(4, m_dir + "/ssh");
+    ASSERT_TRUE(std::holds_alternative<protocol::PathChecked>(folder.body));
+    EXPECT_TRUE(std::get<protocol::PathChecked>(folder.body).folder);
+
+    EXPECT_EQ(Refusal(Answer(agent, DiffFile(5, m_dir, "hosts"))),
+              m_dir + "/ is outside the folders listed on this connection");
+    const Message file = check(6, m_dir + "/hosts");
+    ASSERT_TRUE(std::holds_alternative<protocol::PathChecked>(file.body));
+    const protocol::PathChecked& checked = std::get<protocol::PathChecked>(file.body);
+    EXPECT_FALSE(checked.folder);
+    EXPECT_EQ(checked.error, 0);
+    EXPECT_EQ(checked.row.name, "hosts");
+    EXPECT_TRUE(checked.row.status & STATUS_LOCALLY_CHANGED) << checked.row.status;
+    const Message diff = Answer(agent, DiffFile(7, m_dir, "hosts"));
+    ASSERT_TRUE(std::holds_alternative<protocol::FileDiffed>(diff.body)) << Refusal(diff);
+    EXPECT_EQ(std::get<protocol::FileDiffed>(diff.body).diff.kind, WorkingDiff::Kind::Text);
+    EXPECT_NE(std::get<protocol::FileDiffed>(diff.body).diff.hunks, "");
     EXPECT_EQ(agent.Status(), 0);
 }
 

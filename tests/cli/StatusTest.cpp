@@ -587,7 +587,7 @@ TEST_F(CliStatusTest, HelpAlignsEveryOptionsWords)
                 column = words;
             EXPECT_EQ(words, column);
         }
-        EXPECT_EQ(options, 11u) << help.out;
+        EXPECT_EQ(options, 13u) << help.out;
     }
 }
 
@@ -608,6 +608,8 @@ TEST_F(CliStatusTest, BashCompletesCommandsAndOptions)
         {"kestrow-cli status --ch", "--changed"},
         {"kestrow-cli status -r --e", "--exit-code"},
         {"kestrow-cli status wo", "work"},
+        {"kestrow-cli status --p", "--places="},
+        {"kestrow-cli log --jo", "--jobs="},
         {"kestrow-cli d", "diff"},
         {"kestrow-cli ch", "check"},
         {"kestrow-cli diff --n", "--name-only"},

@@ -238,6 +238,38 @@ TEST_F(ScreenReaderTest, AnEndingSignalWhileAQuestionShowsStillClosesTheWindow)
         << "the question was answered as Cancel: nothing reverted";
 }
 
+// A logout while a dialog runs inside another one (the history's
+// annotations, the tags dialog's folder chooser) answers the inner one,
+// then the outer one, and only then closes the main window: the program
+// ends as after the user's close, with no word of a crash.
+TEST_F(ScreenReaderTest, AnEndingSignalWithADialogInsideAnotherClosesThemInOrder)
+{
+    const std::string dir = Path("work");
+    MakeRcsFiles(dir, {{"notes.txt", FileState::LockedChanged}});
+    RunRcs({"ci", "-q", "-u", "-mSecond", dir + "/notes.txt"}, TestUser);
+    RunRcs({"rcs", "-q", "-nREL_1:1.2", dir + "/notes.txt"}, TestUser);
+    const struct
+    {
+        const char* which;
+        const char* inner;
+    } cases[] = {{"annotate", "Annotate"}, {"chooser", "Select directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        std::remove((m_home + "/.kestrow/Kestrow.ini").c_str());
+        const ToolResult run = RunReader("end_in_nested_dialog.py", {dir, c.which, "SIGTERM"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Facts facts = ReadFacts(run.output);
+        EXPECT_TRUE(Has(facts, "opened", c.inner)) << run.output;
+        EXPECT_TRUE(Has(facts, "exit", "0")) << run.output;
+        const auto said = facts.equal_range("stderr");
+        for (auto line = said.first; line != said.second; ++line)
+            for (const char* crash : {"free", "corruption", "invalid pointer", "malloc", "munmap"})
+                EXPECT_EQ(line->second.find(crash), std::string::npos) << line->second;
+        const std::string ini = ReadFile(m_home + "/.kestrow/Kestrow.ini");
+        EXPECT_NE(ini.find("path1=" + dir + "\n"), std::string::npos) << ini;
+    }
+}
+
 // A folder opened over ssh on a host ssh does not know, in the window
 // itself: ssh's question is asked in Kestrow's window (Kestrow is ssh's
 // askpass program; a real sshd), in ssh's own words, with a field named by

@@ -288,12 +288,15 @@ TEST_F(LocksTest, AFileLeftAtAnOlderRevisionIsComparedAndLockedToBeCheckedIn)
 
     ASSERT_TRUE(W().Compare()->IsEnabled());
     TestModalHook noMessages;
+    // Looked at until the copy is read: the copy goes when the program ends.
+    comparer.Hold();
     Click(W().Compare());
     const std::vector<RecordedRun> runs = comparer.Runs();
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].size(), 3u);
     EXPECT_EQ(ReadFile(runs[0][1]), "first line\nsecond line\ntheir line\n") << "the head";
     EXPECT_EQ(runs[0][2], File("stale.c"));
+    comparer.Release();
 
     m_tools->Clear();
     Choose(ID_LOCK);

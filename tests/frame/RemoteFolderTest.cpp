@@ -10,8 +10,10 @@
 #include "KestrowHistory.h"
 #include "KestrowLog.h"
 #include "KestrowTags.h"
+#include "KestrowWaiting.h"
 #include "KestrowAnnotations.h"
 #include "Modal.h"
+#include "PlaceNames.h"
 #include "Process.h"
 #include "RcsFiles.h"
 #include "RecordingTools.h"
@@ -20,7 +22,9 @@
 #include <gtk/gtk.h>
 #include <wx/settings.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <pwd.h>
@@ -825,6 +829,86 @@ TEST_F(RemoteFolderTest, AnAgentThatDropsAtOnceIsTriedLessOftenThenGivenUp)
     EXPECT_EQ(loginsSoFar(), 5);
 }
 
+namespace {
+
+// The longest the program's loop went without turning, noted by a timer
+// that asks to be called every 10 ms.
+class LoopWatch : public wxTimer
+{
+public:
+    LoopWatch() { Start(10); }
+
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    std::chrono::steady_clock::duration Longest() const { return m_longest; }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration m_longest{};
+};
+
+} // namespace
+
+// A place that answers late holds no window: the program's loop runs on
+// while "Waiting for kestrow-test..." shows, Cancel gives the wait up at
+// once (not when the answer comes), and the command given up is told as one
+// that may not have finished.
+TEST_F(RemoteFolderTest, AnAnswerThatComesLateHoldsNoWindow)
+{
+    const std::string agentDir = Path("late");
+    MakeDirectory(agentDir);
+    WriteFile(agentDir + "/kestrow-cli",
+              std::string("#!/bin/sh\nexec ") + KESTROW_HOSTILE_AGENT + " late\n");
+    chmod((agentDir + "/kestrow-cli").c_str(), 0755);
+    const SshServer& server = Server(Path("sshd"), agentDir);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+    ASSERT_EQ(W().RowCount(), 1u);
+    SelectOnly({"motd"});
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point cancelled;
+    wxString said;
+    WhenAnyShown([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* waiting = dynamic_cast<KestrowWaiting*>(window);
+                waiting && waiting->IsShown()) {
+                WaitingAccess shown(waiting);
+                said = shown.Text()->GetLabel();
+                EXPECT_EQ(shown.Cancel()->GetLabel(), "Cancel");
+                cancelled = Clock::now();
+                Press(shown.Cancel());
+                return true;
+            }
+        return false;
+    });
+    TestModalHook hook;
+    ExpectRefusal unfinished({"Waiting for kestrow-test was given up. The command may not have "
+                              "finished for:\n" +
+                              wxString::FromUTF8(m_dir) + "/motd"});
+    hook.AddExpectation(unfinished);
+    const LoopWatch watch;
+    const Clock::time_point asked = Clock::now();
+    wxCommandEvent lock(wxEVT_MENU, ID_LOCK);
+    W().f->ProcessWindowEvent(lock);
+    const Clock::time_point ended = Clock::now();
+    hook.CheckUnmetExpectations();
+
+    EXPECT_EQ(said, "Waiting for kestrow-test...");
+    EXPECT_GE(cancelled - asked, KestrowWaiting::ShowAfter) << "nothing shows for a short wait";
+    EXPECT_LT(ended - cancelled, std::chrono::seconds(2)) << "the answer was not waited for";
+    const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(watch.Longest());
+    std::printf("The loop's longest pause while waiting: %lld ms\n",
+                static_cast<long long>(longest.count()));
+    EXPECT_LT(longest, std::chrono::seconds(1)) << "the window waited on the connection";
+}
+
 // sudo:/path through the real sudo, run here by root (whom it asks
 // nothing): the agent beside the program lists a folder only root may
 // read, the window says plainly that it works as root, and a check-in of
@@ -889,8 +973,9 @@ TEST_F(RemoteFolderTest, RootsAgentIsKeptWithinTheFoldersOfTheSetting)
     OpenThroughThePathBox("sudo:" + m_dir + "/ssh");
     EXPECT_EQ(W().RowCount(), 0u);
     EXPECT_EQ(W().ScanLine()->GetLabel(),
-              wxString::FromUTF8("The listing broke off: " + m_dir +
-                                 "/ssh/ is outside the folders this agent serves"));
+              wxString::FromUTF8("The listing broke off: " +
+                                 PlaceSays("sudo", m_dir + "/ssh/ is outside the folders this "
+                                                           "agent serves")));
 }
 
 // A window that runs as root says once, below the list, how root's files

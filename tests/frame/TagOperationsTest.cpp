@@ -182,15 +182,22 @@ TEST_F(TagOperationsTest, ExportWritesTheTaggedStateAsOneRunPerFileWould)
     ExportRel1Into(out);
 
     // d.txt has no tag and is left out without a word; n.txt is no file of
-    // the archive's.
+    // the archive's. co writes each file under its own name in a folder of
+    // the temporary folder's, from where it is put into the export.
     const std::vector<std::string> exported = {"a.txt", "b.txt", "c.txt"};
+    const std::vector<RecordedRun> runs = m_tools->Runs();
+    ASSERT_EQ(runs.size(), 1u);
     std::vector<std::string> pairs;
-    for (const std::string& name : exported) {
-        pairs.push_back(Archive(m_dir, name));
-        pairs.push_back(out + "/" + name);
+    for (size_t i = 0; i < exported.size(); ++i) {
+        const std::string written = runs[0].size() > 6 + 2 * i ? runs[0][6 + 2 * i] : "";
+        EXPECT_EQ(written.rfind(m_temp + "/", 0), 0u) << written;
+        EXPECT_EQ(written.substr(written.rfind('/')), "/" + exported[i]);
+        pairs.push_back(Archive(m_dir, exported[i]));
+        pairs.push_back(written);
     }
-    EXPECT_EQ(m_tools->Runs(),
+    EXPECT_EQ(runs,
               (std::vector<RecordedRun>{BatchedRun({"co", "-q", "-M", "-f", "-r1.1"}, pairs)}));
+    EXPECT_EQ(KeptCopies(), std::vector<std::string>());
     for (const std::string& name : exported) {
         SCOPED_TRACE(name);
         RunRcs({"co", "-q", "-M", "-f", "-r1.1", Archive(m_dir, name), twin + "/" + name},

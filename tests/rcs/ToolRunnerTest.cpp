@@ -1,9 +1,12 @@
 // Tests of running programs from argument vectors.
 
 #include "TestEnvironment.h"
+#include "ChildProcess.h"
 #include "ToolRunner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/utils.h>
 
 namespace {
@@ -145,4 +148,58 @@ TEST_F(ToolRunnerTest, ProgramsAreFoundByPathOrAlongPath)
     EXPECT_EQ(FindProgram(wxString::FromUTF8(dir + "/plain")), "");
     EXPECT_EQ(FindProgram(wxString::FromUTF8(dir)), "");
     wxSetEnv("PATH", path);
+}
+
+namespace {
+
+// What a started child wrote to the pipe given as its standard output.
+std::string OutputOf(const std::vector<std::string>& argv, const ChildStart& start, long& status)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return "(no pipe)";
+    const pid_t pid = StartChild(argv, {NullDevice, ends[1], NullDevice}, start);
+    close(ends[1]);
+    std::string output;
+    char chunk[4096];
+    for (ssize_t got; pid > 0 && (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+        output.append(chunk, static_cast<size_t>(got));
+    close(ends[0]);
+    status = pid > 0 ? WaitForChild(pid) : -1;
+    return output;
+}
+
+} // namespace
+
+// A child gets exactly the streams, the environment and the program asked
+// for; a set-up that cannot be carried out starts nothing and says so.
+TEST_F(ToolRunnerTest, AChildStartsAsAskedOrNotAtAll)
+{
+    long status = 0;
+    const std::vector<std::string> environment = {"ONLY=this"};
+    EXPECT_EQ(OutputOf({"env"}, {true, &environment}, status), "ONLY=this\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(OutputOf({"/bin/sh", "-c", "read line; echo \"[$line]\"; exit 3"}, {}, status),
+              "[]\n")
+        << "standard input is the null device";
+    EXPECT_EQ(status, 3);
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> argv;
+        ChildStreams streams;
+        ChildStart start;
+    } refused[] = {
+        {"no program", {}, {}, {}},
+        {"not along PATH", {"kestrow-no-such-program"}, {}, {true, nullptr}},
+        {"not searched", {"env"}, {}, {false, nullptr}},
+        {"a descriptor that is not open", {"/bin/true"}, {NullDevice, 999, NullDevice}, {}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        errno = 0;
+        EXPECT_EQ(StartChild(c.argv, c.streams, c.start), -1);
+        EXPECT_NE(errno, 0);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "AgentConnection.h"
 #include "Framing.h"
+#include "PlaceNames.h"
 #include "Protocol.h"
 #include "RcsFiles.h"
 #include "RemoteAddress.h"
@@ -57,6 +58,30 @@ TEST(RemoteAddressTest, AddressesAsSshUsersWriteThem)
         {"sudo:etc", AddressKind::Refused, "", "sudo", "", "etc",
          "Give the folder as an absolute path, such as sudo:/etc."},
         {"ssh://sudo/etc", AddressKind::Remote, "", "sudo", "", "/etc", ""},
+        {"[::1]:/srv", AddressKind::Remote, "", "::1", "", "/srv", ""},
+        {"alice@[fe80::1%eth0]:/srv", AddressKind::Remote, "alice", "fe80::1%eth0", "", "/srv", ""},
+        {"ssh://bob@[::1]:2222/var/lib", AddressKind::Remote, "bob", "::1", "2222", "/var/lib", ""},
+        {"ssh://[2001:db8::7]/etc", AddressKind::Remote, "", "2001:db8::7", "", "/etc", ""},
+        {"[::1]:etc", AddressKind::Refused, "", "::1", "", "etc",
+         "Give the folder on [::1] as an absolute path, such as [::1]:/etc."},
+        {"ssh://[::1]:22x/etc", AddressKind::Refused, "", "::1", "22x", "/etc",
+         "22x is not a port number."},
+        {"[::1:/etc", AddressKind::Refused, "", "[", "", ":1:/etc",
+         "[::1:/etc holds an IPv6 address without its closing ]: write it between [ and ], such "
+         "as [::1]:/etc."},
+        {"ssh://[::1/etc", AddressKind::Refused, "", "", "", "/etc",
+         "[::1 holds an IPv6 address without its closing ]: write it between [ and ], such as "
+         "[::1]:/etc."},
+        {"ssh://[::1]x:22/etc", AddressKind::Refused, "", "::1", "", "/etc",
+         "In [::1]x:22 the ] of the IPv6 address is followed by neither :PORT nor the path: "
+         "write it as ssh://[::1]:2222/etc."},
+        {"ssh://user@::1:2222/etc", AddressKind::Refused, "user", "", "", "/etc",
+         "::1:2222 names an IPv6 address without [ and ] around it: write it as [::1]:/etc or "
+         "ssh://[::1]:2222/etc."},
+        {"fe80::1:/etc", AddressKind::Refused, "", "fe80", "", ":1:/etc",
+         "fe80::1:/etc names an IPv6 address without [ and ] around it: write it as [::1]:/etc "
+         "or ssh://[::1]:2222/etc."},
+        {"[draft]/notes:x", AddressKind::Local, "", "", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,6 +131,12 @@ TEST(RemoteAddressTest, TheAgentCommandCarriesNoPath)
     expected.insert(expected.end(), common.begin(), common.end());
     EXPECT_EQ(AgentCommand(address, "/usr/bin/ssh -F '/tmp/my config' -o User=\\$USER\\;x"),
               expected);
+    // An IPv6 address goes to ssh as ssh takes it, without its [ and ].
+    ASSERT_EQ(ParseAddress("ssh://alice@[::1]:2222/etc", address, problem), AddressKind::Remote);
+    expected = {"ssh"};
+    expected.insert(expected.end(), common.begin(), common.end());
+    expected[expected.size() - 3] = "::1";
+    EXPECT_EQ(AgentCommand(address, ""), expected);
     // Root's agent is this machine's, asked for by its path; the folder
     // still goes inside the connection.
     EXPECT_EQ(SudoCommand("/usr/bin/kestrow-cli"),
@@ -539,14 +570,14 @@ TEST_F(SudoRuleTest, ARuleForTheAgentKeptWithinAFolderGrantsThatFolderAlone)
         const uint64_t before = connection.BytesReceived();
         const Heard refused = Ask(connection, c.request);
         EXPECT_FALSE(refused.answered);
-        EXPECT_EQ(refused.why, c.refusal);
+        EXPECT_EQ(refused.why, PlaceSays("sudo", c.refusal));
         // The refusal's frame alone came: its few words and their frame.
         EXPECT_LE(connection.BytesReceived() - before, c.refusal.size() + 16);
     }
     ConnectionTest::Heard etc;
     connection.List("/etc/", false, etc.Listing());
     ASSERT_TRUE(etc.Over());
-    EXPECT_EQ(etc.failure, "/etc/ is outside the folders this agent serves");
+    EXPECT_EQ(etc.failure, PlaceSays("sudo", "/etc/ is outside the folders this agent serves"));
     EXPECT_TRUE(etc.names.empty());
 
     protocol::Work work;

@@ -79,6 +79,8 @@ public:
 
     void Fill(Operation& operation) { operation = Operation::AddTag; }
 
+    void Fill(WorkingDiff::Kind& kind) { kind = WorkingDiff::Kind::Binary; }
+
     void Fill(ToolProblems& problems)
     {
         wxArrayString lines, notKept;

@@ -5,6 +5,7 @@
 // files' bytes, their dates, owners and modes) with what the commands
 // said and answered.
 
+#include "PlaceNames.h"
 #include "Protocol.h"
 #include "RcsFiles.h"
 #include "RemotePlace.h"
@@ -40,6 +41,22 @@ void Tell(Said& said, const ToolProblems& problems)
     for (const wxString& line : problems.NotKeptLines())
         said << " not kept [" << line.utf8_str() << "]";
     said << "\n";
+}
+
+// What the tools said here, as the window tells it when the tools of the
+// place said it: each line the place's words (PlaceSays).
+std::string AsThePlaces(const std::string& said, const std::string& place)
+{
+    const std::string says = PlaceSays(place, "");
+    std::istringstream lines(said);
+    std::string told;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("problems ", 0) == 0)
+            for (size_t at = 0; (at = line.find(" [", at)) != std::string::npos; at += 2)
+                line.insert(at + 2, says);
+        told += line + "\n";
+    }
+    return told;
 }
 
 struct Command
@@ -265,8 +282,8 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              ToolProblems problems;
              said << "took "
-                  << work.AddTag({{Named(files, "motd"), "1.1", wxString()},
-                                  {Named(files, "notes"), "", wxString()}},
+                  << work.AddTag({{Named(files, "motd"), "1.1", wxString(), std::string()},
+                                  {Named(files, "notes"), "", wxString(), std::string()}},
                                  "REL_2", problems)
                   << "\n";
              Tell(said, problems);
@@ -276,7 +293,8 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              Said& said) {
              std::vector<TagFile> tagged;
              for (const FileTarget& file : files)
-                 tagged.push_back({file, "", FromBytes((exportDir + "/v1/").c_str()) + file.name});
+                 tagged.push_back({file, "", FromBytes(exportDir.c_str()),
+                                   "v1/" + std::string(ToBytes(file.name))});
              ToolProblems problems;
              work.ExportTag(tagged, "rel_1", problems);
              Tell(said, problems);
@@ -337,6 +355,9 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
         SCOPED_TRACE(command.what);
         const std::string local = CopyOfOrigin("here");
         const std::string remote = CopyOfOrigin("there");
+        // An export goes into a folder the user chose, which is there.
+        fs::create_directory(Path("export-here"));
+        fs::create_directory(Path("export-there"));
 
         Said saidHere;
         LocalWork localWork(ToolSettings{"/usr/bin", "", false, "", true});
@@ -357,7 +378,8 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
             place->Work(ToolSettings{"/usr/bin", "", false, "", true});
         command.run(*remoteWork, Targets(remote), Path("export-there"), saidThere);
 
-        EXPECT_EQ(Normal(saidThere.str(), remote), Normal(saidHere.str(), local));
+        EXPECT_EQ(Normal(saidThere.str(), remote),
+                  AsThePlaces(Normal(saidHere.str(), local), "agent"));
         EXPECT_EQ(Snapshot(remote), Snapshot(local));
         EXPECT_EQ(Snapshot(Path("export-there")), Snapshot(Path("export-here")));
 

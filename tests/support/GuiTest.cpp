@@ -2,6 +2,8 @@
 
 #include "GuiTest.h"
 
+#include "KestrowWaiting.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/time.h>
@@ -67,10 +69,18 @@ private:
     }
 
     std::function<bool()> m_tryAction;
-    int m_attemptsLeft = 100;
+    int m_attemptsLeft = 500;
 };
 
 } // namespace
+
+bool GuiTest::WaitRuns()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* waiting = dynamic_cast<KestrowWaiting*>(window); waiting && waiting->IsModal())
+            return true;
+    return false;
+}
 
 void GuiTest::WhenAnyShown(std::function<bool()> tryAction)
 {

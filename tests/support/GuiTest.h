@@ -46,6 +46,10 @@ protected:
     template <typename Dialog> static void WhenShown(std::function<void(Dialog&)> action)
     {
         WhenAnyShown([action] {
+            // A dialog that waits for its place's work as it opens is not
+            // in its own loop yet.
+            if (WaitRuns())
+                return false;
             for (wxWindow* window : wxTopLevelWindows) {
                 Dialog* dialog = dynamic_cast<Dialog*>(window);
                 if (dialog && dialog->IsModal()) {
@@ -57,10 +61,13 @@ protected:
         });
     }
 
+    // Whether a window waits for a place's work (KestrowWaiting).
+    static bool WaitRuns();
+
     // Runs `tryAction` once the pending events are handled. A dialog opened
     // by a simulated key only comes once the key is back from the X server,
     // so while `tryAction` finds nothing to act on it is tried again every
-    // 10 ms, for a second, between the toolkit's own events.
+    // 10 ms, for five seconds, between the toolkit's own events.
     static void WhenAnyShown(std::function<bool()> tryAction);
 
     // Runs the command and presses Return on the message box it shows, as

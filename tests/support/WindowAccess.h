@@ -12,6 +12,7 @@
 #include "KestrowMessageEdit.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
+#include "KestrowWaiting.h"
 #include "KestrowFrame.h"
 
 #include <wx/menu.h>
@@ -256,6 +257,16 @@ struct TagsAccess
     wxTextCtrl* Text() const { return d->m_textTag; }
     wxButton* Add() const { return d->m_btnAdd; }
     wxButton* Close() const { return d->m_btnClose; }
+};
+
+// The window that waits for a place's work.
+struct WaitingAccess
+{
+    explicit WaitingAccess(Waiting* window) : w(window) {}
+    Waiting* w;
+
+    wxStaticText* Text() const { return w->m_staticWaiting; }
+    wxButton* Cancel() const { return w->m_buttonCancel; }
 };
 
 // The comparison window.

@@ -108,6 +108,26 @@ void AnswerListings(Agent& agent, const std::vector<FileRow>& rows)
     }
 }
 
+// Answers listings with one row that differs without a lock (so that it may
+// be locked, compared, its history read), and every other request only
+// after holding it for five seconds, as an agent on a stalled link would.
+void AnswerLate(Agent& agent)
+{
+    FileRow row = Row("motd");
+    row.head = "1.1";
+    row.status = STATUS_UPDATED_ON_SERVER | STATUS_WRITABLE;
+    Message request;
+    while (agent.NextRequest(request)) {
+        if (std::holds_alternative<protocol::List>(request.body)) {
+            agent.Send({request.request, protocol::Rows{{row}}});
+            agent.Send({request.request, protocol::Listed{}});
+        } else if (!std::holds_alternative<protocol::Cancel>(request.body)) {
+            sleep(5);
+            agent.Send({request.request, protocol::Failure{"answered late"}});
+        }
+    }
+}
+
 // A frame's length, claiming length bytes, before what follows it.
 std::string Header(uint32_t length)
 {
@@ -127,6 +147,8 @@ const struct
     {"drop", [](Agent&) {}},
     // Answers listings, one row each, as a working agent would.
     {"listing", [](Agent& agent) { AnswerListings(agent, {Row("motd")}); }},
+    // Every answer but a listing's held for five seconds.
+    {"late", AnswerLate},
     // A frame that claims 80 MB, more than any message may hold, and
     // then a part of it.
     {"oversized",
