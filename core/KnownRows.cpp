@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -37,7 +38,32 @@ std::string ParentOf(const std::string& folder)
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
+std::string_view NameOf(const std::string& name)
+{
+    return name;
+}
+
+std::string_view NameOf(const FileRow& row)
+{
+    return row.name;
+}
+
+// The bytes of the names of these rows or names, end to end.
+template <typename Named> size_t NameBytes(const std::vector<Named>& named)
+{
+    size_t bytes = 0;
+    for (const Named& one : named)
+        bytes += NameOf(one).size();
+    return bytes;
+}
+
 } // namespace
+
+void KnownRows::Rows::Reserve(size_t count, size_t nameBytes)
+{
+    rows.reserve(rows.size() + count);
+    names.reserve(names.size() + nameBytes + count);
+}
 
 void KnownRows::Rows::Add(const std::string& name, uint32_t lastReadStatus, uint64_t facts)
 {
@@ -71,6 +97,10 @@ std::string KnownRows::FolderBytes(const std::string& folder) const
 void KnownRows::Add(const FolderRows& folder)
 {
     Rows& rows = m_folders[folder.folder];
+    // Most folders come in one part: they are kept in as much room as
+    // they take. A large folder's later parts grow it as a vector grows.
+    if (rows.rows.empty())
+        rows.Reserve(folder.rows.size(), NameBytes(folder.rows));
     for (const FileRow& row : folder.rows)
         Remember(folder.folder, row, rows);
 }
@@ -130,7 +160,7 @@ void KnownRows::Relist(const std::string& folder, FoundRows& found, const Folder
         RelistSubfolders(folder, subfolders, found, watch);
     Rows& rows = m_folders[folder];
     Rows kept;
-    kept.rows.reserve(names.size());
+    kept.Reserve(names.size(), NameBytes(names));
     const auto came = [&](const std::string& name) {
         FileRow row = Read(folder, name.c_str(), 0, found, &lockFiles);
         Remember(folder, row, kept);

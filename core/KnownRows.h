@@ -88,6 +88,8 @@ private:
         std::vector<Known> rows;
 
         const char* Name(const Known& row) const { return names.data() + row.name; }
+        // Makes room for count more rows whose names take nameBytes.
+        void Reserve(size_t count, size_t nameBytes);
         void Add(const std::string& name, uint32_t lastReadStatus, uint64_t facts);
         // The row of that name, or nullptr.
         Known* Find(const std::string& name);
