@@ -65,7 +65,14 @@ void ReadPartsSideBySide(const std::string& bytes, std::vector<std::string>& nam
     const size_t share = (names.size() + steps.readers - 1) / steps.readers;
     const size_t size = std::clamp(share, RowsPerReader, RowsPerPart);
     const size_t count = (names.size() + size - 1) / size;
+    // Each part's room is taken here rather than by the thread that reads
+    // it: the rows outlive that thread, and the room a thread took in
+    // large pieces and another gave up is not all given back to the system.
     std::vector<FolderRows> parts(count);
+    for (size_t at = 0; at < count; ++at) {
+        parts[at].folder = last.folder;
+        parts[at].rows.reserve(std::min(size, names.size() - at * size));
+    }
     std::vector<bool> read(count, false);
     std::mutex mutex;
     std::condition_variable came;
@@ -74,12 +81,10 @@ void ReadPartsSideBySide(const std::string& bytes, std::vector<std::string>& nam
     for (unsigned i = 0; i < std::min<size_t>(steps.readers, count); ++i)
         readers.emplace_back([&] {
             RowReader reader;
+            // A part is this thread's alone until it is marked read.
             for (size_t at; (at = next++) < count && !steps.stopped();) {
-                FolderRows part;
-                part.folder = last.folder;
-                ReadPart(reader, bytes, names, at * size, size, lockFiles, steps, part);
+                ReadPart(reader, bytes, names, at * size, size, lockFiles, steps, parts[at]);
                 const std::lock_guard<std::mutex> lock(mutex);
-                parts[at] = std::move(part);
                 read[at] = true;
                 came.notify_all();
             }
