@@ -212,10 +212,13 @@ std::string Answer(const CheckPath& request, AgentReach& reach, PathChecked& che
     return std::string();
 }
 
-// The files a request about files names, for the agent's reach.
+// The files a request about files names, for the agent's reach: those a
+// command moves to, too.
 std::vector<FileTarget> FilesOf(const Work& request)
 {
-    return request.order.files;
+    std::vector<FileTarget> files = request.order.files;
+    files.insert(files.end(), request.order.destinations.begin(), request.order.destinations.end());
+    return files;
 }
 std::vector<FileTarget> FilesOf(const Look& request)
 {

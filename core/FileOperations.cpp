@@ -47,6 +47,9 @@ AllowedCommands CommandsFor(uint32_t status)
         (mine || edited ||
          (status & (STATUS_LOCALLY_CHANGED | STATUS_UPDATED_ON_SERVER | STATUS_MISSING)));
     commands.breakLock = LockedBySomeoneElseOnly(status);
+    commands.rename = true;
+    commands.keywordMode = versioned;
+    commands.insertIdLine = (mine || !versioned) && !(status & STATUS_MISSING);
     return commands;
 }
 
@@ -55,7 +58,7 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
     AllowedCommands commands;
     if (statuses.empty())
         return commands;
-    commands = {true, true, true, statuses.size() == 1, true, true, true, true};
+    commands = {true, true, true, statuses.size() == 1, true, true, true, true, true, true, true};
     for (uint32_t status : statuses) {
         const AllowedCommands fits = CommandsFor(status);
         commands.checkIn &= fits.checkIn;
@@ -66,6 +69,9 @@ AllowedCommands CommandsForAll(const std::vector<uint32_t>& statuses)
         commands.revert &= fits.revert;
         commands.breakLock &= fits.breakLock;
         commands.removeLockFile &= fits.removeLockFile;
+        commands.rename &= fits.rename;
+        commands.keywordMode &= fits.keywordMode;
+        commands.insertIdLine &= fits.insertIdLine;
     }
     return commands;
 }
@@ -98,19 +104,6 @@ bool RefuseUnusableArchive(const FileTarget& file, ToolProblems& problems)
     return true;
 }
 
-// The archive goes into the RCS subdirectory when the settings ask for it
-// (the tool itself puts it there whenever that directory exists).
-void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
-{
-    const wxString rcsDir = ArchiveFolderOf(directory);
-    if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
-        // A directory that cannot be made leaves the archive beside the
-        // file; that is no reason to stop.
-        wxLogNull quiet;
-        wxMkdir(rcsDir, 0777);
-    }
-}
-
 // Runs the tool over the groups' files, many to a run; false when the tool
 // cannot be started.
 bool RunGroups(const ToolSettings& settings, const wxString& tool,
@@ -130,6 +123,15 @@ bool RunOverAll(const ToolSettings& settings, const wxString& tool,
                      PathArguments(files), problems);
 }
 
+// The files of a group.
+std::vector<FileTarget> FilesOf(const std::vector<FileTarget>& files, const BatchGroup& group)
+{
+    std::vector<FileTarget> grouped;
+    for (size_t i : group.files)
+        grouped.push_back(files[i]);
+    return grouped;
+}
+
 // The same for an operation of that one run.
 ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
                         std::initializer_list<wxString> options,
@@ -142,9 +144,23 @@ ToolProblems RunOverAll(const ToolSettings& settings, const wxString& tool,
 
 } // namespace
 
+// The tool itself puts a new archive into the RCS subdirectory whenever
+// that directory exists.
+void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory)
+{
+    const wxString rcsDir = ArchiveFolderOf(directory);
+    if (settings.useRcsSubdir && !wxDirExists(rcsDir)) {
+        // A directory that cannot be made leaves the archive beside the
+        // file; that is no reason to stop.
+        wxLogNull quiet;
+        wxMkdir(rcsDir, 0777);
+    }
+}
+
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                           const CheckInChoices& choices,
-                          const std::function<bool(const FileTarget&)>& storeAsBinary)
+                          const std::function<bool(const FileTarget&)>& storeAsBinary,
+                          const HolderNotice& notice)
 {
     ToolProblems problems;
     const std::vector<wxArrayString> paths = PathArguments(files);
@@ -164,6 +180,9 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     BatchGroup offHead = {choices.keepLocked ? lockOptions : ToolArguments({"-u"}), {}};
     if (!choices.text.empty())
         offHead.head.Add("-m" + choices.text);
+    if (!choices.revision.empty())
+        for (BatchGroup* deposit : {&changed, &others, &offHead})
+            deposit->head.Add("-r" + choices.revision);
     BatchGroup deposited = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup lock = {ToolArguments({"-l"}), {}};
@@ -190,11 +209,14 @@ ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTa
     }
     const KeptOwnership kept(files);
     // A tool that cannot start stops the rest.
-    if (RunGroups(settings, "rcs", {newText, newBinary, unlock, lock}, paths, problems) &&
-        RunGroups(settings, "ci", {changed, others, offHead}, paths, problems) &&
+    const bool unlocked =
+        RunGroups(settings, "rcs", {newText, newBinary, unlock, lock}, paths, problems);
+    if (unlocked && RunGroups(settings, "ci", {changed, others, offHead}, paths, problems) &&
         !choices.keepLocked)
         RunGroups(settings, "co", {deposited}, paths, problems);
     kept.Restore(problems);
+    if (unlocked)
+        TellHolders(LocksBroken(FilesOf(files, unlock)), notice, problems);
     return problems;
 }
 
@@ -278,12 +300,12 @@ bool HasUncheckedChanges(const wxString& path)
 }
 
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
-                           bool lock)
+                           bool lock, const HolderNotice& notice)
 {
     ToolProblems problems;
     const std::vector<wxArrayString> paths = PathArguments(files);
-    // -M: the other user gets no mail about the broken lock; without it the
-    // tool would ask on a terminal that is not there and refuse.
+    // -M: without it the tool would ask on a terminal that is not there
+    // and refuse; the holder is told afterwards.
     BatchGroup unlock = {ToolArguments({"-M", "-u"}), {}};
     BatchGroup checkOut = {ToolArguments({"-f", lock ? "-l" : "-r"}), {}};
     for (size_t i = 0; i < files.size(); ++i) {
@@ -292,9 +314,12 @@ ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileT
         checkOut.files.push_back(i);
     }
     const KeptOwnership kept(files);
-    if (RunGroups(settings, "rcs", {unlock}, paths, problems))
+    const bool unlocked = RunGroups(settings, "rcs", {unlock}, paths, problems);
+    if (unlocked)
         RunGroups(settings, "co", {checkOut}, paths, problems);
     kept.Restore(problems);
+    if (unlocked)
+        TellHolders(LocksBroken(FilesOf(files, unlock)), notice, problems);
     return problems;
 }
 
@@ -324,11 +349,15 @@ ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTar
     return problems;
 }
 
-// -M: the holder gets no mail; without it the tool would ask on a terminal
-// that is not there.
-ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files)
+// -M: without it the tool would ask on a terminal that is not there; the
+// holders are told afterwards.
+ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                        const HolderNotice& notice)
 {
-    return RunOverAll(settings, "rcs", {"-M", "-u"}, files);
+    ToolProblems problems;
+    if (RunOverAll(settings, "rcs", {"-M", "-u"}, files, problems))
+        TellHolders(LocksBroken(files), notice, problems);
+    return problems;
 }
 
 ArchiveLockFile LockFileOfFile(const FileTarget& file)

@@ -3,6 +3,7 @@
 #ifndef KESTROW_CORE_FILEOPERATIONS_H
 #define KESTROW_CORE_FILEOPERATIONS_H
 
+#include "BrokenLocks.h"
 #include "RcsTools.h"
 #include "RevisionWork.h"
 #include "WorkingDirectory.h"
@@ -32,6 +33,9 @@ struct AllowedCommands
     bool revert = false;         // locked by the user, writable, changed or missing
     bool breakLock = false;      // locked by someone else only
     bool removeLockFile = false; // the archive busy
+    bool rename = false;         // any file the archive of which no tool holds
+    bool keywordMode = false;    // versioned
+    bool insertIdLine = false;   // there, and locked by the user or not versioned
 };
 AllowedCommands CommandsFor(uint32_t status);
 
@@ -47,12 +51,19 @@ struct CheckInChoices
     wxString description;    // the new files' description
     bool keepLocked = false; // keep the lock (lock a new file) rather than leave a read-only copy
     bool binary = false;     // store a new file as binary
+    wxString revision;       // the number ci gives the new revisions (ci -rN); "" for the next
 };
 
 // Whether the name's extension (the text after its last dot; none for a
 // name without a dot or whose only dot comes first) is one of the
 // blank-separated extensions, in any letter case.
 bool HasBinaryExtension(const wxString& fileName, const wxString& extensions);
+
+// Makes the RCS subdirectory of the directory (absolute, without a
+// trailing slash) for a new archive when the settings ask for one and it
+// is not there; one that cannot be made leaves the archive beside the
+// file.
+void MakeRcsSubdirectory(const ToolSettings& settings, const wxString& directory);
 
 // Checks the file in: a file the user holds no lock on is locked first (a
 // lock someone else holds is broken: the caller asked), a new file gets its archive first (in the
@@ -71,10 +82,12 @@ ToolProblems CheckInFile(const ToolSettings& settings, const FileTarget& file,
 // storeAsBinary says, one for the rest), ci for the changed files with the
 // message and for the others without, and co for read-only copies. A tool
 // that refuses some files goes on with the others; what it said is in the
-// returned problems.
+// returned problems. The holders of the locks broken are told as notice
+// says.
 ToolProblems CheckInFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
                           const CheckInChoices& choices,
-                          const std::function<bool(const FileTarget&)>& storeAsBinary);
+                          const std::function<bool(const FileTarget&)>& storeAsBinary,
+                          const HolderNotice& notice = {});
 
 // Whether the head's lock is someone else's and not the user's: taking the
 // lock then breaks theirs.
@@ -118,9 +131,10 @@ bool HasUncheckedChanges(const wxString& path);
 
 // Replaces the working files with their head revisions, locked or
 // read-only, with rcs and co run over many files at once; taking a lock
-// breaks someone else's (the caller asked the user first).
+// breaks someone else's (the caller asked the user first), and its holder
+// is told as notice says.
 ToolProblems CheckOutFiles(const ToolSettings& settings, const std::vector<FileTarget>& files,
-                           bool lock);
+                           bool lock, const HolderNotice& notice = {});
 
 // Locks the head revision of each file (rcs -l) and leaves the working
 // files as they are: for files edited without a check-out.
@@ -132,9 +146,10 @@ ToolProblems LockFiles(const ToolSettings& settings, const std::vector<FileTarge
 // checked in is lost (the caller asked).
 ToolProblems RevertFiles(const ToolSettings& settings, const std::vector<FileTarget>& files);
 
-// Breaks the locks someone else holds on the files (rcs -M -u: no mail is
-// sent); nothing is checked out.
-ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files);
+// Breaks the locks someone else holds on the files (rcs -M -u), and tells
+// their holders as notice says; nothing is checked out.
+ToolProblems BreakLocks(const ToolSettings& settings, const std::vector<FileTarget>& files,
+                        const HolderNotice& notice = {});
 
 // The lock file of the file's archive and when it was last changed in
 // seconds (0 when there is none).

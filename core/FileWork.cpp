@@ -16,13 +16,13 @@ namespace {
 
 // The revision checked out to work on, the file's locks read first.
 ToolProblems CheckOutWorkingOn(const ToolSettings& tools, const FileTarget& file,
-                               const wxString& revision)
+                               const wxString& revision, const HolderNotice& notice)
 {
     const FileHistory history = ReadFileHistory(tools, file);
     if (!history.read)
         return history.problems;
     ToolProblems problems = history.problems;
-    problems.Include(CheckOutForWork(tools, file, revision, history.log));
+    problems.Include(CheckOutForWork(tools, file, revision, history.log, notice));
     return problems;
 }
 
@@ -34,19 +34,22 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
     case Operation::CheckIn: {
         const std::vector<FileTarget>& files = order.files;
         const std::vector<bool>& binary = order.binary;
-        return CheckInFiles(tools, files, order.choices, [&files, &binary](const FileTarget& file) {
-            const size_t at = static_cast<size_t>(&file - files.data());
-            return at < binary.size() && binary[at];
-        });
+        return CheckInFiles(
+            tools, files, order.choices,
+            [&files, &binary](const FileTarget& file) {
+                const size_t at = static_cast<size_t>(&file - files.data());
+                return at < binary.size() && binary[at];
+            },
+            order.notice);
     }
     case Operation::CheckOut:
-        return CheckOutFiles(tools, order.files, order.lock);
+        return CheckOutFiles(tools, order.files, order.lock, order.notice);
     case Operation::Lock:
         return LockFiles(tools, order.files);
     case Operation::Revert:
         return RevertFiles(tools, order.files);
     case Operation::BreakLocks:
-        return BreakLocks(tools, order.files);
+        return BreakLocks(tools, order.files, order.notice);
     case Operation::RemoveLockFiles:
         return RemoveStaleLockFiles(order.files, order.now);
     case Operation::EditMessage:
@@ -54,13 +57,20 @@ ToolProblems RunHere(const ToolSettings& tools, const WorkOrder& order)
                    ? EditRevisionMessage(tools, order.files[0], order.revision, order.choices.text)
                    : ToolProblems();
     case Operation::CheckOutForWork:
-        return order.files.size() == 1 ? CheckOutWorkingOn(tools, order.files[0], order.revision)
-                                       : ToolProblems();
+        return order.files.size() == 1
+                   ? CheckOutWorkingOn(tools, order.files[0], order.revision, order.notice)
+                   : ToolProblems();
     case Operation::AddTag: {
         ToolProblems problems;
         RunHereTaking(tools, order, problems);
         return problems;
     }
+    case Operation::SetKeywordMode:
+        return SetKeywordMode(tools, order.files, order.keywordMode);
+    case Operation::InsertIdLine:
+        return InsertIdLines(order.files);
+    case Operation::Rename:
+        return MoveFiles(tools, order.files, order.destinations);
     }
     return ToolProblems();
 }
@@ -94,6 +104,16 @@ std::vector<FileLook> LookHere(const ToolSettings& tools, const std::vector<File
                                uint32_t lookFor, ToolProblems& problems, const wxString& tag)
 {
     std::vector<FileLook> looks(files.size());
+    if (lookFor & LookAtMail) {
+        const bool transport = !MailTransport().empty();
+        for (FileLook& look : looks)
+            look.mailTransport = transport;
+    }
+    if (lookFor & LookAtKeywordMode) {
+        const std::vector<RevisionLog> headers = ReadLogHeaders(tools, files, problems);
+        for (size_t i = 0; i < files.size(); ++i)
+            looks[i].keywordMode = headers[i].keywordMode;
+    }
     if (lookFor & LookAtRevisions) {
         const std::vector<NewRevision> created = RevisionsCheckInCreates(tools, files, problems);
         for (size_t i = 0; i < files.size() && i < created.size(); ++i)

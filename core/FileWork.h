@@ -6,7 +6,9 @@
 #include "ChangeLog.h"
 #include "Comparisons.h"
 #include "FileHistory.h"
+#include "FileMoves.h"
 #include "FileOperations.h"
+#include "KeywordWork.h"
 #include "RcsTools.h"
 #include "RevisionCopies.h"
 #include "RevisionWork.h"
@@ -31,6 +33,9 @@ enum class Operation : uint32_t
     EditMessage = 7,     // the revision's log message replaced by choices.text
     CheckOutForWork = 8, // the revision checked out locked, to work on it
     AddTag = 9,          // the tag choices.text bound to each file's revision of revisions
+    SetKeywordMode = 10, // the archives' keyword mode set to keywordMode
+    InsertIdLine = 11,   // a comment line with $Id$ put at the top of each working file
+    Rename = 12,         // each file and its archive moved to its place in destinations
 };
 
 // One command on a set of files, as the window's dialogs decided it after
@@ -44,7 +49,12 @@ struct WorkOrder
     bool lock = false;        // CheckOut
     int64_t now = 0;          // RemoveLockFiles
     wxString revision;        // EditMessage, CheckOutForWork
-    std::vector<wxString> revisions; // AddTag: for each file, its head
+    std::vector<wxString> revisions;      // AddTag: for each file, its head
+    wxString keywordMode;                 // SetKeywordMode: as rcs -k names it ("kv", "b", ...)
+    std::vector<FileTarget> destinations; // Rename: for each file, its new folder and name
+    // CheckIn, CheckOut, BreakLocks, CheckOutForWork: what the holders of
+    // the locks broken are told.
+    HolderNotice notice;
 };
 
 // What the questions before a command are asked from: facts of one file.
@@ -57,6 +67,8 @@ struct FileLook
     int64_t lockFileSince = 0;     // when it was last changed; 0 for none
     NewRevision created;           // what a check-in off the head creates
     wxString taggedRevision;       // the revision the archive binds the tag asked for to
+    wxString keywordMode;          // how the archive expands keywords ("kv", "b", ...)
+    bool mailTransport = false;    // the holders of locks broken can be told by mail
 };
 
 // Which facts to look at: each costs a look at the files, a comparison or
@@ -68,6 +80,8 @@ enum LookFor : uint32_t
     LookAtLockFiles = 4,
     LookAtRevisions = 8,
     LookAtTag = 16,
+    LookAtKeywordMode = 32,
+    LookAtMail = 64,
 };
 
 // Carries out the commands on the files of one place, with the tools as

@@ -229,6 +229,13 @@ void KnownRows::RefreshFolder(const std::string& folder, FoundRows& found)
     }
 }
 
+bool KnownRows::Knows(const std::string& file)
+{
+    const auto [folder, name] = Split(file);
+    const auto rows = m_folders.find(folder);
+    return rows != m_folders.end() && rows->second.Find(name);
+}
+
 void KnownRows::Refresh(const std::vector<std::string>& files, FoundRows& found, bool always)
 {
     for (const std::string& file : files) {

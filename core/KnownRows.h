@@ -53,6 +53,9 @@ public:
     // the folders below them.
     std::vector<std::string> Folders() const;
     size_t Count() const;
+    // Whether the row of the file (a path relative to the listed folder)
+    // is known.
+    bool Knows(const std::string& file);
 
     // Lists one folder again (relative): the rows whose file and archive
     // went go, new names are read and come. In a tree, a sub-folder that

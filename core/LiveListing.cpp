@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <set>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -93,11 +94,32 @@ void LiveListing::InUse(bool inUse)
         CheckAll();
 }
 
+// A file not known that a command brought (a rename's new name) is found
+// by listing its folder again, and a file whose working file and archive
+// both went (a rename's old name) goes the same way: once for each folder.
 void LiveListing::ReadAgain(const std::vector<std::string>& files)
 {
+    const auto folderOf = [](const std::string& file) {
+        const size_t slash = file.rfind('/');
+        return slash == std::string::npos ? std::string() : file.substr(0, slash);
+    };
     const std::lock_guard<std::mutex> lock(m_rowsMutex);
     FoundRows found;
+    std::set<std::string> relisted;
+    for (const std::string& file : files)
+        if (!m_rows.Knows(file))
+            relisted.insert(folderOf(file));
     m_rows.Refresh(files, found, true);
+    found.changed.erase(std::remove_if(found.changed.begin(), found.changed.end(),
+                                       [&relisted](const FileRow& row) {
+                                           if (row.facts.exists || row.archiveFacts.exists)
+                                               return false;
+                                           relisted.insert(row.folder);
+                                           return true;
+                                       }),
+                        found.changed.end());
+    for (const std::string& folder : relisted)
+        m_rows.Relist(folder, found, Watching());
     Tell(found);
 }
 

@@ -63,8 +63,8 @@ public:
     // Reads the rows of these files again now, on the calling thread,
     // whatever the system said of them (a command just changed them), and
     // tells what they are before it returns. Paths are relative to the
-    // listed folder ("name", "sub/dir/name"); a file not listed is left
-    // to the watch.
+    // listed folder ("name", "sub/dir/name"); a file not listed is looked
+    // for by listing its folder again, when that folder is listed.
     void ReadAgain(const std::vector<std::string>& files);
     // Lists every folder again and reads every row whose files changed, on
     // the watching thread, soon.

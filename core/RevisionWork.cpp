@@ -79,11 +79,11 @@ wxString OwnLockedRevision(const RevisionLog& log)
     return wxString();
 }
 
-std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
-                                         const std::vector<FileTarget>& files,
-                                         ToolProblems& problems)
+std::vector<RevisionLog> ReadLogHeaders(const ToolSettings& settings,
+                                        const std::vector<FileTarget>& files,
+                                        ToolProblems& problems)
 {
-    std::vector<wxString> locked(files.size());
+    std::vector<RevisionLog> headers(files.size());
     RunBatches(settings, "rlog",
                GroupRuns({EveryFile(ToolArguments({"-h"}), files.size())}, PathArguments(files)),
                problems, [&](const BatchRun& run, const ToolRun& ran) {
@@ -91,9 +91,19 @@ std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
                    for (size_t i : run.files) {
                        const auto log = logs.find(ArchivePath(files[i].name, files[i].directory));
                        if (log != logs.end())
-                           locked[i] = OwnLockedRevision(ParseRevisionLog(log->second));
+                           headers[i] = ParseRevisionLog(log->second);
                    }
                });
+    return headers;
+}
+
+std::vector<wxString> OwnLockedRevisions(const ToolSettings& settings,
+                                         const std::vector<FileTarget>& files,
+                                         ToolProblems& problems)
+{
+    std::vector<wxString> locked;
+    for (const RevisionLog& header : ReadLogHeaders(settings, files, problems))
+        locked.push_back(OwnLockedRevision(header));
     return locked;
 }
 
@@ -107,21 +117,30 @@ ToolProblems EditRevisionMessage(const ToolSettings& settings, const FileTarget&
 }
 
 ToolProblems CheckOutForWork(const ToolSettings& settings, const FileTarget& file,
-                             const wxString& revision, const RevisionLog& log)
+                             const wxString& revision, const RevisionLog& log,
+                             const HolderNotice& notice)
 {
     ToolProblems problems;
+    std::vector<BrokenLock> broken;
     for (const RevisionLock& lock : log.locks) {
         const bool mine = IsCurrentUser(lock.holder);
-        // -M: the holder gets no mail; without it the tool would ask on a
-        // terminal that is not there.
-        const wxArrayString unlock = lock.revision == revision && !mine
+        const bool theirs = lock.revision == revision && !mine;
+        // -M: without it the tool would ask on a terminal that is not
+        // there; the holder is told afterwards.
+        const wxArrayString unlock = theirs
                                          ? ToolArguments({"-q", "-M", "-u" + revision, file.Path()})
                                      : lock.revision != revision && mine
                                          ? ToolArguments({"-q", "-u" + lock.revision, file.Path()})
                                          : wxArrayString();
-        if (!unlock.empty() && RunRcs(settings, "rcs", unlock, problems).status == -1)
+        if (unlock.empty())
+            continue;
+        const long status = RunRcs(settings, "rcs", unlock, problems).status;
+        if (status == -1)
             return problems;
+        if (theirs && status == 0)
+            broken.push_back({ArchivePath(file.name, file.directory), lock.holder, revision});
     }
+    TellHolders(broken, notice, problems);
     const KeptOwnership kept({file});
     RunRcs(settings, "co", ToolArguments({"-q", "-f", "-l" + revision, file.Path()}), problems);
     kept.Restore(problems);
@@ -157,6 +176,63 @@ NewRevision RevisionCheckInCreates(const RevisionLog& log, const wxString& locke
     return {locked + wxString::Format(".%ld.1", branches + 1), true};
 }
 
+namespace {
+
+// Digits in fields that dots part, none empty.
+bool IsNumber(const wxString& text)
+{
+    bool digitBefore = false;
+    for (wxUniChar c : text) {
+        if (c == '.' && !digitBefore)
+            return false;
+        digitBefore = c != '.';
+        if (digitBefore && (c < '0' || c > '9'))
+            return false;
+    }
+    return digitBefore;
+}
+
+// The number a symbolic name of the log stands for; the text itself when
+// it is a number, and empty when it is neither.
+wxString NumberOf(const RevisionLog& log, const wxString& asked)
+{
+    if (IsNumber(asked))
+        return asked;
+    for (const wxString& symbol : log.symbols)
+        if (symbol.BeforeFirst(':') == asked)
+            return IsNumber(symbol.AfterFirst(':')) ? symbol.AfterFirst(':') : wxString();
+    return wxString();
+}
+
+// The last field of the latest revision on a branch; 0 for none.
+long LatestOnBranch(const RevisionLog& log, const std::vector<long>& branch)
+{
+    long latest = 0;
+    for (const RevisionLogRow& row : log.rows) {
+        const std::vector<long> fields = RevisionFields(row.revision);
+        if (fields.size() == branch.size() + 1 &&
+            std::equal(branch.begin(), branch.end(), fields.begin()))
+            latest = std::max(latest, fields.back());
+    }
+    return latest;
+}
+
+} // namespace
+
+NewRevision RevisionCheckInCreatesAs(const RevisionLog& log, const wxString& asked)
+{
+    const wxString number = NumberOf(log, asked);
+    if (number.empty())
+        return {};
+    const std::vector<long> fields = RevisionFields(number);
+    if (fields.size() % 2 == 0) {
+        const std::vector<long> branch(fields.begin(), fields.end() - 1);
+        return {number, fields.size() > 2 && LatestOnBranch(log, branch) == 0};
+    }
+    const long latest = LatestOnBranch(log, fields);
+    return {number + wxString::Format(".%ld", latest + 1), fields.size() > 1 && latest == 0};
+}
+
 int CountConflicts(const wxString& path)
 {
     std::ifstream in(ToBytes(path).data(), std::ios::binary);
@@ -173,10 +249,13 @@ MergeResult MergeIntoWorkingFile(const ToolSettings& settings, const FileTarget&
     MergeResult result;
     const KeptOwnership kept({file});
     // rcsmerge ends with 1 when changes overlap: the file is merged, with
-    // markers, and that is no refusal.
+    // markers, and that is no refusal. The two revisions are compared with
+    // their keywords collapsed (-kk): an $Id$ line that differs only in its
+    // value would otherwise overlap the working file's own.
     ToolProblems ran;
-    const ToolRun run = RunRcs(settings, "rcsmerge",
-                               ToolArguments({"-q", "-r" + older, "-r" + newer, file.Path()}), ran);
+    const ToolRun run =
+        RunRcs(settings, "rcsmerge",
+               ToolArguments({"-q", "-kk", "-r" + older, "-r" + newer, file.Path()}), ran);
     result.merged = run.status == 0 || run.status == 1;
     if (result.merged)
         result.conflicts = run.status == 1 ? std::max(1, CountConflicts(file.Path())) : 0;

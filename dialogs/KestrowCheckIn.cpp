@@ -146,11 +146,16 @@ bool KestrowCheckIn::LockedFirst(size_t file) const
     return TakesLockFirst(m_files[file].status) && m_created[file].revision.empty();
 }
 
+// The revision each file gets: the one asked for, else a revision off the
+// head's line when it was checked out for work; none is said for a check-in
+// onto the head.
 void KestrowCheckIn::ShowNewRevisions()
 {
+    const wxString asked = AskedRevision();
     wxString lines;
     for (size_t i = 0; i < m_files.size(); ++i) {
-        const NewRevision& created = m_created[i];
+        const NewRevision created =
+            asked.empty() ? m_created[i] : RevisionCheckInCreatesAs(LogOf(i), asked);
         if (created.revision.empty())
             continue;
         const wxString line =
@@ -163,6 +168,32 @@ void KestrowCheckIn::ShowNewRevisions()
     }
     m_staticNewRevision->SetLabel(lines);
     m_staticNewRevision->Show(!lines.empty());
+}
+
+wxString KestrowCheckIn::AskedRevision() const
+{
+    return m_textRevision->GetValue().Strip(wxString::both);
+}
+
+// A new file has no log yet; what rlog refuses, the check-in itself meets
+// again and reports.
+const RevisionLog& KestrowCheckIn::LogOf(size_t file)
+{
+    if (m_logs.empty())
+        for (const FileTarget& target : m_files)
+            m_logs.push_back(IsNew(target) ? RevisionLog() : m_work->ReadHistory(target).log);
+    return m_logs[file];
+}
+
+// The line of the revisions made may come or grow: the dialog grows with
+// it, and is never made smaller than the user left it.
+void KestrowCheckIn::OnRevisionText(wxCommandEvent&)
+{
+    ShowNewRevisions();
+    wxSize size = GetSize();
+    size.IncTo(GetBestSize());
+    SetSize(size);
+    Layout();
 }
 
 void KestrowCheckIn::ShowEarlierMessages()
@@ -194,9 +225,10 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
         if (LockedFirst(i) && HeadLockedBySomeoneElse(files[i].status))
             othersLocks.push_back({files[i].name, files[i].lockHolder, files[i].lockRevision});
     ToolProblems lookProblems;
-    if (!AskToBreakLocks(this, othersLocks, files.size() == 1) ||
-        !AskToBreakHardLinks(
-            this, HardLinkedNames(files, m_work->Look(files, LookAtLinks, lookProblems))))
+    const std::vector<FileLook> looks = m_work->Look(files, LookAtLinks | LookAtMail, lookProblems);
+    const LockBreak broken =
+        AskToBreakLocks(this, othersLocks, files.size() == 1, looks[0].mailTransport);
+    if (!broken.go || !AskToBreakHardLinks(this, HardLinkedNames(files, looks)))
         return;
     const bool allNew = !m_textDescription->IsShown() && IsNew(files[0]);
     CheckInChoices choices;
@@ -206,11 +238,13 @@ void KestrowCheckIn::OnOK(wxCommandEvent&)
         choices.description = m_textDescription->GetValue();
     choices.keepLocked = m_checkKeepLocked->GetValue();
     choices.binary = m_checkBinary->GetValue();
+    choices.revision = AskedRevision();
     const wxString extensions = m_work->Tools().binaryExtensions;
     WorkOrder order;
     order.operation = Operation::CheckIn;
     order.files = files;
     order.choices = choices;
+    order.notice = broken.notice;
     for (const FileTarget& file : files)
         order.binary.push_back(choices.binary ||
                                (files.size() > 1 && HasBinaryExtension(file.name, extensions)));

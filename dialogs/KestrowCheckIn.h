@@ -31,6 +31,7 @@ public:
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
     void OnEarlierMessage(wxCommandEvent& event) override;
+    void OnRevisionText(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
 
@@ -40,10 +41,13 @@ private:
     bool LockedFirst(size_t file) const;
     void ShowLockFirst();
     void ShowNewRevisions();
+    wxString AskedRevision() const;
+    const RevisionLog& LogOf(size_t file);
     void ShowEarlierMessages();
 
     const std::vector<FileTarget> m_files;
     std::vector<NewRevision> m_created; // per file; empty for a check-in onto the head
+    std::vector<RevisionLog> m_logs;    // per file, read once a revision number is asked
     const std::shared_ptr<FileWork> m_work;
     const MessageHistory m_messages;
     wxArrayString m_earlierMessages;

@@ -41,7 +41,7 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
     const bool lock = m_checkLock->GetValue();
     ToolProblems lookProblems;
     const std::vector<FileLook> looks =
-        m_work->Look(files, LookAtChanges | LookAtLinks, lookProblems);
+        m_work->Look(files, LookAtChanges | LookAtLinks | LookAtMail, lookProblems);
     std::vector<OthersLock> othersLocks;
     std::vector<wxString> unchecked;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -51,13 +51,15 @@ void KestrowCheckOut::OnOK(wxCommandEvent&)
             unchecked.push_back(files[i].name);
     }
     const bool one = files.size() == 1;
-    if (!AskToBreakLocks(this, othersLocks, one) || !AskToOverwriteChanges(this, unchecked, one) ||
+    const LockBreak broken = AskToBreakLocks(this, othersLocks, one, looks[0].mailTransport);
+    if (!broken.go || !AskToOverwriteChanges(this, unchecked, one) ||
         !AskToBreakHardLinks(this, HardLinkedNames(files, looks)))
         return;
     WorkOrder order;
     order.operation = Operation::CheckOut;
     order.files = files;
     order.lock = lock;
+    order.notice = broken.notice;
     ReportProblems(this, m_work->Run(order));
     EndModal(wxID_OK);
 }

@@ -226,13 +226,13 @@ int KestrowHistory::ParentLogRow(size_t logRow) const
     return parent < 0 ? -1 : static_cast<int>(m_graph.nodes[parent].logRow);
 }
 
-// Changes needs the revision the selected one grew from; a merge needs two
-// revisions, or one on a branch.
+// Changes needs two revisions, or the revision the selected one grew from;
+// a merge needs two revisions, or one on a branch.
 void KestrowHistory::EnableRevisionButtons()
 {
     const std::vector<size_t> selected = SelectedLogRows();
     const bool one = selected.size() == 1;
-    m_btnChanges->Enable(one && ParentLogRow(selected[0]) >= 0);
+    m_btnChanges->Enable(!ComparedOf(selected).newer.empty());
     for (wxButton* button : {m_btnAnnotate, m_btnExport, m_btnEditMessage, m_btnCheckOutForWork})
         button->Enable(one);
     m_btnMerge->Enable(!MergeOf(selected).newer.empty());
@@ -244,17 +244,26 @@ wxString KestrowHistory::SelectedRevision() const
     return selected.size() == 1 ? m_history.log.rows[selected[0]].revision : wxString();
 }
 
+// Two revisions: the one with the other. One revision: the one it grew
+// from with it; none for the first.
+KestrowHistory::RevisionPair KestrowHistory::ComparedOf(const std::vector<size_t>& logRows) const
+{
+    if (logRows.size() == 2)
+        return OlderFirst(logRows[0], logRows[1]);
+    const int parent = logRows.size() == 1 ? ParentLogRow(logRows[0]) : -1;
+    if (parent < 0)
+        return {};
+    return {m_history.log.rows[parent].revision, m_history.log.rows[logRows[0]].revision};
+}
+
 void KestrowHistory::OnDiff(wxCommandEvent&)
 {
-    const std::vector<size_t> selected = SelectedLogRows();
-    const int parent = selected.size() == 1 ? ParentLogRow(selected[0]) : -1;
-    if (parent < 0)
+    const RevisionPair pair = ComparedOf(SelectedLogRows());
+    if (pair.newer.empty())
         return;
-    const wxString older = m_history.log.rows[parent].revision;
-    const wxString newer = m_history.log.rows[selected[0]].revision;
-    const Comparison comparison = m_work->CompareRevisions(m_file, older, newer);
+    const Comparison comparison = m_work->CompareRevisions(m_file, pair.older, pair.newer);
     ReportProblems(this, comparison.problems);
-    OpenComparison(this, m_file, comparison, older, newer, m_work->Tools().diffOrder,
+    OpenComparison(this, m_file, comparison, pair.older, pair.newer, m_work->Tools().diffOrder,
                    m_work->PlaceName());
 }
 
@@ -306,8 +315,8 @@ void KestrowHistory::OnEditMessage(wxCommandEvent&)
 
 // The questions that a check-out asks, for the one revision: another
 // user's lock on it, changes in the working file it would overwrite, and
-// hard links that would keep the old text.
-bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
+// hard links that would keep the old text; what the lock's holder is told.
+LockBreak KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
 {
     std::vector<OthersLock> othersLock;
     for (const RevisionLock& lock : m_history.log.locks)
@@ -317,24 +326,29 @@ bool KestrowHistory::AskBeforeCheckOutForWork(const wxString& revision)
     const bool working = !own.empty() && own != m_history.log.head;
     ToolProblems lookProblems;
     const std::vector<FileLook> looks =
-        m_work->Look({m_file}, LookAtChanges | LookAtLinks, lookProblems);
+        m_work->Look({m_file}, LookAtChanges | LookAtLinks | LookAtMail, lookProblems);
     std::vector<wxString> unchecked;
     if (looks[0].uncheckedChanges || (working && looks[0].writable))
         unchecked.push_back(m_file.name);
-    return AskToBreakLocks(this, othersLock, true) &&
-           AskToOverwriteChanges(this, unchecked, true) &&
-           AskToBreakHardLinks(this, HardLinkedNames({m_file}, looks));
+    LockBreak broken = AskToBreakLocks(this, othersLock, true, looks[0].mailTransport);
+    broken.go = broken.go && AskToOverwriteChanges(this, unchecked, true) &&
+                AskToBreakHardLinks(this, HardLinkedNames({m_file}, looks));
+    return broken;
 }
 
 void KestrowHistory::OnCheckOutForWork(wxCommandEvent&)
 {
     const wxString revision = SelectedRevision();
-    if (revision.empty() || !AskBeforeCheckOutForWork(revision))
+    if (revision.empty())
+        return;
+    const LockBreak asked = AskBeforeCheckOutForWork(revision);
+    if (!asked.go)
         return;
     WorkOrder order;
     order.operation = Operation::CheckOutForWork;
     order.files = {m_file};
     order.revision = revision;
+    order.notice = asked.notice;
     ReportProblems(this, m_work->Run(order));
     m_workingFileChanged = true;
     ReadHistory();
@@ -348,10 +362,29 @@ bool KestrowHistory::IsAncestor(int graphRow, int of) const
     return false;
 }
 
-// Two revisions: the changes from the one the other grew from, or else
-// from the older by date. One revision on a branch: the changes from its
-// branch point.
-KestrowHistory::MergePair KestrowHistory::MergeOf(const std::vector<size_t>& logRows) const
+// The one the other grew from first; of two on lines apart, the older by
+// date, and of two of the same second, the one the graph puts lower.
+KestrowHistory::RevisionPair KestrowHistory::OlderFirst(size_t logRow, size_t otherLogRow) const
+{
+    const RevisionLog& log = m_history.log;
+    const int a = m_graph.RowOfLogRow(logRow);
+    const int b = m_graph.RowOfLogRow(otherLogRow);
+    const RevisionPair inOrder = {log.rows[logRow].revision, log.rows[otherLogRow].revision};
+    const RevisionPair turned = {inOrder.newer, inOrder.older};
+    if (a >= 0 && b >= 0 && IsAncestor(a, b))
+        return inOrder;
+    if (a >= 0 && b >= 0 && IsAncestor(b, a))
+        return turned;
+    const wxString& aDate = log.rows[logRow].date;
+    const wxString& bDate = log.rows[otherLogRow].date;
+    if (aDate != bDate)
+        return aDate < bDate ? inOrder : turned;
+    return a > b ? inOrder : turned;
+}
+
+// Two revisions: the changes from the older (see OlderFirst) to the other.
+// One revision on a branch: the changes from its branch point.
+KestrowHistory::RevisionPair KestrowHistory::MergeOf(const std::vector<size_t>& logRows) const
 {
     const RevisionLog& log = m_history.log;
     if (logRows.size() == 1) {
@@ -366,22 +399,12 @@ KestrowHistory::MergePair KestrowHistory::MergeOf(const std::vector<size_t>& log
     }
     if (logRows.size() != 2)
         return {};
-    const int a = m_graph.RowOfLogRow(logRows[0]);
-    const int b = m_graph.RowOfLogRow(logRows[1]);
-    const wxString first = log.rows[logRows[0]].revision;
-    const wxString second = log.rows[logRows[1]].revision;
-    if (a >= 0 && b >= 0 && IsAncestor(a, b))
-        return {first, second};
-    if (a >= 0 && b >= 0 && IsAncestor(b, a))
-        return {second, first};
-    // The log lists newer revisions of a line first.
-    return log.rows[logRows[0]].date <= log.rows[logRows[1]].date ? MergePair{first, second}
-                                                                  : MergePair{second, first};
+    return OlderFirst(logRows[0], logRows[1]);
 }
 
 void KestrowHistory::OnMerge(wxCommandEvent&)
 {
-    const MergePair pair = MergeOf(SelectedLogRows());
+    const RevisionPair pair = MergeOf(SelectedLogRows());
     if (pair.newer.empty())
         return;
     ToolProblems lookProblems;

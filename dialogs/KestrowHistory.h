@@ -17,10 +17,12 @@
 #include <memory>
 #include <vector>
 
+struct LockBreak;
+
 // Shows every revision of one working file, as rlog reports it, in a list
 // that a search narrows, in the order of the revision graph drawn in its
 // first column, and acts on the selected revisions: compares one with the
-// revision it grew from, annotates or saves it, edits its message, checks
+// revision it grew from (or two with each other), annotates or saves it, edits its message, checks
 // it out to work on it, or merges the changes between two of them into
 // the working file. The graph column's width is handed in and read back
 // (GraphWidth) for the user's settings.
@@ -53,8 +55,8 @@ protected:
     void OnClose(wxCommandEvent& event) override;
 
 private:
-    // Two revisions to merge: the changes from older to newer.
-    struct MergePair
+    // Two revisions to compare or merge: the changes from older to newer.
+    struct RevisionPair
     {
         wxString older;
         wxString newer;
@@ -73,10 +75,12 @@ private:
     void SelectionChanged();
     void EnableRevisionButtons();
     int ParentLogRow(size_t logRow) const;
-    MergePair MergeOf(const std::vector<size_t>& logRows) const;
+    RevisionPair MergeOf(const std::vector<size_t>& logRows) const;
+    RevisionPair ComparedOf(const std::vector<size_t>& logRows) const;
+    RevisionPair OlderFirst(size_t logRow, size_t otherLogRow) const;
     bool IsAncestor(int graphRow, int of) const;
     wxString SelectedRevision() const;
-    bool AskBeforeCheckOutForWork(const wxString& revision);
+    LockBreak AskBeforeCheckOutForWork(const wxString& revision);
 
     const FileTarget m_file;
     const std::shared_ptr<FileWork> m_work;

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 
+#include "KestrowLockQuestion.h"
 #include "RcsTools.h"
 #include "TextBytes.h"
 
@@ -74,24 +75,50 @@ wxString LockLine(const OthersLock& lock)
     return wxString::Format(_("%s: %s"), lock.name, HolderOf(lock));
 }
 
-bool AskToBreakLocks(wxWindow* parent, const std::vector<OthersLock>& locks, bool one)
+wxString HoldersTold(size_t locks, bool byMail)
+{
+    return byMail ? wxPLURAL("Its holder is told by mail, with the reason you give.",
+                             "Their holders are told by mail, with the reason you give.", locks)
+                  : wxPLURAL("Its holder is not told: no mail transport is installed where the "
+                             "file is.",
+                             "Their holders are not told: no mail transport is installed where "
+                             "the files are.",
+                             locks);
+}
+
+LockBreak AskToBreakLocksAs(wxWindow* parent, const wxString& question, bool byMail)
+{
+    if (!byMail)
+        return {AskBeforeLosing(parent, question), {}};
+    KestrowLockQuestion asked(parent, question);
+    const bool go = asked.ShowModal() == wxID_YES;
+    return {go, {true, asked.Reason()}};
+}
+
+LockBreak AskToBreakLocks(wxWindow* parent, const std::vector<OthersLock>& locks, bool one,
+                          bool byMail)
 {
     if (locks.empty())
-        return true;
+        return {true, {}};
+    const wxString told = HoldersTold(locks.size(), byMail);
     if (one)
-        return AskBeforeLosing(parent,
-                               wxString::Format(_("This file is locked by someone else!\n%s.\n"
-                                                  "Locking it will break the other lock, possibly "
-                                                  "losing the other person's changes.\n\n"
-                                                  "Are you sure?"),
-                                                HolderOf(locks[0])));
+        return AskToBreakLocksAs(
+            parent,
+            wxString::Format(_("This file is locked by someone else!\n%s.\nLocking it will break "
+                               "the other lock, possibly losing the other person's changes.\n\n"
+                               "%s\n\nAre you sure?"),
+                             HolderOf(locks[0]), told),
+            byMail);
     std::vector<wxString> names;
     for (const OthersLock& lock : locks)
         names.push_back(LockLine(lock));
-    return AskBeforeLosing(parent, _("These files are locked by someone else:\n\n") +
-                                       NameList(names) +
-                                       _("\nLocking them will break the other locks, possibly "
-                                         "losing the other persons' changes.\n\nAre you sure?"));
+    return AskToBreakLocksAs(
+        parent,
+        _("These files are locked by someone else:\n\n") + NameList(names) +
+            wxString::Format(_("\nLocking them will break the other locks, possibly losing the "
+                               "other persons' changes.\n\n%s\n\nAre you sure?"),
+                             told),
+        byMail);
 }
 
 bool AskToOverwriteChanges(wxWindow* parent, const std::vector<wxString>& names, bool one)

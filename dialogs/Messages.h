@@ -3,6 +3,8 @@
 #ifndef KESTROW_DIALOGS_MESSAGES_H
 #define KESTROW_DIALOGS_MESSAGES_H
 
+#include "BrokenLocks.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -50,7 +52,29 @@ struct OthersLock
 // each lock's holder and revision.
 // One line naming a lock: "name: bob holds the lock on 1.3".
 wxString LockLine(const OthersLock& lock);
-bool AskToBreakLocks(wxWindow* parent, const std::vector<OthersLock>& locks, bool one);
+
+// The answer to a question before locks are broken: whether the user goes
+// on, and what the holders are told.
+struct LockBreak
+{
+    bool go = false;
+    HolderNotice notice;
+};
+
+// Says what the holders of the locks are told: by mail, with the reason
+// the user gives, where byMail (a mail transport is there), else that
+// they are not told.
+wxString HoldersTold(size_t locks, bool byMail);
+
+// Asks before the locks are broken, saying what their holders are told
+// (see HoldersTold); where they are told by mail, with a field for the
+// reason. No locks ask nothing and go on.
+LockBreak AskToBreakLocks(wxWindow* parent, const std::vector<OthersLock>& locks, bool one,
+                          bool byMail);
+
+// Asks the question whose Yes breaks locks (AskBeforeLosing), with the
+// reason's field where byMail: the holders are told by mail.
+LockBreak AskToBreakLocksAs(wxWindow* parent, const wxString& question, bool byMail);
 bool AskToOverwriteChanges(wxWindow* parent, const std::vector<wxString>& names, bool one);
 // The RCS tools write a new working file, which breaks its hard links.
 bool AskToBreakHardLinks(wxWindow* parent, const std::vector<wxString>& names);

@@ -10,7 +10,9 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
+#include "KestrowRename.h"
 #include "KeptOwnership.h"
 #include "Messages.h"
 
@@ -243,15 +245,25 @@ std::vector<FileId> FileCommands::BreakLocks(const WorkingDirectory& files,
     std::vector<wxString> holders;
     for (const FileTarget& target : targets)
         holders.push_back(LockLine({target.name, target.lockHolder, target.lockRevision}));
-    if (!AskBeforeLosing(m_owner,
-                         wxPLURAL("Break this lock? Its holder may lose changes that are not "
-                                  "checked in. Nothing is checked out, and no mail is sent.",
-                                  "Break these locks? Their holders may lose changes that are "
-                                  "not checked in. Nothing is checked out, and no mail is sent.",
-                                  holders.size()) +
-                             "\n\n" + NameList(holders)))
+    const std::shared_ptr<FileWork> work = Work();
+    ToolProblems lookProblems;
+    const bool byMail = work->Look(targets, LookAtMail, lookProblems)[0].mailTransport;
+    const LockBreak broken = AskToBreakLocksAs(
+        m_owner,
+        wxPLURAL("Break this lock? Its holder may lose changes that are not checked in. Nothing "
+                 "is checked out.",
+                 "Break these locks? Their holders may lose changes that are not checked in. "
+                 "Nothing is checked out.",
+                 holders.size()) +
+            "\n\n" + NameList(holders) + "\n" + HoldersTold(holders.size(), byMail),
+        byMail);
+    if (!broken.go)
         return {};
-    RunAndReport(Operation::BreakLocks, targets, *Work());
+    WorkOrder order;
+    order.operation = Operation::BreakLocks;
+    order.files = targets;
+    order.notice = broken.notice;
+    ReportProblems(m_owner, work->Run(order));
     return ids;
 }
 
@@ -282,5 +294,42 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
                              wxPLURAL("Remove it?", "Remove them?", lockFiles.size())))
         return {};
     RunAndReport(Operation::RemoveLockFiles, targets, *work, now);
+    return ids;
+}
+
+std::vector<FileTarget> FileCommands::Rename(const WorkingDirectory& files,
+                                             const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::rename);
+    if (targets.empty())
+        return {};
+    KestrowRename dialog(m_owner, targets, files.Directory(), Work());
+    return dialog.ShowModal() == wxID_OK ? dialog.Destinations() : std::vector<FileTarget>();
+}
+
+std::vector<FileId> FileCommands::KeywordMode(const WorkingDirectory& files,
+                                              const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets =
+        FittingTargets(files, ids, &AllowedCommands::keywordMode);
+    if (targets.empty())
+        return {};
+    KestrowKeywordMode dialog(m_owner, targets, Work());
+    return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
+}
+
+std::vector<FileId> FileCommands::InsertIdLine(const WorkingDirectory& files,
+                                               const std::vector<FileId>& ids)
+{
+    const std::vector<FileTarget> targets =
+        FittingTargets(files, ids, &AllowedCommands::insertIdLine);
+    if (targets.empty())
+        return {};
+    const std::shared_ptr<FileWork> work = Work();
+    ToolProblems lookProblems;
+    if (!AskToBreakHardLinks(
+            m_owner, HardLinkedNames(targets, work->Look(targets, LookAtLinks, lookProblems))))
+        return {};
+    RunAndReport(Operation::InsertIdLine, targets, *work);
     return ids;
 }

@@ -42,6 +42,16 @@ public:
     std::vector<FileId> RemoveLockFiles(const WorkingDirectory& files,
                                         const std::vector<FileId>& ids);
 
+    // The files, with their archives, renamed or moved as the dialog says;
+    // where they went (nowhere when the user cancelled).
+    std::vector<FileTarget> Rename(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    // The keyword mode of the files' archives, as the dialog sets it; the
+    // files to read again (none when the user cancelled).
+    std::vector<FileId> KeywordMode(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    // A comment line with $Id$ at the top of each working file, after the
+    // question about hard links that would break; the files to read again.
+    std::vector<FileId> InsertIdLine(const WorkingDirectory& files, const std::vector<FileId>& ids);
+
     // Each file compared with its head revision: several in one built-in
     // window, whose file list the user may make filesWidth wide, or one
     // comparison program per file, more than MaxComparisonsUnasked only

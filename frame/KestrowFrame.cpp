@@ -220,9 +220,12 @@ void KestrowFrame::OnTimer(wxTimerEvent&)
     m_places.Tick();
 }
 
-// Their place reads them; what it read comes through the listing's
-// updates, and those that came at once are taken at once.
 void KestrowFrame::RefreshFiles(const std::vector<FileId>& ids)
+{
+    ReadAgain(PathsOf(ids));
+}
+
+std::vector<std::string> KestrowFrame::PathsOf(const std::vector<FileId>& ids) const
 {
     std::vector<std::string> files;
     for (FileId id : ids) {
@@ -232,6 +235,13 @@ void KestrowFrame::RefreshFiles(const std::vector<FileId>& ids)
         const FileRow& file = m_files.Row(row);
         files.push_back(file.folder.empty() ? file.name : file.folder + "/" + file.name);
     }
+    return files;
+}
+
+// Their place reads them; what it read comes through the listing's
+// updates, and those that came at once are taken at once.
+void KestrowFrame::ReadAgain(const std::vector<std::string>& files)
+{
     if (files.empty())
         return;
     m_places.Current().ReadAgain(files);
@@ -411,6 +421,10 @@ std::unique_ptr<wxMenu> KestrowFrame::FileMenu() const
     menu->Append(ID_BREAK_LOCK, _("Brea&k lock"))->Enable(allowed.breakLock);
     menu->Append(ID_REMOVE_LOCK_FILE, _("Remove stale lock &file"))->Enable(allowed.removeLockFile);
     menu->AppendSeparator();
+    menu->Append(ID_RENAME, _("Rena&me...\tF2"))->Enable(allowed.rename);
+    menu->Append(ID_KEYWORD_MODE, _("Key&word mode..."))->Enable(allowed.keywordMode);
+    menu->Append(ID_INSERT_ID_LINE, _("I&nsert $Id$ line"))->Enable(allowed.insertIdLine);
+    menu->AppendSeparator();
     wxMenu* sortBy = new wxMenu;
     for (unsigned column = 0; column < m_listFiles->GetColumnCount(); ++column) {
         const wxDataViewColumn* shown = m_listFiles->GetColumn(column);
@@ -501,6 +515,35 @@ void KestrowFrame::OnBreakLock(wxCommandEvent&)
 void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
 {
     AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, CommandFiles()));
+}
+
+// F2 reaches here whatever the selection. The rows of the files at their
+// old names and at their new ones are read again.
+void KestrowFrame::OnRename(wxCommandEvent&)
+{
+    const std::vector<FileId> ids = CommandFiles();
+    const std::vector<FileTarget> moved = m_fileCommands.Rename(m_files, ids);
+    if (moved.empty())
+        return;
+    std::vector<std::string> paths = PathsOf(ids);
+    const wxString listed = m_files.Directory() + "/";
+    for (const FileTarget& file : moved) {
+        const wxString path = file.Path();
+        if (path.StartsWith(listed))
+            paths.push_back(std::string(ToBytes(path.Mid(listed.length()))));
+    }
+    ReadAgain(paths);
+    UpdateButtons();
+}
+
+void KestrowFrame::OnKeywordMode(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.KeywordMode(m_files, CommandFiles()));
+}
+
+void KestrowFrame::OnInsertIdLine(wxCommandEvent&)
+{
+    AfterFilesChanged(m_fileCommands.InsertIdLine(m_files, CommandFiles()));
 }
 
 void KestrowFrame::OnTags(wxCommandEvent&)

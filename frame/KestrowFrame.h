@@ -70,6 +70,9 @@ protected:
     void OnRevert(wxCommandEvent& event) override;
     void OnBreakLock(wxCommandEvent& event) override;
     void OnRemoveLockFile(wxCommandEvent& event) override;
+    void OnRename(wxCommandEvent& event) override;
+    void OnKeywordMode(wxCommandEvent& event) override;
+    void OnInsertIdLine(wxCommandEvent& event) override;
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 
@@ -115,6 +118,10 @@ private:
     // Has the rows of these files read again by their place, a command
     // having changed them: those the place reads at once show at once.
     void RefreshFiles(const std::vector<FileId>& ids);
+    // The same for these paths, relative to the listed folder: files the
+    // place may not list yet.
+    void ReadAgain(const std::vector<std::string>& files);
+    std::vector<std::string> PathsOf(const std::vector<FileId>& ids) const;
     void AfterFilesChanged(const std::vector<FileId>& ids);
     void ShowUnwatched();
     wxString SelectionText(size_t count) const;

@@ -49,6 +49,14 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
     m_grid->Add(m_textDescription, 1, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
     TieLabel(m_staticDescription, m_textDescription);
 
+    wxStaticText* revision = AddGridLabel(this, m_grid, _("Revision"));
+    m_textRevision = new wxTextCtrl(this, wxID_ANY);
+    m_textRevision->SetToolTip(
+        _("The number of the new revision, as ci -r takes it: 2.1 starts release 2, and a branch "
+          "number such as 1.3.1 checks in onto that branch. Empty: the next number."));
+    m_grid->Add(m_textRevision, 0, wxEXPAND | wxBOTTOM | wxRIGHT, 5);
+    TieLabel(revision, m_textRevision);
+
     AddGridLabel(this, m_grid, _("Options"));
     m_checkKeepLocked = new wxCheckBox(this, wxID_ANY, _("Keep locked"));
     m_checkKeepLocked->SetToolTip(_("Lock the file, so that you can keep editing or changing it."));
@@ -61,10 +69,16 @@ CheckIn::CheckIn(wxWindow* parent) : FileDialogLayout(parent, _("Check in"))
     m_grid->Add(m_checkBinary, 0, wxTOP | wxBOTTOM | wxRIGHT, 5);
 
     FinishLayout();
-    Route(true, m_choiceMessages, wxEVT_CHOICE, &CheckIn::OnEarlierMessage, this);
+    RouteEvents(true);
 }
 
 CheckIn::~CheckIn()
 {
-    Route(false, m_choiceMessages, wxEVT_CHOICE, &CheckIn::OnEarlierMessage, this);
+    RouteEvents(false);
+}
+
+void CheckIn::RouteEvents(bool connect)
+{
+    Route(connect, m_choiceMessages, wxEVT_CHOICE, &CheckIn::OnEarlierMessage, this);
+    Route(connect, m_textRevision, wxEVT_TEXT, &CheckIn::OnRevisionText, this);
 }

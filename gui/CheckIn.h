@@ -13,7 +13,8 @@
 // Layout of the check-in dialog: the file (or, for several, the list of
 // files), the last messages to pick from, the text box for the description
 // or the log message (and one for the new files' description when they come
-// with changed ones), and the two options, above OK and Cancel.
+// with changed ones), the number of the new revision, and the two options,
+// above OK and Cancel.
 // KestrowCheckIn supplies the behaviour.
 class CheckIn : public FileDialogLayout
 {
@@ -31,11 +32,17 @@ protected:
     wxTextCtrl* m_textModifications;
     wxStaticText* m_staticDescription;
     wxTextCtrl* m_textDescription;
+    wxTextCtrl* m_textRevision; // the number of the new revisions; empty for the next
     wxCheckBox* m_checkKeepLocked;
     wxCheckBox* m_checkBinary;
 
     // One of the earlier messages was picked.
     virtual void OnEarlierMessage(wxCommandEvent& event) { event.Skip(); }
+    // The revision number was typed.
+    virtual void OnRevisionText(wxCommandEvent& event) { event.Skip(); }
+
+private:
+    void RouteEvents(bool connect);
 
     friend struct CheckInAccess;
 };

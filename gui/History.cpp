@@ -93,8 +93,9 @@ wxBoxSizer* History::CreateButtonRow()
         row->Add(button, 0, wxALL, 5);
         return button;
     };
-    m_btnChanges = add(_("Changes"), _("Compare this revision with the previous one.\n"
-                                       "Show the changes of this revision."));
+    m_btnChanges = add(_("Changes"), _("Compare this revision with the previous one, or the two "
+                                       "selected revisions with each other.\nShow the changes of "
+                                       "this revision."));
     m_btnAnnotate =
         add(_("Annotate"), _("Show which revision brought in each line of this revision."));
     m_btnExport = add(_("Export"), _("Save this revision into a file."));

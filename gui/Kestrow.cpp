@@ -190,11 +190,10 @@ void Kestrow::AddListColumns()
 // selected files.
 void Kestrow::SetKeys()
 {
-    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, wxID_REFRESH},
-                                 {wxACCEL_CTRL, 'L', ID_FOCUS_PATH},
-                                 {wxACCEL_CTRL | wxACCEL_SHIFT, 'L', ID_LOG},
-                                 {wxACCEL_CTRL, 'B', ID_ANNOTATE},
-                                 {wxACCEL_CTRL, 'R', ID_REVERT}};
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_F2, ID_RENAME}, {wxACCEL_NORMAL, WXK_F5, wxID_REFRESH},
+        {wxACCEL_CTRL, 'L', ID_FOCUS_PATH},  {wxACCEL_CTRL | wxACCEL_SHIFT, 'L', ID_LOG},
+        {wxACCEL_CTRL, 'B', ID_ANNOTATE},    {wxACCEL_CTRL, 'R', ID_REVERT}};
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
 }
 
@@ -275,6 +274,9 @@ void Kestrow::RouteEvents(bool connect)
     RouteId(connect, this, wxEVT_MENU, ID_REVERT, &Kestrow::OnRevert, this);
     RouteId(connect, this, wxEVT_MENU, ID_BREAK_LOCK, &Kestrow::OnBreakLock, this);
     RouteId(connect, this, wxEVT_MENU, ID_REMOVE_LOCK_FILE, &Kestrow::OnRemoveLockFile, this);
+    RouteId(connect, this, wxEVT_MENU, ID_RENAME, &Kestrow::OnRename, this);
+    RouteId(connect, this, wxEVT_MENU, ID_KEYWORD_MODE, &Kestrow::OnKeywordMode, this);
+    RouteId(connect, this, wxEVT_MENU, ID_INSERT_ID_LINE, &Kestrow::OnInsertIdLine, this);
     Route(connect, m_buttonTags, wxEVT_BUTTON, &Kestrow::OnTags, this);
     Route(connect, this, wxEVT_TIMER, &Kestrow::OnTimer, this);
     if (connect)

@@ -29,6 +29,9 @@ enum FileCommandId
     ID_BREAK_LOCK,
     ID_REMOVE_LOCK_FILE,
     ID_LOG,
+    ID_RENAME,
+    ID_KEYWORD_MODE,
+    ID_INSERT_ID_LINE,
     // The context menu's "Sort by" entries: the first, plus the model
     // column, for each of the seven.
     ID_SORT_BY,
@@ -38,7 +41,7 @@ enum FileCommandId
 // Layout of the main window: creates the path row, the file list (a native
 // list whose six columns read a model that the behaviour class supplies),
 // the lines below it (which wrap rather than widen the window) and the
-// command row, the keys F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh
+// command row, the keys F2, F5, Ctrl+L, Ctrl+Shift+L, Ctrl+B and Ctrl+R, starts the refresh
 // timer and routes every event to a virtual handler that only skips it. KestrowFrame supplies the
 // behaviour.
 class Kestrow : public wxFrame
@@ -102,6 +105,9 @@ protected:
     virtual void OnRevert(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBreakLock(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveLockFile(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRename(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnKeywordMode(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnInsertIdLine(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTags(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
     // A column's heading was clicked (or activated from the keyboard), or

@@ -181,7 +181,7 @@ void RevisionLogReader::Read(const wxString& line)
     case State::Symbols: {
         wxString symbol;
         if (line.empty() || !IsBlank(line[0]))
-            m_state = State::Header;
+            m_state = ReadHeaderLine(line);
         else if (ParseSymbol(line, symbol))
             m_log.symbols.Add(symbol);
         break;
@@ -216,6 +216,8 @@ RevisionLogReader::State RevisionLogReader::ReadHeaderLine(const wxString& line)
         m_log.head = WithoutBlankEnds(line.Mid(5));
     else if (BeginsWith(line, "branch:", true))
         m_log.defaultBranch = WithoutBlankEnds(line.Mid(7));
+    else if (BeginsWith(line, "keyword substitution:", true))
+        m_log.keywordMode = WithoutBlankEnds(line.Mid(21));
     return State::Header;
 }
 

@@ -35,10 +35,11 @@ struct RevisionLog
     wxString head;                    // the head revision
     wxString defaultBranch;           // the default branch, empty for none
     std::vector<RevisionLock> locks;  // in log order
+    wxString keywordMode;             // how co expands keywords: "kv", "b", ... as rcs -k names it
 };
 
 // Reads the lines that rlog writes for one file: the symbolic names of its
-// header, its head, default branch and locks, then one row per revision
+// header, its head, default branch, locks and keyword mode, then one row per revision
 // entry. Lines that fit no rule are skipped; an entry without a closing
 // separator line keeps an empty description. The description holds every
 // line of the entry after its date line; the message leaves out the

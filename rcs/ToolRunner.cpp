@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,34 @@ struct Pipe
         if (read >= 0)
             close(read);
     }
+};
+
+// A file in memory that holds bytes, read from its start, closed when it
+// goes: a tool's standard input, which it reads at its own pace, with no
+// pipe to fill or to break.
+class InputFile
+{
+public:
+    bool Open(const std::string& bytes)
+    {
+        m_fd = memfd_create("input", MFD_CLOEXEC);
+        for (size_t at = 0; m_fd >= 0 && at < bytes.size();) {
+            const ssize_t n = write(m_fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                return false;
+            at += static_cast<size_t>(n);
+        }
+        return m_fd >= 0 && lseek(m_fd, 0, SEEK_SET) == 0;
+    }
+    ~InputFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
 };
 
 // Tools write UTF-8 as a rule; a line that is not is read the way the
@@ -153,7 +182,7 @@ bool ReadUntilClosed(int outFd, int errFd, LineFeed& out, LineFeed& err)
 } // namespace
 
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
-                const std::function<void(const wxString&)>& outputLine)
+                const std::function<void(const wxString&)>& outputLine, const std::string& input)
 {
     ToolRun run;
     wxArrayString words = arguments;
@@ -163,9 +192,11 @@ ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayStri
         return run;
 
     Pipe out, err;
-    if (!out.Open() || !err.Open())
+    InputFile in;
+    if ((!input.empty() && !in.Open(input)) || !out.Open() || !err.Open())
         return run;
-    const pid_t pid = StartChild(argv, {NullDevice, out.write, err.write});
+    const pid_t pid =
+        StartChild(argv, {input.empty() ? NullDevice : in.Fd(), out.write, err.write});
     if (pid < 0)
         return run;
     out.CloseWrite();

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 
 // Starting the RCS tools and the comparison program. Programs are always
 // given as an argument vector: no shell ever sees a path, a message or a tag
@@ -28,13 +29,14 @@ struct ToolRun
 // Runs toolDir + "/" + tool with the arguments and waits for it. The program
 // file is executed directly (no search of PATH) and must be an executable
 // regular file; otherwise nothing is started and the status is -1. The tool
-// inherits the environment and the current directory, reads an empty
-// standard input, and no events are handled while it runs. With
-// outputLine, each line of standard output goes there as soon as the tool
-// has written it (output stays empty), so that a long output is read while
-// the tool still writes.
+// inherits the environment and the current directory, reads input as its
+// standard input (an empty one unless given), and no events are handled
+// while it runs. With outputLine, each line of standard output goes there
+// as soon as the tool has written it (output stays empty), so that a long
+// output is read while the tool still writes.
 ToolRun RunTool(const wxString& toolDir, const wxString& tool, const wxArrayString& arguments,
-                const std::function<void(const wxString&)>& outputLine = {});
+                const std::function<void(const wxString&)>& outputLine = {},
+                const std::string& input = std::string());
 
 // Splits a command setting into words as a Unix shell would: blanks and tabs
 // separate, single or double quotes group, a backslash takes the next

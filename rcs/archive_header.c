@@ -619,9 +619,8 @@ static WorkingFileComparison compare_working_file(const char* path, const Expect
 
 /* ---- Paths and the current user ------------------------------------------- */
 
-/* The current user, found as the RCS tools find the caller: LOGNAME, then
-   USER, then the user database. */
-static void current_user(char* out, size_t size)
+/* LOGNAME, then USER, then the user database. */
+void archive_current_user(char* out, size_t size)
 {
     const char* variables[] = {"LOGNAME", "USER"};
     for (size_t i = 0; i < sizeof variables / sizeof variables[0]; ++i) {
@@ -642,7 +641,7 @@ static void current_user(char* out, size_t size)
 int archive_is_current_user(const char* holder)
 {
     char user[USER_NAME_BUFFER_SIZE];
-    current_user(user, sizeof user);
+    archive_current_user(user, sizeof user);
     return user[0] && strcasecmp(holder, user) == 0;
 }
 
@@ -758,7 +757,7 @@ static void fill_values(Archive* archive, const ArchiveHeader* header, const cha
     values[0].locker = header->lockHolder;
     values[0].rcsFile = archive->rcsFile;
     values[0].source = archive->source;
-    current_user(archive->user, sizeof archive->user);
+    archive_current_user(archive->user, sizeof archive->user);
 }
 
 /*

@@ -196,6 +196,10 @@ void checked_out_text_free(CheckedOutText* text);
    case. */
 int archive_is_current_user(const char* holder);
 
+/* The current user, found as the RCS tools find the caller, into out of
+   size bytes (NUL-terminated, cut to fit); "" when none is found. */
+void archive_current_user(char* out, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

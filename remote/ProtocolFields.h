@@ -70,7 +70,16 @@ template <> struct Layout<CheckInChoices>
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& c, Visit&& visit)
     {
-        visit(Text(c.text), Text(c.description), c.keepLocked, c.binary);
+        visit(Text(c.text), Text(c.description), c.keepLocked, c.binary, Text(c.revision));
+    }
+};
+
+template <> struct Layout<HolderNotice>
+{
+    static constexpr bool known = true;
+    template <typename Self, typename Visit> static void Fields(Self& n, Visit&& visit)
+    {
+        visit(n.byMail, Text(n.reason));
     }
 };
 
@@ -82,7 +91,7 @@ template <> struct Layout<WorkOrder>
     template <typename Self, typename Visit> static void Fields(Self& o, Visit&& visit)
     {
         visit(o.operation, o.files, o.choices, o.binary, o.lock, Text(o.revision),
-              TextList(o.revisions));
+              TextList(o.revisions), Text(o.keywordMode), o.destinations, o.notice);
     }
 };
 
@@ -101,7 +110,7 @@ template <> struct Layout<FileLook>
     template <typename Self, typename Visit> static void Fields(Self& l, Visit&& visit)
     {
         visit(l.uncheckedChanges, l.hardLinked, l.writable, Path(l.lockFile), l.lockFileSince,
-              l.created, Text(l.taggedRevision));
+              l.created, Text(l.taggedRevision), Text(l.keywordMode), l.mailTransport);
     }
 };
 
@@ -156,7 +165,8 @@ template <> struct Layout<RevisionLog>
     static constexpr bool known = true;
     template <typename Self, typename Visit> static void Fields(Self& log, Visit&& visit)
     {
-        visit(log.rows, TextList(log.symbols), Text(log.head), Text(log.defaultBranch), log.locks);
+        visit(log.rows, TextList(log.symbols), Text(log.head), Text(log.defaultBranch), log.locks,
+              Text(log.keywordMode));
     }
 };
 
@@ -450,7 +460,7 @@ MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS)
         {
             const uint32_t number = o.as<uint32_t>();
             if (number < static_cast<uint32_t>(Operation::CheckIn) ||
-                number > static_cast<uint32_t>(Operation::AddTag))
+                number > static_cast<uint32_t>(Operation::Rename))
                 throw msgpack::type_error();
             operation = static_cast<Operation>(number);
             return o;

@@ -200,6 +200,17 @@ Message ReadTexts(uint64_t request, const std::string& dir, const std::string& n
     return {request, read};
 }
 
+// Moves the file to the folder under its own name.
+Message MoveTo(uint64_t request, const std::string& dir, const std::string& name,
+               const std::string& folder)
+{
+    protocol::Work work;
+    work.order.operation = Operation::Rename;
+    work.order.files = {{wxString::FromUTF8(dir), wxString::FromUTF8(name)}};
+    work.order.destinations = {{wxString::FromUTF8(folder), wxString::FromUTF8(name)}};
+    return {request, work};
+}
+
 class ServeTest : public TempDirTest
 {
 protected:
@@ -444,6 +455,8 @@ TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
          outside + "/ is outside the folders listed on this connection"},
         {"a diff through a link outside", DiffFile(13, m_dir, "leak"),
          m_dir + "/leak leads outside the folders listed on this connection"},
+        {"a file moved outside", MoveTo(14, m_dir, "motd", outside),
+         outside + "/ is outside the folders listed on this connection"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -454,6 +467,8 @@ TEST_F(ServeTest, FilesAreServedOnlyBelowAFolderListedOnTheConnection)
             EXPECT_TRUE(std::get<protocol::TextsRead>(answer.body).read);
         }
     }
+    EXPECT_TRUE(PathExists(m_dir + "/motd"));
+    EXPECT_FALSE(PathExists(outside + "/motd"));
 }
 
 // Kept within a folder, the agent lists nothing outside it, links resolved.

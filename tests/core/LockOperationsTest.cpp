@@ -224,6 +224,30 @@ TEST_F(LockOperationsTest, BreakLocksLeavesTheWorkingFilesAlone)
     EXPECT_EQ(ReadFile(File("a/x.c")), "first line\nsecond line\ntheir edit\n");
 }
 
+// The holder of a lock broken with a notice by mail gets one mail, through
+// sendmail -oi -t; a file's name that holds a line break stays on the
+// subject's line, so that it adds no header (and no recipient) to the mail.
+TEST_F(LockOperationsTest, TheHolderIsMailedAndAFilesNameAddsNoHeader)
+{
+    const RecordingMailer mailer(Path("mail"));
+    const std::string name = "x.c\nBcc: eve";
+    MakeRcsFiles(m_dir, {{name, FileState::LockedByOther}});
+    const std::vector<FileTarget> files = Targets({name});
+    ASSERT_EQ(files.size(), 1u);
+
+    const ToolProblems problems = BreakLocks(m_settings, files, {true, "Release tonight"});
+
+    EXPECT_FALSE(problems.Any());
+    EXPECT_EQ(LocksOf(File(name)), NoLocks);
+    EXPECT_EQ(mailer.Runs(), (std::vector<RecordedRun>{{"sendmail", "-oi", "-t"}}));
+    ASSERT_EQ(mailer.Messages().size(), 1u);
+    EXPECT_EQ(mailer.Messages()[0], std::string("To: ") + OtherUser +
+                                        "\nSubject: Broken lock on x.c Bcc: eve,v\n\nYour lock on "
+                                        "revision 1.1 of file " +
+                                        m_dir + "/RCS/" + name + ",v\nhas been broken by " +
+                                        TestUser + " for the following reason:\nRelease tonight\n");
+}
+
 namespace {
 
 // Starts ci on the file with a pipe for its standard input, where it waits

@@ -248,7 +248,7 @@ TEST_F(RevisionWorkTest, MergeAppliesTheChangesBetweenTwoRevisions)
         const std::string copy = Path("reference");
         WriteFile(copy, c.working);
         const ToolResult reference =
-            RunProgram({"/usr/bin/rcsmerge", "-q", "-p", std::string("-r") + c.older,
+            RunProgram({"/usr/bin/rcsmerge", "-q", "-p", "-kk", std::string("-r") + c.older,
                         std::string("-r") + c.newer, File()});
         ASSERT_EQ(reference.status, c.conflicts ? 1 : 0) << reference.output;
 
@@ -267,6 +267,34 @@ TEST_F(RevisionWorkTest, MergeAppliesTheChangesBetweenTwoRevisions)
     const MergeResult refused = MergeIntoWorkingFile(m_settings, Target(), "1.1", "nosuch");
     EXPECT_FALSE(refused.merged);
     EXPECT_TRUE(refused.problems.Any());
+}
+
+// A branch and the trunk each changed a line of a file whose first line is
+// $Id$: its value differs in every revision, and yet the merge meets no
+// conflict there, as rcsmerge without collapsed keywords does.
+TEST_F(RevisionWorkTest, KeywordsThatDifferOnlyInTheirValuesMergeWithoutConflict)
+{
+    WriteFile(File(), "$Id$\none\ntwo\nthree\n");
+    RunRcs({"ci", "-q", "-l", "-t-f", "-mfirst", File()}, TestUser);
+    WriteFile(File(), "$Id$\nONE\ntwo\nthree\n");
+    RunRcs({"ci", "-q", "-l", "-mon the trunk", File()}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l1.1", File()}, TestUser);
+    WriteFile(File(), "$Id$\none\ntwo\nTHREE\n");
+    RunRcs({"ci", "-q", "-r1.1.1", "-mon the branch", File()}, TestUser);
+    RunRcs({"co", "-q", "-f", "-l", File()}, TestUser);
+    const std::string head = ReadFile(File());
+    const std::string idLine = head.substr(0, head.find('\n') + 1);
+    ASSERT_NE(idLine.find("$Id: f.txt,v 1.2 "), std::string::npos) << idLine;
+    ASSERT_EQ(RunProgram({"/usr/bin/rcsmerge", "-q", "-p", "-r1.1", "-r1.1.1.1", File()}).status, 1)
+        << "the values of $Id$ overlap when the keywords are expanded";
+
+    const MergeResult merged = MergeIntoWorkingFile(m_settings, Target(), "1.1", "1.1.1.1");
+    EXPECT_TRUE(merged.merged);
+    EXPECT_FALSE(merged.problems.Any());
+    EXPECT_EQ(merged.conflicts, 0);
+    EXPECT_EQ(ReadFile(File()), idLine + "ONE\ntwo\nTHREE\n");
+    EXPECT_EQ(m_tools->Runs().back(),
+              (RecordedRun{"rcsmerge", "-q", "-kk", "-r1.1", "-r1.1.1.1", File()}));
 }
 
 TEST_F(RevisionWorkTest, OwnLocksAreReadForManyFilesInOneRun)

@@ -244,6 +244,107 @@ TEST_F(CheckInTest, VersionedFileGetsItsRevisionAndLock)
     }
 }
 
+// The Revision field gives ci its number (-r): the line above says which
+// revision that makes, as it is typed, and ci's refusal of a number too low
+// is said in its words.
+TEST_F(CheckInTest, TheRevisionAskedIsTheOneMade)
+{
+    const struct
+    {
+        const char* asked;
+        bool isNew;
+        const char* said;
+        const char* made; // null: ci refuses
+    } cases[] = {
+        {"2.1", false, "Will create 2.1.", "2.1"},
+        {" 2 ", false, "Will create 2.1.", "2.1"},
+        {"1.5", false, "Will create 1.5.", "1.5"},
+        {"1.2.1", false, "Will create 1.2.1.1, a new branch.", "1.2.1.1"},
+        {"next", false, "Will create 1.2.1.1, a new branch.", "1.2.1.1"},
+        {"1.2", false, "Will create 1.2.", nullptr},
+        {"3", true, "Will create 3.1.", "3.1"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const std::string name = "file" + std::to_string(++number) + ".c";
+        MakeRcsFiles(m_dir, {{name, c.isNew ? FileState::NotVersioned : FileState::LockedChanged}});
+        const std::string path = File(name);
+        if (!c.isNew) {
+            RunRcs({"ci", "-q", "-l", "-mSecond", path}, TestUser);
+            RunRcs({"rcs", "-q", "-nnext:1.2.1", path}, TestUser);
+            AppendToFile(path, "a third line\n");
+        }
+        m_tools->Clear();
+        wxString before, said;
+        TestModalHook hook;
+        ExpectRefusal refusal({"revision 1.2 too low; must be higher than 1.2"});
+        if (!c.made)
+            hook.AddExpectation(refusal);
+        EXPECT_EQ(RunCheckIn(name, c.isNew ? NewFile : ChangedAndLocked,
+                             [&](CheckInAccess& controls) {
+                                 before = controls.StaticNewRevision()->IsShown()
+                                              ? controls.StaticNewRevision()->GetLabel()
+                                              : wxString();
+                                 controls.TextModifications()->SetValue("Numbered");
+                                 controls.KeepLocked()->SetValue(false);
+                                 controls.TextRevision()->SetValue(Wx(c.asked));
+                                 EXPECT_TRUE(controls.StaticNewRevision()->IsShown());
+                                 said = controls.StaticNewRevision()->GetLabel();
+                             }),
+                  wxID_OK);
+        hook.CheckUnmetExpectations();
+        EXPECT_EQ(before, "");
+        EXPECT_EQ(said, c.said);
+
+        const std::string trimmed = wxString(c.asked).Strip(wxString::both).utf8_string();
+        bool asked = false;
+        for (const RecordedRun& run : m_tools->Runs())
+            if (run[0] == "ci")
+                asked = std::find(run.begin(), run.end(), "-r" + trimmed) != run.end();
+        EXPECT_TRUE(asked);
+        const std::string log = Rlog(path);
+        if (c.made) {
+            EXPECT_NE(log.find(std::string("\nrevision ") + c.made + "\n"), std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(log.find("Numbered"), std::string::npos) << log;
+        }
+    }
+}
+
+// Of several files, each says what it gets.
+TEST_F(CheckInTest, TheRevisionAskedIsSaidForEachFile)
+{
+    MakeRcsFiles(m_dir, {{"a.c", FileState::LockedChanged}, {"b.c", FileState::LockedChanged}});
+    RunRcs({"ci", "-q", "-l", "-mSecond", File("b.c")}, TestUser);
+    RunRcs({"rcs", "-q", "-nnext:1.1.1", File("b.c")}, TestUser);
+    AppendToFile(File("b.c"), "again\n");
+    KestrowCheckIn dialog(
+        nullptr, {{Wx(m_dir), "a.c", ChangedAndLocked}, {Wx(m_dir), "b.c", ChangedAndLocked}},
+        Work(), Messages());
+    CheckInAccess controls(&dialog);
+    dialog.InitDialog();
+    const struct
+    {
+        const char* asked;
+        const char* said;
+    } cases[] = {
+        {"2", "a.c: Will create 2.1.\nb.c: Will create 2.1."},
+        {"1.1.1", "a.c: Will create 1.1.1.1, a new branch.\nb.c: Will create 1.1.1.1, a new "
+                  "branch."},
+        {"next", "b.c: Will create 1.1.1.1, a new branch."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        controls.TextRevision()->SetValue(c.asked);
+        EXPECT_EQ(controls.StaticNewRevision()->IsShown() ? controls.StaticNewRevision()->GetLabel()
+                                                          : wxString(),
+                  c.said);
+    }
+}
+
 TEST_F(CheckInTest, CancelRunsNothing)
 {
     MakeRcsFiles(m_dir, {{"a.txt", FileState::LockedChanged}});

@@ -8,9 +8,10 @@
 
 namespace {
 
-const wxString LockQuestion =
+const wxString LockQuestionText =
     "This file is locked by someone else!\notheruser holds the lock on 1.1.\nLocking it will "
-    "break the other lock, possibly losing the other person's changes.\n\nAre you sure?";
+    "break the other lock, possibly losing the other person's changes.\n\nIts holder is not "
+    "told: no mail transport is installed where the file is.\n\nAre you sure?";
 const wxString OverwriteQuestion = "The working file has changes that are not checked in.\n"
                                    "Checking it out will overwrite these changes.\n\nContinue?";
 const long Unlocked = STATUS_UNMODIFIED;
@@ -112,9 +113,10 @@ TEST_F(CheckOutTest, FileLockedBySomeoneElseIsCheckedOutReadOnlyWithoutQuestion)
 
 TEST_F(CheckOutTest, TakingSomeoneElsesLockAsksThenBreaksIt)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     MakeRcsFiles(m_dir, {{"a.txt", FileState::LockedByOther}});
     TestModalHook hook;
-    ExpectMessage no(LockQuestion, wxID_NO), yes(LockQuestion, wxID_YES);
+    ExpectMessage no(LockQuestionText, wxID_NO), yes(LockQuestionText, wxID_YES);
     hook.AddExpectation(no);
     hook.AddExpectation(yes);
 

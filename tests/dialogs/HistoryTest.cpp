@@ -244,7 +244,8 @@ TEST_F(HistoryTest, ListsEveryRevisionNewestFirstWithItsTags)
     EXPECT_EQ(controls.StaticFile()->GetLabel(), "main.c");
     EXPECT_TRUE(controls.StaticFile()->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
     EXPECT_EQ(controls.Changes()->GetToolTipText(),
-              "Compare this revision with the previous one.\nShow the changes of this revision.");
+              "Compare this revision with the previous one, or the two selected revisions with "
+              "each other.\nShow the changes of this revision.");
     EXPECT_EQ(controls.Export()->GetToolTipText(), "Save this revision into a file.");
     EXPECT_EQ(controls.Close()->GetLabel(), "Close");
     EXPECT_TRUE(controls.List()->HasFlag(wxDV_MULTIPLE));
@@ -329,7 +330,7 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
     dialog.InitDialog();
 
     // One revision: all but Merge, and Changes where a revision is below
-    // it; two: only Merge.
+    // it; two: Changes and Merge.
     const struct
     {
         std::vector<unsigned> rows;
@@ -337,8 +338,8 @@ TEST_F(HistoryTest, ButtonsFollowTheSelection)
         bool one;
         bool merge;
     } cases[] = {
-        {{0}, true, true, false},     {{1}, true, true, false},         {{2}, false, true, false},
-        {{0, 2}, false, false, true}, {{0, 1, 2}, false, false, false}, {{0}, true, true, false},
+        {{0}, true, true, false},    {{1}, true, true, false},         {{2}, false, true, false},
+        {{0, 2}, true, false, true}, {{0, 1, 2}, false, false, false}, {{0}, true, true, false},
         {{}, false, false, false},
     };
     for (const auto& c : cases) {
@@ -782,6 +783,26 @@ TEST_F(HistoryTest, ListIsInTheGraphsOrderWithEachNodeBesideItsRow)
             RevisionsComparedBy(controls.Changes()),
             (std::vector<std::string>{std::string("-r") + c.newer, std::string("-r") + c.older}));
     }
+
+    // Two revisions: the older by the graph first, the one the other grew
+    // from, or of two on lines apart the one made first.
+    const struct
+    {
+        std::vector<unsigned> rows;
+        const char* newer;
+        const char* older;
+    } pairs[] = {
+        {{0, 6}, "1.4", "1.1"},     {{2, 4}, "1.2.1.2", "1.2"}, {{3, 2}, "1.2.1.2", "1.2.1.1"},
+        {{0, 2}, "1.4", "1.2.1.2"}, {{5, 1}, "1.1.1.1", "1.3"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.newer) + " and " + pair.older);
+        Select(controls, pair.rows);
+        ASSERT_TRUE(controls.Changes()->IsEnabled());
+        EXPECT_EQ(RevisionsComparedBy(controls.Changes()),
+                  (std::vector<std::string>{std::string("-r") + pair.newer,
+                                            std::string("-r") + pair.older}));
+    }
 }
 
 TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
@@ -814,6 +835,7 @@ TEST_F(HistoryTest, EditMessageRewritesTheRevisionsLog)
 // check-in afterwards says, and makes, the new branch.
 TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     MakeHistory("main.c");
     RunRcs({"rcs", "-q", "-l1.2", File("main.c")}, "otheruser");
     KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Work());
@@ -825,7 +847,8 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
     TestModalHook hook;
     ExpectMessage breakLock("This file is locked by someone else!\notheruser holds the lock on "
                             "1.2.\nLocking it will break the other lock, possibly losing the "
-                            "other person's changes.\n\nAre you sure?",
+                            "other person's changes.\n\nIts holder is not told: no mail "
+                            "transport is installed where the file is.\n\nAre you sure?",
                             wxID_YES);
     hook.AddExpectation(breakLock);
     Press(controls.CheckOutForWork());
@@ -861,6 +884,37 @@ TEST_F(HistoryTest, CheckOutForWorkThenCheckInMakesABranch)
     EXPECT_NE(after.find("revision 1.2.1.1\n"), std::string::npos) << after;
     EXPECT_NE(after.find("Work on 1.2"), std::string::npos) << after;
     EXPECT_EQ(ReadFile(File("main.c")), std::string(Revisions[1].content) + "on the branch\n");
+}
+
+// Where a mail transport is installed, the holder of the lock on the
+// revision checked out for work is told by mail, with the reason given.
+TEST_F(HistoryTest, CheckOutForWorkTellsTheHolderOfTheLockBroken)
+{
+    const RecordingMailer mailer(Path("mail"));
+    MakeHistory("main.c");
+    RunRcs({"rcs", "-q", "-l1.2", File("main.c")}, "otheruser");
+    KestrowHistory dialog(MainWindow(), {Wx(m_dir), "main.c"}, Work());
+    HistoryAccess controls(&dialog);
+    dialog.InitDialog();
+    Select(controls, 1u);
+    WhenShown<KestrowLockQuestion>([](KestrowLockQuestion& question) {
+        LockQuestionAccess asked(&question);
+        EXPECT_TRUE(asked.Question()->GetLabel().StartsWith(
+            "This file is locked by someone else!\notheruser holds the lock on 1.2."));
+        asked.Reason()->SetValue("A branch from 1.2");
+        Press(asked.Yes());
+    });
+    TestModalHook noMessages;
+    Press(controls.CheckOutForWork());
+    noMessages.CheckUnmetExpectations();
+
+    EXPECT_EQ(Rlog(File("main.c"), "-h").find("otheruser"), std::string::npos);
+    ASSERT_EQ(mailer.Messages().size(), 1u);
+    EXPECT_EQ(mailer.Messages()[0],
+              "To: otheruser\nSubject: Broken lock on main.c,v\n\nYour lock on revision 1.2 of "
+              "file " +
+                  Archive("main.c") + "\nhas been broken by " + TestUser +
+                  " for the following reason:\nA branch from 1.2\n");
 }
 
 // The changes between two revisions, or of a branch, go into the working

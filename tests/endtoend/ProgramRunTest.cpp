@@ -320,7 +320,7 @@ TEST_F(ProgramRunTest, InstallPutsEveryFileInPlaceAndTheValidatorsAgree)
         if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
             text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
     for (const char* words :
-         {"Ctrl+A", "Ctrl+B", "Ctrl+Shift+L", "Ctrl+R", "Ctrl+Return", "Alt+Down, F7",
+         {"Ctrl+A", "Ctrl+B", "Ctrl+Shift+L", "Ctrl+R", "F2", "Ctrl+Return", "Alt+Down, F7",
           "Alt+Up, Shift+F7", "Ctrl+Page Down, Ctrl+Page Up", "Escape, Ctrl+W", "Annotate shows",
           "Log shows", "Kestrow's own comparison window", "LANGUAGE, LC_ALL, LC_MESSAGES, LANG",
           "ComparisonFiles", "sudo:/path"})

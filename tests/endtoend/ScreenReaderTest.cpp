@@ -142,7 +142,8 @@ TEST_F(ScreenReaderTest, HistoryIsATableThatTheSearchNarrows)
 
 // Every window, walked with Tab from the keyboard and read as a screen
 // reader reads it: the main window, check-in, check-out, history,
-// annotations, the comparison window, tags, settings and a message box.
+// annotations, the comparison window, tags, settings, rename and a message
+// box.
 // Tab goes round each window through every control that takes the focus,
 // and each of them has a name; the lists are named for what they hold.
 TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
@@ -159,7 +160,7 @@ TEST_F(ScreenReaderTest, EveryWindowNamesEveryControlAndTabGoesRound)
     const Facts facts = ReadFacts(run.output);
 
     for (const char* window : {"main", "checkin", "checkout", "history", "log", "annotate",
-                               "compare", "tags", "settings", "message"}) {
+                               "compare", "tags", "settings", "message", "rename"}) {
         SCOPED_TRACE(window);
         size_t rounds = 0;
         for (auto [it, end] = facts.equal_range("round"); it != end; ++it)

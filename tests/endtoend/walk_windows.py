@@ -25,6 +25,7 @@ from read_file_list import application_and_table, press, start, stop, wait_for  
 TAB = 0xFF09
 ESCAPE = 0xFF1B
 HOME = 0xFF50
+F2 = 0xFFBF
 DOWN = 0xFF54
 MAX_STEPS = 60
 
@@ -189,8 +190,9 @@ def walk(application, name, title_part, opened):
     return window
 
 
-# Each window, opened from the main window with a key while the row is
-# selected (None: the main window itself), and a part of its title.
+# Each window, opened from the main window with a key (a letter, or a key's
+# keysym) while the row is selected (None: the main window itself), and a
+# part of its title.
 WINDOWS = (
     (0, "main", None, 0, "Kestrow"),
     (0, "checkin", "i", ALT, "Check in"),
@@ -202,6 +204,7 @@ WINDOWS = (
     (0, "settings", "s", ALT, "Settings"),
     (0, "message", "r", CONTROL, None),
     (1, "checkout", "o", ALT, "Check Out"),
+    (0, "rename", F2, 0, "Rename"),
 )
 
 
@@ -217,7 +220,7 @@ def main():
             select_row(table, row)
             if keysym is not None:
                 last_focus[0] = None
-                key(ord(keysym), modifiers)
+                key(ord(keysym) if isinstance(keysym, str) else keysym, modifiers)
             walk(application, name, title, keysym is not None)
         finally:
             stop(child)

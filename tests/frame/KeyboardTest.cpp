@@ -74,7 +74,7 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         SCOPED_TRACE(c.name);
         Select(RowOf(c.name));
         const std::unique_ptr<wxMenu> menu = W().FileMenu();
-        ASSERT_EQ(menu->GetMenuItemCount(), 13u);
+        ASSERT_EQ(menu->GetMenuItemCount(), 17u);
         const wxMenuItemList& items = menu->GetMenuItems();
         const wxButton* buttons[] = {W().CheckIn(), W().CheckOut(), W().Compare(), W().History()};
         const bool enabled[] = {c.checkIn, c.checkOut, c.compare, c.history};
@@ -97,12 +97,20 @@ TEST_F(KeyboardTest, ContextMenuOffersTheButtonsCommandsAsTheyAreEnabled)
         EXPECT_EQ(log->GetItemLabel(), "&Log\tCtrl+Shift+L");
         EXPECT_EQ(log->GetId(), ID_LOG);
         EXPECT_TRUE(log->IsEnabled());
-        // Then, past a separator, the lock commands, and past another the
-        // way to sort from the keyboard.
+        // Then, past a separator, the lock commands, past another the
+        // commands on the archive as a whole, and past a third the way to
+        // sort from the keyboard.
         EXPECT_TRUE(menu->FindItemByPosition(6)->IsSeparator());
         EXPECT_EQ(menu->FindItemByPosition(8)->GetItemLabel(), "&Revert\tCtrl+R");
         EXPECT_TRUE(menu->FindItemByPosition(11)->IsSeparator());
-        const wxMenuItem* sortBy = menu->FindItemByPosition(12);
+        EXPECT_EQ(menu->FindItemByPosition(12)->GetItemLabel(), "Rena&me...\tF2");
+        EXPECT_TRUE(menu->FindItemByPosition(12)->IsEnabled());
+        EXPECT_EQ(menu->FindItemByPosition(13)->GetId(), ID_KEYWORD_MODE);
+        EXPECT_EQ(menu->FindItemByPosition(13)->IsEnabled(), c.history);
+        EXPECT_EQ(menu->FindItemByPosition(14)->GetId(), ID_INSERT_ID_LINE);
+        EXPECT_EQ(menu->FindItemByPosition(14)->IsEnabled(), c.checkIn);
+        EXPECT_TRUE(menu->FindItemByPosition(15)->IsSeparator());
+        const wxMenuItem* sortBy = menu->FindItemByPosition(16);
         EXPECT_EQ(sortBy->GetItemLabel(), "Sort by");
         ASSERT_TRUE(sortBy->IsSubMenu());
     }

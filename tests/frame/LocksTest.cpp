@@ -130,6 +130,7 @@ TEST_F(LocksTest, LockKeepsTheEditsAndMakesThemTheUsers)
 // lock is taken first; of one that someone else holds, it asks first.
 TEST_F(LocksTest, CheckInOfAFileEditedWithoutTheLock)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     AppendToFile(File("theirs.c"), "their edit\n");
     Open();
     for (const char* name : {"edited.c", "theirs.c"}) {
@@ -147,8 +148,8 @@ TEST_F(LocksTest, CheckInOfAFileEditedWithoutTheLock)
         TestModalHook hook;
         ExpectMessage question(
             "This file is locked by someone else!\notheruser holds the lock on 1.1.\nLocking it "
-            "will break the other lock, possibly losing the other person's changes.\n\nAre you "
-            "sure?",
+            "will break the other lock, possibly losing the other person's changes.\n\nIts holder "
+            "is not told: no mail transport is installed where the file is.\n\nAre you sure?",
             wxID_YES);
         if (std::string(name) == "theirs.c")
             hook.AddExpectation(question);
@@ -212,6 +213,7 @@ TEST_F(LocksTest, RevertAsksOnceNamingWhatWouldBeLost)
 // nothing but the tools' own looks runs.
 TEST_F(LocksTest, ReturnOnAQuestionThatWouldLoseSomethingChangesNothing)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     AppendToFile(File("theirs.c"), "their edit\n");
     Open();
     // The dialogs' OK asks the question; its No leaves the dialog open.
@@ -308,15 +310,19 @@ TEST_F(LocksTest, AFileLeftAtAnOlderRevisionIsComparedAndLockedToBeCheckedIn)
     EXPECT_TRUE(W().CheckIn()->IsEnabled());
 }
 
-// Break lock names each holder, checks nothing out and sends no mail.
+// Break lock names each holder and checks nothing out; where no mail
+// transport is installed, it says that the holder is not told.
 TEST_F(LocksTest, BreakLockNamesTheHolder)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     Open();
     Select(RowOf("theirs.c"));
     TestModalHook hook;
     ExpectMessage asked("Break this lock? Its holder may lose changes that are not checked in. "
-                        "Nothing is checked out, and no mail is sent.\n\n"
-                        "theirs.c: otheruser holds the lock on 1.1\n",
+                        "Nothing is checked out.\n\n"
+                        "theirs.c: otheruser holds the lock on 1.1\n\n"
+                        "Its holder is not told: no mail transport is installed where the file "
+                        "is.",
                         wxID_YES);
     hook.AddExpectation(asked);
     const struct stat before = [this] {
@@ -333,6 +339,114 @@ TEST_F(LocksTest, BreakLockNamesTheHolder)
     struct stat after;
     ASSERT_EQ(stat(File("theirs.c").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+namespace {
+
+// The mail rcs -u sends to the holder of a lock it breaks.
+std::string BrokenLockMail(const std::string& archive, const std::string& reason)
+{
+    const std::string name = archive.substr(archive.rfind('/') + 1);
+    return std::string("To: ") + OtherUser + "\nSubject: Broken lock on " + name +
+           "\n\nYour lock on revision 1.1 of file " + archive + "\nhas been broken by " + TestUser +
+           " for the following reason:\n" + reason + (reason.empty() ? "" : "\n");
+}
+
+} // namespace
+
+// With a mail transport, breaking someone's lock asks for a reason and
+// tells the holder by mail, as rcs -u does: Break lock, and Check Out and
+// Check In after their question. The lock is broken as without one.
+TEST_F(LocksTest, TheHolderOfABrokenLockIsToldByMail)
+{
+    const RecordingMailer mailer(Path("mail"));
+    MakeRcsFiles(m_dir, {{"out.c", FileState::LockedByOther}, {"in.c", FileState::LockedByOther}});
+    AppendToFile(File("in.c"), "an edit of mine\n");
+    Open();
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+        const char* question; // its beginning
+        const char* reason;
+    } cases[] = {
+        {"theirs.c", [this] { Choose(ID_BREAK_LOCK); }, "Break this lock?", "Release tonight"},
+        {"out.c",
+         [this] {
+             WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
+                 CheckOutAccess(&dialog).Lock()->SetValue(true);
+                 Press(CheckOutAccess(&dialog).OK());
+             });
+             Click(W().CheckOut());
+         },
+         "This file is locked by someone else!", ""},
+        {"in.c",
+         [this] {
+             WhenShown<KestrowCheckIn>([](KestrowCheckIn& dialog) {
+                 CheckInAccess(&dialog).TextModifications()->SetValue("Mine now");
+                 Press(CheckInAccess(&dialog).OK());
+             });
+             Click(W().CheckIn());
+         },
+         "This file is locked by someone else!", "Yours had\nstood for a week."},
+    };
+    size_t mails = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(RowOf(c.name));
+        wxString asked;
+        WhenShown<KestrowLockQuestion>([&asked, &c](KestrowLockQuestion& dialog) {
+            LockQuestionAccess controls(&dialog);
+            asked = controls.Question()->GetLabel();
+            EXPECT_EQ(dialog.GetTitle(), "Kestrow");
+            EXPECT_EQ(controls.ReasonLabel()->GetLabel(), "&Reason (optional)");
+            controls.Reason()->SetValue(wxString::FromUTF8(c.reason));
+            Press(controls.Yes());
+        });
+        TestModalHook noMessages;
+        c.command();
+        noMessages.CheckUnmetExpectations();
+        EXPECT_TRUE(asked.StartsWith(c.question)) << asked;
+        EXPECT_NE(asked.Find("Its holder is told by mail, with the reason you give."), wxNOT_FOUND)
+            << asked;
+        EXPECT_EQ(Locks(c.name).find(OtherUser), std::string::npos) << Locks(c.name);
+        ++mails;
+        ASSERT_EQ(mailer.Runs().size(), mails);
+        EXPECT_EQ(mailer.Runs().back(), (RecordedRun{"sendmail", "-oi", "-t"}));
+        EXPECT_EQ(mailer.Messages().back(),
+                  BrokenLockMail(m_dir + "/RCS/" + c.name + ",v", c.reason));
+    }
+}
+
+// No, Escape's answer and the default, breaks nothing and mails nobody; a
+// mail the transport refuses is said in its words, the lock broken.
+TEST_F(LocksTest, AHolderWhoCannotBeToldIsSaid)
+{
+    const RecordingMailer mailer(Path("mail"));
+    Open();
+    Select(RowOf("theirs.c"));
+    WhenShown<KestrowLockQuestion>([](KestrowLockQuestion& dialog) {
+        EXPECT_EQ(dialog.GetDefaultItem(), LockQuestionAccess(&dialog).No());
+        EXPECT_EQ(dialog.GetEscapeId(), wxID_NO);
+        Press(LockQuestionAccess(&dialog).No());
+    });
+    Choose(ID_BREAK_LOCK);
+    EXPECT_TRUE(m_tools->Runs().empty());
+    EXPECT_NE(Locks("theirs.c").find(OtherUser), std::string::npos);
+    EXPECT_TRUE(mailer.Runs().empty());
+
+    mailer.Refuse("sendmail: the mail hub cannot be reached\n");
+    WhenShown<KestrowLockQuestion>(
+        [](KestrowLockQuestion& dialog) { Press(LockQuestionAccess(&dialog).Yes()); });
+    TestModalHook hook;
+    ExpectRefusal refusal({"otheruser could not be told by mail that their lock on " + Wx(m_dir) +
+                               "/RCS/theirs.c,v was broken:",
+                           "sendmail: the mail hub cannot be reached"});
+    hook.AddExpectation(refusal);
+    Choose(ID_BREAK_LOCK);
+    hook.CheckUnmetExpectations();
+    EXPECT_EQ(Locks("theirs.c"), "locks: strict\n");
+    EXPECT_EQ(mailer.Runs().size(), 1u);
 }
 
 // A lock file that has stood for over a minute makes the row read "Archive

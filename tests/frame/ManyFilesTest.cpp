@@ -114,9 +114,12 @@ TEST_F(ManyFilesTest, CheckInOfAMixedSetThroughOneDialog)
 // No to either runs nothing, Yes to both checks the set out.
 TEST_F(ManyFilesTest, CheckOutOfASetAsksOnceForEachRisk)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     const wxString locks = "These files are locked by someone else:\n\nother.txt: otheruser "
                            "holds the lock on 1.1\n\nLocking them will break the other locks, "
-                           "possibly losing the other persons' changes.\n\nAre you sure?";
+                           "possibly losing the other persons' changes.\n\nIts holder is not "
+                           "told: no mail transport is installed where the file is.\n\nAre you "
+                           "sure?";
     const wxString edits = "These working files have changes that are not checked in:\n\n"
                            "edited.txt\n\nChecking them out will overwrite these changes.\n\n"
                            "Continue?";

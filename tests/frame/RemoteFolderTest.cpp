@@ -8,7 +8,9 @@
 #include "KestrowCheckIn.h"
 #include "KestrowCheckOut.h"
 #include "KestrowHistory.h"
+#include "KestrowKeywordMode.h"
 #include "KestrowLog.h"
+#include "KestrowRename.h"
 #include "KestrowTags.h"
 #include "KestrowWaiting.h"
 #include "KestrowAnnotations.h"
@@ -311,6 +313,7 @@ TEST_F(RemoteFolderTest, TheRowsFollowWhatChangesOnTheOtherMachine)
 // logs in as: the archives and the files as the tools leave them there.
 TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
 {
+    SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED();
     const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
     ASSERT_TRUE(server.Started()) << server.Problem();
     const std::string loginUser = LoginUser();
@@ -350,7 +353,8 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
     TestModalHook hook;
     ExpectMessage question("This file is locked by someone else!\notheruser holds the lock on "
                            "1.1.\nLocking it will break the other lock, possibly losing the "
-                           "other person's changes.\n\nAre you sure?",
+                           "other person's changes.\n\nIts holder is not told: no mail "
+                           "transport is installed where the file is.\n\nAre you sure?",
                            wxID_YES);
     hook.AddExpectation(question);
     WhenShown<KestrowCheckOut>([](KestrowCheckOut& dialog) {
@@ -368,6 +372,85 @@ TEST_F(RemoteFolderTest, CommandsOnFilesAreCarriedOutOnTheOtherMachine)
     EXPECT_TRUE(Eventually([this, &loginUser] {
         return Cell(RowOf("hosts"), FileListModel::ColumnLock) == loginUser;
     })) << ::testing::PrintToString(Rows());
+}
+
+// Rename there moves the file and its archive together, within the
+// folder and into another; the rows follow as the agent tells of them.
+TEST_F(RemoteFolderTest, RenameMovesTheFileAndItsArchiveOnTheOtherMachine)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string history = RunProgram({"/usr/bin/rlog", m_dir + "/hosts"}).output;
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+
+    const struct
+    {
+        const char* from;
+        const char* typed;
+        const char* file;    // where it goes, below the folder
+        const char* archive; // where its archive goes
+        const char* row;     // its row, "" for none
+    } cases[] = {
+        {"hosts", "hosts.allow", "hosts.allow", "RCS/hosts.allow,v", "hosts.allow"},
+        {"hosts.allow", "ssh/hosts", "ssh/hosts", "ssh/RCS/hosts,v", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Eventually([&] { return RowOf(c.from) != -1; }));
+        SelectOnly({c.from});
+        TestModalHook noMessages;
+        WhenShown<KestrowRename>([&c](KestrowRename& dialog) {
+            RenameAccess controls(&dialog);
+            EXPECT_EQ(dialog.GetTitle(), "Rename - kestrow-test");
+            EXPECT_EQ(controls.To()->GetValue(), c.from);
+            controls.To()->SetValue(c.typed);
+            Press(controls.OK());
+        });
+        ChooseFromMenu(ID_RENAME);
+        noMessages.CheckUnmetExpectations();
+        EXPECT_FALSE(std::filesystem::exists(m_dir + "/" + c.from));
+        EXPECT_TRUE(std::filesystem::exists(m_dir + "/" + c.file));
+        const std::string log = RunProgram({"/usr/bin/rlog", m_dir + "/" + c.archive}).output;
+        EXPECT_EQ(log.substr(log.find("\nhead: ")), history.substr(history.find("\nhead: ")));
+        EXPECT_TRUE(Eventually([&] {
+            return RowOf(c.from) == -1 && (*c.row == '\0' || RowOf(c.row) != -1);
+        })) << ::testing::PrintToString(Rows());
+    }
+}
+
+// The keyword mode dialog opens on the mode the archive there has, and
+// sets the one chosen there; the working file stays as it is.
+TEST_F(RemoteFolderTest, TheKeywordModeIsSetOnTheOtherMachine)
+{
+    const SshServer& server = Server(Path("sshd"), KESTROW_CLI_DIR);
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    const std::string hosts = m_dir + "/hosts";
+    RunRcs({"rcs", "-q", "-ko", hosts}, TestUser);
+    const std::string before = ReadFile(hosts);
+    struct stat was;
+    ASSERT_EQ(stat(hosts.c_str(), &was), 0);
+    App().m_settings.sshCommand = wxString::FromUTF8(server.SshCommand());
+    OpenThroughThePathBox("kestrow-test:" + m_dir);
+
+    SelectOnly({"hosts"});
+    TestModalHook noMessages;
+    WhenShown<KestrowKeywordMode>([](KestrowKeywordMode& dialog) {
+        KeywordModeAccess controls(&dialog);
+        EXPECT_EQ(dialog.GetTitle(), "Keyword mode - kestrow-test");
+        EXPECT_EQ(controls.Chosen(), 3) << "-ko";
+        controls.Modes()[2]->SetValue(true);
+        Press(controls.OK());
+    });
+    ChooseFromMenu(ID_KEYWORD_MODE);
+    noMessages.CheckUnmetExpectations();
+    const std::string log = RunProgram({"/usr/bin/rlog", "-h", hosts}).output;
+    EXPECT_NE(log.find("keyword substitution: k\n"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(hosts), before);
+    struct stat now;
+    ASSERT_EQ(stat(hosts.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_mode, was.st_mode);
 }
 
 // The rows of a command's files come back from the other machine after
@@ -952,6 +1035,54 @@ TEST_F(RemoteFolderTest, AFolderAsRootThroughSudo)
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_gid, 42u);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Through sudo, root's agent renames a file of root's and another group
+// in a folder only root may read, and its archive keeps its owner, group
+// and mode; the keyword mode is set there too.
+TEST_F(RemoteFolderTest, RenameAndKeywordModeAsRootThroughSudo)
+{
+    const std::string secret = m_dir + "/secret";
+    MakeRcsFiles(secret, {{"shadow.conf", FileState::Unmodified}});
+    const std::string archive = secret + "/RCS/shadow.conf,v";
+    ASSERT_EQ(chown(archive.c_str(), 0, 42), 0);
+    ASSERT_EQ(chmod(archive.c_str(), 0440), 0);
+    ASSERT_EQ(chown((secret + "/shadow.conf").c_str(), 0, 42), 0);
+    ASSERT_EQ(chmod((secret + "/shadow.conf").c_str(), 0640), 0);
+    ASSERT_EQ(chmod(secret.c_str(), 0700), 0);
+    App().m_settings.programDir = wxString::FromUTF8(KESTROW_CLI_DIR);
+    OpenThroughThePathBox("sudo:" + secret);
+
+    SelectOnly({"shadow.conf"});
+    TestModalHook noMessages;
+    WhenShown<KestrowRename>([](KestrowRename& dialog) {
+        RenameAccess(&dialog).To()->SetValue("gshadow.conf");
+        Press(RenameAccess(&dialog).OK());
+    });
+    ChooseFromMenu(ID_RENAME);
+    const std::string moved = secret + "/RCS/gshadow.conf,v";
+    struct stat st;
+    ASSERT_EQ(stat(moved.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 42u);
+    EXPECT_EQ(st.st_mode & 07777, 0440u);
+    ASSERT_EQ(stat((secret + "/gshadow.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, 42u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_TRUE(Eventually([this] { return RowOf("gshadow.conf") != -1; }))
+        << ::testing::PrintToString(Rows());
+
+    SelectOnly({"gshadow.conf"});
+    WhenShown<KestrowKeywordMode>([](KestrowKeywordMode& dialog) {
+        KeywordModeAccess controls(&dialog);
+        EXPECT_EQ(controls.Chosen(), 0);
+        controls.Modes()[1]->SetValue(true);
+        Press(controls.OK());
+    });
+    ChooseFromMenu(ID_KEYWORD_MODE);
+    noMessages.CheckUnmetExpectations();
+    const std::string log = RunProgram({"/usr/bin/rlog", "-h", moved}).output;
+    EXPECT_NE(log.find("keyword substitution: kvl\n"), std::string::npos) << log;
 }
 
 // With the folders root's agent is kept within set, sudo:/path starts

@@ -160,6 +160,10 @@ TEST_F(RevisionLogTest, RealLogOfABranchedTaggedFile)
     const ToolResult branched = RunProgram({"/usr/bin/rlog", path});
     const RevisionLog branchedLog = ParseRevisionLog(Lines(branched.output));
     EXPECT_EQ(branchedLog.defaultBranch, "1.1.1");
+    EXPECT_EQ(log.keywordMode, "kv");
+    RunRcs({"rcs", "-q", "-kkvl", path}, TestUser);
+    EXPECT_EQ(ParseRevisionLog(Lines(RunProgram({"/usr/bin/rlog", "-h", path}).output)).keywordMode,
+              "kvl");
     std::set<std::string> locks;
     for (const RevisionLock& lock : branchedLog.locks)
         locks.insert((lock.holder + ":" + lock.revision).utf8_string());

@@ -61,6 +61,22 @@ TEST_F(ToolRunnerTest, RealRcsToolsReportStatusAndErrors)
     EXPECT_NE(log.output.Index("head: 1.1"), wxNOT_FOUND);
 }
 
+// A tool reads the input given as its standard input, whole, however
+// large, and a tool that reads none of it ends as well.
+TEST_F(ToolRunnerTest, TheInputGivenIsTheStandardInput)
+{
+    std::string input("first\n\0second line\n", 19);
+    input.append(1 << 20, 'x');
+    const ToolRun counted = RunTool("/usr/bin", "wc", Args({"-c"}), {}, input);
+    EXPECT_EQ(counted.status, 0);
+    EXPECT_EQ(Lines(counted.output), std::vector<std::string>{std::to_string(input.size())});
+    const ToolRun first = RunTool("/usr/bin", "head", Args({"-n1"}), {}, input);
+    EXPECT_EQ(Lines(first.output), std::vector<std::string>{"first"});
+    const ToolRun ignored = RunTool("/usr/bin", "true", Args({}), {}, input);
+    EXPECT_EQ(ignored.status, 0);
+    EXPECT_TRUE(RunTool("/usr/bin", "cat", Args({})).output.empty());
+}
+
 TEST_F(ToolRunnerTest, LastLineWithoutTerminatorCountsWhenNotEmpty)
 {
     EXPECT_EQ(Lines(RunTool("/usr/bin", "printf", Args({"a\n\nb"})).output),

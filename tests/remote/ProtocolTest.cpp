@@ -77,7 +77,8 @@ public:
 
     void Fill(std::vector<bool>& flags) { flags = {true, false, true}; }
 
-    void Fill(Operation& operation) { operation = Operation::AddTag; }
+    // The last operation, the highest number the reader takes.
+    void Fill(Operation& operation) { operation = Operation::Rename; }
 
     void Fill(WorkingDiff::Kind& kind) { kind = WorkingDiff::Kind::Binary; }
 

@@ -8,6 +8,7 @@
 #include "PlaceNames.h"
 #include "Protocol.h"
 #include "RcsFiles.h"
+#include "RecordingTools.h"
 #include "RemotePlace.h"
 #include "TestEnvironment.h"
 #include "TextBytes.h"
@@ -219,6 +220,8 @@ void RunOrder(FileWork& work, const WorkOrder& order, Said& said)
 
 TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
 {
+    // First on PATH for this process and the agents it starts.
+    const RecordingMailer mailer(Path("mail"));
     const auto named = [](const std::vector<FileTarget>& files,
                           std::initializer_list<const char*> names) {
         std::vector<FileTarget> chosen;
@@ -239,8 +242,15 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              WorkOrder order =
                  Order(Operation::CheckIn, named(files, {"hosts", "notes", "data.bin"}));
-             order.choices = {"First of them", "What they are", true, false};
+             order.choices = {"First of them", "What they are", true, false, ""};
              order.binary = {false, false, true};
+             RunOrder(work, order, said);
+         }},
+        {"check in as the revision asked",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             WorkOrder order = Order(Operation::CheckIn, named(files, {"hosts", "notes"}));
+             order.choices.text = "Release 2";
+             order.choices.revision = "2.1";
              RunOrder(work, order, said);
          }},
         {"check out locked",
@@ -264,6 +274,16 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
         {"break a lock",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              RunOrder(work, Order(Operation::BreakLocks, named(files, {"sshd_config"})), said);
+         }},
+        {"break a lock and tell its holder by mail",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             const size_t before = mailer.Messages().size();
+             WorkOrder order = Order(Operation::BreakLocks, named(files, {"sshd_config"}));
+             order.notice = {true, "Moving on"};
+             RunOrder(work, order, said);
+             const std::vector<std::string> mails = mailer.Messages();
+             for (size_t i = before; i < mails.size(); ++i)
+                 said << mails[i];
          }},
         {"edit a message",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
@@ -299,6 +319,29 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
              work.ExportTag(tagged, "rel_1", problems);
              Tell(said, problems);
          }},
+        {"set the keyword mode",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             WorkOrder order = Order(Operation::SetKeywordMode, named(files, {"motd", "logo"}));
+             order.keywordMode = "kk";
+             RunOrder(work, order, said);
+             order.keywordMode = "o";
+             RunOrder(work, order, said);
+         }},
+        {"insert an $Id$ line",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             RunOrder(work,
+                      Order(Operation::InsertIdLine, named(files, {"hosts", "notes", "motd"})),
+                      said);
+         }},
+        {"rename and move",
+         [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
+             WorkOrder order =
+                 Order(Operation::Rename, named(files, {"motd", "hosts", "sshd_config", "notes"}));
+             const wxString dir = order.files[0].directory;
+             order.destinations = {
+                 {dir, "motd.old"}, {dir + "/RCS", "hosts"}, {dir, "motd.old"}, {dir, "notes.txt"}};
+             RunOrder(work, order, said);
+         }},
         {"remove a stale lock file",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              const FileTarget motd = Named(files, "motd");
@@ -313,14 +356,17 @@ TEST_F(SameResultTest, EveryCommandGivesTheSameResultHereAndThroughTheAgent)
         {"look at every fact",
          [&](FileWork& work, const std::vector<FileTarget>& files, const std::string&, Said& said) {
              ToolProblems problems;
-             const std::vector<FileLook> looks = work.Look(
-                 files, LookAtChanges | LookAtLinks | LookAtLockFiles | LookAtRevisions | LookAtTag,
-                 problems, "REL_1");
+             const std::vector<FileLook> looks =
+                 work.Look(files,
+                           LookAtChanges | LookAtLinks | LookAtLockFiles | LookAtRevisions |
+                               LookAtTag | LookAtKeywordMode,
+                           problems, "REL_1");
              for (const FileLook& look : looks)
                  said << look.uncheckedChanges << look.hardLinked << look.writable << " "
                       << fs::path(std::string(ToBytes(look.lockFile))).filename() << " "
                       << look.lockFileSince << " " << look.created.revision.utf8_str()
-                      << look.created.newBranch << " " << look.taggedRevision.utf8_str() << "\n";
+                      << look.created.newBranch << " " << look.taggedRevision.utf8_str() << " "
+                      << look.keywordMode.utf8_str() << "\n";
              Tell(said, problems);
          }},
         {"read a history",

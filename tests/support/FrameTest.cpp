@@ -108,3 +108,13 @@ void FrameTest::Click(wxButton* button)
     Press(button);
     Flush();
 }
+
+void FrameTest::ChooseFromMenu(int id)
+{
+    const std::unique_ptr<wxMenu> menu = W().FileMenu();
+    ASSERT_NE(menu->FindItem(id), nullptr);
+    ASSERT_TRUE(menu->FindItem(id)->IsEnabled());
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    W().f->ProcessWindowEvent(chosen);
+    Flush();
+}

@@ -53,6 +53,9 @@ protected:
     // listed.
     void ChooseRecent(unsigned int index);
     void Click(wxButton* button);
+    // Chooses the entry of the selection's menu, which must be enabled, as
+    // the user does.
+    void ChooseFromMenu(int id);
 
 private:
     KestrowFrameAccess m_window{nullptr};

@@ -1,4 +1,5 @@
-// Recording wrappers of the RCS tools and a recording comparison program.
+// Recording wrappers of the RCS tools, a recording comparison program and
+// a recording mail transport.
 
 #include "RecordingTools.h"
 
@@ -6,8 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -103,4 +106,59 @@ std::vector<RecordedRun> RecordingComparer::Runs(size_t expected) const
     for (int wait = 0; wait < 100 && ParseLog(ReadFile(m_log)).size() < expected; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return ParseLog(ReadFile(m_log));
+}
+
+RecordingMailer::RecordingMailer(const std::string& dir)
+    : m_log(dir + "/runs.log"), m_messages(dir + "/messages"), m_refusal(dir + "/refusal")
+{
+    MakeDirectory(dir);
+    WriteProgram(dir + "/sendmail",
+                 RecordingScript(m_log, "sendmail",
+                                 "cat >> " + ShellQuoted(m_messages) + "\nprintf '\\0' >> " +
+                                     ShellQuoted(m_messages) + "\nif [ -e " +
+                                     ShellQuoted(m_refusal) + " ]; then cat " +
+                                     ShellQuoted(m_refusal) + " >&2; exit 75; fi\nexit 0\n"));
+    const char* path = getenv("PATH");
+    m_path = path ? path : "";
+    setenv("PATH", (dir + ":" + m_path).c_str(), 1);
+}
+
+RecordingMailer::~RecordingMailer()
+{
+    setenv("PATH", m_path.c_str(), 1);
+}
+
+std::vector<RecordedRun> RecordingMailer::Runs() const
+{
+    return ParseLog(ReadFile(m_log));
+}
+
+std::vector<std::string> RecordingMailer::Messages() const
+{
+    const std::string bytes = ReadFile(m_messages);
+    std::vector<std::string> messages;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+        messages.push_back(bytes.substr(start, end - start));
+    return messages;
+}
+
+void RecordingMailer::Refuse(const std::string& words) const
+{
+    WriteFile(m_refusal, words);
+}
+
+bool MailTransportInstalled()
+{
+    const char* path = getenv("PATH");
+    std::string folders = path ? path : "";
+    folders += ":/usr/sbin:/usr/lib";
+    size_t start = 0;
+    for (size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = folders.find(':', start);
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && access((folder + "/sendmail").c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
 }

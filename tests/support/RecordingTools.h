@@ -1,4 +1,5 @@
-// Recording wrappers of the RCS tools and a recording comparison program.
+// Recording wrappers of the RCS tools, a recording comparison program and
+// a recording mail transport.
 
 #ifndef KESTROW_TESTS_RECORDINGTOOLS_H
 #define KESTROW_TESTS_RECORDINGTOOLS_H
@@ -53,5 +54,44 @@ private:
     std::string m_log;
     std::string m_hold;
 };
+
+// A mail transport that records each mail it is given, its argument
+// vector as the wrappers log theirs and its message, instead of delivering
+// it: a delivery cannot be watched. While it lives, its folder comes first
+// on PATH, where sendmail is looked for.
+class RecordingMailer
+{
+public:
+    // Makes the folder dir with sendmail in it.
+    explicit RecordingMailer(const std::string& dir);
+    // PATH as it was.
+    ~RecordingMailer();
+    RecordingMailer(const RecordingMailer&) = delete;
+    RecordingMailer& operator=(const RecordingMailer&) = delete;
+
+    std::vector<RecordedRun> Runs() const;
+    // Each mail's message, as it came on standard input, in order.
+    std::vector<std::string> Messages() const;
+    // From now on each mail is refused: the words on standard error, and
+    // the exit status of a transport that cannot deliver (75).
+    void Refuse(const std::string& words) const;
+
+private:
+    std::string m_log;
+    std::string m_messages;
+    std::string m_refusal;
+    std::string m_path;
+};
+
+// Whether a mail transport is installed on this machine: sendmail along
+// PATH or where mail transports put it.
+bool MailTransportInstalled();
+
+// A test of what the window says where no mail transport is installed
+// (the holders of broken locks are not told) is skipped where one is: the
+// question there is another.
+#define SKIP_WHERE_A_MAIL_TRANSPORT_IS_INSTALLED()                                                 \
+    if (MailTransportInstalled())                                                                  \
+    GTEST_SKIP() << "a mail transport is installed: the holders of broken locks are told by mail"
 
 #endif

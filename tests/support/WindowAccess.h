@@ -8,8 +8,11 @@
 #include "KestrowCheckOut.h"
 #include "KestrowComparisonWindow.h"
 #include "KestrowHistory.h"
+#include "KestrowKeywordMode.h"
+#include "KestrowLockQuestion.h"
 #include "KestrowLog.h"
 #include "KestrowMessageEdit.h"
+#include "KestrowRename.h"
 #include "KestrowSettings.h"
 #include "KestrowTags.h"
 #include "KestrowWaiting.h"
@@ -99,6 +102,7 @@ struct CheckInAccess
     wxListBox* ListSelected() const { return d->m_listSelected; }
     wxChoice* EarlierMessages() const { return d->m_choiceMessages; }
     wxTextCtrl* TextDescription() const { return d->m_textDescription; }
+    wxTextCtrl* TextRevision() const { return d->m_textRevision; }
     wxCheckBox* KeepLocked() const { return d->m_checkKeepLocked; }
     wxCheckBox* Binary() const { return d->m_checkBinary; }
     wxButton* OK() const { return d->m_buttonOK; }
@@ -113,6 +117,55 @@ struct CheckOutAccess
 
     wxStaticText* StaticFile() const { return d->m_staticFile; }
     wxCheckBox* Lock() const { return d->m_checkLock; }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The keyword mode dialog.
+struct KeywordModeAccess
+{
+    explicit KeywordModeAccess(KeywordMode* dialog) : d(dialog) {}
+    KeywordMode* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    const std::vector<wxRadioButton*>& Modes() const { return d->m_radioModes; }
+    const std::vector<wxStaticText*>& Meanings() const { return d->m_staticMeanings; }
+    wxStaticText* Mixed() const { return d->m_staticMixed; }
+    // The chosen mode's place among the choices; -1 for none.
+    int Chosen() const
+    {
+        for (size_t i = 0; i < Modes().size(); ++i)
+            if (Modes()[i]->GetValue())
+                return static_cast<int>(i);
+        return -1;
+    }
+    wxButton* OK() const { return d->m_buttonOK; }
+    wxButton* Cancel() const { return d->m_buttonCancel; }
+};
+
+// The question before a lock is broken and its holder told by mail.
+struct LockQuestionAccess
+{
+    explicit LockQuestionAccess(LockQuestion* dialog) : d(dialog) {}
+    LockQuestion* d;
+
+    wxStaticText* Question() const { return d->m_staticQuestion; }
+    wxStaticText* ReasonLabel() const { return d->m_staticReason; }
+    wxTextCtrl* Reason() const { return d->m_textReason; }
+    wxButton* Yes() const { return d->m_buttonYes; }
+    wxButton* No() const { return d->m_buttonNo; }
+};
+
+// The rename dialog.
+struct RenameAccess
+{
+    explicit RenameAccess(Rename* dialog) : d(dialog) {}
+    Rename* d;
+
+    wxStaticText* StaticFile() const { return d->m_staticFile; }
+    wxStaticText* StaticTo() const { return d->m_staticTo; }
+    wxTextCtrl* To() const { return d->m_textTo; }
+    wxStaticText* Relative() const { return d->m_staticRelative; }
     wxButton* OK() const { return d->m_buttonOK; }
     wxButton* Cancel() const { return d->m_buttonCancel; }
 };
