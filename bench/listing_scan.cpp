@@ -11,8 +11,11 @@
 #include "KestrowApp.h"
 #include "KestrowFrame.h"
 
+#include <wx/evtloop.h>
+
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,9 +26,15 @@ namespace fs = std::filesystem;
 // The benchmark's way to the directory the main window lists.
 struct KestrowFrameAccess
 {
+    // Lists dir and lets the window's loop run, as it does when idle,
+    // until the rows are in.
     static void ListDirectory(KestrowFrame& frame, const wxString& dir)
     {
         frame.ScanDirectory(dir);
+        while (frame.m_scanner.Running()) {
+            wxEventLoopBase::GetActive()->DispatchTimeout(1);
+            wxTheApp->ProcessPendingEvents();
+        }
     }
     // Draws the list as it stands on the screen, its visible rows and
     // headings, into an image of its size.
@@ -45,10 +54,15 @@ struct KestrowFrameAccess
 
 namespace {
 
+// Lets the window's loop run for a moment, so that the list is laid out
+// and drawn as the user sees it.
 void Settle()
 {
-    for (int i = 0; i < 5; ++i)
-        wxTheApp->Yield(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) {
+        wxEventLoopBase::GetActive()->DispatchTimeout(5);
+        wxTheApp->ProcessPendingEvents();
+    }
 }
 
 } // namespace

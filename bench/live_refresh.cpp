@@ -27,9 +27,14 @@ namespace fs = std::filesystem;
 // The benchmark's way to the rows the main window shows.
 struct KestrowFrameAccess
 {
+    // Lists dir and lets the window's loop run until the rows are in.
     static void ListDirectory(KestrowFrame& frame, const wxString& dir)
     {
         frame.ChangeDirectoryTo(dir);
+        while (frame.m_scanner.Running()) {
+            wxEventLoopBase::GetActive()->DispatchTimeout(1);
+            wxTheApp->ProcessPendingEvents();
+        }
     }
     static wxString Cell(KestrowFrame& frame, const std::string& name, unsigned column)
     {
@@ -37,7 +42,7 @@ struct KestrowFrameAccess
         return row == WorkingDirectory::npos ? wxString("(no row)")
                                              : frame.m_view.Model()->CellText(row, column);
     }
-    static bool Polling(KestrowFrame& frame) { return frame.m_refresher.Polling(); }
+    static bool Polling(KestrowFrame& frame) { return frame.m_places.Current().Unwatched() > 0; }
 };
 
 namespace {
@@ -94,7 +99,7 @@ int main(int argc, char** argv)
 
     KestrowFrame* frame = theApp->CreateMainWindow(wxPoint(-1, -1), wxSize(900, 600));
     frame->Show();
-    // The watch hears from the system through the running event loop.
+    // The loop the benchmark runs the window in.
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
     KestrowFrameAccess::ListDirectory(*frame, wxString::FromUTF8(dir.string()));

@@ -29,6 +29,7 @@ struct KestrowFrameAccess
     static WorkingDirectory& Files(KestrowFrame& frame) { return frame.m_files; }
     static FileListView& View(KestrowFrame& frame) { return frame.m_view; }
     static void ShowFolderColumn(KestrowFrame& frame) { frame.ShowFolderColumn(true); }
+    static bool Scanning(KestrowFrame& frame) { return frame.m_scanner.Running(); }
 };
 
 namespace {
@@ -137,6 +138,8 @@ int main(int argc, char** argv)
 
     KestrowFrame* frame = theApp->CreateMainWindow(wxPoint(-1, -1), wxSize(1000, 700));
     frame->Show();
+    while (KestrowFrameAccess::Scanning(*frame))
+        wxTheApp->Yield(true);
     KestrowFrameAccess::ShowFolderColumn(*frame);
     FileListView& view = KestrowFrameAccess::View(*frame);
     WorkingDirectory& files = KestrowFrameAccess::Files(*frame);
@@ -218,9 +221,16 @@ int main(int argc, char** argv)
         const utimbuf times{newest, newest};
         if (utime(file.c_str(), &times) != 0)
             Fail("cannot set the time of " + file.string());
+        // Read as the place reads it, and taken as the window takes the
+        // place's update.
         const FileId id = row.id;
+        FileRow changed;
+        changed.folder = row.folder;
+        changed.name = row.name;
+        RowReader().Read(dir.string() + "/" + (row.folder.empty() ? "" : row.folder + "/"), changed,
+                         nullptr);
         const Clock::time_point start = Clock::now();
-        frame->RefreshFile(id);
+        files.PutRow(std::move(changed), view.Changes());
         changes.push_back(Milliseconds(start));
         if (view.Model()->RowOf(files.PositionOf(id)) != 0)
             Fail("a changed row did not move to the top");

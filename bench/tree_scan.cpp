@@ -37,7 +37,7 @@ struct KestrowFrameAccess
     static void List(KestrowFrame& frame, const wxString& dir) { frame.ChangeDirectoryTo(dir); }
     static bool Scanning(KestrowFrame& frame) { return frame.m_scanner.Running(); }
     static size_t Rows(KestrowFrame& frame) { return frame.m_files.Count(); }
-    static size_t Unwatched(KestrowFrame& frame) { return frame.m_refresher.Unwatched().size(); }
+    static size_t Unwatched(KestrowFrame& frame) { return frame.m_places.Current().Unwatched(); }
     static wxString Status(KestrowFrame& frame, const std::string& file)
     {
         const size_t row = frame.m_files.Find(file);

@@ -77,7 +77,7 @@ std::string Problem(const std::string& given, int error)
 
 unsigned Readers()
 {
-    return std::min(4u, UsableProcessors());
+    return ArchiveReaders();
 }
 
 std::string ShownFolder(const ListedPath& path, const std::string& folder)

@@ -413,6 +413,25 @@ private:
         const auto found = m_running.find(request);
         if (found != m_running.end())
             found->second->Set();
+        if (request == m_watchRequest && m_watched)
+            m_watched->Stop();
+    }
+
+    // Said of the listing watched; one that ended is no longer heard of.
+    void Take(uint64_t request, const ReadAgain& asked)
+    {
+        std::shared_ptr<LiveListing> watched;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (request == m_watchRequest)
+                watched = m_watched;
+        }
+        if (!watched)
+            return;
+        if (asked.everything)
+            watched->CheckAll();
+        else
+            watched->ReadAgain(asked.files);
     }
 
     void Take(uint64_t request, const List& list)
@@ -540,12 +559,15 @@ private:
     {
         EndWatch();
         auto stop = std::make_shared<Stop>();
+        const std::shared_ptr<LiveListing> watched = WatchedListing(list, Sender(request));
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_running[request] = stop;
+            m_watchRequest = request;
+            m_watched = watched;
         }
-        m_watch = std::thread([this, request, list, stop] {
-            ServeListing(list, *stop, Sender(request));
+        m_watch = std::thread([this, request, list, stop, watched] {
+            ServeWatchedListing(list, *watched, *stop, Sender(request));
             Forget(request, stop);
         });
         m_watchStop = stop;
@@ -553,8 +575,16 @@ private:
 
     void EndWatch()
     {
+        std::shared_ptr<LiveListing> watched;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            std::swap(watched, m_watched);
+            m_watchRequest = 0;
+        }
         if (m_watchStop)
             m_watchStop->Set();
+        if (watched)
+            watched->Stop();
         if (m_watch.joinable())
             m_watch.join();
         m_watchStop.reset();
@@ -591,8 +621,10 @@ private:
     AgentReach& m_reach;
     std::mutex m_sendMutex;
     bool m_gone = false;
-    std::mutex m_mutex; // guards m_running
+    std::mutex m_mutex; // guards m_running and the listing watched
     std::map<uint64_t, std::shared_ptr<Stop>> m_running;
+    uint64_t m_watchRequest = 0;
+    std::shared_ptr<LiveListing> m_watched;
     std::thread m_watch;
     std::shared_ptr<Stop> m_watchStop;
     // Last, so that it goes first: its threads end before what they use.

@@ -204,12 +204,17 @@ private:
     }
 
     // The batch is all in; the end of the job is told once its last batch is.
+    // A job that ended while the batch was taken woke the owner in vain:
+    // what it handed last is taken now.
     void EndBatch()
     {
         m_batch.clear();
         m_delivering = false;
-        if (!m_batchEnded)
+        if (!m_batchEnded) {
+            if (m_shared->ended.load())
+                OnDeliveryDue();
             return;
+        }
         m_timer.Stop();
         m_worker.join();
         m_shared.reset();

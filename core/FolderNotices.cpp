@@ -22,12 +22,26 @@ const uint32_t WatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED
 // Changes that make names come or go.
 const uint32_t EntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
+const long NfsMagic = 0x6969;
+const long SmbMagic = 0x517B;
+const long CifsMagic = 0xFF534D42;
+const long Smb2Magic = 0xFE534D42;
+const long FuseMagic = 0x65735546;
+
 std::string Joined(const std::string& folder, const std::string& name)
 {
     return folder.empty() ? name : folder + "/" + name;
 }
 
 } // namespace
+
+bool TellsOfChanges(long fileSystemType)
+{
+    for (long type : {NfsMagic, SmbMagic, CifsMagic, Smb2Magic, FuseMagic})
+        if (fileSystemType == type)
+            return false;
+    return true;
+}
 
 FolderNotices::~FolderNotices()
 {

@@ -4,12 +4,29 @@
 #ifndef KESTROW_CORE_FOLDERNOTICES_H
 #define KESTROW_CORE_FOLDERNOTICES_H
 
-#include "DirectoryWatcher.h"
-
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+
+// What was touched in a listed tree since the last look: the files whose
+// working file or archive was written (their paths below the listed
+// folder: "name", "sub/dir/name"), the folders whose entries may have come
+// or gone ("" for the listed folder), and whether every row must be
+// checked because notifications were lost.
+struct TouchedFiles
+{
+    std::set<std::string> names; // file-system bytes
+    std::set<std::string> folders;
+    bool everything = false;
+
+    bool Any() const { return everything || !names.empty() || !folders.empty(); }
+};
+
+// Whether a file system of this type (statfs's f_type) tells reliably of
+// changes made on it: network and FUSE file systems do not tell of changes
+// made elsewhere.
+bool TellsOfChanges(long fileSystemType);
 
 // Watches folders of a tree below a root, each with its archive folder,
 // through one inotify instance of its own, and gathers what was touched

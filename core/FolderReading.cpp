@@ -233,12 +233,63 @@ void RowReader::Read(const std::string& dir, FileRow& row, std::vector<std::stri
         tags->push_back(m_symbols[i].name);
 }
 
-bool RowReader::FactsUnchanged(const std::string& dir, const FileRow& row)
+namespace {
+
+// FNV-1a over the bytes of each part in turn.
+class Digest
+{
+public:
+    void Add(const void* bytes, size_t size)
+    {
+        const auto* at = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i)
+            m_value = (m_value ^ at[i]) * 0x100000001b3ULL;
+    }
+    template <typename Number> void Add(Number number) { Add(&number, sizeof number); }
+    void Add(const std::string& text)
+    {
+        Add(text.size());
+        Add(text.data(), text.size());
+    }
+    void Add(const FileFacts& facts)
+    {
+        Add(facts.exists);
+        for (int64_t number : {facts.modifiedSeconds, facts.modifiedNanoseconds,
+                               facts.changedSeconds, facts.changedNanoseconds, facts.size})
+            Add(number);
+        Add(facts.device);
+        Add(facts.inode);
+        Add(facts.mode);
+    }
+    uint64_t Value() const { return m_value; }
+
+private:
+    uint64_t m_value = 0xcbf29ce484222325ULL;
+};
+
+uint64_t DigestOf(const std::string& archivePath, int64_t lockFileSince,
+                  const FileFacts& archiveFacts, const FileFacts& facts)
+{
+    Digest digest;
+    digest.Add(archivePath);
+    digest.Add(lockFileSince);
+    digest.Add(archiveFacts);
+    digest.Add(facts);
+    return digest.Value();
+}
+
+} // namespace
+
+uint64_t RowReader::FactsDigest(const FileRow& row)
+{
+    return DigestOf(row.archivePath, row.lockFileSince, row.archiveFacts, row.facts);
+}
+
+uint64_t RowReader::FactsDigestNow(const std::string& dir, const std::string& name)
 {
     char archive[PATH_MAX];
-    const ArchiveFound found = find_archive(dir.c_str(), row.name.c_str(), archive, sizeof archive);
-    return row.archivePath == archive && row.lockFileSince == LockFileSince(row.archivePath) &&
-           row.archiveFacts ==
-               (found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts()) &&
-           row.facts == ReadFileFacts((dir + row.name).c_str());
+    const ArchiveFound found = find_archive(dir.c_str(), name.c_str(), archive, sizeof archive);
+    return DigestOf(archive, LockFileSince(archive),
+                    found == ARCHIVE_FOUND_FILE ? ReadFileFacts(archive) : FileFacts(),
+                    ReadFileFacts((dir + name).c_str()));
 }

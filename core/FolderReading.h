@@ -129,9 +129,14 @@ public:
     void Read(const std::string& dir, FileRow& row, std::vector<std::string>* tags,
               const std::vector<std::string>* lockFiles = nullptr);
 
-    // Whether the working file and the archive the tools would take are
-    // the ones the row was read from, unchanged, and its lock file as it was.
-    static bool FactsUnchanged(const std::string& dir, const FileRow& row);
+    // What the row was read from, in 64 bits: the facts of its working file
+    // and of its archive, where the archive was, and its lock file's time.
+    static uint64_t FactsDigest(const FileRow& row);
+    // FactsDigest of the file name in dir (bytes, with its trailing slash)
+    // as it would be read now: equal to a row's when the working file and
+    // the archive the tools would take are the ones the row was read from,
+    // unchanged, and its lock file as it was.
+    static uint64_t FactsDigestNow(const std::string& dir, const std::string& name);
 
 private:
     std::vector<SymbolEntry> m_symbols;

@@ -4,23 +4,17 @@
 #define KESTROW_CORE_PLACE_H
 
 #include "FileWork.h"
+#include "LiveListing.h"
 #include "TreeWalk.h"
 
 #include <wx/string.h>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
-
-// What a place that watches its files itself tells of them after a
-// listing, as they change, on a thread of its own: rows read again or
-// come, and rows that went (their folder and name alone).
-struct RowUpdates
-{
-    std::function<void(std::vector<FileRow>)> changed;
-    std::function<void(std::vector<FileRow>)> gone;
-};
 
 // The number of the place that key names (its machine and account as its
 // addresses write them, without the folder: "web1:", "sudo:"), given the
@@ -55,16 +49,28 @@ public:
     // false for dir's own files alone. Runs on the calling thread (a
     // worker's) until the listing is done or steps.stopped() says so.
     // Returns why the listing broke off, in a sentence; "" when it did not.
-    // A place that this program cannot read itself watches what it listed
-    // from before it is read on, and tells updates of it until the next
-    // listing.
+    // The place watches what it lists from before it is read on, and tells
+    // through updates, on a thread of its own, what changes in it until the
+    // next listing.
     virtual std::string List(const std::string& dir, const WalkSteps& steps,
                              const RowUpdates& updates) = 0;
 
-    // Whether this program itself can read and change the place's files:
-    // read a row again, watch folders, run the tools on them. Where it
-    // cannot, the rows are what the listing and its updates gave.
-    virtual bool ReadsHere() const = 0;
+    // Has the rows of these files (paths relative to the folder listed
+    // last: "name", "sub/dir/name") read again now, a command having just
+    // changed them: they come through that listing's updates, before this
+    // returns where the place can read them at once, else when its answer
+    // comes. Never waits for a connection.
+    virtual void ReadAgain(const std::vector<std::string>& files) = 0;
+
+    // Whether the user works in the window that lists the place's files:
+    // while not, the folders that cannot be watched need not be checked,
+    // and coming back has every row whose files changed read again.
+    virtual void InUse(bool inUse) = 0;
+
+    // How many folders of the listing watched are checked every few
+    // seconds (LiveListing's TreePollSeconds) because they cannot be
+    // watched, as far as the place tells.
+    virtual size_t Unwatched() const = 0;
 
     // Whether the place's files are worked on as root (through sudo, or
     // logged in as root elsewhere), which the window says plainly.
@@ -85,17 +91,23 @@ public:
     virtual std::shared_ptr<FileWork> Work(const ToolSettings& tools) = 0;
 };
 
-// The files of this machine, read by this program as the user it runs as.
+// The files of this machine, read by this program as the user it runs as,
+// through a live listing that runs in this process: the one listed last is
+// watched on a thread of its own until the next listing or the place's end.
 class LocalPlace : public Place
 {
 public:
     PlaceId Id() const override { return ThisMachine; }
+    ~LocalPlace() override;
+
     wxString Address(const wxString& dir) const override { return dir; }
     wxString Name() const override { return wxString(); }
-    // The window watches these files itself: no updates come.
     std::string List(const std::string& dir, const WalkSteps& steps,
                      const RowUpdates& updates) override;
-    bool ReadsHere() const override { return true; }
+    // Read on the calling thread: a few rows, told before this returns.
+    void ReadAgain(const std::vector<std::string>& files) override;
+    void InUse(bool inUse) override;
+    size_t Unwatched() const override;
     bool AsRoot() const override { return false; }
     // This machine's files are never out of reach, and their names are
     // its folders' own.
@@ -105,6 +117,17 @@ public:
     {
         return std::make_shared<LocalWork>(tools);
     }
+
+private:
+    std::shared_ptr<LiveListing> Listing() const;
+    // Ends the listing watched; the caller holds m_mutex.
+    void EndWatch();
+
+    mutable std::mutex m_mutex;             // guards what follows
+    std::shared_ptr<LiveListing> m_listing; // listed last
+    std::thread m_watch;                    // watching it
+    std::thread m_ended;                    // the watch before it, ending
+    bool m_inUse = true;
 };
 
 #endif

@@ -169,3 +169,8 @@ unsigned UsableProcessors()
     }
     return std::max(1u, count);
 }
+
+unsigned ArchiveReaders()
+{
+    return std::min(4u, UsableProcessors());
+}

@@ -13,6 +13,10 @@
 // The toolkit's count of the machine's processors knows neither.
 unsigned UsableProcessors();
 
+// How many threads read archives side by side: one a processor, four at
+// most, beyond which the file system's work gains little.
+unsigned ArchiveReaders();
+
 // The processors that a CPU time limit of quota microseconds in every
 // period of microseconds keeps busy, rounded up; 0 when there is no limit
 // (a quota or period below one).

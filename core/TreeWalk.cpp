@@ -14,6 +14,9 @@
 namespace {
 
 const size_t RowsPerPart = 2000;
+// The fewest rows one of the threads that read a folder side by side
+// takes: fewer cost more to share than to read.
+const size_t RowsPerReader = 250;
 // How many rows may be read ahead of the taker.
 const size_t RowsAhead = 20000;
 
@@ -28,6 +31,81 @@ bool IsSkippedFolder(const std::string& name)
 }
 
 namespace {
+
+// The rows of one part of a folder: the names from first, up to size of
+// them.
+void ReadPart(RowReader& reader, const std::string& bytes, std::vector<std::string>& names,
+              size_t first, size_t size, const std::vector<std::string>& lockFiles,
+              const WalkSteps& steps, FolderRows& part)
+{
+    const size_t end = std::min(names.size(), first + size);
+    part.rows.reserve(end - first);
+    for (size_t i = first; i < end && !steps.stopped(); ++i) {
+        part.rows.emplace_back();
+        part.rows.back().name = std::move(names[i]);
+        if (!steps.namesOnly)
+            reader.Read(bytes, part.rows.back(), &part.tagNames, &lockFiles);
+    }
+}
+
+// Whether a folder of this many rows is read by several threads.
+bool ReadSideBySide(const WalkSteps& steps, size_t rows)
+{
+    return steps.readers > 1 && rows >= 2 * RowsPerReader;
+}
+
+// A folder's parts, read side by side by steps.readers threads (each part
+// a share of the rows, RowsPerReader to RowsPerPart of them) and handed
+// over in their order as each is read; the last part is kept for the
+// caller, who hands it over with what it says of the whole folder.
+void ReadPartsSideBySide(const std::string& bytes, std::vector<std::string>& names,
+                         const std::vector<std::string>& lockFiles, const WalkSteps& steps,
+                         FolderRows& last)
+{
+    const size_t share = (names.size() + steps.readers - 1) / steps.readers;
+    const size_t size = std::clamp(share, RowsPerReader, RowsPerPart);
+    const size_t count = (names.size() + size - 1) / size;
+    // Each part's room is taken here rather than by the thread that reads
+    // it: the rows outlive that thread, and the room a thread took in
+    // large pieces and another gave up is not all given back to the system.
+    std::vector<FolderRows> parts(count);
+    for (size_t at = 0; at < count; ++at) {
+        parts[at].folder = last.folder;
+        parts[at].rows.reserve(std::min(size, names.size() - at * size));
+    }
+    std::vector<bool> read(count, false);
+    std::mutex mutex;
+    std::condition_variable came;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> readers;
+    for (unsigned i = 0; i < std::min<size_t>(steps.readers, count); ++i)
+        readers.emplace_back([&] {
+            RowReader reader;
+            // A part is this thread's alone until it is marked read.
+            for (size_t at; (at = next++) < count && !steps.stopped();) {
+                ReadPart(reader, bytes, names, at * size, size, lockFiles, steps, parts[at]);
+                const std::lock_guard<std::mutex> lock(mutex);
+                read[at] = true;
+                came.notify_all();
+            }
+            // A stopped walk's taker may wait for a part no one reads.
+            const std::lock_guard<std::mutex> lock(mutex);
+            came.notify_all();
+        });
+    for (size_t at = 0; at + 1 < count && !steps.stopped(); ++at) {
+        std::unique_lock<std::mutex> lock(mutex);
+        came.wait(lock, [&] { return read[at] || steps.stopped(); });
+        if (!read[at] || steps.stopped())
+            break;
+        FolderRows part = std::move(parts[at]);
+        lock.unlock();
+        steps.hand(std::move(part));
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    last.rows = std::move(parts.back().rows);
+    last.tagNames = std::move(parts.back().tagNames);
+}
 
 // Reads one folder of the walk (relative to dir, "" for dir itself): its
 // rows, handed over in parts of at most RowsPerPart, the last part with
@@ -44,18 +122,19 @@ void ReadFolder(RowReader& reader, const std::string& dir, const std::string& na
         steps.entering(name);
     folder.unreadable = !ListFolder(bytes, names, &subfolders, &lockFiles);
     // A large folder goes in parts, so that its first rows show soon.
-    folder.rows.reserve(std::min(names.size(), RowsPerPart));
-    for (size_t i = 0; i < names.size() && !steps.stopped(); ++i) {
-        folder.rows.emplace_back();
-        folder.rows.back().name = std::move(names[i]);
-        if (!steps.namesOnly)
-            reader.Read(bytes, folder.rows.back(), &folder.tagNames, &lockFiles);
-        if (folder.rows.size() == RowsPerPart && i + 1 < names.size()) {
+    if (ReadSideBySide(steps, names.size())) {
+        ReadPartsSideBySide(bytes, names, lockFiles, steps, folder);
+    } else {
+        for (size_t first = 0; first < names.size() && !steps.stopped(); first += RowsPerPart) {
             FolderRows part;
             part.folder = folder.folder;
-            std::swap(part.rows, folder.rows);
-            std::swap(part.tagNames, folder.tagNames);
-            steps.hand(std::move(part));
+            ReadPart(reader, bytes, names, first, RowsPerPart, lockFiles, steps, part);
+            if (first + RowsPerPart >= names.size()) {
+                folder.rows = std::move(part.rows);
+                folder.tagNames = std::move(part.tagNames);
+            } else {
+                steps.hand(std::move(part));
+            }
         }
     }
     for (size_t i = 0; entered && steps.subfolders && i < subfolders.size(); ++i)

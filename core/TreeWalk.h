@@ -21,6 +21,10 @@ struct WalkSteps
     std::function<void(FolderRows)> hand;             // a folder read
     bool subfolders = true;                           // false: the start folder's own files alone
     bool namesOnly = false; // rows with their names alone: no file or archive is read
+    // How many threads read the rows of a folder side by side, when it has
+    // enough of them (of WalkTree; a walk read ahead reads each folder on
+    // one thread of its own).
+    unsigned readers = 1;
 };
 
 // Walks the tree below dir (bytes, with its trailing slash) from its

@@ -61,38 +61,27 @@ struct FolderRows
     bool unreadable = false; // the folder could not be read
 };
 
-// How a tree's folders are watched as a relist finds them come or go.
-struct FolderWatch
-{
-    std::function<void(const std::string& folder)> watch;  // before the folder is read
-    std::function<void(const std::string& folder)> forget; // went, with those below it
-};
-
-// The listed directory as data: one row per file, with the state that the
-// archive reader found for each, and the tag names met in its archives.
-// Either the listed folder's own files (Scan), or every file of the tree
-// below it (BeginTree, then AddFolder for each folder a walk read). Rows
-// are sorted by folder (folder by folder, the listed folder's own files
-// first, each folder's sub-folders after it) and then by the bytes of the
-// name. A row is at a position, which shifts as rows come and go, and has
-// an id (FileId), which does not: views map ids to positions. It never
-// shows anything; the main window's list reads it.
+// The listed directory as data: one row per file, with the state that its
+// place read for each, and the tag names met in its archives. The rows
+// come as the place lists them (BeginTree, then AddFolder for each folder
+// it read: the listed folder's own files, or every folder of the tree
+// below it) and as it tells of their changes afterwards (PutRow, DropRow);
+// nothing here reads a file. Rows are sorted by folder (folder by folder,
+// the listed folder's own files first, each folder's sub-folders after it)
+// and then by the bytes of the name. A row is at a position, which shifts
+// as rows come and go, and has an id (FileId), which does not: views map
+// ids to positions. It never shows anything; the main window's list reads
+// it.
 class WorkingDirectory
 {
 public:
     WorkingDirectory();
 
-    // Lists dir's own files (absolute, without a trailing slash) of this
-    // machine from scratch and forgets the tag names known before; a file
-    // listed before in the same directory of the same place keeps its id.
-    // Returns false when the directory cannot be read: the toolkit's log
-    // then says so, and there are no rows.
-    bool Scan(const wxString& dir);
-
-    // Starts listing the tree below dir of the place (with subfolders
-    // false, dir's own files alone): no rows yet, no tag names; the
-    // folders come with AddFolder. A file listed before in the same
-    // directory of the same place keeps its id.
+    // Starts listing the tree below dir of the place (absolute, without a
+    // trailing slash; with subfolders false, dir's own files alone) from
+    // scratch: no rows yet, no tag names; the folders come with AddFolder.
+    // A file listed before in the same directory of the same place keeps
+    // its id.
     void BeginTree(const wxString& dir, bool subfolders = true, PlaceId place = ThisMachine);
     // Takes a folder that a walk read in, each row told as it is added. A
     // row of a file already listed (a place that sent a name twice) is
@@ -114,35 +103,6 @@ public:
     // listed.
     size_t PositionOf(FileId id) const;
 
-    // Reads the row's file, archive and state again; returns its status.
-    uint32_t RefreshRow(size_t row);
-
-    // Refreshes the rows whose working file or archive changed since they
-    // were read (see FileFacts), in row order; returns them.
-    std::vector<size_t> RefreshChangedRows();
-
-    // Reads again the rows whose archive's lock file has grown stale since
-    // they were read (LockFileAged) at the time now; returns them.
-    std::vector<size_t> RefreshAgedLockFiles(int64_t now);
-
-    // Lists the listed folders again and brings the rows in line: rows
-    // whose file and archive are gone go, and new names get rows; the other
-    // rows and the tag names stay as they are. A folder that can no longer
-    // be read leaves no rows.
-    void Relist(const RowChanges& tell, const FolderWatch& watch = {});
-
-    // Lists one folder (relative, "" for the listed one) again, as Relist
-    // does. In a tree, a sub-folder that came is watched and read with
-    // every folder below it, and one that went loses its rows.
-    void RelistFolder(const std::string& folder, const RowChanges& tell,
-                      const FolderWatch& watch = {});
-    // Reads again the rows of one folder whose files changed.
-    void RefreshFolder(const std::string& folder, const RowChanges& tell);
-
-    // Reads again the rows of these files whose files changed; a file is
-    // its path relative to the listed folder ("name", "sub/dir/name").
-    void RefreshNames(const std::vector<std::string>& files, const RowChanges& tell);
-
     // Takes a row read elsewhere (its folder and name set, its id not):
     // it replaces the row of that file, which keeps its id, or comes as a
     // new one.
@@ -163,7 +123,7 @@ public:
     // rows come, go and are read again, so that asking costs nothing.
     const std::array<size_t, FileFilterCount>& ShowCounts() const { return m_showCounts; }
 
-    // Every symbolic name met in the archives read since the last Scan, each
+    // Every symbolic name met in the archives listed since BeginTree, each
     // once (letter case ignored), in the order first met.
     const wxArrayString& TagNames() const { return m_tagNames; }
     void AddTagName(const wxString& name);
@@ -171,17 +131,6 @@ public:
 
 private:
     std::string FolderBytes(const std::string& folder) const;
-    // Keeps the tree's folder among the listed ones.
-    void NoteFolder(const std::string& folder);
-    // With lockFiles, as the folder's listing saw them (ListFolder).
-    void ReadRow(FileRow& row, const std::vector<std::string>* lockFiles = nullptr);
-    void NoteLockFile(const FileRow& row);
-    // Reads a listed row again, its counts kept.
-    void ReadListedRow(size_t row);
-    void CountRow(const FileRow& row, int sign);
-    void RelistSubfolders(const std::string& folder, std::vector<std::string> subfolders,
-                          const RowChanges& tell, const FolderWatch& watch);
-    void RemoveSubtree(const std::string& folder, const RowChanges& tell);
     void RemoveRow(size_t row, const RowChanges& tell);
     void InsertRow(size_t row, FileRow added, const RowChanges& tell);
     size_t LowerBound(const std::string& folder, const std::string& name) const;
@@ -189,6 +138,7 @@ private:
     void Forget(const wxString& dir, PlaceId place);
     FileId NewId() { return FileIdIn(m_place, ++m_lastSerial); }
     void AddTags(const std::vector<std::string>& tags);
+    void CountRow(const FileRow& row, int sign);
 
     wxString m_directory;
     std::string m_directoryBytes; // with its trailing slash
@@ -198,14 +148,9 @@ private:
     // the others, however many there are.
     std::deque<FileRow> m_rows;
     std::array<size_t, FileFilterCount> m_showCounts{};
-    std::vector<std::string> m_folders; // of a tree, in row order
     std::vector<std::string> m_unreadable;
     wxArrayString m_tagNames;
     std::unordered_set<std::wstring> m_tagKeys; // lower-case forms of m_tagNames
-    RowReader m_reader;
-    // The rows read while a tool's lock file stood beside their archive,
-    // not yet stale: the only ones that can turn busy as time passes.
-    std::unordered_set<FileId> m_youngLockFiles;
     uint64_t m_lastSerial = 0; // of the ids given
     // The ids of the files listed before a listing from scratch, by path.
     std::unordered_map<std::string, FileId> m_known;

@@ -22,6 +22,9 @@ public:
     KestrowRename(wxWindow* parent, std::vector<FileTarget> files, const wxString& listed,
                   std::shared_ptr<FileWork> work);
 
+    // Where each file goes, as typed.
+    std::vector<FileTarget> Destinations() const;
+
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
     void OnText(wxCommandEvent& event) override;
@@ -32,7 +35,6 @@ private:
     bool Several() const { return m_files.size() > 1; }
     // The path (bytes) from the listed folder, when it is below it.
     std::string RelativeToListed(const std::string& path) const;
-    std::vector<FileTarget> Destinations() const;
 
     const std::vector<FileTarget> m_files;
     const wxString m_listed;

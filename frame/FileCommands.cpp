@@ -321,14 +321,14 @@ std::vector<FileId> FileCommands::RemoveLockFiles(const WorkingDirectory& files,
     return ids;
 }
 
-std::vector<FileId> FileCommands::Rename(const WorkingDirectory& files,
-                                         const std::vector<FileId>& ids)
+std::vector<FileTarget> FileCommands::Rename(const WorkingDirectory& files,
+                                             const std::vector<FileId>& ids)
 {
     const std::vector<FileTarget> targets = FittingTargets(files, ids, &AllowedCommands::rename);
     if (targets.empty())
         return {};
     KestrowRename dialog(m_owner, targets, files.Directory(), Work());
-    return dialog.ShowModal() == wxID_OK ? ids : std::vector<FileId>();
+    return dialog.ShowModal() == wxID_OK ? dialog.Destinations() : std::vector<FileTarget>();
 }
 
 std::vector<FileId> FileCommands::KeywordMode(const WorkingDirectory& files,

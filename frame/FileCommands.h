@@ -43,8 +43,8 @@ public:
                                         const std::vector<FileId>& ids);
 
     // The files, with their archives, renamed or moved as the dialog says;
-    // the files it ran on (none when the user cancelled).
-    std::vector<FileId> Rename(const WorkingDirectory& files, const std::vector<FileId>& ids);
+    // where they went (nowhere when the user cancelled).
+    std::vector<FileTarget> Rename(const WorkingDirectory& files, const std::vector<FileId>& ids);
     // The keyword mode of the files' archives, as the dialog sets it; the
     // files to read again (none when the user cancelled).
     std::vector<FileId> KeywordMode(const WorkingDirectory& files, const std::vector<FileId>& ids);

@@ -5,10 +5,9 @@
 #include "DialogParts.h"
 #include "FileOperations.h"
 #include "KestrowSettings.h"
-#include "WaitedWork.h"
-#include "Messages.h"
 #include "PlaceNames.h"
 #include "TextBytes.h"
+#include "WaitedWork.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -20,7 +19,6 @@
 #include "kestrow_icon.xpm"
 
 #include <algorithm>
-#include <ctime>
 
 namespace {
 
@@ -42,70 +40,47 @@ KestrowFrame::KestrowFrame(wxWindow* parent, UserSettings& settings, const Messa
                            const wxPoint& position, const wxSize& size)
     : Kestrow(parent, wxID_ANY, "Kestrow", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_settings(settings), m_place(std::make_shared<LocalPlace>()),
+      m_settings(settings),
       m_view(m_listFiles, m_choiceFilter, m_files, StoredFilter(settings.fileFilter),
              {settings.sortColumn, settings.sortAscending}),
       m_scanner(
           m_files, m_view, m_staticScan, m_buttonStop, m_staticUnreadable, [this] { RowsCame(); },
+          [this] { OnRowsUpdated(); },
           [this](const std::string& path) {
-              OnPlaceRefused(m_openings, wxString::FromUTF8(FileNamedTwice(
-                                             std::string(m_place->Name().utf8_str()), path)));
+              m_places.Refuse(wxString::FromUTF8(
+                  FileNamedTwice(std::string(m_places.Current().Name().utf8_str()), path)));
           }),
       m_pathBar(m_comboPath, settings.recentDirs,
                 [this](const wxString& dir) { ChangeDirectoryTo(dir); }),
       m_fileCommands(this, settings, messages,
                      [this](const ToolSettings& tools) {
-                         return WaitedWork::Around(m_place->Work(tools), this);
+                         return WaitedWork::Around(m_places.Current().Work(tools), this);
                      }),
       m_tagCommands(this, settings,
                     [this](const ToolSettings& tools) {
-                        return WaitedWork::Around(m_place->Work(tools), this);
+                        return WaitedWork::Around(m_places.Current().Work(tools), this);
                     }),
-      m_refresher({[this](const TouchedFiles& touched) {
-                       if (FilesAtHand())
-                           OnFilesTouched(touched);
-                   },
-                   [this] {
-                       if (FilesAtHand())
-                           RefreshChangedRows();
-                   }}),
-      m_opener(
-          this, settings,
-          [this](std::shared_ptr<Place> place, const wxString& dir) {
-              OnPlaceOpened(std::move(place), dir);
-          },
-          [this](const wxString& address) { OnConnecting(address); },
-          [this] { OnOpeningFailed(); }),
-      m_notices(std::make_shared<PlaceNotices>())
+      m_places(this, settings, m_staticPlace, m_buttonReconnect,
+               {[this](const wxString& dir) { OnPlaceOpened(dir); }, [this] { OnPlaceLost(); },
+                [this] { m_comboPath->SetValue(ListedAddress()); }})
 {
-    m_notices->frame = this;
     SetIcon(wxIcon(kestrow_icon_xpm));
     m_checkSubfolders->SetValue(settings.subfolders);
     ApplyStoredGeometry(position, size);
     const wxString start = m_pathBar.StartDirectory();
     m_comboPath->SetValue(start);
-    if (PlaceOpener::NamesOtherMachine(start)) {
-        m_opener.Open(start);
-    } else {
-        // Watched first, so that no change made while the rows are read is lost.
-        WatchDirectory(start);
-        ScanDirectory(start);
-    }
+    m_places.Open(start);
+    m_started = true;
     if (size.x <= 0 || size.y <= 0)
         FitFirstStart(position.x != -1 || position.y != -1);
     // Said once, until the line has something else to say.
     if (settings.runningAsRoot)
-        ShowPlaceLine(_("The window runs as root: kestrow sudo:/path opens root's files without "
-                        "running the window as root."));
+        m_places.ShowLine(_("The window runs as root: kestrow sudo:/path opens root's files "
+                            "without running the window as root."));
     UpdateButtons();
 }
 
-// A place lost from now on has no window to tell.
-KestrowFrame::~KestrowFrame()
-{
-    const std::lock_guard<std::mutex> lock(m_notices->mutex);
-    m_notices->frame = nullptr;
-}
+KestrowFrame::~KestrowFrame() = default;
 
 // A field of -1 means that nothing was stored for it: the window keeps the
 // value its sizers and centring gave it.
@@ -138,30 +113,20 @@ wxArrayString KestrowFrame::RecentDirectories() const
     return m_pathBar.Recent();
 }
 
-// A folder this program cannot read itself is listed as a tree is, on a
-// worker.
+// The place lists on a worker, and watches what it listed from before it
+// is read on.
 void KestrowFrame::ScanDirectory(const wxString& dir)
 {
+    m_keptSelection.clear();
     ShowFolderColumn(m_settings.subfolders);
-    if (m_settings.subfolders || !FilesAtHand()) {
-        m_scanner.Start(
-            m_place, dir, m_settings.subfolders,
-            [this](const std::string& folder) { WatchFolder(folder); },
-            FilesAtHand() ? RowUpdates() : UpdatesOfListing());
-        return;
-    }
-    m_scanner.Hide();
-    m_files.Scan(dir);
-    m_view.RowsListed();
+    m_scanner.Start(m_places.Shared(), dir, m_settings.subfolders);
 }
 
 // Switching cancels a running scan at once.
 void KestrowFrame::OnSubfolders(wxCommandEvent&)
 {
     m_settings.subfolders = m_checkSubfolders->GetValue();
-    const wxString dir = m_files.Directory();
-    WatchDirectory(dir);
-    ScanDirectory(dir);
+    ScanDirectory(m_files.Directory());
     UpdateButtons();
 }
 
@@ -183,239 +148,63 @@ void KestrowFrame::OnStopScan(wxCommandEvent&)
 
 void KestrowFrame::ChangeDirectoryTo(const wxString& dir)
 {
-    m_lostAddress.clear();
-    m_reconnects.Forget();
-    m_buttonReconnect->Hide();
-    m_opener.Open(dir);
+    m_places.Open(dir);
 }
 
 // Every change of directory ends the same way: the directory goes to the
-// top of the recent list and is listed.
-void KestrowFrame::OnPlaceOpened(std::shared_ptr<Place> place, const wxString& dir)
+// top of the recent list and is listed. A place back after a loss is
+// listed again too. The folder a start lists at once is shown, not made a
+// recent one: the recent list holds the folders the user chose.
+void KestrowFrame::OnPlaceOpened(const wxString& dir)
 {
-    m_place = std::move(place);
-    ++m_openings;
-    m_refusals.clear();
-    HearLoss();
-    m_lostAddress.clear();
     m_view.ShowCurrent(true);
-    m_reconnects.Reached(Reconnects::Clock::now());
-    m_buttonReconnect->Hide();
-    ShowPlaceLine(wxString());
-    m_pathBar.Show(m_place->Address(dir));
-    WatchDirectory(dir);
+    if (m_started)
+        m_pathBar.Show(m_places.Current().Address(dir));
     ScanDirectory(dir);
     ShowTitle();
+    UpdateButtons();
+}
+
+// The rows stay as they were last read while the place is reached again.
+void KestrowFrame::OnPlaceLost()
+{
+    m_view.ShowCurrent(false);
     UpdateButtons();
 }
 
 // A folder of another machine is named in the title too.
 void KestrowFrame::ShowTitle()
 {
-    SetTitle(m_place->Name().empty() ? wxString("Kestrow")
-                                     : wxString::Format(_("%s - Kestrow"), ListedAddress()));
+    SetTitle(m_places.Current().Name().empty()
+                 ? wxString("Kestrow")
+                 : wxString::Format(_("%s - Kestrow"), ListedAddress()));
 }
 
 wxString KestrowFrame::ListedAddress() const
 {
-    return m_place->Address(m_files.Directory());
+    return m_places.Current().Address(m_files.Directory());
 }
 
-void KestrowFrame::OnConnecting(const wxString& address)
-{
-    if (m_lostAddress.empty())
-        ShowPlaceLine(wxString::Format(_("Connecting to %s..."), address));
-}
-
-// What is listed stays; a lost place is tried again a while later.
-void KestrowFrame::OnOpeningFailed()
-{
-    if (!m_lostAddress.empty()) {
-        m_reconnects.Failed(Reconnects::Clock::now());
-        ReconnectWhenDue();
-        return;
-    }
-    ShowPlaceLine(wxString());
-    m_comboPath->SetValue(ListedAddress());
-}
-
-// The place tells of its loss on its own thread; the window hears of it
-// on its own.
-void KestrowFrame::HearLoss()
-{
-    const std::shared_ptr<PlaceNotices> notices = m_notices;
-    const unsigned opening = m_openings;
-    m_place->WhenLost([notices, opening] {
-        notices->Post([opening](KestrowFrame& frame) { frame.OnPlaceLost(opening); });
-    });
-    HearRefusals();
-}
-
-// What the place refuses is said below the list as the place's problem.
-void KestrowFrame::HearRefusals()
-{
-    const std::shared_ptr<PlaceNotices> notices = m_notices;
-    const unsigned opening = m_openings;
-    m_place->WhenRefusing([notices, opening](const std::string& sentence) {
-        notices->Post([opening, said = wxString::FromUTF8(sentence)](KestrowFrame& frame) {
-            frame.OnPlaceRefused(opening, said);
-        });
-    });
-}
-
-// Each refusal is kept once, as long as the place is listed.
-void KestrowFrame::OnPlaceRefused(unsigned opening, const wxString& sentence)
-{
-    if (opening != m_openings ||
-        std::find(m_refusals.begin(), m_refusals.end(), sentence) != m_refusals.end())
-        return;
-    m_refusals.push_back(sentence);
-    if (m_lostAddress.empty())
-        ShowPlaceLine(wxString());
-}
-
-void KestrowFrame::PlaceNotices::Post(std::function<void(KestrowFrame&)> told)
-{
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (frame)
-        frame->CallAfter([frame = frame, told = std::move(told)] { told(*frame); });
-}
-
-RowUpdates KestrowFrame::UpdatesOfListing()
-{
-    m_heldUpdates.clear();
-    const std::shared_ptr<PlaceNotices> notices = m_notices;
-    const unsigned listing = ++m_listingsMade;
-    const auto post = [notices, listing](std::vector<FileRow> rows, bool gone) {
-        auto told = std::make_shared<std::vector<FileRow>>(std::move(rows));
-        notices->Post([listing, told, gone](KestrowFrame& frame) {
-            frame.TakeUpdate(listing, std::move(*told), gone);
-        });
-    };
-    return {[post](std::vector<FileRow> rows) { post(std::move(rows), false); },
-            [post](std::vector<FileRow> rows) { post(std::move(rows), true); }};
-}
-
-// Updates of an earlier listing are dropped; those that come while the
-// listing's rows are still taken in wait for the last of them.
-void KestrowFrame::TakeUpdate(unsigned listing, std::vector<FileRow> rows, bool gone)
-{
-    if (listing != m_listingsMade)
-        return;
-    m_heldUpdates.push_back({std::move(rows), gone});
-    if (!m_scanner.Running())
-        ApplyHeldUpdates();
-}
-
-void KestrowFrame::ApplyHeldUpdates()
-{
-    if (m_heldUpdates.empty())
-        return;
-    const RowChanges tell = m_view.Changes();
-    m_view.HoldNewRows();
-    for (HeldUpdate& update : m_heldUpdates)
-        for (FileRow& row : update.rows) {
-            if (update.gone)
-                m_files.DropRow(row.folder, row.name, tell);
-            else
-                m_files.PutRow(std::move(row), tell);
-        }
-    m_view.PlaceNewRows();
-    m_heldUpdates.clear();
-    m_view.FitColumns();
-    UpdateButtons();
-}
-
+// The files that F5 found selected are selected again once they are
+// listed again.
 void KestrowFrame::RowsCame()
 {
-    if (!m_scanner.Running())
-        ApplyHeldUpdates();
-    UpdateButtons();
-}
-
-// The rows stay as they were last read while the place is reached again.
-void KestrowFrame::OnPlaceLost(unsigned opening)
-{
-    if (opening != m_openings)
-        return;
-    m_lostAddress = ListedAddress();
-    m_view.ShowCurrent(false);
-    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()),
-                  true);
-    UpdateButtons();
-    m_reconnects.Lost(Reconnects::Clock::now());
-    ReconnectWhenDue();
-}
-
-void KestrowFrame::ReconnectWhenDue()
-{
-    if (m_reconnects.GivenUp()) {
-        ShowPlaceLine(wxString::Format(_("Connection to %s lost."), m_place->Name()), true);
-        m_buttonReconnect->Show();
-        Layout();
-    } else if (m_reconnects.Due(Reconnects::Clock::now())) {
-        m_opener.Open(m_lostAddress, true);
+    if (!m_scanner.Running()) {
+        for (FileId id : m_keptSelection)
+            m_view.Select(id, false);
+        m_keptSelection.clear();
     }
+    UpdateButtons();
 }
 
-// The user's own try at a place given up.
+void KestrowFrame::OnRowsUpdated()
+{
+    UpdateButtons();
+}
+
 void KestrowFrame::OnReconnect(wxCommandEvent&)
 {
-    if (m_lostAddress.empty())
-        return;
-    m_buttonReconnect->Hide();
-    ShowPlaceLine(wxString::Format(_("Connection to %s lost: reconnecting..."), m_place->Name()),
-                  true);
-    m_reconnects.TryAgain(Reconnects::Clock::now());
-    ReconnectWhenDue();
-}
-
-// With nothing to say of the connection, the line says what the place
-// sent that the window refused, or else that the files are worked on as
-// root. That, and a warning such as a lost connection, is in a warning's
-// colour that reads on the window.
-void KestrowFrame::ShowPlaceLine(const wxString& text, bool warning)
-{
-    const bool refused = text.empty() && !m_refusals.empty();
-    const bool asRoot = text.empty() && !refused && m_place->AsRoot();
-    wxString label = asRoot ? _("as root") : text;
-    if (refused && m_refusals.size() == 1)
-        label = m_refusals.front();
-    else if (refused)
-        label = wxString::Format(
-            wxPLURAL("%s (and %zu more)", "%s (and %zu more)", m_refusals.size() - 1),
-            m_refusals.front(), m_refusals.size() - 1);
-    m_staticPlace->SetLabel(label);
-    m_staticPlace->SetToolTip(refused ? NameList(m_refusals) : wxString());
-    m_staticPlace->SetForegroundColour(
-        asRoot || refused || warning
-            ? ReadableOn(*wxRED, m_staticPlace->GetParent()->GetBackgroundColour())
-            : wxNullColour);
-    m_staticPlace->Show(asRoot || refused || !text.empty());
-    Layout();
-}
-
-void KestrowFrame::WatchDirectory(const wxString& dir)
-{
-    if (!FilesAtHand())
-        return;
-    if (m_settings.subfolders)
-        m_refresher.WatchTree(dir);
-    else
-        m_refresher.Watch(dir);
-}
-
-// Told on the scan's worker, and on this thread as folders come.
-void KestrowFrame::WatchFolder(const std::string& folder)
-{
-    m_refresher.WatchFolder(folder);
-}
-
-// How folders that a relist finds come or go are watched or forgotten.
-FolderWatch KestrowFrame::TreeWatch()
-{
-    return {[this](const std::string& folder) { WatchFolder(folder); },
-            [this](const std::string& folder) { m_refresher.ForgetFolder(folder); }};
+    m_places.Reconnect();
 }
 
 bool KestrowFrame::IsApplicationActive() const
@@ -423,69 +212,40 @@ bool KestrowFrame::IsApplicationActive() const
     return wxTheApp->IsActive();
 }
 
-// A lock file that has grown stale since its row was read makes the row
-// read "Archive busy".
+// Once a second: the place hears whether the user works in the window, and
+// a lost place is tried again when a try is due.
 void KestrowFrame::OnTimer(wxTimerEvent&)
 {
-    m_refresher.Tick(IsApplicationActive());
-    if (!m_lostAddress.empty() && !m_opener.Opening() && m_reconnects.Due(Reconnects::Clock::now()))
-        m_opener.Open(m_lostAddress, true);
-    if (!FilesAtHand())
-        return;
-    const std::vector<size_t> aged = m_files.RefreshAgedLockFiles(time(nullptr));
-    if (aged.empty())
-        return;
-    const RowChanges tell = m_view.Changes();
-    for (size_t row : aged)
-        tell.changed(row);
-    UpdateButtons();
+    m_places.Current().InUse(IsApplicationActive());
+    m_places.Tick();
 }
 
-void KestrowFrame::RefreshFile(FileId id)
+void KestrowFrame::RefreshFiles(const std::vector<FileId>& ids)
 {
-    const size_t row = m_files.PositionOf(id);
-    if (row == WorkingDirectory::npos || !FilesAtHand())
-        return;
-    m_files.RefreshRow(row);
-    m_view.FileChanged(id);
+    ReadAgain(PathsOf(ids));
 }
 
-// Files that came or went get or lose their rows; rows whose working file
-// or archive changed in any way are read again; the others are left alone.
-void KestrowFrame::RefreshChangedRows()
+std::vector<std::string> KestrowFrame::PathsOf(const std::vector<FileId>& ids) const
 {
-    const RowChanges tell = m_view.Changes();
-    m_view.HoldNewRows();
-    m_files.Relist(tell, TreeWatch());
-    m_view.PlaceNewRows();
-    for (size_t row : m_files.RefreshChangedRows())
-        tell.changed(row);
-    m_view.FitColumns();
-    UpdateButtons();
-}
-
-// Only the rows of the names touched are looked at, and the listing of a
-// folder only when names may have come or gone in it.
-void KestrowFrame::OnFilesTouched(const TouchedFiles& touched)
-{
-    if (touched.everything)
-        return RefreshChangedRows();
-    const RowChanges tell = m_view.Changes();
-    const FolderWatch watch = TreeWatch();
-    m_view.HoldNewRows();
-    if (touched.relist)
-        m_files.Relist(tell);
-    for (const std::string& folder : touched.folders)
-        m_files.RelistFolder(folder, tell, watch);
-    m_view.PlaceNewRows();
-    m_files.RefreshNames(std::vector<std::string>(touched.names.begin(), touched.names.end()),
-                         tell);
-    for (const std::string& folder : touched.checked) {
-        m_files.RelistFolder(folder, tell, watch);
-        m_files.RefreshFolder(folder, tell);
+    std::vector<std::string> files;
+    for (FileId id : ids) {
+        const size_t row = m_files.PositionOf(id);
+        if (row == WorkingDirectory::npos)
+            continue;
+        const FileRow& file = m_files.Row(row);
+        files.push_back(file.folder.empty() ? file.name : file.folder + "/" + file.name);
     }
-    m_view.FitColumns();
-    UpdateButtons();
+    return files;
+}
+
+// Their place reads them; what it read comes through the listing's
+// updates, and those that came at once are taken at once.
+void KestrowFrame::ReadAgain(const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return;
+    m_places.Current().ReadAgain(files);
+    m_scanner.TakeUpdates();
 }
 
 void KestrowFrame::OnPathEntered(wxCommandEvent&)
@@ -493,10 +253,9 @@ void KestrowFrame::OnPathEntered(wxCommandEvent&)
     m_pathBar.OnPathEntered(ListedAddress());
 }
 
-// The chooser shows this machine's folders.
 void KestrowFrame::OnBrowse(wxCommandEvent&)
 {
-    m_pathBar.OnBrowse(FilesAtHand() ? m_files.Directory() : wxGetHomeDir());
+    m_pathBar.OnBrowse(ListedAddress());
 }
 
 void KestrowFrame::OnRecentPath(wxCommandEvent& event)
@@ -514,8 +273,7 @@ void KestrowFrame::OnRescan(wxCommandEvent&)
 {
     const std::vector<FileId> selected = m_view.Selection();
     ScanDirectory(m_files.Directory());
-    for (FileId id : selected)
-        m_view.Select(id, false);
+    m_keptSelection = selected;
     UpdateButtons();
 }
 
@@ -529,12 +287,12 @@ void KestrowFrame::OnListResized(wxSizeEvent& event)
 // carries the others out wherever it is.
 AllowedCommands KestrowFrame::Allowed() const
 {
-    return m_lostAddress.empty() ? CommandsForAll(m_view.SelectedStatuses()) : AllowedCommands();
+    return m_places.Reached() ? CommandsForAll(m_view.SelectedStatuses()) : AllowedCommands();
 }
 
 void KestrowFrame::UpdateButtons()
 {
-    const bool versioned = m_lostAddress.empty() && m_files.AnyVersioned();
+    const bool versioned = m_places.Reached() && m_files.AnyVersioned();
     m_buttonTags->Enable(versioned);
     m_buttonLog->Enable(versioned);
     const std::vector<uint32_t> statuses = m_view.SelectedStatuses();
@@ -573,7 +331,7 @@ wxString KestrowFrame::SelectionText(size_t count) const
 // The tree's folders that the system would not watch, said once.
 void KestrowFrame::ShowUnwatched()
 {
-    const size_t unwatched = m_settings.subfolders ? m_refresher.Unwatched().size() : 0;
+    const size_t unwatched = m_settings.subfolders ? m_places.Current().Unwatched() : 0;
     if (unwatched == 0 && !m_staticUnwatched->IsShown())
         return;
     m_staticUnwatched->Show(unwatched > 0);
@@ -583,7 +341,7 @@ void KestrowFrame::ShowUnwatched()
                      "Too many folders to watch: %s are checked every %d seconds", unwatched),
             wxNumberFormatter::ToString(static_cast<long>(unwatched), 0,
                                         wxNumberFormatter::Style_WithThousandsSep),
-            Refresher::TreePollTicks));
+            LiveListing::TreePollSeconds));
     Layout();
 }
 
@@ -692,8 +450,7 @@ void KestrowFrame::AfterFilesChanged(const std::vector<FileId>& ids)
 {
     if (ids.empty())
         return;
-    for (FileId id : ids)
-        RefreshFile(id);
+    RefreshFiles(ids);
     UpdateButtons();
 }
 
@@ -701,7 +458,7 @@ void KestrowFrame::AfterFilesChanged(const std::vector<FileId>& ids)
 // command while the place is being reached again.
 std::vector<FileId> KestrowFrame::CommandFiles() const
 {
-    return m_lostAddress.empty() ? m_view.Selection() : std::vector<FileId>();
+    return m_places.Reached() ? m_view.Selection() : std::vector<FileId>();
 }
 
 void KestrowFrame::OnCheckIn(wxCommandEvent&)
@@ -761,12 +518,23 @@ void KestrowFrame::OnRemoveLockFile(wxCommandEvent&)
     AfterFilesChanged(m_fileCommands.RemoveLockFiles(m_files, CommandFiles()));
 }
 
-// F2 reaches here whatever the selection. The rows of the files that went
-// and came are read at once here; a place elsewhere tells of them itself.
+// F2 reaches here whatever the selection. The place reads the files again
+// at their old names and at their new ones below the listed folder.
 void KestrowFrame::OnRename(wxCommandEvent&)
 {
-    if (!m_fileCommands.Rename(m_files, CommandFiles()).empty() && FilesAtHand())
-        RefreshChangedRows();
+    const std::vector<FileId> ids = CommandFiles();
+    const std::vector<FileTarget> moved = m_fileCommands.Rename(m_files, ids);
+    if (moved.empty())
+        return;
+    std::vector<std::string> paths = PathsOf(ids);
+    const std::string listed = std::string(ToBytes(m_files.Directory())) + "/";
+    for (const FileTarget& file : moved) {
+        const std::string path = file.Path();
+        if (path.compare(0, listed.size(), listed) == 0)
+            paths.push_back(path.substr(listed.size()));
+    }
+    ReadAgain(paths);
+    UpdateButtons();
 }
 
 void KestrowFrame::OnKeywordMode(wxCommandEvent&)

@@ -9,28 +9,24 @@
 #include "Kestrow.h"
 #include "MessageHistory.h"
 #include "PathBar.h"
-#include "Place.h"
-#include "PlaceOpener.h"
-#include "Reconnects.h"
-#include "Refresher.h"
+#include "Places.h"
 #include "TagCommands.h"
 #include "TreeScanner.h"
 #include "UserSettings.h"
 #include "WorkingDirectory.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class wxMenu;
 
 // The main window: the listed directory (a WorkingDirectory, the one place
 // that says which directory is listed, its own files or its whole tree)
-// shown by a FileListView and read in the background by a TreeScanner when
-// it is a tree, the path row (PathBar), the commands on the selected files
-// (FileCommands) and on the whole directory (TagCommands), and the
-// Refresher that says when rows are read again. It composes them: each event goes to the part it is
-// for, and what a part did goes to the parts it concerns.
+// shown by a FileListView, listed and kept up to date by its place through
+// a TreeScanner, the place and its connection (Places), the path row
+// (PathBar), and the commands on the selected files (FileCommands) and on
+// the whole directory (TagCommands). It composes them: each event goes to
+// the part it is for, and what a part did goes to the parts it concerns.
 class KestrowFrame : public Kestrow
 {
 public:
@@ -43,9 +39,6 @@ public:
 
     // The path box's directories, most recent first, to be stored.
     wxArrayString RecentDirectories() const;
-
-    // Reads one file's row again.
-    void RefreshFile(FileId id);
 
     // Enables the commands that fit the selected files, and shows the
     // selection and the filter's counts.
@@ -83,17 +76,12 @@ protected:
     void OnTags(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event) override;
 
-    // Whether the user is working in this application; the refresher
-    // checks the rows when this turns true.
+    // Whether the user is working in this application; the place checks
+    // the rows when this turns true.
     virtual bool IsApplicationActive() const;
 
-    // Starts watching dir for changes, its tree when subfolders are listed.
-    virtual void WatchDirectory(const wxString& dir);
-    // Watches a folder of a listed tree, from any thread.
-    void WatchFolder(const std::string& folder);
-
-    // Brings the rows that the watcher reports up to date.
-    virtual void OnFilesTouched(const TouchedFiles& touched);
+    // The place told by itself of rows that changed, and they were taken.
+    virtual void OnRowsUpdated();
 
     // The context menu of the selection: the per-file buttons' commands,
     // enabled as the buttons are.
@@ -104,82 +92,47 @@ protected:
     virtual void ShowFileMenu(FileId id);
 
     UserSettings& m_settings;
-    // Where the listed files live; the scanner's workers hold it too.
-    std::shared_ptr<Place> m_place;
     WorkingDirectory m_files;
     FileListView m_view;
     TreeScanner m_scanner;
     PathBar m_pathBar;
     FileCommands m_fileCommands;
     TagCommands m_tagCommands;
-    Refresher m_refresher;
-    PlaceOpener m_opener;
+    // Where the listed files live; the scanner's workers hold the place too.
+    Places m_places;
 
 private:
-    // Where a place tells the window that it was lost, or what changed in
-    // it, from the place's thread, for as long as the window is there.
-    struct PlaceNotices
-    {
-        std::mutex mutex;
-        KestrowFrame* frame = nullptr;
-
-        // Has the window run told on its own thread.
-        void Post(std::function<void(KestrowFrame&)> told);
-    };
-    // Rows a place told of, kept while a listing is taken in.
-    struct HeldUpdate
-    {
-        std::vector<FileRow> rows;
-        bool gone;
-    };
-
-    void OnPlaceOpened(std::shared_ptr<Place> place, const wxString& dir);
-    void OnConnecting(const wxString& address);
-    void OnOpeningFailed();
-    void HearLoss();
-    void HearRefusals();
-    void OnPlaceRefused(unsigned opening, const wxString& sentence);
-    // What the place tells of the listing about to start.
-    RowUpdates UpdatesOfListing();
-    void TakeUpdate(unsigned listing, std::vector<FileRow> rows, bool gone);
-    void ApplyHeldUpdates();
-    void RowsCame();
-    void OnPlaceLost(unsigned opening);
+    void OnPlaceOpened(const wxString& dir);
+    void OnPlaceLost();
     void OnReconnect(wxCommandEvent& event) override;
-    // Tries the lost place again when a try is due; says so when it is
-    // given up.
-    void ReconnectWhenDue();
-    void ShowPlaceLine(const wxString& text, bool warning = false);
+    void RowsCame();
     // The listed folder as the user names it.
     wxString ListedAddress() const;
     void ShowTitle();
-    // Whether the commands, the refresh of rows and the watching can work
-    // on the listed files.
-    bool FilesAtHand() const { return m_place->ReadsHere(); }
 
     void ApplyStoredGeometry(const wxPoint& position, const wxSize& size);
     void FitFirstStart(bool keepPosition);
     void ChangeDirectoryTo(const wxString& dir);
     // Lists dir from scratch: its own files, or the tree below it.
     void ScanDirectory(const wxString& dir);
-    void RefreshChangedRows();
+    // Has the rows of these files read again by their place, a command
+    // having changed them: those the place reads at once show at once.
+    void RefreshFiles(const std::vector<FileId>& ids);
+    // The same for these paths, relative to the listed folder: files the
+    // place may not list yet.
+    void ReadAgain(const std::vector<std::string>& files);
+    std::vector<std::string> PathsOf(const std::vector<FileId>& ids) const;
     void AfterFilesChanged(const std::vector<FileId>& ids);
     void ShowUnwatched();
     wxString SelectionText(size_t count) const;
-    FolderWatch TreeWatch();
     // The selected file when exactly one is, else 0.
     FileId SelectedFile() const;
     AllowedCommands Allowed() const;
     std::vector<FileId> CommandFiles() const;
 
-    std::shared_ptr<PlaceNotices> m_notices;
-    unsigned m_listingsMade = 0; // to tell the updates of the running one
-    std::vector<HeldUpdate> m_heldUpdates;
-    unsigned m_openings = 0; // places opened so far, to tell a lost one from the listed one
-    wxString m_lostAddress;  // being reconnected to, once lost
-    // What the listed place sent that the window left out, each said once.
-    std::vector<wxString> m_refusals;
-    Reconnects m_reconnects; // when it is tried again, and when given up
+    // Selected when the listing that F5 started is in.
+    std::vector<FileId> m_keptSelection;
+    bool m_started = false; // the constructor is done
 
     friend struct KestrowFrameAccess;
 };

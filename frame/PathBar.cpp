@@ -3,17 +3,12 @@
 #include "PathBar.h"
 
 #include "Messages.h"
-#include "PlaceOpener.h"
+#include "PlaceAddress.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/toplevel.h>
-
-wxString AbsoluteDirectory(const wxString& dir)
-{
-    return dir.StartsWith("/") ? dir : wxGetCwd() + "/" + dir;
-}
 
 PathBar::PathBar(wxComboBox* box, const wxArrayString& recent, Chosen chosen)
     : m_box(box), m_chosen(std::move(chosen))
@@ -30,7 +25,7 @@ wxString PathBar::StartDirectory() const
     const wxString first = m_box->GetCount() > 0 ? m_box->GetString(0) : wxString();
     if (first.empty())
         return wxGetCwd();
-    return PlaceOpener::NamesOtherMachine(first) ? first : AbsoluteDirectory(first);
+    return NamesOtherMachine(first) ? first : AbsoluteDirectory(first);
 }
 
 void PathBar::Show(const wxString& dir)
@@ -52,13 +47,13 @@ void PathBar::Show(const wxString& dir)
 // machine as the user wrote it.
 void PathBar::Choose(const wxString& dir)
 {
-    m_chosen(PlaceOpener::NamesOtherMachine(dir) ? dir : AbsoluteDirectory(dir));
+    m_chosen(NamesOtherMachine(dir) ? dir : AbsoluteDirectory(dir));
 }
 
 void PathBar::OnPathEntered(const wxString& listed)
 {
     const wxString typed = m_box->GetValue();
-    if (!PlaceOpener::NamesOtherMachine(typed) && !wxDirExists(typed)) {
+    if (!NamesOtherMachine(typed) && !wxDirExists(typed)) {
         ShowMessage(wxGetTopLevelParent(m_box), _("Invalid path"));
         m_box->SetValue(listed);
         return;
@@ -73,7 +68,8 @@ void PathBar::OnRecentChosen(const wxString& dir)
 
 void PathBar::OnBrowse(const wxString& listed)
 {
-    wxDirDialog dialog(wxGetTopLevelParent(m_box), _("Select directory"), listed,
+    wxDirDialog dialog(wxGetTopLevelParent(m_box), _("Select directory"),
+                       NamesOtherMachine(listed) ? wxGetHomeDir() : listed,
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         Choose(dialog.GetPath());

@@ -41,7 +41,9 @@ public:
     void OnPathEntered(const wxString& listed);
     // The user chose an entry of the box's list.
     void OnRecentChosen(const wxString& dir);
-    // The user browses, from the listed directory.
+    // The user browses this machine's folders, from the listed folder
+    // when it is one of them (listed: its address), else from the home
+    // folder.
     void OnBrowse(const wxString& listed);
     // Ctrl+L: the box takes the focus with its text selected.
     void Focus();
@@ -52,9 +54,5 @@ private:
     wxComboBox* m_box;
     Chosen m_chosen;
 };
-
-// The directory as an absolute path: every path handed to a tool starts
-// with a slash, so that no file name can be taken for an option.
-wxString AbsoluteDirectory(const wxString& dir);
 
 #endif

@@ -3,7 +3,7 @@
 #include "PlaceOpener.h"
 
 #include "Messages.h"
-#include "PathBar.h"
+#include "PlaceAddress.h"
 #include "RemotePlace.h"
 #include "TextBytes.h"
 
@@ -33,13 +33,6 @@ PlaceOpener::PlaceOpener(wxWindow* window, const UserSettings& settings, Opened 
 PlaceOpener::~PlaceOpener()
 {
     GiveUp();
-}
-
-bool PlaceOpener::NamesOtherMachine(const wxString& text)
-{
-    RemoteAddress address;
-    std::string problem;
-    return ParseAddress(std::string(ToBytes(text)), address, problem) != AddressKind::Local;
 }
 
 void PlaceOpener::Open(const wxString& text, bool quietly)

@@ -44,9 +44,6 @@ public:
     void Open(const wxString& text, bool quietly = false);
     bool Opening() const { return m_work.Running(); }
 
-    // Whether text is meant as a folder on another machine, usable or not.
-    static bool NamesOtherMachine(const wxString& text);
-
 private:
     struct Connected
     {

@@ -278,6 +278,12 @@ void AgentConnection::Cancel(uint64_t request)
     Send({request, protocol::Cancel{}});
 }
 
+void AgentConnection::ReadAgain(uint64_t listing, const std::vector<std::string>& files,
+                                bool everything)
+{
+    Send({listing, protocol::ReadAgain{files, everything}});
+}
+
 void AgentConnection::Send(const Message& message)
 {
     SendFrame(Framed(Encode(message)));

@@ -96,6 +96,10 @@ public:
     // watched listing that has ended, or a request answered once, hears
     // nothing more.
     void Cancel(uint64_t request);
+    // Has a watched listing's rows read again (the files, relative to its
+    // folder, or with everything every row whose files changed): what
+    // they are comes to its changed and gone. Waits for nothing.
+    void ReadAgain(uint64_t listing, const std::vector<std::string>& files, bool everything);
 
     // The bytes the agent has sent so far.
     uint64_t BytesReceived() const { return m_bytesReceived.load(); }

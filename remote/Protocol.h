@@ -25,7 +25,7 @@
 // Raised whenever a message changes in a way the other side cannot read.
 // Hello keeps its shape in every version, so that each side can say which
 // version the other speaks.
-const uint32_t ProtocolVersion = 6;
+const uint32_t ProtocolVersion = 7;
 
 // The kinds of message, and how their fields travel.
 namespace protocol {
@@ -138,6 +138,21 @@ struct Gone
     template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
     {
         visit(self.rows);
+    }
+};
+
+// Has a watched listing's rows read again now, sent with the listing's
+// request: the files named (paths relative to the listed folder, a
+// command having just changed them), or with everything every row whose
+// files changed and every folder's names. What they are comes as Changed
+// and Gone.
+struct ReadAgain
+{
+    std::vector<std::string> files;
+    bool everything = false;
+    template <typename Self, typename Visit> static void Fields(Self& self, Visit&& visit)
+    {
+        visit(BytesList(self.files), self.everything);
     }
 };
 
@@ -475,7 +490,7 @@ using MessageBody =
                  protocol::TextsRead, protocol::History, protocol::HistoryRead, protocol::Merge,
                  protocol::Merged, protocol::Archive, protocol::ArchiveRead, protocol::Export,
                  protocol::Exported, protocol::CheckPath, protocol::PathChecked, protocol::DiffFile,
-                 protocol::FileDiffed, protocol::Write, protocol::Written>;
+                 protocol::FileDiffed, protocol::Write, protocol::Written, protocol::ReadAgain>;
 
 // A message and the request it belongs to (0 for none).
 struct Message

@@ -700,6 +700,19 @@ std::vector<FileRow> RemotePlace::Admitted(std::vector<FileRow> rows)
     return rows;
 }
 
+void RemotePlace::ReadAgain(const std::vector<std::string>& files)
+{
+    if (const uint64_t watched = m_watched.load())
+        m_connection.ReadAgain(watched, files, false);
+}
+
+void RemotePlace::InUse(bool inUse)
+{
+    const uint64_t watched = m_watched.load();
+    if (!m_inUse.exchange(inUse) && inUse && watched)
+        m_connection.ReadAgain(watched, {}, true);
+}
+
 std::shared_ptr<FileWork> RemotePlace::Work(const ToolSettings& tools)
 {
     return std::make_shared<RemoteWork>(shared_from_this(), tools);

@@ -57,7 +57,13 @@ public:
     wxString Name() const override;
     std::string List(const std::string& dir, const WalkSteps& steps,
                      const RowUpdates& updates) override;
-    bool ReadsHere() const override { return false; }
+    // Asked of the agent, whose listing tells what the rows are.
+    void ReadAgain(const std::vector<std::string>& files) override;
+    // Coming back into use has the agent check every row; it checks the
+    // folders it cannot watch all along.
+    void InUse(bool inUse) override;
+    // The agent does not tell.
+    size_t Unwatched() const override { return 0; }
     // Through sudo, or logged in as root on the other machine.
     bool AsRoot() const override { return m_address.asRoot || m_address.user == "root"; }
 
@@ -126,6 +132,7 @@ private:
     // The listing whose files the agent watches, cancelled by the next.
     std::atomic<uint64_t> m_watched{0};
     size_t m_rowLimit = DefaultRowLimit;
+    std::atomic<bool> m_inUse{true};
 };
 
 #endif

@@ -88,6 +88,7 @@ TEST_F(StartUpTest, DirectoryFromTheCommandLineIsListedAndBecomesTheFirstRecent)
         ASSERT_NE(frame, nullptr);
         KestrowFrameAccess w(frame);
         EXPECT_EQ(w.CurrentDir(), namedDir);
+        ASSERT_TRUE(Eventually([&w] { return !w.Scanning(); }));
         ASSERT_EQ(w.RowCount(), 1u);
         EXPECT_EQ(w.Model()->CellText(0, 0), "first.txt");
         EXPECT_EQ(App().m_settings.recentDirs,

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -326,6 +327,36 @@ TEST_F(ServeTest, ACancelledListingEnds)
     Listed(agent, 1);
     agent.Send(List(2, m_dir + "/", false));
     EXPECT_EQ(Listed(agent, 2), LocalListing(m_dir + "/", false));
+}
+
+// A watched listing's rows are read again when the window asks, a file
+// that did not change too (a command's file is read whatever the notices
+// say): they come as Changed of the listing. Asked of a listing that is
+// not watched, nothing is said, and the agent goes on.
+TEST_F(ServeTest, AWatchedListingReadsItsRowsAgainWhenAsked)
+{
+    AgentProcess agent;
+    Message hello;
+    ASSERT_TRUE(agent.Receive(hello));
+    agent.Send(Hello());
+    agent.Send(List(1, m_dir + "/", false, true));
+    Listed(agent, 1);
+
+    agent.Send({7, protocol::ReadAgain{{"hosts"}, false}});
+    agent.Send({1, protocol::ReadAgain{{"motd", "not-there"}, false}});
+    Message changed;
+    ASSERT_TRUE(agent.Receive(changed));
+    EXPECT_EQ(changed.request, 1u);
+    const auto* rows = std::get_if<protocol::Changed>(&changed.body);
+    ASSERT_TRUE(rows) << "a message of kind " << changed.body.index() + 1;
+    ASSERT_EQ(rows->rows.size(), 1u);
+    const std::vector<std::string> here = LocalListing(m_dir + "/", false);
+    EXPECT_NE(std::find(here.begin(), here.end(), Described(rows->rows[0])), here.end())
+        << Described(rows->rows[0]);
+    EXPECT_EQ(rows->rows[0].name, "motd");
+
+    agent.Send(List(2, m_dir + "/ssh/", false));
+    EXPECT_EQ(Listed(agent, 2), LocalListing(m_dir + "/ssh/", false));
 }
 
 // Requests that ended leave nothing behind, however many a connection

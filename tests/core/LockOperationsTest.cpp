@@ -4,6 +4,7 @@
 #include "FileOperations.h"
 #include "FolderReading.h"
 #include "KeptOwnership.h"
+#include "ListedRows.h"
 #include "Process.h"
 #include "RcsFiles.h"
 #include "RecordingTools.h"
@@ -289,20 +290,36 @@ TEST_F(LockOperationsTest, AKilledToolLeavesALockFileThatTurnsStale)
     EXPECT_NE(refused.output.find("is in use"), std::string::npos) << refused.output;
 
     WorkingDirectory listed;
-    ASSERT_TRUE(listed.Scan(wxString::FromUTF8(m_dir)));
+    KnownRows known;
+    ASSERT_TRUE(ListInto(listed, m_dir, false, &known));
     ASSERT_EQ(listed.Count(), 1u) << "the lock file is no row";
     const time_t now = time(nullptr);
     EXPECT_NE(listed.Row(0).lockFileSince, 0);
     EXPECT_FALSE(listed.Row(0).status & STATUS_ARCHIVE_BUSY);
-    EXPECT_TRUE(listed.RefreshAgedLockFiles(now).empty());
+    EXPECT_TRUE(known.AnyYoungLockFile());
+    // What a look at the rows finds, taken in as the window takes it: the
+    // names of the rows read again.
+    const auto taken = [&listed](FoundRows& found) {
+        std::vector<std::string> names;
+        for (const FileRow& row : found.changed)
+            names.push_back(row.name);
+        TakeFound(listed, found, {[](size_t) {}, [](size_t) {}, [](size_t) {}});
+        return names;
+    };
+    FoundRows found;
+    known.RefreshAged(now, found);
+    EXPECT_TRUE(taken(found).empty());
     EXPECT_TRUE(RemoveStaleLockFiles({listed.Target(0)}, now).Any()) << "too young to remove";
     EXPECT_TRUE(PathExists(lockFile));
 
-    EXPECT_EQ(listed.RefreshAgedLockFiles(now + StaleLockSeconds + 1), std::vector<size_t>{0});
+    known.RefreshAged(now + StaleLockSeconds + 1, found);
+    EXPECT_EQ(taken(found), std::vector<std::string>{"f.c"});
     // Read afresh at the real time, the lock file is still young.
     EXPECT_FALSE(listed.Row(0).status & STATUS_ARCHIVE_BUSY);
     AgeBy(lockFile, StaleLockSeconds + 5);
-    EXPECT_EQ(listed.RefreshChangedRows(), std::vector<size_t>{0});
+    known.RefreshFolder("", found);
+    EXPECT_EQ(taken(found), std::vector<std::string>{"f.c"});
+    EXPECT_FALSE(known.AnyYoungLockFile()) << "stale now: the row cannot turn busy again";
     const FileTarget busy = listed.Target(0);
     ASSERT_TRUE(busy.status & STATUS_ARCHIVE_BUSY);
     const AllowedCommands allowed = CommandsFor(busy.status);
@@ -313,7 +330,8 @@ TEST_F(LockOperationsTest, AKilledToolLeavesALockFileThatTurnsStale)
     const ToolProblems removed = RemoveStaleLockFiles({busy}, time(nullptr));
     EXPECT_FALSE(removed.Any());
     EXPECT_FALSE(PathExists(lockFile));
-    EXPECT_EQ(listed.RefreshChangedRows(), std::vector<size_t>{0});
+    known.RefreshFolder("", found);
+    EXPECT_EQ(taken(found), std::vector<std::string>{"f.c"});
     EXPECT_FALSE(listed.Row(0).status & STATUS_ARCHIVE_BUSY);
     EXPECT_EQ(RunProgram({"/usr/bin/ci", "-q", "-u", "-mAfter", File("f.c")}).status, 0);
 }

@@ -178,6 +178,46 @@ std::vector<std::string> Summary(const std::vector<FolderRows>& parts)
 
 } // namespace
 
+// A folder's rows read by several threads side by side come in the same
+// order with the same states as one thread reads them, in parts, its
+// folder's flags with the last; a walk stopped meanwhile ends.
+TEST_F(TreeWalkTest, AFolderReadSideBySideHandsTheRowsOneThreadReads)
+{
+    const std::string big = MakeFolder("big");
+    for (int i = 0; i < 1500; ++i)
+        WriteFile(big + "/f" + std::to_string(10000 + i), "");
+    MakeRcsFiles(big, {{"f10007", FileState::LockedChanged}, {"m.c", FileState::Missing}});
+    const ReadingAsAUser ordinary;
+    const auto walk = [this](unsigned readers, const std::function<bool()>& stopped) {
+        std::vector<FolderRows> parts;
+        WalkSteps steps;
+        steps.stopped = stopped;
+        steps.hand = [&parts](FolderRows part) { parts.push_back(std::move(part)); };
+        steps.readers = readers;
+        WalkTree(m_tree + "/", "big", steps);
+        return parts;
+    };
+    const auto rows = [](const std::vector<FolderRows>& parts) {
+        std::vector<std::string> lines;
+        for (const FolderRows& part : parts)
+            for (const std::string& line : Summary({part}))
+                if (line[0] != '[')
+                    lines.push_back(line);
+        return lines;
+    };
+    const std::vector<FolderRows> one = walk(1, [] { return false; });
+    const std::vector<FolderRows> four = walk(4, [] { return false; });
+    EXPECT_EQ(rows(four), rows(one));
+    ASSERT_EQ(rows(one).size(), 1501u);
+    EXPECT_EQ(four.size(), 4u);
+    for (const FolderRows& part : four)
+        EXPECT_EQ(part.folder, "big");
+
+    std::atomic<int> looks{0};
+    const std::vector<FolderRows> stopped = walk(4, [&looks] { return ++looks > 300; });
+    EXPECT_LT(rows(stopped).size(), 1501u);
+}
+
 // Read ahead on several threads, the same folders come in the same order,
 // each in the same parts with the same rows, as the plain walk hands them.
 TEST_F(TreeWalkTest, AWalkReadAheadHandsWhatThePlainWalkHands)

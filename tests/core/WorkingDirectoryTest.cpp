@@ -1,5 +1,7 @@
-// Tests of the listed directory as data.
+// Tests of the listed directory as data, and of what a live listing knows
+// of its rows to read them again.
 
+#include "ListedRows.h"
 #include "Place.h"
 #include "RcsFiles.h"
 #include "TestEnvironment.h"
@@ -27,7 +29,45 @@ protected:
 
     std::string File(const std::string& name) const { return m_dir + "/" + name; }
 
-    bool Scan() { return m_files.Scan(wxString::FromUTF8(m_dir)); }
+    bool Scan() { return ListInto(m_files, m_dir, false, &m_known); }
+
+    // What the listing finds, looking at every row of every folder, taken
+    // in as the window takes it; the paths of the rows read again, in the
+    // order read.
+    std::vector<std::string> RefreshChangedRows()
+    {
+        FoundRows found;
+        for (const std::string& folder : m_known.Folders())
+            m_known.RefreshFolder(folder, found);
+        std::vector<std::string> paths;
+        for (const FileRow& row : found.changed)
+            paths.push_back(row.folder.empty() ? row.name : row.folder + "/" + row.name);
+        TakeFound(m_files, found, Quiet());
+        return paths;
+    }
+
+    // Every folder listed again, as a listing does when told that names
+    // came or went.
+    void Relist(const RowChanges& tell)
+    {
+        FoundRows found;
+        for (const std::string& folder : m_known.Folders())
+            m_known.Relist(folder, found);
+        TakeFound(m_files, found, tell);
+    }
+
+    void RefreshNames(const std::vector<std::string>& files, const RowChanges& tell,
+                      bool always = false)
+    {
+        FoundRows found;
+        m_known.Refresh(files, found, always);
+        TakeFound(m_files, found, tell);
+    }
+
+    static RowChanges Quiet()
+    {
+        return {[](size_t) {}, [](size_t) {}, [](size_t) {}};
+    }
 
     std::vector<std::string> Names() const
     {
@@ -57,6 +97,7 @@ protected:
 
     std::string m_dir;
     WorkingDirectory m_files;
+    KnownRows m_known;
 };
 
 // Sets a file's modification time to a second and nanosecond of its own.
@@ -167,7 +208,7 @@ TEST_F(WorkingDirectoryTest, ArchiveOnlyRowsFollowWhereTheToolsFindArchives)
 
 TEST_F(WorkingDirectoryTest, UnreadableDirectoryGivesNoRows)
 {
-    EXPECT_FALSE(m_files.Scan(wxString::FromUTF8(Path("no such directory"))));
+    EXPECT_FALSE(ListInto(m_files, Path("no such directory")));
     EXPECT_EQ(m_files.Count(), 0u);
     EXPECT_FALSE(m_files.AnyVersioned());
 }
@@ -186,7 +227,7 @@ TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
     for (const char* name : {"same.c", "edited.c", "replaced.c"})
         SetModified(File(name), second, 100);
     ASSERT_TRUE(Scan());
-    EXPECT_TRUE(m_files.RefreshChangedRows().empty());
+    EXPECT_TRUE(RefreshChangedRows().empty());
 
     // Edited within the same second.
     WriteFile(File("edited.c"), "first line\nsecond LINE\n");
@@ -200,11 +241,8 @@ TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
     // A first check-in elsewhere gives new.c an archive.
     RunRcs({"ci", "-q", "-u", "-t-", "-m1", File("new.c")}, OtherUser);
 
-    const std::vector<size_t> changed = m_files.RefreshChangedRows();
+    const std::vector<std::string> names = RefreshChangedRows();
 
-    std::vector<std::string> names;
-    for (size_t row : changed)
-        names.push_back(m_files.Row(row).name);
     EXPECT_EQ(names, (std::vector<std::string>{"edited.c", "new.c", "replaced.c", "theirs.c"}));
     EXPECT_EQ(ReaderStatus(RowNamed("edited.c").status),
               STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);
@@ -213,14 +251,14 @@ TEST_F(WorkingDirectoryTest, RefreshReadsExactlyTheRowsWhoseFilesChanged)
     EXPECT_EQ(RowNamed("theirs.c").lockHolder, OtherUser);
     EXPECT_EQ(ReaderStatus(RowNamed("new.c").status), uint32_t(STATUS_UNMODIFIED));
     EXPECT_EQ(RowNamed("new.c").head, "1.1");
-    EXPECT_TRUE(m_files.RefreshChangedRows().empty());
+    EXPECT_TRUE(RefreshChangedRows().empty());
     EXPECT_EQ(m_files.ShowCounts(), CountedAfresh()) << "the counts follow the rows read again";
 
     // Rows that go and come keep the counts too.
     unlink(File("same.c").c_str());
     unlink(File("RCS/same.c,v").c_str());
     WriteFile(File("later.txt"), "x\n");
-    m_files.Relist({[](size_t) {}, [](size_t) {}, [](size_t) {}});
+    Relist(Quiet());
     EXPECT_EQ(Names(), (std::vector<std::string>{"edited.c", "later.txt", "new.c", "replaced.c",
                                                  "theirs.c"}));
     EXPECT_EQ(m_files.ShowCounts(), CountedAfresh());
@@ -237,8 +275,9 @@ TEST_F(WorkingDirectoryTest, RefreshingOneRowAndAnArchiveTurnedUnreadable)
     WriteFile(File("RCS/main.c,v"), "this is no archive\n");
     unlink(File("other.c").c_str());
 
-    EXPECT_EQ(m_files.RefreshRow(main), uint32_t(STATUS_NOT_VERSIONED));
+    RefreshNames({"main.c"}, Quiet(), true);
 
+    EXPECT_EQ(m_files.Row(main).status, uint32_t(STATUS_NOT_VERSIONED));
     EXPECT_TRUE(m_files.Row(main).unreadable);
     EXPECT_EQ(m_files.Row(main).lastReadStatus, uint32_t(STATUS_UNMODIFIED));
     EXPECT_EQ(ReaderStatus(RowNamed("other.c").status), uint32_t(STATUS_UNMODIFIED));
@@ -259,7 +298,7 @@ TEST_F(WorkingDirectoryTest, FindsRowsByBytesAndByText)
     EXPECT_EQ(m_files.Find(std::string("zzz")), WorkingDirectory::npos);
 }
 
-TEST_F(WorkingDirectoryTest, TagNamesAreKnownOnceInAnyLetterCaseUntilTheNextScan)
+TEST_F(WorkingDirectoryTest, TagNamesAreKnownOnceInAnyLetterCaseUntilTheNextListing)
 {
     MakeRcsFiles(m_dir, {{"a.c", FileState::Unmodified}, {"b.c", FileState::Unmodified}});
     RunRcs({"rcs", "-q", "-nREL_1:1.1", "-nBETA:1.1", File("a.c")}, TestUser);
@@ -307,7 +346,7 @@ TEST_F(WorkingDirectoryTest, RelistTellsEachRowThatGoesAndComesInStep)
         [&](size_t row) {
             steps.push_back("changed " + std::to_string(row) + " " + m_files.Row(row).name);
         }};
-    m_files.Relist(tell);
+    Relist(tell);
 
     EXPECT_EQ(steps, (std::vector<std::string>{"removed 1", "added 1 aa", "added 4 e"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "aa", "c", "d", "e"}));
@@ -315,7 +354,7 @@ TEST_F(WorkingDirectoryTest, RelistTellsEachRowThatGoesAndComesInStep)
 
     // Only the names asked about are looked at, and only changed ones read.
     steps.clear();
-    m_files.RefreshNames({"c", "d", "not-there"}, tell);
+    RefreshNames({"c", "d", "not-there"}, tell);
     EXPECT_EQ(steps, (std::vector<std::string>{"changed 2 c"}));
     EXPECT_EQ(ReaderStatus(RowNamed("c").status), uint32_t(STATUS_UPDATED_ON_SERVER));
 }
@@ -335,9 +374,8 @@ TEST_F(WorkingDirectoryTest, FileIdsOutliveRefreshesAndAreNeverGivenTwice)
 
     unlink(File("b").c_str());
     WriteFile(File("aa"), "new\n");
-    const RowChanges quiet = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
-    m_files.Relist(quiet);
-    m_files.RefreshNames({"c"}, quiet);
+    Relist(Quiet());
+    RefreshNames({"c"}, Quiet());
     EXPECT_EQ(m_files.PositionOf(a), 0u);
     EXPECT_EQ(m_files.PositionOf(c), 2u);
     EXPECT_EQ(m_files.PositionOf(b), WorkingDirectory::npos);
@@ -351,7 +389,7 @@ TEST_F(WorkingDirectoryTest, FileIdsOutliveRefreshesAndAreNeverGivenTwice)
 
     // Another directory, then this one again: every file is new to the list.
     MakeDirectory(Path("other"));
-    ASSERT_TRUE(m_files.Scan(wxString::FromUTF8(Path("other"))));
+    ASSERT_TRUE(ListInto(m_files, Path("other")));
     ASSERT_TRUE(Scan());
     for (const std::string name : {"a", "aa", "c"})
         EXPECT_EQ(std::set<FileId>({a, b, c, aa, idOf(name)}).size(), 5u) << name;
@@ -410,7 +448,7 @@ TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
     MakeRcsFiles(m_dir + "/a-z", {{"z.c", FileState::NotVersioned}});
     const auto list = [this] {
         m_files.BeginTree(wxString::FromUTF8(m_dir));
-        const RowChanges quiet = {[](size_t) {}, [](size_t) {}, [](size_t) {}};
+        m_known.Begin(m_dir + "/", true);
         // The folders out of order: the rows still take their places.
         std::vector<FolderRows> folders;
         WalkTree(m_dir + "/", "",
@@ -418,8 +456,10 @@ TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
                   {},
                   [&folders](FolderRows folder) { folders.push_back(std::move(folder)); }});
         std::swap(folders.front(), folders.back());
-        for (FolderRows& folder : folders)
-            m_files.AddFolder(std::move(folder), quiet);
+        for (FolderRows& folder : folders) {
+            m_known.Add(folder);
+            m_files.AddFolder(std::move(folder), Quiet());
+        }
     };
     list();
     ASSERT_TRUE(m_files.IsTree());
@@ -440,8 +480,8 @@ TEST_F(WorkingDirectoryTest, ATreeIsTakenFolderByFolderAndKeptByPath)
         [&](size_t row) { steps.push_back("removed " + std::to_string(row)); },
         [&](size_t row) { steps.push_back("added " + std::to_string(row)); },
         [&](size_t row) { steps.push_back("changed " + std::to_string(row)); }};
-    m_files.RefreshNames({"a/b/y.c", "y.c", "a/x.c"}, tell);
-    m_files.Relist(tell);
+    RefreshNames({"a/b/y.c", "y.c", "a/x.c"}, tell);
+    Relist(tell);
     EXPECT_EQ(steps, (std::vector<std::string>{"changed 2", "added 1"}));
     EXPECT_EQ(ReaderStatus(m_files.Row(m_files.PositionOf(yId)).status),
               STATUS_LOCALLY_CHANGED | STATUS_LOCKED_BY_CURRENT_USER);

@@ -179,6 +179,7 @@ TEST_F(KeyboardTest, F5ListsTheDirectoryAgainAndKeepsTheSelectedFile)
     WriteFile(File("added.txt"), "new\n");
 
     PressKey(WXK_F5);
+    WaitForTheListing();
 
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"added.txt", "changed.txt", "new.txt", "plain.txt"}));

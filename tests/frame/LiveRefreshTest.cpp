@@ -3,7 +3,6 @@
 #include "FrameTest.h"
 #include "RcsFiles.h"
 
-#include <wx/evtloop.h>
 #include <wx/time.h>
 
 #include <ctime>
@@ -15,8 +14,8 @@
 namespace {
 
 // The main window stays in use all along: what changes on the rows is the
-// watcher's doing (or, where watching stopped, the checks every two
-// seconds), never the refresh on coming back.
+// watch's doing, never the refresh on coming back. The updates the place
+// tells are counted as the window takes them.
 class WatchedFrame : public KestrowFrame
 {
 public:
@@ -25,10 +24,10 @@ public:
 
 protected:
     bool IsApplicationActive() const override { return true; }
-    void OnFilesTouched(const TouchedFiles& touched) override
+    void OnRowsUpdated() override
     {
         ++reports;
-        KestrowFrame::OnFilesTouched(touched);
+        KestrowFrame::OnRowsUpdated();
     }
 };
 
@@ -44,13 +43,8 @@ protected:
                              {"gone.c", FileState::Unmodified},
                              {"plain.txt", FileState::NotVersioned}});
         OpenOn<WatchedFrame>(m_dir);
-        ASSERT_FALSE(W().Polling()) << "the directory is watched";
+        ASSERT_EQ(W().Unwatched(), 0u) << "the directory is watched";
     }
-
-    // The watch hears from the system through the running event loop, as it
-    // does in the program; the test's loop is made the active one.
-    wxGUIEventLoop m_loop;
-    wxEventLoopActivator m_running{&m_loop};
 
     std::string File(const std::string& name) const { return m_dir + "/" + name; }
 
@@ -162,20 +156,18 @@ TEST_F(LiveRefreshTest, ABurstOfCheckInsMakesFewRefreshes)
     EXPECT_GT(frame->reports, 0);
 }
 
-// Changes that the system could not keep up with (its queue of
-// notifications overflowed while the window was busy) are read again at
-// once, and from then on the rows are checked every two seconds.
-TEST_F(LiveRefreshTest, LostNotificationsFallBackToCheckingTheRows)
+// More files than the system queues notifications for appear at once
+// (what its notices lose, the listing makes up for by checking every
+// row): each gets its row, and watching goes on.
+TEST_F(LiveRefreshTest, AFloodOfNewFilesGetsEveryRowAndWatchingGoesOn)
 {
-    // The window handles no events while more files appear than the system
-    // queues notifications for.
     const long queued = std::stol(ReadFile("/proc/sys/fs/inotify/max_queued_events"));
     ASSERT_LT(queued, 200000) << "too many files to make for an overflow";
     const size_t files = static_cast<size_t>(queued) + 1000;
     for (size_t i = 0; i < files; ++i)
         WriteFile(File("n" + std::to_string(i)), "");
     EXPECT_GE(WaitUntil([&] { return W().RowCount() == files + 4; }, 20000), 0);
-    EXPECT_TRUE(W().Polling());
+    EXPECT_EQ(W().Unwatched(), 0u);
 
     AppendToFile(File("mine.c"), "edited\n");
     const long took = UntilCell("mine.c", 4, "Locally changed");

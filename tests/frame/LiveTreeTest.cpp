@@ -2,14 +2,11 @@
 // folders made and removed, and the system's limit on watching.
 
 #include "FrameTest.h"
+#include "HoardedInstances.h"
 #include "RcsFiles.h"
-
-#include <wx/evtloop.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,29 +18,6 @@ public:
 
 protected:
     bool IsApplicationActive() const override { return true; }
-};
-
-// Takes every inotify instance the system still gives this user, and gives
-// them back at the end: a real limit, not a pretended one.
-class HoardedInstances
-{
-public:
-    HoardedInstances()
-    {
-        for (int fd; (fd = inotify_init1(IN_CLOEXEC)) >= 0;)
-            m_fds.push_back(fd);
-        m_refusal = errno;
-    }
-    ~HoardedInstances()
-    {
-        for (int fd : m_fds)
-            close(fd);
-    }
-    int Refusal() const { return m_refusal; }
-
-private:
-    std::vector<int> m_fds;
-    int m_refusal = 0;
 };
 
 class LiveTreeTest : public FrameTest
@@ -80,9 +54,6 @@ protected:
 
     std::string File(const std::string& name) const { return m_dir + "/" + name; }
 
-    // The watch hears from the system through the running event loop.
-    wxGUIEventLoop m_loop;
-    wxEventLoopActivator m_running{&m_loop};
     std::string m_dir;
 };
 
@@ -114,7 +85,7 @@ TEST_F(LiveTreeTest, RowsFollowChangesInEveryFolder)
     EXPECT_TRUE(
         Eventually([this] { return RowOf("etc/ssh/sshd_config") < 0 && RowOf("etc/hosts") < 0; }));
     EXPECT_GE(RowOf("top.c"), 0);
-    EXPECT_FALSE(W().Polling());
+    EXPECT_EQ(W().Unwatched(), 0u);
 }
 
 // With no watch left to have, every folder is checked every few seconds

@@ -460,12 +460,8 @@ TEST_F(LocksTest, AStaleLockFileMakesTheArchiveBusyUntilItIsRemoved)
     Open();
     EXPECT_EQ(StatusOf("plain.c"), "Unmodified");
 
-    // The minute passes; the window's clock notices.
-    wxMilliSleep(2100);
-    wxTimerEvent tick(W().Timer());
-    W().f->ProcessWindowEvent(tick);
-    Flush();
-    EXPECT_EQ(StatusOf("plain.c"), "Archive busy");
+    // The minute passes; the place's clock notices.
+    EXPECT_TRUE(Eventually([this] { return StatusOf("plain.c") == "Archive busy"; }));
     EXPECT_EQ(RowColour(RowOf("plain.c")), wxColour(176, 0, 96));
     Select(RowOf("plain.c"));
     EXPECT_FALSE(W().CheckOut()->IsEnabled());

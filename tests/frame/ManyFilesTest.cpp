@@ -221,6 +221,7 @@ TEST_F(ManyFilesTest, FilterShowsWhatMattersWithItsCount)
     RunRcs({"ci", "-q", "-u", "-mDone", File("changed.txt")}, TestUser);
     ClearSelection();
     W().Rescan();
+    WaitForTheListing();
     EXPECT_EQ(W().Model()->ShownCount(), 1u);
     EXPECT_EQ(W().Filter()->GetString(2), "Changed (1)");
 }

@@ -152,7 +152,9 @@ protected:
 
 } // namespace
 
-TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothingAndLogsWhy)
+// A folder that cannot be read is said below the list, as a folder of a
+// tree or of another machine is, and nothing goes to the error log.
+TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothingAndSaysSo)
 {
     OpenOn(m_first);
     SetEntries({m_first, Path("vanished")});
@@ -166,9 +168,9 @@ TEST_F(NavigationTest, ChoosingAVanishedRecentDirectoryListsNothingAndLogsWhy)
 
     EXPECT_EQ(W().CurrentDir(), wxString::FromUTF8(Path("vanished")));
     EXPECT_TRUE(Names().empty());
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(log.errors[0].rfind("Cannot enumerate files '" + Path("vanished") + "/*'", 0), 0u)
-        << log.errors[0];
+    EXPECT_TRUE(W().UnreadableLine()->IsShown());
+    EXPECT_EQ(W().UnreadableLine()->GetLabel(), "1 folder could not be read");
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
 TEST_F(NavigationTest, BrowsingChoosesADirectory)

@@ -2,6 +2,7 @@
 // test's: the path bar, the file commands and the tag commands.
 
 #include "FileCommands.h"
+#include "ListedRows.h"
 #include "Modal.h"
 #include "PathBar.h"
 #include "TagCommands.h"
@@ -90,10 +91,11 @@ TEST_F(PartsTest, FileCommandsCheckInAMixedSetAndNameTheFilesToReadAgain)
     MakeRcsFiles(m_dir, {{"changed.txt", FileState::LockedChanged},
                          {"new.txt", FileState::NotVersioned},
                          {"gone.txt", FileState::NotVersioned}});
-    ASSERT_TRUE(m_files.Scan(Wx(m_dir)));
+    ASSERT_TRUE(ListInto(m_files, m_dir));
     const std::vector<FileId> ids = {IdOf("changed.txt"), IdOf("gone.txt"), IdOf("new.txt")};
+    // The place tells that the file went.
     std::remove(File("gone.txt").c_str());
-    m_files.Relist({[](size_t) {}, [](size_t) {}, [](size_t) {}});
+    m_files.DropRow("", "gone.txt", {[](size_t) {}, [](size_t) {}, [](size_t) {}});
     FileCommands commands(m_owner, App().m_settings, Messages(), LocalWorkMaker());
 
     WhenShown<KestrowCheckIn>(
@@ -126,7 +128,7 @@ TEST_F(PartsTest, TagCommandsAskForAListingOnlyAfterAnExportIntoIt)
 {
     MakeRcsFiles(m_dir, {{"a.txt", FileState::Unmodified}});
     RunRcs({"rcs", "-q", "-nREL:1.1", File("a.txt")}, TestUser);
-    ASSERT_TRUE(m_files.Scan(Wx(m_dir)));
+    ASSERT_TRUE(ListInto(m_files, m_dir));
     MakeDirectory(Path("elsewhere"));
     TagCommands commands(m_owner, App().m_settings, LocalWorkMaker());
     ExpectMessage overwrite("One or more files already exists in the output directory.\nContinue "

@@ -1,6 +1,7 @@
 // Tests of the refresh on coming back to the program.
 
 #include "FrameTest.h"
+#include "HoardedInstances.h"
 #include "RcsFiles.h"
 
 #include <ctime>
@@ -10,8 +11,7 @@
 namespace {
 
 // The main window with the application's activity under the test's
-// control, watching nothing: the refresh on returning to the window is the
-// backstop for whatever watching misses.
+// control.
 class SwitchedFrame : public KestrowFrame
 {
 public:
@@ -26,7 +26,6 @@ public:
 
 protected:
     bool IsApplicationActive() const override { return active; }
-    void WatchDirectory(const wxString&) override {}
 };
 
 // Seconds since the epoch for a local time of today.
@@ -48,18 +47,24 @@ void Touch(const std::string& path, time_t when)
     ASSERT_EQ(utime(path.c_str(), &times), 0);
 }
 
+// The folder is watched by nobody (the system gives no notices: every
+// instance is taken), so that what the rows show is the checks' doing: the
+// refresh on returning to the window is the backstop for whatever watching
+// misses.
 class RefreshTest : public FrameTest
 {
 protected:
     void SetUp() override
     {
         FrameTest::SetUp();
+        ASSERT_EQ(m_hoard.Refusal(), EMFILE) << "the limit on watch instances";
         m_dir = Path("work");
         MakeRcsFiles(m_dir, {{"same.c", FileState::LockedUnchanged},
                              {"later.c", FileState::LockedUnchanged}});
         for (const char* name : {"same.c", "later.c"})
             Touch(m_dir + "/" + name, TodayAt(10, 15, 20));
         m_frame = OpenOn<SwitchedFrame>(m_dir);
+        ASSERT_EQ(W().Unwatched(), 1u);
     }
 
     // The user leaves, edits both files, and the given modification times
@@ -74,6 +79,19 @@ protected:
         Touch(m_dir + "/later.c", laterTime);
     }
 
+    // Lets the window run for longer than the checks of a folder that is
+    // not watched take to come.
+    static void Settle()
+    {
+        Eventually([] { return false; }, (LiveListing::FolderPollSeconds + 1) * 1000);
+    }
+
+    bool UntilCell(long row, int column, const std::string& text)
+    {
+        return Eventually([&] { return Cell(row, column) == text; });
+    }
+
+    const HoardedInstances m_hoard;
     std::string m_dir;
     SwitchedFrame* m_frame = nullptr;
 };
@@ -90,6 +108,7 @@ TEST_F(RefreshTest, ReturningRefreshesEveryRowWhoseFileChanged)
     m_frame->active = true;
     m_frame->Tick();
 
+    ASSERT_TRUE(UntilCell(later, 4, "Locally changed"));
     EXPECT_EQ(Cell(same, 1).substr(11), "10:15");
     EXPECT_EQ(Cell(same, 4), "Locally changed");
     EXPECT_EQ(Cell(later, 1).substr(11), "10:16");
@@ -98,23 +117,28 @@ TEST_F(RefreshTest, ReturningRefreshesEveryRowWhoseFileChanged)
     EXPECT_EQ(RowColour(later), wxColour(0, 128, 0));
 }
 
-TEST_F(RefreshTest, NothingIsRefreshedWhileAwayOrWhileStayingActive)
+// While the user is away nothing is looked at; while the user works in
+// the program, a folder that cannot be watched is checked every few
+// seconds.
+TEST_F(RefreshTest, NothingIsRefreshedWhileAwayAndTheFolderIsCheckedWhileActive)
 {
     const long later = RowOf("later.c");
     EditWhileAway(TodayAt(10, 15, 50), TodayAt(10, 17, 0));
 
     m_frame->Tick(); // still away
+    Settle();
     EXPECT_EQ(Cell(later, 4), "Unmodified");
 
     m_frame->active = true;
     m_frame->Tick();
-    EXPECT_EQ(Cell(later, 4), "Locally changed");
+    EXPECT_TRUE(UntilCell(later, 4, "Locally changed"));
 
     chmod((m_dir + "/later.c").c_str(), 0644);
     WriteFile(m_dir + "/later.c", "first line\nsecond line\n");
     Touch(m_dir + "/later.c", TodayAt(10, 18, 0));
     m_frame->Tick(); // active all along: no return to the program
-    EXPECT_EQ(Cell(later, 4), "Locally changed");
+    EXPECT_TRUE(Eventually([&] { return Cell(later, 4) == "Unmodified"; },
+                           (LiveListing::FolderPollSeconds + 2) * 1000));
 }
 
 TEST_F(RefreshTest, FilesAddedOrRemovedMeanwhileShowOnReturn)
@@ -127,7 +151,9 @@ TEST_F(RefreshTest, FilesAddedOrRemovedMeanwhileShowOnReturn)
     m_frame->active = true;
     m_frame->Tick();
 
-    EXPECT_EQ(Names(), (std::vector<std::string>{"added.c", "later.c"}));
+    EXPECT_TRUE(Eventually([this] {
+        return Names() == std::vector<std::string>{"added.c", "later.c"};
+    }));
     EXPECT_EQ(Cell(RowOf("added.c"), 4), "Not versioned");
 }
 
@@ -165,6 +191,9 @@ TEST_F(RefreshTest, FilesOnlyInTheirArchiveAreListedAsMissing)
     std::remove((m_dir + "/same.c").c_str());
     m_frame->active = true;
     m_frame->Tick();
+    EXPECT_TRUE(Eventually([this] {
+        return Cell(RowOf("gone.c"), 4) == "Unmodified" && Cell(RowOf("same.c"), 4) == "Missing";
+    }));
     EXPECT_EQ(Cell(RowOf("gone.c"), 4), "Unmodified");
     EXPECT_NE(Cell(RowOf("gone.c"), 1), "");
     EXPECT_EQ(Cell(RowOf("same.c"), 4), "Missing");

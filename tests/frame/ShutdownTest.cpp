@@ -51,6 +51,7 @@ TEST_F(ShutdownTest, ClosingStoresPathBoxEntriesGeometryAndRemovesTemporaryFiles
     App().LoadSettings(&storedPosition, &storedSize);
     KestrowFrameAccess restarted(App().CreateMainWindow(storedPosition, storedSize));
     EXPECT_EQ(restarted.CurrentDir(), wxString::FromUTF8(dirs[0]));
+    ASSERT_TRUE(Eventually([&restarted] { return !restarted.Scanning(); }));
     ASSERT_EQ(restarted.RowCount(), 1u);
     EXPECT_EQ(restarted.Model()->CellText(0, 0), "in-e.txt");
     EXPECT_EQ(restarted.ComboPath()->GetStrings(), App().m_settings.recentDirs);

@@ -237,7 +237,8 @@ TEST_F(TagOperationsTest, ExportIntoTheListedDirectoryRollsBackAndShowsIt)
     ExportRel1Into(m_dir, wxID_YES);
 
     EXPECT_EQ(ReadFile(File("a.txt")), "first line\nsecond line\n");
-    // The row was read again: the working file no longer is the head.
+    // The folder is listed again: the working file no longer is the head.
+    ASSERT_TRUE(Eventually([this] { return !W().Scanning(); }));
     EXPECT_NE(Cell(RowOf("a.txt"), 4), "Unmodified");
     EXPECT_EQ(Cell(RowOf("a.txt"), 3), "1.2");
 }

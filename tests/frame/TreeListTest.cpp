@@ -89,6 +89,7 @@ TEST_F(TreeListTest, EveryFileBelowInFolderOrderWithItsFolder)
     EXPECT_EQ(W().Filter()->GetString(3), "Locked (2)");
 
     Tick(false);
+    WaitForTheScan();
     EXPECT_FALSE(App().m_settings.subfolders);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"|top.c|Locally changed"}));
     EXPECT_EQ(W().List()->GetColumnCount(), 6u);

@@ -73,6 +73,13 @@ void FrameTest::ClearSelection()
     Flush();
 }
 
+void FrameTest::WaitForTheListing()
+{
+    EXPECT_TRUE(Eventually([this] { return !W().Scanning(); }, 10000)) << "the listing ended";
+    // The lines below the list went with it: the list is laid out anew.
+    Flush();
+}
+
 void FrameTest::EnterPath(const wxString& text)
 {
     W().ComboPath()->SetValue(text);
@@ -81,6 +88,7 @@ void FrameTest::EnterPath(const wxString& text)
     enter.SetString(text);
     W().ComboPath()->ProcessWindowEvent(enter);
     Flush();
+    WaitForTheListing();
 }
 
 void FrameTest::ChooseRecent(unsigned int index)
@@ -92,6 +100,7 @@ void FrameTest::ChooseRecent(unsigned int index)
     choice.SetString(W().ComboPath()->GetString(index));
     W().ComboPath()->ProcessWindowEvent(choice);
     Flush();
+    WaitForTheListing();
 }
 
 void FrameTest::Click(wxButton* button)

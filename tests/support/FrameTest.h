@@ -14,7 +14,7 @@ class FrameTest : public GuiTest
 {
 protected:
     // Opens the main window on dir, as a start with dir as the first recent
-    // directory does.
+    // directory does, and lets it list dir.
     template <typename Frame = KestrowFrame> Frame* OpenOn(const std::string& dir)
     {
         App().m_settings.recentDirs.Clear();
@@ -25,8 +25,12 @@ protected:
         frame->Show();
         Flush();
         m_window.f = frame;
+        WaitForTheListing();
         return frame;
     }
+
+    // Lets the window run until the listing that runs is in.
+    void WaitForTheListing();
 
     KestrowFrameAccess& W() { return m_window; }
 
@@ -42,9 +46,11 @@ protected:
     void ClearSelection();
     // Selects exactly the rows of these names, where the list shows them.
     void SelectOnly(const std::vector<std::string>& names);
-    // Types text into the path box and presses Enter.
+    // Types text into the path box and presses Enter; a folder here is
+    // listed.
     void EnterPath(const wxString& text);
-    // Chooses an entry of the path box's drop-down list.
+    // Chooses an entry of the path box's drop-down list; a folder here is
+    // listed.
     void ChooseRecent(unsigned int index);
     void Click(wxButton* button);
     // Chooses the entry of the selection's menu, which must be enabled, as

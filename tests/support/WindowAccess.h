@@ -43,7 +43,8 @@ struct KestrowFrameAccess
         const FileId id = f->SelectedFile();
         return id ? static_cast<long>(f->m_files.PositionOf(id)) : -1;
     }
-    bool Polling() const { return f->m_refresher.Polling(); }
+    // How many folders of the listing are checked rather than watched.
+    size_t Unwatched() const { return f->m_places.Current().Unwatched(); }
     wxHyperlinkCtrl* Hyperlink() const { return f->m_hyperlink; }
     wxButton* CheckIn() const { return f->m_buttonCheckIn; }
     wxButton* CheckOut() const { return f->m_buttonCheckOut; }
@@ -71,14 +72,20 @@ struct KestrowFrameAccess
     wxStaticText* UnwatchedLine() const { return f->m_staticUnwatched; }
     wxStaticText* PlaceLine() const { return f->m_staticPlace; }
     wxButton* Reconnect() const { return f->m_buttonReconnect; }
-    void BackOff(Reconnects::Policy policy) { f->m_reconnects = Reconnects(std::move(policy)); }
-    bool Opening() const { return f->m_opener.Opening(); }
+    void BackOff(Reconnects::Policy policy)
+    {
+        f->m_places.m_reconnects = Reconnects(std::move(policy));
+    }
+    bool Opening() const { return f->m_places.Opening(); }
     bool Scanning() const { return f->m_scanner.Running(); }
     const SortOrder& Sort() const { return f->m_view.Sort(); }
     void SortBy(unsigned column) const { f->OnSortBy(column); }
     void UpdateButtons() const { f->UpdateButtons(); }
-    // Reads the file's row again.
-    void RefreshRow(long row) const { f->RefreshFile(f->m_files.Row(static_cast<size_t>(row)).id); }
+    // Has the file's row read again, as after a command.
+    void RefreshRow(long row) const
+    {
+        f->RefreshFiles({f->m_files.Row(static_cast<size_t>(row)).id});
+    }
 };
 
 // The check-in dialog.
@@ -305,7 +312,6 @@ struct TagsAccess
     wxButton* Close() const { return d->m_btnClose; }
 };
 
-// The comparison window.
 // The window that waits for a place's work.
 struct WaitingAccess
 {
@@ -316,6 +322,7 @@ struct WaitingAccess
     wxButton* Cancel() const { return w->m_buttonCancel; }
 };
 
+// The comparison window.
 struct ComparisonWindowAccess
 {
     explicit ComparisonWindowAccess(ComparisonWindow* window) : d(window) {}

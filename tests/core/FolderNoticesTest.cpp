@@ -1,12 +1,12 @@
 // Tests of which file systems are trusted to tell of changes.
 
-#include "DirectoryWatcher.h"
+#include "FolderNotices.h"
 
 #include <gtest/gtest.h>
 
 // Changes made on another machine reach no notification here: on network
 // and FUSE file systems the rows are checked instead.
-TEST(DirectoryWatcherTest, NetworkAndFuseFileSystemsAreNotTrustedToTellOfChanges)
+TEST(FolderNoticesTest, NetworkAndFuseFileSystemsAreNotTrustedToTellOfChanges)
 {
     const struct
     {
