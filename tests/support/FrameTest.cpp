@@ -73,11 +73,34 @@ void FrameTest::ClearSelection()
     Flush();
 }
 
+namespace {
+
+// What the list's layout comes to: its size and each column's width.
+std::vector<int> ListLayout(wxDataViewCtrl* list)
+{
+    std::vector<int> layout = {list->GetSize().GetWidth(), list->GetSize().GetHeight()};
+    for (unsigned i = 0; i < list->GetColumnCount(); ++i)
+        layout.push_back(list->GetColumn(i)->GetWidth());
+    return layout;
+}
+
+} // namespace
+
 void FrameTest::WaitForTheListing()
 {
     EXPECT_TRUE(Eventually([this] { return !W().Scanning(); }, 10000)) << "the listing ended";
-    // The lines below the list went with it: the list is laid out anew.
-    Flush();
+    // The lines below the list went with it: the list is laid out anew, and
+    // its columns fitted to the room it gets, as the toolkit gets round to
+    // it; a layout that stays the same over a few turns has settled.
+    std::vector<int> before;
+    int unchanged = 0;
+    EXPECT_TRUE(Eventually([&] {
+        Flush();
+        const std::vector<int> now = ListLayout(W().List());
+        unchanged = now == before ? unchanged + 1 : 0;
+        before = now;
+        return unchanged >= 3;
+    })) << "the list's layout settled";
 }
 
 void FrameTest::EnterPath(const wxString& text)
