@@ -46,9 +46,13 @@ std::vector<RecordedRun> ParseLog(const std::string& bytes)
     size_t start = 0;
     for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
         fields.push_back(bytes.substr(start, end - start));
+    // A run whose words are still being written (a program logs its name
+    // before its arguments) is left for the next look.
     std::vector<RecordedRun> runs;
     for (size_t i = 0; i + 1 < fields.size();) {
         const size_t count = std::stoul(fields[i]);
+        if (i + 2 + count > fields.size())
+            break;
         runs.emplace_back(fields.begin() + static_cast<long>(i) + 1,
                           fields.begin() + static_cast<long>(i + 2 + count));
         i += 2 + count;
