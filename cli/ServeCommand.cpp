@@ -79,21 +79,6 @@ ToolSettings AgentTools(bool useRcsSubdir)
     return tools;
 }
 
-// The bytes of the file at path, not through a link; false when it
-// cannot be read.
-bool ReadBytes(const std::string& path, std::string& bytes)
-{
-    const int in = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    char chunk[65536];
-    ssize_t got;
-    while ((got = read(in, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(got));
-    close(in);
-    return got == 0;
-}
-
 // The answers: each request answered by the same LocalWork the window
 // runs for this machine's files.
 
@@ -135,7 +120,7 @@ ArchiveRead Answer(LocalWork& work, const Archive& request)
     ArchiveRead read;
     wxString copyFolder;
     const std::string archive = work.ArchiveToRead(request.file, copyFolder, read.problem);
-    read.found = !archive.empty() && ReadBytes(archive, read.bytes);
+    read.found = !archive.empty() && ReadFileBytes(archive, read.bytes);
     if (!archive.empty() && !read.found)
         read.problem = wxString::Format(_("The archive %s cannot be read."), BytesText(archive));
     if (!copyFolder.empty())
@@ -160,7 +145,7 @@ Exported Answer(LocalWork& work, const Export& request)
         const std::string path = file.ExportPath();
         struct stat st;
         sent.written =
-            lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(path, sent.bytes);
+            lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadFileBytes(path, sent.bytes);
         sent.mode = sent.written ? st.st_mode & 07777 : 0;
         sent.modifiedSeconds = sent.written ? st.st_mtim.tv_sec : 0;
         sent.modifiedNanoseconds = sent.written ? st.st_mtim.tv_nsec : 0;

@@ -6,13 +6,13 @@
 #include "KeptOwnership.h"
 #include "TextBytes.h"
 #include "ToolBatches.h"
+#include "WorkingFileSave.h"
 
 #include <wx/arrstr.h>
 #include <wx/intl.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,27 +99,6 @@ bool HoldsId(const std::string& text)
     return text.find("$Id$") != std::string::npos || text.find("$Id:") != std::string::npos;
 }
 
-wxString SystemWords(int error)
-{
-    return wxString(std::strerror(error), wxConvLocal);
-}
-
-// Reads the whole file at path; false, with errno, when it cannot.
-bool ReadWhole(const std::string& path, std::string& text)
-{
-    const int in = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    char chunk[65536];
-    ssize_t got;
-    while ((got = read(in, chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<size_t>(got));
-    const int error = errno;
-    close(in);
-    errno = error;
-    return got == 0;
-}
-
 // Writes text into a new file beside path, with mode, and renames it over
 // path; errno when it cannot, and nothing left beside.
 bool ReplaceWith(const std::string& path, const std::string& text, mode_t mode)
@@ -155,7 +134,7 @@ wxString RefusalOf(const FileTarget& file, const std::string& path, std::string&
                    CommentSyntax& syntax, mode_t& mode)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !ReadWhole(path, text))
+    if (lstat(path.c_str(), &st) != 0 || !ReadFileBytes(path, text))
         return wxString::Format(_("%s cannot be read: %s"), file.NameText(), SystemWords(errno));
     if (!S_ISREG(st.st_mode))
         return wxString::Format(_("%s is no regular file"), file.NameText());

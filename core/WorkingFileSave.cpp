@@ -132,6 +132,19 @@ uint64_t DigestOf(const std::string& bytes)
     return high << 32 | low;
 }
 
+bool ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    int error = 0;
+    {
+        const HeldDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (file.Get() >= 0 && ReadAll(file.Get(), bytes))
+            return true;
+        error = errno;
+    }
+    errno = error;
+    return false;
+}
+
 bool ReadWorkingFile(const std::string& path, std::string& bytes, SeenWorkingFile& seen)
 {
     const HeldDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));

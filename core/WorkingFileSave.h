@@ -36,6 +36,11 @@ struct SeenWorkingFile
 // so that the agent's and the window's agree.
 uint64_t DigestOf(const std::string& bytes);
 
+// Reads the whole file at path (bytes in the file-name encoding) into
+// bytes without following a link at its end; false, with errno set, when
+// it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
 // Reads the whole file at path (bytes in the file-name encoding, links
 // followed as the tools follow them) into bytes, and what was seen of it.
 // False when it cannot be read.
