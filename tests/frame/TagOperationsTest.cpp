@@ -55,6 +55,8 @@ protected:
             act(dialog, controls);
         });
         Click(W().Tags());
+        // A command that changed the tags has the folder listed again.
+        WaitForTheListing();
     }
 
     static std::function<void(KestrowTags&, TagsAccess&)> Add(const wxString& name)

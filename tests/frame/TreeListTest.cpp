@@ -187,6 +187,8 @@ TEST_F(TreeListTest, TagsAndTheirExportCoverTheTree)
         Press(controls.Add());
     });
     Click(W().Tags());
+    // The tree is listed again: the export below offers the tag it names.
+    WaitForTheListing();
     for (const char* file : {"top.c", "etc/hosts", "etc/ssh/sshd_config"})
         EXPECT_NE(Rlog(File(file), "-h").find("TREE_1:"), std::string::npos) << file;
     EXPECT_EQ(Rlog(File("var/notes.txt"), "-h").find("TREE_1"), std::string::npos);
