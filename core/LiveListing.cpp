@@ -226,31 +226,28 @@ void LiveListing::ReadTouched(const TouchedFiles& touched)
     Tell(found);
 }
 
-// Folder by folder, so that a row read again meanwhile (ReadAgain) waits
-// for one folder at most.
 void LiveListing::CheckEverything()
 {
-    const FolderWatch watch = Watching();
     std::vector<std::string> folders;
     {
         const std::lock_guard<std::mutex> lock(m_rowsMutex);
         folders = m_rows.Folders();
     }
-    for (const std::string& folder : folders) {
-        if (m_stopped)
-            return;
-        const std::lock_guard<std::mutex> lock(m_rowsMutex);
-        FoundRows found;
-        m_rows.Relist(folder, found, watch);
-        m_rows.RefreshFolder(folder, found);
-        Tell(found);
-    }
+    CheckFolders(folders);
 }
 
 void LiveListing::CheckUnwatched()
 {
+    const std::set<std::string> unwatched = m_notices.Unwatched();
+    CheckFolders({unwatched.begin(), unwatched.end()});
+}
+
+// Folder by folder, so that a row read again meanwhile (ReadAgain) waits
+// for one folder at most.
+void LiveListing::CheckFolders(const std::vector<std::string>& folders)
+{
     const FolderWatch watch = Watching();
-    for (const std::string& folder : m_notices.Unwatched()) {
+    for (const std::string& folder : folders) {
         if (m_stopped)
             return;
         const std::lock_guard<std::mutex> lock(m_rowsMutex);

@@ -96,6 +96,8 @@ private:
     void ReadTouched(const TouchedFiles& touched);
     void CheckEverything();
     void CheckUnwatched();
+    // Lists each folder again and reads its rows whose files changed.
+    void CheckFolders(const std::vector<std::string>& folders);
     void CheckLockFiles();
     FolderWatch Watching();
 
